@@ -1,0 +1,25 @@
+# Helpers shared by the project's CMake files.
+
+# Sources of one folder tree; new files are picked up without editing CMake.
+function(mirovel_glob out)
+  file(GLOB_RECURSE _files CONFIGURE_DEPENDS ${ARGN})
+  set(${out} ${_files} PARENT_SCOPE)
+endfunction()
+
+# One GoogleTest executable per test area: every .cpp under tests/<dir>.
+# LABELS gl marks tests that need an OpenGL context (run under xvfb-run).
+function(mirovel_test name)
+  cmake_parse_arguments(T "" "DIR" "LIBS;LABELS" ${ARGN})
+  mirovel_glob(_src ${CMAKE_CURRENT_SOURCE_DIR}/${T_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${T_DIR}/*.h)
+  if(NOT _src)
+    return()
+  endif()
+  add_executable(${name} ${_src} ${CMAKE_CURRENT_SOURCE_DIR}/support/test_main.cpp)
+  target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/support)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock Qt6::Test)
+  # Each test case is its own CTest test so ctest -j spreads them over the cores.
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ALSOFT_DRIVERS=null;ASAN_OPTIONS=detect_leaks=0;MIROVEL_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+               LABELS "${T_LABELS}")
+endfunction()

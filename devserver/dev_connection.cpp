@@ -1,0 +1,48 @@
+#include "devserver/dev_connection.h"
+
+namespace {
+
+QByteArray reason_phrase(int status) {
+    switch (status) {
+    case 200: return "OK";
+    case 201: return "Created";
+    case 204: return "No Content";
+    case 302: return "Found";
+    case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 405: return "Method Not Allowed";
+    case 409: return "Conflict";
+    case 419: return "Page Expired";
+    case 422: return "Unprocessable Entity";
+    case 429: return "Too Many Requests";
+    case 500: return "Internal Server Error";
+    case 502: return "Bad Gateway";
+    case 503: return "Service Unavailable";
+    case 504: return "Gateway Timeout";
+    default: return "Status";
+    }
+}
+
+}  // namespace
+
+bool DevConnection::alive() const {
+    return _socket && _socket->state() == QAbstractSocket::ConnectedState;
+}
+
+void DevConnection::send(const DevReply& reply) {
+    if (!alive()) return;
+    QByteArray out;
+    out.reserve(reply.body.size() + 160);
+    out += "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reason_phrase(reply.status) + "\r\n";
+    if (!reply.content_type.isEmpty()) out += "Content-Type: " + reply.content_type + "\r\n";
+    out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+    out += "Cache-Control: no-store\r\n\r\n";
+    out += reply.body;
+    _socket->write(out);
+}
+
+void DevConnection::drop() {
+    if (_socket) _socket->abort();
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Paths split into segments; "*" in a pattern matches any one segment and is
+// captured in order.
+class DevPathPattern {
+public:
+    static QStringList split(const QString& path);
+    static bool match(const QStringList& pattern, const QStringList& path,
+                      QStringList* captures = nullptr);
+    static bool match(const QString& pattern, const QString& path,
+                      QStringList* captures = nullptr);
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "devserver/dev_account.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// What a server starts with. Accounts are never built in: they come from the
+// caller (tests) or from an accounts file (the command line).
+struct DevServerConfig {
+    QList<DevAccount> accounts;
+    qint64 token_ttl_seconds = 43200;
+    // Server wall time when the server is made; -1 takes the real time now.
+    qint64 epoch_base_ms = -1;
+    // Serve the "/control" routes over HTTP (the command line's --control).
+    bool control_route = false;
+
+    // Reads {"accounts": [{"username", "password", "role", "name", "balance"}]}.
+    // On failure returns false with the reason in *error.
+    static bool parse_accounts(const QByteArray& json, QList<DevAccount>* out, QString* error);
+    static bool load_accounts(const QString& path, QList<DevAccount>* out, QString* error);
+};

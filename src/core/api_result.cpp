@@ -1,0 +1,210 @@
+#include "core/api_result.h"
+
+#include "core/j.h"
+
+#include <QJsonDocument>
+#include <QJsonParseError>
+
+namespace {
+const QString SESSION_ENDED = QStringLiteral("Your session has ended. Please sign in again.");
+
+// Minimal scanner over JSON text (already known to parse).
+struct Scan {
+    const QByteArray& s;
+    qsizetype i = 0;
+    void ws() {
+        while (i < s.size() && (s[i] == ' ' || s[i] == '\n' || s[i] == '\r' || s[i] == '\t')) ++i;
+    }
+    QString string() {
+        const qsizetype start = i;
+        ++i;
+        while (i < s.size() && s[i] != '"') i += (s[i] == '\\') ? 2 : 1;
+        ++i;
+        const QJsonDocument d = QJsonDocument::fromJson("[" + s.mid(start, i - start) + "]");
+        return d.array().at(0).toString();
+    }
+    void skip_value() {
+        ws();
+        if (i >= s.size()) return;
+        if (s[i] == '"') {
+            string();
+            return;
+        }
+        int depth = 0;
+        while (i < s.size()) {
+            const char c = s[i];
+            if (c == '"') {
+                string();
+                continue;
+            }
+            if (c == '{' || c == '[') ++depth;
+            else if (c == '}' || c == ']') {
+                if (depth == 0) return;
+                --depth;
+                if (depth == 0) {
+                    ++i;
+                    return;
+                }
+            } else if (depth == 0 && c == ',') return;
+            ++i;
+        }
+    }
+    // Keys of the object starting at i, in order; calls on_member for each.
+    template <typename F>
+    void members(F on_member) {
+        ws();
+        if (i >= s.size() || s[i] != '{') return;
+        ++i;
+        for (;;) {
+            ws();
+            if (i >= s.size() || s[i] == '}') return;
+            if (s[i] == ',') {
+                ++i;
+                continue;
+            }
+            if (s[i] != '"') return;
+            const QString key = string();
+            ws();
+            if (i < s.size() && s[i] == ':') ++i;
+            ws();
+            on_member(key);
+        }
+    }
+};
+
+QStringList errors_key_order(const QByteArray& raw) {
+    QStringList order;
+    Scan sc{raw};
+    sc.members([&](const QString& key) {
+        if (key == "errors" && sc.i < raw.size() && raw[sc.i] == '{') {
+            sc.members([&](const QString& field) {
+                order << field;
+                sc.skip_value();
+            });
+            ++sc.i;
+        } else {
+            sc.skip_value();
+        }
+    });
+    return order;
+}
+}  // namespace
+
+ApiResult ApiResult::from_response(int status, const QString& body, qint64 started, qint64 finished) {
+    ApiResult r;
+    r.status = status;
+    r.request_ticks = started;
+    r.response_ticks = finished;
+    if (!body.isEmpty()) {
+        QJsonParseError err;
+        // Wrap so that scalar bodies parse too.
+        const QJsonDocument doc = QJsonDocument::fromJson("[" + body.toUtf8() + "]", &err);
+        if (err.error == QJsonParseError::NoError && doc.isArray() && doc.array().size() == 1)
+            r.data = doc.array().at(0);
+    }
+    if (status >= 200 && status <= 299) {
+        r.ok = true;
+        r.kind = QStringLiteral("ok");
+        return r;
+    }
+
+    QString server_message;
+    QString reason;
+    if (r.data.isObject()) {
+        const QJsonObject o = r.data.toObject();
+        server_message = J::text(o, "message");
+        reason = J::text(o, "reason");
+        const QJsonValue errors = o.value("errors");
+        if (errors.isObject()) {
+            const QJsonObject eo = errors.toObject();
+            // QJsonObject sorts its keys; the server's order comes from the raw text.
+            QStringList order = errors_key_order(body.toUtf8());
+            for (auto it = eo.begin(); it != eo.end(); ++it)
+                if (!order.contains(it.key())) order << it.key();
+            for (const QString& key : order) {
+                const QJsonValue v = eo.value(key);
+                QString text;
+                if (v.isArray() && !v.toArray().isEmpty())
+                    text = J::text(QJsonObject{{"v", v.toArray().at(0)}}, "v");
+                else
+                    text = J::text(QJsonObject{{"v", v}}, "v");
+                r.field_errors.append({key, text});
+            }
+        }
+    }
+
+    switch (status) {
+    case 401:
+        r.kind = QStringLiteral("unauthorized");
+        r.message = (reason == "signed_in_elsewhere" && !server_message.isEmpty()) ? server_message : SESSION_ENDED;
+        break;
+    case 403:
+        r.kind = QStringLiteral("forbidden");
+        r.message = (!server_message.isEmpty() && server_message != "This action is unauthorized.")
+                        ? server_message
+                        : QStringLiteral("You do not have access to this.");
+        break;
+    case 404:
+        r.kind = QStringLiteral("not_found");
+        r.message = QStringLiteral("Not found.");
+        break;
+    case 409:
+        r.kind = QStringLiteral("conflict");
+        r.message = !server_message.isEmpty() ? server_message : QStringLiteral("This request conflicts with an earlier one.");
+        break;
+    case 419:
+        r.kind = QStringLiteral("unauthorized");
+        r.message = SESSION_ENDED;
+        break;
+    case 422:
+        r.kind = QStringLiteral("validation");
+        r.message = !r.field_errors.isEmpty() ? r.field_errors.first().second : server_message;
+        break;
+    case 429:
+        r.kind = QStringLiteral("rate_limited");
+        r.message = (!server_message.isEmpty() && server_message != "Too Many Attempts.")
+                        ? server_message
+                        : QStringLiteral("Too many requests. Please wait a moment.");
+        break;
+    default:
+        if (status >= 500) {
+            r.kind = QStringLiteral("server");
+            r.message = QStringLiteral("The server is having trouble. Please try again.");
+        } else {
+            r.kind = QStringLiteral("network");
+            r.message = QStringLiteral("Unexpected response (%1).").arg(status);
+        }
+    }
+    if (r.message.isEmpty()) r.message = QStringLiteral("Request failed (%1).").arg(status);
+    return r;
+}
+
+ApiResult ApiResult::network_error(const QString& message, qint64 started, qint64 finished) {
+    ApiResult r;
+    r.kind = QStringLiteral("network");
+    r.message = message;
+    r.request_ticks = started;
+    r.response_ticks = finished;
+    return r;
+}
+
+QJsonObject ApiResult::dict() const { return data.isObject() ? data.toObject() : QJsonObject(); }
+
+QJsonArray ApiResult::rows() const {
+    if (data.isObject()) {
+        const QJsonValue d = data.toObject().value("data");
+        if (d.isArray()) return d.toArray();
+    }
+    if (data.isArray()) return data.toArray();
+    return {};
+}
+
+QJsonObject ApiResult::meta() const { return J::obj(data, "meta"); }
+
+QString ApiResult::first_error() const { return field_errors.isEmpty() ? message : field_errors.first().second; }
+
+QString ApiResult::field_error(const QString& field) const {
+    for (const auto& [k, v] : field_errors)
+        if (k == field) return v;
+    return {};
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+
+// Lenient readers of server records: a missing key or a wrong type gives the default.
+class J {
+public:
+    static QString text(const QJsonValue& d, const QString& key, const QString& def = QString());
+    static qint64 num(const QJsonValue& d, const QString& key, qint64 def = 0);
+    static QJsonObject obj(const QJsonValue& d, const QString& key);
+};

@@ -1,0 +1,172 @@
+#include "engine/clock.h"
+
+#include <QAbstractAnimation>
+#include <QAnimationDriver>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QThread>
+
+namespace {
+Clock* g_clock = nullptr;
+}
+
+// Feeds Qt's property animations the clock's time in manual mode.
+class ManualAnimationDriver : public QAnimationDriver {
+public:
+    explicit ManualAnimationDriver(Clock* clock) : _clock(clock) {}
+    qint64 elapsed() const override { return _clock->ticks_msec() - _start; }
+    void step() {
+        // Qt starts its animation timer through a queued call; deliver it so
+        // animations started since the last frame begin moving on this one.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        advance();
+    }
+
+protected:
+    void start() override {
+        _start = _clock->ticks_msec();
+        QAnimationDriver::start();
+    }
+
+private:
+    Clock* _clock;
+    qint64 _start = 0;
+};
+
+Clock::Clock(Mode mode, QObject* parent) : QObject(parent), _mode(mode) {
+    Q_ASSERT(!g_clock);
+    g_clock = this;
+    _elapsed.start();
+    _due_timer.setSingleShot(true);
+    _due_timer.setTimerType(Qt::PreciseTimer);
+    connect(&_due_timer, &QTimer::timeout, this, [this]() { _fire_due(); });
+    if (_mode == Mode::Real) {
+        _frame_timer.setTimerType(Qt::PreciseTimer);
+        _frame_timer.setInterval(FRAME_MS);
+        connect(&_frame_timer, &QTimer::timeout, this, [this]() { _real_tick(); });
+        _frame_timer.start();
+    } else {
+        _anim_driver = std::make_unique<ManualAnimationDriver>(this);
+        _anim_driver->install();
+    }
+}
+
+Clock::~Clock() {
+    if (_anim_driver) _anim_driver->uninstall();
+    // Suspended coroutines are left suspended: resuming them here would run
+    // their code against services that are being torn down.
+    _frame_waiters.clear();
+    _timers.clear();
+    if (g_clock == this) g_clock = nullptr;
+}
+
+Clock* Clock::instance() { return g_clock; }
+
+qint64 Clock::ticks_msec() const {
+    return _mode == Mode::Real ? _elapsed.elapsed() : _manual_now;
+}
+
+Clock::TimerId Clock::call_after(qint64 ms, std::function<void()> fn) {
+    const TimerId id = _next_id++;
+    _timers.emplace(ticks_msec() + std::max<qint64>(0, ms), std::make_pair(id, std::move(fn)));
+    if (_mode == Mode::Real) _arm_real_timer();
+    return id;
+}
+
+Clock::TimerId Clock::call_after(qint64 ms, QObject* context, std::function<void()> fn) {
+    QPointer<QObject> guard(context);
+    return call_after(ms, [guard, fn = std::move(fn)]() {
+        if (guard) fn();
+    });
+}
+
+void Clock::cancel(TimerId id) {
+    for (auto it = _timers.begin(); it != _timers.end(); ++it) {
+        if (it->second.first == id) {
+            _timers.erase(it);
+            return;
+        }
+    }
+}
+
+QCoro::Task<> Clock::next_frame() { co_await FrameAwaiter{this}; }
+
+QCoro::Task<> Clock::sleep(double seconds) {
+    co_await SleepAwaiter{this, static_cast<qint64>(seconds * 1000.0 + 0.5)};
+}
+
+void Clock::_fire_due() {
+    // Fire one at a time: a callback may add or cancel timers.
+    while (!_timers.empty()) {
+        auto it = _timers.begin();
+        if (it->first > ticks_msec()) break;
+        auto fn = std::move(it->second.second);
+        _timers.erase(it);
+        if (fn) fn();
+    }
+    if (_mode == Mode::Real) _arm_real_timer();
+}
+
+void Clock::_arm_real_timer() {
+    if (_timers.empty()) {
+        _due_timer.stop();
+        return;
+    }
+    const qint64 wait = std::max<qint64>(0, _timers.begin()->first - ticks_msec());
+    if (!_due_timer.isActive() || _due_timer.remainingTime() > wait) _due_timer.start(static_cast<int>(wait));
+}
+
+void Clock::_emit_frame(double dt) {
+    // Waiters registered while resuming wait for the following frame.
+    std::vector<std::coroutine_handle<>> waiters;
+    waiters.swap(_frame_waiters);
+    for (auto h : waiters) h.resume();
+    emit frame(dt);
+}
+
+void Clock::_real_tick() {
+    const qint64 now = ticks_msec();
+    const double dt = (now - _last_frame_ms) / 1000.0;
+    _last_frame_ms = now;
+    _fire_due();
+    _emit_frame(dt);
+}
+
+void Clock::set_max_fps(int fps) {
+    if (_mode != Mode::Real) return;
+    _frame_timer.setInterval(fps > 0 ? std::max(FRAME_MS, 1000 / fps) : FRAME_MS);
+}
+
+void Clock::advance(qint64 ms) {
+    Q_ASSERT(_mode == Mode::Manual);
+    const qint64 end = _manual_now + std::max<qint64>(0, ms);
+    // Walk from event to event: the next due timer or the next frame,
+    // whichever comes first, so timers fire at their own time and in order.
+    for (;;) {
+        const qint64 frame_at = _last_frame_ms + FRAME_MS;
+        const qint64 timer_at = _timers.empty() ? frame_at : _timers.begin()->first;
+        const qint64 next = std::min(frame_at, timer_at);
+        if (next > end) break;
+        _manual_now = std::max(_manual_now, next);
+        _fire_due();
+        if (_manual_now >= frame_at) {
+            const double dt = (_manual_now - _last_frame_ms) / 1000.0;
+            _last_frame_ms = _manual_now;
+            if (_anim_driver) _anim_driver->step();
+            _emit_frame(dt);
+        }
+    }
+    _manual_now = end;
+}
+
+void Clock::advance_with_events(qint64 ms, int event_wait_ms) {
+    Q_ASSERT(_mode == Mode::Manual);
+    qint64 left = std::max<qint64>(0, ms);
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, event_wait_ms);
+        const qint64 step = std::min<qint64>(FRAME_MS, left);
+        advance(step);
+        left -= step;
+    } while (left > 0);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, event_wait_ms);
+}

@@ -1,0 +1,274 @@
+#include "engine/settings_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonValue>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+bool has_control_char(const QString& s) {
+    for (QChar c : s)
+        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
+            c == QChar::ParagraphSeparator)
+            return true;
+    return false;
+}
+
+QString json_string(const QString& s) {
+    const QByteArray array = QJsonDocument(QJsonArray{s}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(array.mid(1, array.size() - 2));  // strip "[" and "]"
+}
+
+QString real_text(double v) {
+    QString text = QString::number(v, 'g', QLocale::FloatingPointShortest);
+    // Keep a whole real a real when read back: 15 would come back an integer.
+    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e'))) text += QStringLiteral(".0");
+    return text;
+}
+
+// The JSON literal of a stored value (empty when it has none).
+QString literal(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QMetaType::LongLong:
+        return QString::number(v.toLongLong());
+    case QMetaType::Double: {
+        const double d = v.toDouble();
+        return std::isfinite(d) ? real_text(d) : QString();
+    }
+    case QMetaType::QStringList: {
+        QStringList items;
+        for (const QString& s : v.toStringList()) items << json_string(s);
+        return QLatin1Char('[') + items.join(QLatin1Char(',')) + QLatin1Char(']');
+    }
+    default:
+        return json_string(v.toString());
+    }
+}
+
+// A value as it will be kept, or an invalid variant when it has no supported form.
+QVariant normalized(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return v;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::LongLong:
+        return QVariant(v.toLongLong());
+    case QMetaType::ULong:
+    case QMetaType::ULongLong: {
+        bool ok = false;
+        const qint64 n = v.toLongLong(&ok);
+        return ok && v.toULongLong() <= quint64(std::numeric_limits<qint64>::max()) ? QVariant(n) : QVariant();
+    }
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = v.toDouble();
+        return std::isfinite(d) ? QVariant(d) : QVariant();
+    }
+    case QMetaType::QString:
+        return v;
+    case QMetaType::QStringList:
+        return v;
+    case QMetaType::QVariantList: {
+        QStringList items;
+        for (const QVariant& item : v.toList()) {
+            if (!item.canConvert<QString>()) return QVariant();
+            items << item.toString();
+        }
+        return QVariant(items);
+    }
+    default:
+        if (v.isValid() && v.canConvert<QString>()) return QVariant(v.toString());
+        return QVariant();
+    }
+}
+
+// The value of a "key=value" line, or an invalid variant when it is not one we write.
+QVariant parse_literal(const QString& text) {
+    static const QRegularExpression INTEGER(QStringLiteral("\\A-?[0-9]+\\z"));
+    if (text == QLatin1String("true")) return QVariant(true);
+    if (text == QLatin1String("false")) return QVariant(false);
+    if (INTEGER.match(text).hasMatch()) {
+        bool ok = false;
+        const qint64 n = text.toLongLong(&ok);
+        return ok ? QVariant(n) : QVariant();
+    }
+
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray("[") + text.toUtf8() + "]", &error);
+    if (error.error != QJsonParseError::NoError || !doc.isArray()) return QVariant();
+    const QJsonArray wrapper = doc.array();
+    if (wrapper.size() != 1) return QVariant();
+    const QJsonValue value = wrapper.first();
+    if (value.isString()) return QVariant(value.toString());
+    if (value.isDouble()) return QVariant(value.toDouble());
+    if (value.isArray()) {
+        QStringList items;
+        for (const QJsonValue& item : value.toArray()) {
+            if (!item.isString()) return QVariant();
+            items << item.toString();
+        }
+        return QVariant(items);
+    }
+    return QVariant();
+}
+
+}  // namespace
+
+bool SettingsFile::is_valid_section(const QString& section) {
+    return !section.isEmpty() && section == section.trimmed() && !has_control_char(section) &&
+           !section.contains(QLatin1Char(']'));
+}
+
+bool SettingsFile::is_valid_key(const QString& key) {
+    return !key.isEmpty() && key == key.trimmed() && !has_control_char(key) &&
+           !key.contains(QLatin1Char('=')) && !key.startsWith(QLatin1Char(';')) &&
+           !key.startsWith(QLatin1Char('#')) && !key.startsWith(QLatin1Char('['));
+}
+
+bool SettingsFile::load(const QString& path) {
+    _sections.clear();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError) return false;
+    return load_from_data(data);
+}
+
+bool SettingsFile::load_from_data(const QByteArray& data) {
+    _sections.clear();
+    QString current;
+    const QStringList lines = QString::fromUtf8(data).split(QLatin1Char('\n'));
+    for (QString line : lines) {
+        line = line.trimmed();
+        if (line.startsWith(QChar(0xFEFF))) line = line.mid(1).trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
+            continue;
+        if (line.startsWith(QLatin1Char('['))) {
+            const QString name = line.endsWith(QLatin1Char(']')) ? line.mid(1, line.size() - 2).trimmed() : QString();
+            // A broken header drops its keys rather than filing them under the previous section.
+            current = is_valid_section(name) ? name : QString();
+            continue;
+        }
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (current.isEmpty() || eq <= 0) continue;
+        const QString key = line.left(eq).trimmed();
+        const QVariant value = parse_literal(line.mid(eq + 1).trimmed());
+        if (!is_valid_key(key) || !value.isValid()) continue;
+        _store(current, key, value);
+    }
+    return true;
+}
+
+QByteArray SettingsFile::to_data() const {
+    QString out;
+    for (const Section& section : _sections) {
+        if (!out.isEmpty()) out += QLatin1Char('\n');
+        out += QLatin1Char('[') + section.name + QStringLiteral("]\n");
+        for (const Entry& entry : section.entries) {
+            const QString value = literal(entry.second);
+            if (!value.isEmpty()) out += entry.first + QLatin1Char('=') + value + QLatin1Char('\n');
+        }
+    }
+    return out.toUtf8();
+}
+
+bool SettingsFile::save(const QString& path) const {
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())) return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    const QByteArray data = to_data();
+    if (file.write(data) != data.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+QVariant SettingsFile::get(const QString& section, const QString& key, const QVariant& def) const {
+    if (const Section* s = _find(section))
+        for (const Entry& entry : s->entries)
+            if (entry.first == key) return entry.second;
+    return def;
+}
+
+void SettingsFile::set(const QString& section, const QString& key, const QVariant& value) {
+    if (!is_valid_section(section) || !is_valid_key(key)) return;
+    const QVariant kept = normalized(value);
+    if (!kept.isValid()) return;
+    _store(section, key, kept);
+}
+
+bool SettingsFile::has(const QString& section, const QString& key) const {
+    if (const Section* s = _find(section))
+        for (const Entry& entry : s->entries)
+            if (entry.first == key) return true;
+    return false;
+}
+
+void SettingsFile::erase(const QString& section, const QString& key) {
+    for (qsizetype i = 0; i < _sections.size(); ++i) {
+        Section& s = _sections[i];
+        if (s.name != section) continue;
+        s.entries.removeIf([&key](const Entry& e) { return e.first == key; });
+        if (s.entries.isEmpty()) _sections.removeAt(i);
+        return;
+    }
+}
+
+QStringList SettingsFile::sections() const {
+    QStringList names;
+    for (const Section& s : _sections) names << s.name;
+    return names;
+}
+
+QStringList SettingsFile::keys(const QString& section) const {
+    QStringList names;
+    if (const Section* s = _find(section))
+        for (const Entry& entry : s->entries) names << entry.first;
+    return names;
+}
+
+SettingsFile::Section* SettingsFile::_find(const QString& section) {
+    for (Section& s : _sections)
+        if (s.name == section) return &s;
+    return nullptr;
+}
+
+const SettingsFile::Section* SettingsFile::_find(const QString& section) const {
+    for (const Section& s : _sections)
+        if (s.name == section) return &s;
+    return nullptr;
+}
+
+void SettingsFile::_store(const QString& section, const QString& key, QVariant value) {
+    Section* s = _find(section);
+    if (!s) {
+        _sections.append(Section{section, {}});
+        s = &_sections.last();
+    }
+    for (Entry& entry : s->entries) {
+        if (entry.first == key) {
+            entry.second = std::move(value);
+            return;
+        }
+    }
+    s->entries.append(Entry(key, std::move(value)));
+}

@@ -1,0 +1,84 @@
+#include "engine/stage.h"
+
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QResizeEvent>
+
+namespace {
+Stage* g_stage = nullptr;
+}
+
+Stage::Stage(QWidget* parent) : QGraphicsView(parent), _scene(new QGraphicsScene(this)) {
+    if (!g_stage) g_stage = this;
+    setScene(_scene);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setBackgroundBrush(Qt::black);
+    setAlignment(Qt::AlignCenter);
+    // The screen repaints itself; a full viewport update is cheaper than
+    // tracking many small regions through the scale.
+    setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
+    setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+    resize(_base);
+}
+
+Stage::~Stage() {
+    if (g_stage == this) g_stage = nullptr;
+}
+
+Stage* Stage::instance() { return g_stage; }
+
+void Stage::set_screen(QWidget* screen) {
+    if (_proxy) {
+        QWidget* old = _proxy->widget();
+        _proxy->setWidget(nullptr);
+        _scene->removeItem(_proxy);
+        delete _proxy;
+        _proxy = nullptr;
+        delete old;
+    }
+    _screen = screen;
+    if (!screen) return;
+    _proxy = _scene->addWidget(screen);
+    _fit();
+    screen->setFocus();
+}
+
+void Stage::set_base_size(QSize base, Aspect aspect) {
+    _base = base;
+    _aspect = aspect;
+    _fit();
+}
+
+void Stage::resizeEvent(QResizeEvent* event) {
+    QGraphicsView::resizeEvent(event);
+    _fit();
+}
+
+void Stage::_fit() {
+    const QSize view = viewport()->size();
+    if (view.isEmpty() || _base.isEmpty()) return;
+    const double sx = double(view.width()) / _base.width();
+    const double sy = double(view.height()) / _base.height();
+    QSize content = _base;
+    if (_aspect == Aspect::EXPAND) {
+        // Scale by the tighter side and widen the other to fill the window.
+        _scale = std::min(sx, sy);
+        content = QSize(std::max(_base.width(), int(view.width() / _scale)),
+                        std::max(_base.height(), int(view.height() / _scale)));
+    } else {
+        _scale = std::min(sx, sy);
+    }
+    if (content != _content) {
+        _content = content;
+        emit content_resized(_content);
+    }
+    if (_proxy) {
+        _proxy->resize(_content);
+        _proxy->setPos(0, 0);
+    }
+    _scene->setSceneRect(QRectF(QPointF(0, 0), QSizeF(_content)));
+    setTransform(QTransform::fromScale(_scale, _scale));
+    centerOn(QPointF(_content.width() / 2.0, _content.height() / 2.0));
+}

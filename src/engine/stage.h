@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QGraphicsView>
+#include <QPointer>
+#include <QSize>
+
+class QGraphicsProxyWidget;
+class QGraphicsScene;
+
+// The window's content: the current screen widget laid out at its base size
+// and scaled to the window. KEEP letterboxes; EXPAND grows the base size along
+// the window's longer side so the screen fills the window.
+class Stage : public QGraphicsView {
+    Q_OBJECT
+public:
+    enum class Aspect { KEEP, EXPAND };
+
+    explicit Stage(QWidget* parent = nullptr);
+    ~Stage() override;
+
+    static Stage* instance();
+
+    // Shows screen (the stage takes ownership); the previous screen is deleted.
+    void set_screen(QWidget* screen);
+    QWidget* screen() const { return _screen; }
+
+    void set_base_size(QSize base, Aspect aspect = Aspect::KEEP);
+    QSize base_size() const { return _base; }
+    // The size the screen is laid out at (the base size widened under EXPAND).
+    QSize content_size() const { return _content; }
+    double scale() const { return _scale; }
+
+signals:
+    void content_resized(QSize size);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void _fit();
+
+    QGraphicsScene* _scene;
+    QGraphicsProxyWidget* _proxy = nullptr;
+    QPointer<QWidget> _screen;
+    QSize _base{1280, 720};
+    QSize _content{1280, 720};
+    Aspect _aspect = Aspect::KEEP;
+    double _scale = 1.0;
+};

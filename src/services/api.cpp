@@ -1,0 +1,147 @@
+#include "services/api.h"
+
+#include "core/j.h"
+#include "engine/clock.h"
+#include "services/app_config.h"
+#include "services/build_info.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPointer>
+#include <QUrl>
+
+namespace {
+Api* g_api = nullptr;
+
+QString value_text(const QJsonValue& v) {
+    if (v.isNull() || v.isUndefined()) return {};
+    return J::text(QJsonObject{{"v", v}}, "v");
+}
+}  // namespace
+
+Api::Api(HttpTransport* transport, QObject* parent) : QObject(parent), _transport(transport) { g_api = this; }
+
+Api::~Api() {
+    if (g_api == this) g_api = nullptr;
+}
+
+Api* Api::instance() { return g_api; }
+
+QString Api::_query_string(const QueryMap& query) {
+    QStringList pairs;
+    for (const auto& [key, value] : query) {
+        const QString text = value_text(value);
+        if (text.isEmpty()) continue;
+        pairs << QString::fromLatin1(QUrl::toPercentEncoding(key)) + "=" +
+                     QString::fromLatin1(QUrl::toPercentEncoding(text));
+    }
+    return pairs.isEmpty() ? QString() : "?" + pairs.join('&');
+}
+
+QString Api::_network_message(int transport_result) {
+    switch (transport_result) {
+    case HttpResult::TIMED_OUT: return TIMEOUT_MESSAGE;
+    case HttpResult::CANT_CONNECT:
+    case HttpResult::CANT_RESOLVE:
+    case HttpResult::CONNECTION_ERROR: return QStringLiteral("Cannot reach the server. Check your connection.");
+    case HttpResult::TLS_FAILED: return QStringLiteral("Secure connection failed.");
+    case HttpResult::BODY_LIMIT: return QStringLiteral("The response was too large.");
+    default: return QStringLiteral("Network error (%1).").arg(transport_result);
+    }
+}
+
+// Arguments of co_await calls are named locals: GCC 12 mishandles temporaries there.
+QCoro::Task<ApiResult> Api::get_json(QString path, QueryMap query, bool auth) {
+    const QString method = QStringLiteral("GET");
+    const QJsonValue no_body(QJsonValue::Undefined);
+    ApiResult r = co_await request(method, path, no_body, auth, query);
+    co_return r;
+}
+
+QCoro::Task<ApiResult> Api::post_json(QString path, QJsonValue body, bool auth) {
+    const QString method = QStringLiteral("POST");
+    QJsonValue sent = body;
+    if (sent.isUndefined()) sent = QJsonObject();
+    const QueryMap no_query;
+    ApiResult r = co_await request(method, path, sent, auth, no_query);
+    co_return r;
+}
+
+QCoro::Task<ApiResult> Api::request(QString method, QString path, QJsonValue body, bool auth, QueryMap query) {
+    AppConfig* config = AppConfig::instance();
+    const QString url = config->base_url() + PREFIX + path + _query_string(query);
+    QStringList headers{
+        QStringLiteral("Accept: application/json"),
+        QStringLiteral("X-Tavrento-Client: ") + config->client_id,
+        QStringLiteral("X-Tavrento-App-Version: ") + BuildInfo::version_name(),
+        QStringLiteral("X-Tavrento-App-Build: %1").arg(BuildInfo::VERSION_CODE),
+        QStringLiteral("X-Requested-With: XMLHttpRequest"),
+    };
+    QByteArray payload;
+    if (!body.isUndefined() && method.toUpper() != "GET") {
+        headers << QStringLiteral("Content-Type: application/json");
+        payload = body.isObject()  ? QJsonDocument(body.toObject()).toJson(QJsonDocument::Compact)
+                  : body.isArray() ? QJsonDocument(body.toArray()).toJson(QJsonDocument::Compact)
+                                   : QJsonDocument(QJsonArray{body}).toJson(QJsonDocument::Compact).mid(1).chopped(1);
+    }
+    if (auth && !token.isEmpty()) headers << QStringLiteral("Authorization: Bearer ") + token;
+
+    QPointer<Api> self(this);
+    const TransportOutcome out = co_await perform(url, headers, method, payload, config->timeout_seconds);
+    if (!self) co_return ApiResult::network_error(_network_message(HttpResult::CANCELLED), out.started, out.finished);
+
+    ApiResult result;
+    if (!out.error.isEmpty()) {
+        result = ApiResult::network_error(QStringLiteral("Could not start the request (%1).").arg(out.error),
+                                          out.started, out.finished);
+    } else if (out.result != HttpResult::SUCCESS) {
+        result = ApiResult::network_error(_network_message(out.result), out.started, out.finished);
+        result.timed_out = out.result == HttpResult::TIMED_OUT;
+    } else {
+        result = ApiResult::from_response(out.status, QString::fromUtf8(out.body), out.started, out.finished);
+    }
+    // Raised before the caller sees the result, so the session is already cleared then.
+    if (result.kind == "unauthorized" && auth && !token.isEmpty()) emit unauthorized(result.message);
+    co_return result;
+}
+
+QCoro::Task<TransportOutcome> Api::perform(QString url, QStringList headers, QString method, QByteArray payload,
+                                           double timeout_seconds) {
+    Clock* clock = Clock::instance();
+    TransportOutcome out;
+    out.started = out.finished = clock->ticks_msec();
+
+    HttpRequestSpec spec{url, headers, method, payload, timeout_seconds + BACKSTOP_EXTRA_SECONDS};
+    QString start_error;
+    QPointer<HttpExchange> exchange = _transport->start(spec, &start_error);
+    if (!exchange) {
+        out.error = start_error.isEmpty() ? QStringLiteral("unknown error") : start_error;
+        out.finished = clock->ticks_msec();
+        co_return out;
+    }
+
+    // Shared with the completion handler, which may run after this frame is gone.
+    auto done = std::make_shared<bool>(false);
+    auto shared = std::make_shared<TransportOutcome>(out);
+    QObject::connect(exchange, &HttpExchange::finished, exchange, [done, shared, ex = exchange.data()]() {
+        if (*done) return;
+        *done = true;
+        shared->result = ex->result;
+        shared->status = ex->status;
+        shared->body = ex->body;
+    });
+
+    const qint64 deadline = out.started + static_cast<qint64>(timeout_seconds * 1000.0);
+    while (!*done) {
+        if (clock->ticks_msec() >= deadline) {
+            *done = true;
+            shared->result = HttpResult::TIMED_OUT;
+            if (exchange) exchange->abort();
+            break;
+        }
+        co_await clock->next_frame();
+    }
+    shared->finished = clock->ticks_msec();
+    if (exchange) exchange->deleteLater();
+    co_return *shared;
+}

@@ -1,0 +1,85 @@
+#include "engine/clock.h"
+
+#include <QPropertyAnimation>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include "task_runner.h"
+
+TEST(Clock, ManualTimersFireInOrderAtTheirOwnTime) {
+    Clock clock(Clock::Mode::Manual);
+    std::vector<std::pair<int, qint64>> fired;
+    clock.call_after(50, [&]() { fired.push_back({2, clock.ticks_msec()}); });
+    clock.call_after(5, [&]() { fired.push_back({1, clock.ticks_msec()}); });
+    const auto cancelled = clock.call_after(20, [&]() { fired.push_back({9, clock.ticks_msec()}); });
+    clock.cancel(cancelled);
+    // A timer added from a callback that is already due runs in the same advance.
+    clock.call_after(30, [&]() { clock.call_after(0, [&]() { fired.push_back({3, clock.ticks_msec()}); }); });
+    clock.advance(100);
+    ASSERT_EQ(fired.size(), 3u);
+    EXPECT_EQ(fired[0], std::make_pair(1, qint64(5)));
+    EXPECT_EQ(fired[1], std::make_pair(3, qint64(30)));
+    EXPECT_EQ(fired[2], std::make_pair(2, qint64(50)));
+    EXPECT_EQ(clock.ticks_msec(), 100);
+}
+
+TEST(Clock, FramesStepEveryFrameRegardlessOfChunks) {
+    Clock clock(Clock::Mode::Manual);
+    int frames = 0;
+    double total = 0;
+    QObject::connect(&clock, &Clock::frame, [&](double dt) {
+        ++frames;
+        total += dt;
+    });
+    for (int i = 0; i < 160; ++i) clock.advance(1);
+    EXPECT_EQ(frames, 10);
+    EXPECT_NEAR(total, 0.160, 1e-9);
+}
+
+QCoro::Task<int> count_frames_then_sleep(Clock& clock, std::vector<qint64>& marks) {
+    co_await clock.next_frame();
+    marks.push_back(clock.ticks_msec());
+    co_await clock.next_frame();
+    marks.push_back(clock.ticks_msec());
+    co_await clock.sleep(0.5);
+    marks.push_back(clock.ticks_msec());
+    co_return 7;
+}
+
+TEST(Clock, AwaitablesResumeOnFramesAndAfterSleep) {
+    Clock clock(Clock::Mode::Manual);
+    std::vector<qint64> marks;
+    auto result = drive(count_frames_then_sleep(clock, marks), clock, 2000);
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(*result, 7);
+    ASSERT_EQ(marks.size(), 3u);
+    EXPECT_EQ(marks[0], 16);
+    EXPECT_EQ(marks[1], 32);
+    EXPECT_EQ(marks[2], 532);
+}
+
+TEST(Clock, CallAfterWithContextIsDroppedWhenTheContextDies) {
+    Clock clock(Clock::Mode::Manual);
+    bool called = false;
+    auto* ctx = new QObject;
+    clock.call_after(10, ctx, [&]() { called = true; });
+    delete ctx;
+    clock.advance(20);
+    EXPECT_FALSE(called);
+}
+
+TEST(Clock, DrivesPropertyAnimationsInManualMode) {
+    Clock clock(Clock::Mode::Manual);
+    QWidget w;
+    w.setWindowOpacity(1.0);
+    QPropertyAnimation anim(&w, "pos");
+    anim.setDuration(1000);
+    anim.setStartValue(QPoint(0, 0));
+    anim.setEndValue(QPoint(1000, 0));
+    anim.start();
+    clock.advance(500);
+    EXPECT_NEAR(w.pos().x(), 500, 40);
+    clock.advance(600);
+    EXPECT_EQ(anim.state(), QAbstractAnimation::Stopped);
+    EXPECT_EQ(w.pos().x(), 1000);
+}

@@ -1,0 +1,190 @@
+#include "engine/settings_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+SettingsFile reloaded(const SettingsFile& settings) {
+    SettingsFile copy;
+    EXPECT_TRUE(copy.load_from_data(settings.to_data()));
+    return copy;
+}
+
+}  // namespace
+
+TEST(SettingsFile, RoundTripsEveryTypeThroughDisk) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("user/data/settings.cfg");
+    SettingsFile settings;
+    settings.set("prefs", "sound", true);
+    settings.set("prefs", "music", false);
+    settings.set("prefs", "quality", 2);
+    settings.set("prefs", "big", qint64(9007199254740993));
+    settings.set("prefs", "negative", -5);
+    settings.set("prefs", "sfx_volume", 0.85);
+    settings.set("prefs", "whole_real", 15.0);
+    settings.set("prefs", "tiny", 1e-9);
+    settings.set("prefs", "last_username", QStringLiteral("asha \"quoted\" \\ = [x] ;#\n\u00e9\U0001F600"));
+    settings.set("prefs", "numeric_text", QStringLiteral("42"));
+    settings.set("prefs", "bool_text", QStringLiteral("true"));
+    settings.set("prefs", "empty_text", QString());
+    settings.set("prefs", "recent_games", QStringList{"wheel12", "ka-dam", "a,b"});
+    settings.set("prefs", "no_games", QStringList{});
+    settings.set("debug", "base_url", QStringLiteral("http://127.0.0.1:8765"));
+    ASSERT_TRUE(settings.save(path));
+
+    SettingsFile loaded;
+    ASSERT_TRUE(loaded.load(path));
+    EXPECT_EQ(loaded.sections(), (QStringList{"prefs", "debug"}));
+    EXPECT_EQ(loaded.keys("prefs"), settings.keys("prefs"));
+
+    struct Case {
+        const char* key;
+        QVariant value;
+        QMetaType::Type type;
+    };
+    const Case cases[] = {
+        {"sound", true, QMetaType::Bool},
+        {"music", false, QMetaType::Bool},
+        {"quality", qint64(2), QMetaType::LongLong},
+        {"big", qint64(9007199254740993), QMetaType::LongLong},
+        {"negative", qint64(-5), QMetaType::LongLong},
+        {"sfx_volume", 0.85, QMetaType::Double},
+        {"whole_real", 15.0, QMetaType::Double},
+        {"tiny", 1e-9, QMetaType::Double},
+        {"last_username", QStringLiteral("asha \"quoted\" \\ = [x] ;#\n\u00e9\U0001F600"), QMetaType::QString},
+        {"numeric_text", QStringLiteral("42"), QMetaType::QString},
+        {"bool_text", QStringLiteral("true"), QMetaType::QString},
+        {"empty_text", QString(), QMetaType::QString},
+        {"recent_games", QStringList{"wheel12", "ka-dam", "a,b"}, QMetaType::QStringList},
+        {"no_games", QStringList{}, QMetaType::QStringList},
+    };
+    for (const Case& c : cases) {
+        const QVariant got = loaded.get("prefs", c.key);
+        EXPECT_EQ(got.typeId(), int(c.type)) << c.key;
+        EXPECT_EQ(got, c.value) << c.key;
+    }
+    EXPECT_EQ(loaded.get("debug", "base_url"), QStringLiteral("http://127.0.0.1:8765"));
+    EXPECT_EQ(loaded.get("debug", "missing", 7), 7);
+    EXPECT_FALSE(loaded.get("nope", "sound").isValid());
+
+    // Only the settings file itself is left behind: no temporary beside it.
+    EXPECT_EQ(QDir(dir.filePath("user/data")).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              QStringList{"settings.cfg"});
+}
+
+TEST(SettingsFile, ReadsHandWrittenFilesAndSkipsBadLines) {
+    const QByteArray text =
+        "\xEF\xBB\xBF; comment\r\n"
+        "orphan=1\n"  // before any section
+        "[api]\r\n"
+        "base_url=\"http://127.0.0.1:8765\"\n"
+        "  timeout_seconds = 15.0  \n"
+        "# another comment\n"
+        "\n"
+        "bare=hello\n"
+        "=5\n"
+        "no equals sign\n"
+        "unclosed=\"abc\n"
+        "mixed=[\"a\",1]\n"
+        "obj={\"a\":1}\n"
+        "nul=null\n"
+        "overflow=99999999999999999999\n"
+        "two=1 2\n"
+        "retries=3\n"
+        "retries=4\n"
+        "[broken\n"
+        "lost=1\n"
+        "[ client ]\n"
+        "id=\"android\"\n"
+        "neg=-2.5e3\n"
+        "[api]\n"
+        "later=true\n";
+    SettingsFile s;
+    ASSERT_TRUE(s.load_from_data(text));
+    EXPECT_EQ(s.sections(), (QStringList{"api", "client"}));
+    EXPECT_EQ(s.keys("api"), (QStringList{"base_url", "timeout_seconds", "retries", "later"}));
+    EXPECT_EQ(s.get("api", "timeout_seconds").typeId(), QMetaType::Double);
+    EXPECT_EQ(s.get("api", "timeout_seconds").toDouble(), 15.0);
+    EXPECT_EQ(s.get("api", "retries"), qint64(4));  // the last one wins
+    EXPECT_EQ(s.get("client", "id"), QStringLiteral("android"));
+    EXPECT_EQ(s.get("client", "neg"), -2500.0);
+    EXPECT_FALSE(s.has("client", "lost"));
+}
+
+TEST(SettingsFile, LoadsThePackagedEnvironment) {
+    const QByteArray root = qgetenv("MIROVEL_SOURCE_DIR");
+    if (root.isEmpty()) GTEST_SKIP() << "MIROVEL_SOURCE_DIR not set";
+    SettingsFile env;
+    ASSERT_TRUE(env.load(QString::fromLocal8Bit(root) + "/src/config/environment.cfg"));
+    EXPECT_EQ(env.get("api", "base_url").typeId(), QMetaType::QString);
+    EXPECT_EQ(env.get("api", "timeout_seconds").typeId(), QMetaType::Double);
+    EXPECT_EQ(env.get("client", "id").typeId(), QMetaType::QString);
+}
+
+TEST(SettingsFile, MissingFileLeavesItEmpty) {
+    QTemporaryDir dir;
+    SettingsFile s;
+    s.set("prefs", "sound", true);
+    EXPECT_FALSE(s.load(dir.filePath("absent.cfg")));
+    EXPECT_TRUE(s.sections().isEmpty());
+    EXPECT_FALSE(s.has("prefs", "sound"));
+    EXPECT_FALSE(s.load(dir.path()));  // a folder is not a settings file
+}
+
+TEST(SettingsFile, SetEraseAndNames) {
+    SettingsFile s;
+    s.set("prefs", "quality", 1);
+    s.set("prefs", "quality", 2.5);  // overwriting may change the type
+    s.set("prefs", "gullak_seen_wheel12", QStringLiteral("r-1"));
+    s.set("prefs", "list", QVariantList{"a", "b"});
+    EXPECT_EQ(s.get("prefs", "quality"), 2.5);
+    EXPECT_EQ(s.get("prefs", "list"), (QStringList{"a", "b"}));
+    EXPECT_EQ(s.keys("prefs"), (QStringList{"quality", "gullak_seen_wheel12", "list"}));
+
+    s.erase("prefs", "quality");
+    EXPECT_FALSE(s.has("prefs", "quality"));
+    s.erase("prefs", "quality");
+    s.erase("nowhere", "quality");
+    s.erase("prefs", "gullak_seen_wheel12");
+    s.erase("prefs", "list");
+    EXPECT_TRUE(s.sections().isEmpty());
+
+    // Names that would not survive a save and load are refused.
+    for (const QString& key : {QString(), QStringLiteral("a=b"), QStringLiteral("a\nb=1\n[x]"), QStringLiteral(" pad"),
+                               QStringLiteral(";c"), QStringLiteral("#c"), QStringLiteral("[c")})
+        s.set("prefs", key, 1);
+    for (const QString& section : {QString(), QStringLiteral("a]b"), QStringLiteral("a\nb"), QStringLiteral(" pad")})
+        s.set(section, "k", 1);
+    s.set("prefs", "nan", std::numeric_limits<double>::quiet_NaN());
+    s.set("prefs", "nothing", QVariant());
+    EXPECT_TRUE(s.sections().isEmpty());
+
+    // A slug with a line break can't plant a key of its own.
+    s.set("prefs", "gullak_seen_x\ndebug", QStringLiteral("r"));
+    s.set("prefs", "ok", QStringLiteral("line1\n[debug]\nbase_url=\"http://evil\""));
+    const SettingsFile copy = reloaded(s);
+    EXPECT_EQ(copy.sections(), QStringList{"prefs"});
+    EXPECT_EQ(copy.keys("prefs"), QStringList{"ok"});
+}
+
+TEST(SettingsFile, FailedSaveKeepsTheOldFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("settings.cfg");
+    SettingsFile s;
+    s.set("prefs", "sound", true);
+    ASSERT_TRUE(s.save(path));
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    s.set("prefs", "sound", false);
+    const bool saved = s.save(path);
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (saved) GTEST_SKIP() << "running with rights that ignore folder permissions";
+    SettingsFile old;
+    ASSERT_TRUE(old.load(path));
+    EXPECT_EQ(old.get("prefs", "sound"), true);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"settings.cfg"});
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "engine/clock.h"
+#include "scripted_transport.h"
+#include "services/api.h"
+#include "services/services.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// A manual clock, a fresh data folder and the services over a scripted transport.
+class ServiceFixture : public ::testing::Test {
+protected:
+    void SetUp() override { make_services(); }
+    void TearDown() override {
+        services.reset();
+        clock.reset();
+    }
+
+    void make_services(BuildFeatures features = dev_features(), QStringList args = {}, QString environment = {}) {
+        services.reset();
+        if (!clock) clock = std::make_unique<Clock>(Clock::Mode::Manual);
+        Services::Options o;
+        o.config.data_dir = dir.path();
+        o.config.args = args;
+        o.config.features = features;
+        if (!environment.isEmpty()) o.config.environment_path = environment;
+        o.transport = &transport;
+        services = std::make_unique<Services>(o);
+    }
+
+    static BuildFeatures dev_features() {
+        BuildFeatures f;
+        f.dev_server = true;
+        f.debug_build = true;
+        return f;
+    }
+
+    Api* api() const { return services->api(); }
+    AppConfig* config() const { return services->config(); }
+
+    QTemporaryDir dir;
+    ScriptedTransport transport;
+    std::unique_ptr<Clock> clock;
+    std::unique_ptr<Services> services;
+};
