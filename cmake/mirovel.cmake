@@ -17,9 +17,11 @@ function(mirovel_test name)
   add_executable(${name} ${_src} ${CMAKE_CURRENT_SOURCE_DIR}/support/test_main.cpp)
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/support)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock Qt6::Test)
+  # test_main sets the headless environment itself; CTest's ENVIRONMENT
+  # property does not survive gtest discovery as a list.
+  target_compile_definitions(${name} PRIVATE MIROVEL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   # Each test case is its own CTest test so ctest -j spreads them over the cores.
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ALSOFT_DRIVERS=null;ASAN_OPTIONS=detect_leaks=0;MIROVEL_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
-               LABELS "${T_LABELS}")
+    PROPERTIES LABELS "${T_LABELS}")
 endfunction()

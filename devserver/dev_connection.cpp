@@ -44,5 +44,6 @@ void DevConnection::send(const DevReply& reply) {
 }
 
 void DevConnection::drop() {
-    if (_socket) _socket->abort();
+    if (!_socket) return;
+    _socket->write("HTTP/1.1 "); _socket->flush(); _socket->abort();
 }

@@ -14,7 +14,7 @@ public:
 
     bool alive() const;
     void send(const DevReply& reply);
-    // Closes the connection at once, with no answer.
+    // Closes the connection without an answer.
     void drop();
 
 private:

@@ -162,6 +162,7 @@ void DevServer::_on_http(int area, DevRequest request, DevConnection connection)
         return;
     }
     const std::optional<DevFault> fault = _faults.take(request.method, request.path);
+    if (qEnvironmentVariableIsSet("DEVDBG")) qDebug("req %s %s fault=%d t=%lld", qPrintable(request.method), qPrintable(request.path), fault ? int(fault->kind) : -1, (long long)(_clock ? _clock->ticks_msec() : 0));
     if (!fault) {
         connection.send(handle(request));
         return;

@@ -10,6 +10,9 @@
 #include <QPointer>
 #include <QUrl>
 
+#include <coroutine>
+#include <utility>
+
 namespace {
 Api* g_api = nullptr;
 
@@ -121,26 +124,45 @@ QCoro::Task<TransportOutcome> Api::perform(QString url, QStringList headers, QSt
     }
 
     // Shared with the completion handler, which may run after this frame is gone.
-    auto done = std::make_shared<bool>(false);
-    auto shared = std::make_shared<TransportOutcome>(out);
-    QObject::connect(exchange, &HttpExchange::finished, exchange, [done, shared, ex = exchange.data()]() {
-        if (*done) return;
-        *done = true;
-        shared->result = ex->result;
-        shared->status = ex->status;
-        shared->body = ex->body;
+    struct Wait {
+        bool done = false;
+        std::coroutine_handle<> waiter;
+        TransportOutcome out;
+        void wake() {
+            if (auto h = std::exchange(waiter, nullptr)) h.resume();
+        }
+    };
+    struct WakeAwaiter {
+        Wait* wait;
+        bool await_ready() const noexcept { return wait->done; }
+        void await_suspend(std::coroutine_handle<> h) noexcept { wait->waiter = h; }
+        void await_resume() const noexcept {}
+    };
+    auto wait = std::make_shared<Wait>();
+    wait->out = out;
+    QObject::connect(exchange, &HttpExchange::finished, exchange, [wait, ex = exchange.data()]() {
+        if (wait->done) return;
+        wait->done = true;
+        wait->out.result = ex->result;
+        wait->out.status = ex->status;
+        wait->out.body = ex->body;
+        wait->wake();
     });
+    // The deadline is checked once per frame; a completion wakes us at once.
+    const QMetaObject::Connection tick = QObject::connect(clock, &Clock::frame, clock, [wait]() { wait->wake(); });
 
     const qint64 deadline = out.started + static_cast<qint64>(timeout_seconds * 1000.0);
-    while (!*done) {
+    while (!wait->done) {
         if (clock->ticks_msec() >= deadline) {
-            *done = true;
-            shared->result = HttpResult::TIMED_OUT;
+            wait->done = true;
+            wait->out.result = HttpResult::TIMED_OUT;
             if (exchange) exchange->abort();
             break;
         }
-        co_await clock->next_frame();
+        co_await WakeAwaiter{wait.get()};
     }
+    QObject::disconnect(tick);
+    TransportOutcome* shared = &wait->out;
     shared->finished = clock->ticks_msec();
     if (exchange) exchange->deleteLater();
     co_return *shared;

@@ -1,6 +1,7 @@
 #include "core/iso_time.h"
 
 #include <QDateTime>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 

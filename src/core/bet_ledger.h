@@ -1,0 +1,81 @@
+#pragma once
+
+#include "core/ledger_entry.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// Every bet this device tried to place, or learned of from the server, by
+// idempotency key. Entries that are not final live in a file per game,
+// written whole and atomically after every change, so a bet whose fate was
+// unclear when the app stopped is settled on the next visit, never resent
+// under a new key.
+class BetLedger : public QObject {
+    Q_OBJECT
+public:
+    static inline const QStringList FINAL_STATES = {
+        QStringLiteral("won"),      QStringLiteral("lost"),     QStringLiteral("void"),
+        QStringLiteral("refunded"), QStringLiteral("reversed"), QStringLiteral("rejected"),
+    };
+    static inline const QString NOT_CONFIRMED_MESSAGE = QStringLiteral("Not confirmed by the server");
+    static inline const QString CONNECTION_LOST_MESSAGE = QStringLiteral("Connection lost \u2014 checking");
+    static constexpr qint64 UNKNOWN_MAX_AGE_S = 86400;
+    static constexpr int KEEP_FINAL = 200;
+
+    // With a path, the file is loaded at once; without one the ledger lives
+    // in memory only and never writes.
+    explicit BetLedger(const QString& path = QString(), QObject* parent = nullptr);
+
+    // "bets_<slug>.json" with every "-" as "_"; empty for a slug that is not
+    // a plain catalog code (letters, digits, "-", "_").
+    static QString file_name_for(const QString& slug);
+
+    const QString& save_path() const { return _save_path; }
+
+    LedgerEntry add_intent(const QString& game, const QString& round_uuid, const QString& spot, qint64 cents,
+                           const QJsonObject& payload);
+    LedgerEntry get_entry(const QString& key) const { return _entries.value(key); }
+    bool has_entry(const QString& key) const { return _entries.contains(key); }
+    bool apply_server_bet(const QJsonObject& bet, const QString& game_slug = QString());
+    void mark_rejected(const QString& key, const QString& message);
+    void mark_unknown(const QString& key, const QString& message = CONNECTION_LOST_MESSAGE);
+
+    QList<LedgerEntry> for_round(const QString& round_uuid) const;
+    QList<LedgerEntry> open_entries(const QString& game = QString()) const;
+    QList<LedgerEntry> unknown_entries(const QString& game = QString()) const;
+    QList<LedgerEntry> all_entries() const { return _entries.values(); }
+    int size() const { return static_cast<int>(_entries.size()); }
+
+    void expire_unknown(qint64 max_age_s = UNKNOWN_MAX_AGE_S);
+    void prune(int keep_final = KEEP_FINAL);
+
+    // False when the last write of the file failed (true for a ledger in
+    // memory). The entries in memory stay correct either way.
+    bool last_save_ok() const { return _last_save_ok; }
+    // Writes the file now; false when it could not be written.
+    bool save();
+    // The file's text as it would be written.
+    QByteArray to_file_data() const;
+
+    // Unix seconds; the wall clock unless a test sets another source.
+    void set_time_source(std::function<qint64()> now_s) { _now_s = std::move(now_s); }
+    qint64 now_s() const;
+
+signals:
+    void changed();
+
+private:
+    void _load();
+    void _changed();
+
+    QString _save_path;
+    QMap<QString, LedgerEntry> _entries;
+    bool _last_save_ok = true;
+    std::function<qint64()> _now_s;
+};
