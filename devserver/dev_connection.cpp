@@ -45,5 +45,15 @@ void DevConnection::send(const DevReply& reply) {
 
 void DevConnection::drop() {
     if (!_socket) return;
-    _socket->write("HTTP/1.1 "); _socket->flush(); _socket->abort();
+    // A client resends a request whose connection closes before an answer
+    // has begun (Qt's does so up to twice), so a silent close would never
+    // reach the caller. An answer cut off inside its body is not resent and
+    // comes out as a closed connection; its status is a 5xx so that even a
+    // client that trusted a cut-off answer would take the outcome as unknown.
+    if (_socket->state() == QAbstractSocket::ConnectedState) {
+        _socket->write("HTTP/1.1 502 Bad Gateway\r\nContent-Type: application/json\r\n"
+                       "Content-Length: 1024\r\n\r\n{");
+        _socket->flush();
+    }
+    _socket->disconnectFromHost();
 }

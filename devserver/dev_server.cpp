@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace {
 
@@ -39,11 +40,15 @@ bool password_acceptable(const QString& p) {
 }  // namespace
 
 DevServer::DevServer(DevServerConfig config, Clock* clock, QObject* parent)
-    : QObject(parent), _config(std::move(config)), _clock(clock ? clock : Clock::instance()) {
+    : QObject(parent),
+      _config(std::move(config)),
+      _clock(clock ? clock : Clock::instance()),
+      _epoch_base_ms(_config.epoch_base_ms >= 0 ? _config.epoch_base_ms
+                                                : QDateTime::currentMSecsSinceEpoch()),
+      _ticks_at_start(_clock ? _clock->ticks_msec() : 0),
+      _free_points(_config.free_points),
+      _play(_config.play, _wallets, _epoch_base_ms) {
     Q_ASSERT_X(_clock, "DevServer", "needs a Clock");
-    _ticks_at_start = _clock ? _clock->ticks_msec() : 0;
-    _epoch_base_ms = _config.epoch_base_ms >= 0 ? _config.epoch_base_ms
-                                                : QDateTime::currentMSecsSinceEpoch();
     for (const DevAccount& a : _config.accounts) {
         _accounts.add(a, now_ms());
         _wallets.open(a.username, a.balance_cents);
@@ -95,7 +100,12 @@ DevReply DevServer::call(const QString& method, const QString& path, const QJson
 }
 
 DevReply DevServer::handle(const DevRequest& request) {
+    catch_up();
     return _dispatch(_routes, request);
+}
+
+void DevServer::catch_up() {
+    _play.catch_up(now_ms());
 }
 
 DevReply DevServer::_dispatch(const QList<Route>& routes, const DevRequest& request) {
@@ -130,6 +140,60 @@ void DevServer::_add_routes() {
     _route("POST", "/auth/password", bind(&DevServer::_password));
     _route("GET", "/me", bind(&DevServer::_me));
     _route("GET", "/wallet/balance", bind(&DevServer::_wallet_balance));
+    _route("GET", "/wallet/transactions", bind(&DevServer::_wallet_transactions));
+    _route("GET", "/wallet/free-points", bind(&DevServer::_free_points_status));
+    _route("POST", "/wallet/free-points", bind(&DevServer::_free_points_claim));
+
+    _route("GET", "/client/app-update", [](const DevRequest&, const QStringList&) {
+        return DevReply::json(QJsonObject{{"data", QJsonObject{{"update_available", false},
+                                                               {"force", false},
+                                                               {"latest", QJsonValue()}}}});
+    });
+    _route("GET", "/games", [this](const DevRequest&, const QStringList&) { return _play.games(); });
+    _route("GET", "/player/games", [this](const DevRequest& r, const QStringList&) {
+        Caller c;
+        if (auto refusal = _auth(r, &c, true)) return *refusal;
+        return _play.player_games(c.username);
+    });
+    _route("GET", "/player/bets", [this](const DevRequest& r, const QStringList&) {
+        Caller c;
+        if (auto refusal = _auth(r, &c, true)) return *refusal;
+        return _play.player_bets(c.username, r.query);
+    });
+    _route("GET", "/player/gullak/rewards", [this](const DevRequest& r, const QStringList&) {
+        Caller c;
+        if (auto refusal = _auth(r, &c, true)) return *refusal;
+        return _play.gullak_rewards(c.username);
+    });
+    _route("GET", "/games/*/current-round", [this](const DevRequest& r, const QStringList& a) {
+        return _game_route(r, a[0], [&](const QString&) { return _play.current_round(a[0], now_ms()); });
+    });
+    _route("GET", "/games/*/results", [this](const DevRequest& r, const QStringList& a) {
+        return _game_route(r, a[0], [&](const QString&) { return _play.results(a[0], r.query); });
+    });
+    _route("POST", "/games/*/bets", [this](const DevRequest& r, const QStringList& a) {
+        return _game_route(r, a[0], [&](const QString& user) {
+            return _play.place_bet(a[0], user, r.json, now_ms());
+        });
+    });
+    _route("GET", "/games/*/rounds/*/fairness", [this](const DevRequest& r, const QStringList& a) {
+        return _game_route(r, a[0], [&](const QString&) { return _play.fairness(a[0], a[1]); });
+    });
+    _route("GET", "/games/*/gullak/status", [this](const DevRequest& r, const QStringList& a) {
+        return _game_route(r, a[0], [&](const QString&) { return _play.gullak_status(a[0]); });
+    });
+    _route("GET", "/games/*/gullak/latest", [this](const DevRequest& r, const QStringList& a) {
+        return _game_route(r, a[0], [&](const QString& user) { return _play.gullak_latest(a[0], user); });
+    });
+}
+
+DevReply DevServer::_game_route(const DevRequest& r, const QString& slug,
+                                const std::function<DevReply(const QString& username)>& fn) {
+    Caller c;
+    if (auto refusal = _auth(r, &c, true)) return *refusal;
+    if (!_play.table(slug)) return DevReply::error(404, "Game not found.");
+    if (!_play.game_enabled(c.username, slug)) return DevReply::error(403, DevPlay::GAME_UNAVAILABLE);
+    return fn(c.username);
 }
 
 std::optional<DevReply> DevServer::_auth(const DevRequest& request, Caller* caller,
@@ -162,7 +226,6 @@ void DevServer::_on_http(int area, DevRequest request, DevConnection connection)
         return;
     }
     const std::optional<DevFault> fault = _faults.take(request.method, request.path);
-    if (qEnvironmentVariableIsSet("DEVDBG")) qDebug("req %s %s fault=%d t=%lld", qPrintable(request.method), qPrintable(request.path), fault ? int(fault->kind) : -1, (long long)(_clock ? _clock->ticks_msec() : 0));
     if (!fault) {
         connection.send(handle(request));
         return;
@@ -314,12 +377,72 @@ DevReply DevServer::_wallet_balance(const DevRequest& r) {
     });
 }
 
-qint64 DevServer::balance(const QString& username) const {
+qint64 DevServer::balance(const QString& username) {
+    catch_up();
     return _wallets.balance(username);
 }
 
 void DevServer::set_balance(const QString& username, qint64 cents) {
+    catch_up();
     _wallets.set_balance(username, cents, now_ms());
+}
+
+DevReply DevServer::_wallet_transactions(const DevRequest& r) {
+    Caller c;
+    if (auto refusal = _auth(r, &c, true)) return *refusal;
+    constexpr int PER_PAGE = 20;
+    constexpr int PER_PAGE_MAX = 100;
+    bool ok = false;
+    int page = r.query.queryItemValue("page").toInt(&ok);
+    if (!ok || page < 1) page = 1;
+    int per_page = r.query.queryItemValue("per_page").toInt(&ok);
+    if (!ok) per_page = PER_PAGE;
+    per_page = std::clamp(per_page, 1, PER_PAGE_MAX);
+    const QList<DevWallets::Transaction> all = _wallets.transactions(c.username);
+    QJsonArray rows;
+    for (const auto& tx : all.mid((page - 1) * per_page, per_page)) rows.append(DevWallets::to_json(tx));
+    const int total = int(all.size());
+    return DevReply::json(QJsonObject{
+        {"data", rows},
+        {"meta", QJsonObject{{"current_page", page},
+                             {"last_page", std::max(1, (total + per_page - 1) / per_page)},
+                             {"per_page", per_page},
+                             {"total", total}}},
+    });
+}
+
+DevReply DevServer::_free_points_status(const DevRequest& r) {
+    Caller c;
+    if (auto refusal = _auth(r, &c, true)) return *refusal;
+    return DevReply::json(QJsonObject{
+        {"data", _free_points.status(c.username, _wallets.balance(c.username), now_ms())}});
+}
+
+DevReply DevServer::_free_points_claim(const DevRequest& r) {
+    Caller c;
+    if (auto refusal = _auth(r, &c, true)) return *refusal;
+    return _free_points.claim(c.username, r.json, _wallets, now_ms());
+}
+
+// --- games control ---
+
+bool DevServer::force_void(const QString& slug, const QString& round_uuid) {
+    catch_up();
+    return _play.force_void(slug, round_uuid, now_ms());
+}
+
+bool DevServer::delay_result(const QString& slug, qint64 ms) {
+    catch_up();
+    return _play.delay_result(slug, ms, now_ms());
+}
+
+bool DevServer::fill_gullak(const QString& slug, qint64 cents) {
+    catch_up();
+    return _play.fill_gullak(slug, cents, now_ms());
+}
+
+void DevServer::set_game_enabled(const QString& username, const QString& slug, bool enabled) {
+    _play.set_game_enabled(username, slug, enabled);
 }
 
 // --- control over HTTP ---
@@ -348,6 +471,25 @@ void DevServer::_add_control_routes() {
     });
     add("POST", "/sessions/elsewhere", [this](const DevRequest& r, const QStringList&) {
         sign_in_elsewhere(r.json.value("username").toString());
+        return DevReply::json(QJsonObject{{"ok", true}});
+    });
+    auto done = [](bool ok) {
+        return ok ? DevReply::json(QJsonObject{{"ok", true}})
+                  : DevReply::error(422, "Nothing to do for that game or round.");
+    };
+    add("POST", "/rounds/void", [this, done](const DevRequest& r, const QStringList&) {
+        return done(force_void(r.json.value("slug").toString(), r.json.value("round_uuid").toString()));
+    });
+    add("POST", "/results/delay", [this, done](const DevRequest& r, const QStringList&) {
+        return done(delay_result(r.json.value("slug").toString(), r.json.value("ms").toInteger()));
+    });
+    add("POST", "/gullak/fill", [this, done](const DevRequest& r, const QStringList&) {
+        const qint64 cents = Points::parse(r.json.value("amount"));
+        return done(cents > 0 && fill_gullak(r.json.value("slug").toString(), cents));
+    });
+    add("POST", "/games/enabled", [this](const DevRequest& r, const QStringList&) {
+        set_game_enabled(r.json.value("username").toString(), r.json.value("slug").toString(),
+                         r.json.value("enabled").toBool(true));
         return DevReply::json(QJsonObject{{"ok", true}});
     });
 }

@@ -4,6 +4,8 @@
 #include "devserver/dev_connection.h"
 #include "devserver/dev_fault.h"
 #include "devserver/dev_faults.h"
+#include "devserver/dev_free_points.h"
+#include "devserver/dev_play.h"
 #include "devserver/dev_reply.h"
 #include "devserver/dev_request.h"
 #include "devserver/dev_server_config.h"
@@ -60,10 +62,23 @@ public:
     // Ends every session of the user as if it signed in on another device.
     void sign_in_elsewhere(const QString& username);
     void expire_sessions(const QString& username);
-    qint64 balance(const QString& username) const;
+    qint64 balance(const QString& username);
     void set_balance(const QString& username, qint64 cents);
     const DevWallets& wallets() const { return _wallets; }
     const DevAccounts& accounts() const { return _accounts; }
+
+    // --- control: games ---
+    // Draws and settles every round due by now (every request does this first).
+    void catch_up();
+    // Voids a round of the game (the current one when round_uuid is empty) and
+    // refunds its bets; false when the round is unknown or already drawn.
+    bool force_void(const QString& slug, const QString& round_uuid = {});
+    // Holds back the next result of the game by ms.
+    bool delay_result(const QString& slug, qint64 ms);
+    // Adds points to the game's gullak pool (it arms at its threshold).
+    bool fill_gullak(const QString& slug, qint64 cents);
+    void set_game_enabled(const QString& username, const QString& slug, bool enabled);
+    DevPlay& play() { return _play; }
 
     static constexpr auto DISCLAIMER =
         "Points are virtual entertainment credits with no cash value. They cannot be bought, "
@@ -101,6 +116,12 @@ private:
     DevReply _password(const DevRequest& r);
     DevReply _me(const DevRequest& r);
     DevReply _wallet_balance(const DevRequest& r);
+    DevReply _wallet_transactions(const DevRequest& r);
+    DevReply _free_points_status(const DevRequest& r);
+    DevReply _free_points_claim(const DevRequest& r);
+    // A game route: the caller must be a player the game is enabled for.
+    DevReply _game_route(const DevRequest& r, const QString& slug,
+                         const std::function<DevReply(const QString& username)>& fn);
 
     void _add_control_routes();
     DevReply _control_fault(const DevRequest& r);
@@ -119,4 +140,6 @@ private:
     DevFaults _faults;
     DevAccounts _accounts;
     DevWallets _wallets;
+    DevFreePoints _free_points;
+    DevPlay _play;
 };

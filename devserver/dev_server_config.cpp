@@ -1,6 +1,7 @@
 #include "devserver/dev_server_config.h"
 
 #include "core/points.h"
+#include "devserver/dev_game_catalog.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -64,4 +65,8 @@ bool DevServerConfig::load_accounts(const QString& path, QList<DevAccount>* out,
         return false;
     }
     return true;
+}
+
+void DevServerConfig::set_schedule_for_all(const DevSchedule& schedule) {
+    for (const DevGameInfo& g : DevGameCatalog::games()) play.schedules.insert(g.slug, schedule);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "devserver/dev_account.h"
+#include "devserver/dev_free_points.h"
+#include "devserver/dev_play.h"
 
 #include <QByteArray>
 #include <QList>
@@ -15,6 +17,12 @@ struct DevServerConfig {
     qint64 epoch_base_ms = -1;
     // Serve the "/control" routes over HTTP (the command line's --control).
     bool control_route = false;
+    // Round schedules per game (replacing the catalog's) and the gullak pots.
+    DevPlay::Config play;
+    DevFreePoints::Config free_points;
+
+    // Gives every game the same schedule (tests that run many rounds fast).
+    void set_schedule_for_all(const DevSchedule& schedule);
 
     // Reads {"accounts": [{"username", "password", "role", "name", "balance"}]}.
     // On failure returns false with the reason in *error.

@@ -1,7 +1,7 @@
 #include "engine/clock.h"
-#include "engine/stage.h"
 #include "screens/start/start_screen.h"
 #include "services/build_info.h"
+#include "services/router.h"
 #include "services/services.h"
 
 #include <QApplication>
@@ -18,13 +18,13 @@ int main(int argc, char** argv) {
     options.config.args = QApplication::arguments().mid(1);
     Services services(options);
 
-    Stage stage;
-    stage.setWindowTitle(BuildInfo::APP_NAME);
-    stage.set_base_size(QSize(1280, 720));
-    auto* start = new StartScreen;
-    stage.set_screen(start);
-    stage.resize(1280, 720);
-    stage.show();
-    if (!qEnvironmentVariableIsEmpty("MIROVEL_DEMO_USER")) start->sign_in();
+    Router* router = services.router();
+    if (!qEnvironmentVariableIsEmpty("MIROVEL_DEMO_USER")) {
+        QObject::connect(router, &Router::route_changed, router, [router]() {
+            if (auto* start = qobject_cast<StartScreen*>(router->current_screen())) start->sign_in();
+        });
+    }
+    router->go(QStringLiteral("splash"));
+    router->show_window();
     return app.exec();
 }

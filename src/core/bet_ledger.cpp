@@ -81,7 +81,10 @@ bool BetLedger::apply_server_bet(const QJsonObject& bet, const QString& game_slu
     // The server's word wins, also over a state set on this device.
     QString status = J::text(bet, QStringLiteral("status"));
     if (status.isEmpty() || status == QLatin1String("pending")) status = LedgerEntry::ACCEPTED;
-    e.state = status;
+    // A settled bet is never settled back: an open status here comes from a
+    // listing that was taken before the settlement and answered after it.
+    const bool server_final = e.is_final() && e.state != LedgerEntry::REJECTED;
+    if (!server_final || LedgerEntry::is_final_state(status)) e.state = status;
     const QJsonValue settlement = bet.value(QStringLiteral("settlement"));
     if (settlement.isObject()) {
         const QJsonObject s = settlement.toObject();

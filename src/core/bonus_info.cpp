@@ -4,6 +4,7 @@
 
 #include <QJsonValue>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -36,8 +37,12 @@ BonusInfo BonusInfo::of(const QJsonObject& result) {
             const QJsonValue v = result.value(QStringLiteral("bonus_multiplier"));
             bool ok = false;
             double real = 0;
-            if (v.isString()) real = v.toString().trimmed().toDouble(&ok);
-            else if (v.isDouble()) real = v.toDouble(), ok = true;
+            if (v.isString()) {
+                real = v.toString().trimmed().toDouble(&ok);
+            } else if (v.isDouble()) {
+                real = v.toDouble();
+                ok = true;
+            }
             if (ok && std::isfinite(real) && std::fabs(real) < std::numeric_limits<int>::max())
                 multiplier = static_cast<int>(std::trunc(real));
         }

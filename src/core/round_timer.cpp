@@ -40,7 +40,9 @@ void RoundTimer::tick(qint64 now_ms) {
                 if (seconds * 1000LL - left <= COUNTDOWN_GRACE_MS) emit countdown(current, seconds);
             }
         } else if (!_closed_mark) {
+            // Once closed, the countdown is over even if the close moves later.
             _closed_mark = true;
+            for (int s = 1; s <= countdown_from; ++s) _countdown_marks.insert(s);
             emit closed(current);
         }
     }

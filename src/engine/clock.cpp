@@ -1,6 +1,7 @@
 #include "engine/clock.h"
 
 #include <QAbstractAnimation>
+#include <QAbstractEventDispatcher>
 #include <QAnimationDriver>
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -161,12 +162,28 @@ void Clock::advance(qint64 ms) {
 
 void Clock::advance_with_events(qint64 ms, int event_wait_ms) {
     Q_ASSERT(_mode == Mode::Manual);
+    // Before each frame, let the event loop run until it has been idle for a
+    // moment, so loopback sockets settle without clock time racing ahead.
+    auto settle = [event_wait_ms]() {
+        QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance();
+        if (!d) return;
+        int idle = 0;
+        while (idle < 2) {
+            if (d->processEvents(QEventLoop::AllEvents)) {
+                idle = 0;
+            } else {
+                ++idle;
+                QThread::usleep(static_cast<unsigned long>(std::max(1, event_wait_ms)) * 200);
+            }
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
     qint64 left = std::max<qint64>(0, ms);
     do {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, event_wait_ms);
+        settle();
         const qint64 step = std::min<qint64>(FRAME_MS, left);
         advance(step);
         left -= step;
     } while (left > 0);
-    QCoreApplication::processEvents(QEventLoop::AllEvents, event_wait_ms);
+    settle();
 }

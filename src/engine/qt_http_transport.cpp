@@ -55,8 +55,13 @@ private:
         if (_done) return;
         _done = true;
         const QVariant code = _reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        // An HTTP error status is still a response: the caller reads it.
-        if (code.isValid()) {
+        const int error = _reply->error();
+        // Network-layer errors (1..99) win over a status: a connection cut in
+        // the middle of an answer leaves the status of its first line behind.
+        // Any other HTTP error status is still a response: the caller reads it.
+        if (error > 0 && error < 100) {
+            result = result_of(_reply->error());
+        } else if (code.isValid()) {
             status = code.toInt();
             result = HttpResult::SUCCESS;
         } else {

@@ -67,6 +67,9 @@ void Stage::_fit() {
         _scale = std::min(sx, sy);
         content = QSize(std::max(_base.width(), int(view.width() / _scale)),
                         std::max(_base.height(), int(view.height() / _scale)));
+    } else if (_aspect == Aspect::KEEP_WIDTH) {
+        _scale = sx;
+        content = QSize(_base.width(), std::max(1, int(view.height() / _scale)));
     } else {
         _scale = std::min(sx, sy);
     }

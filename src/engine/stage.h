@@ -9,11 +9,12 @@ class QGraphicsScene;
 
 // The window's content: the current screen widget laid out at its base size
 // and scaled to the window. KEEP letterboxes; EXPAND grows the base size along
-// the window's longer side so the screen fills the window.
+// the window's longer side so the screen fills the window; KEEP_WIDTH keeps
+// the base width and lets the height follow the window's shape.
 class Stage : public QGraphicsView {
     Q_OBJECT
 public:
-    enum class Aspect { KEEP, EXPAND };
+    enum class Aspect { KEEP, EXPAND, KEEP_WIDTH };
 
     explicit Stage(QWidget* parent = nullptr);
     ~Stage() override;

@@ -9,7 +9,7 @@ AppConfig* g_config = nullptr;
 AppConfig::AppConfig(const Options& options, QObject* parent)
     : QObject(parent), _features(options.features), _args(options.args), _data_dir(options.data_dir) {
     g_config = this;
-    SettingsFile env;
+    SettingsFile& env = _environment;
     if (env.load(options.environment_path)) {
         default_base_url = env.get("api", "base_url", default_base_url).toString();
         timeout_seconds = env.get("api", "timeout_seconds", timeout_seconds).toDouble();
@@ -71,6 +71,11 @@ void AppConfig::reset_base_url() {
 }
 
 bool AppConfig::uses_insecure_transport() const { return base_url().startsWith("http://"); }
+
+QString AppConfig::environment_text(const QString& section, const QString& key, const QString& def) const {
+    const QVariant v = _environment.get(section, key);
+    return v.isValid() && !v.toString().isEmpty() ? v.toString() : def;
+}
 
 QVariant AppConfig::get_pref(const QString& key, const QVariant& def) const {
     return _settings.has("prefs", key) ? _settings.get("prefs", key) : def;

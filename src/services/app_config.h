@@ -40,6 +40,9 @@ public:
     void reset_base_url();
     bool uses_insecure_transport() const;
 
+    // A text of the packaged environment file, or def when it has none.
+    QString environment_text(const QString& section, const QString& key, const QString& def = {}) const;
+
     QVariant get_pref(const QString& key, const QVariant& def = {}) const;
     void set_pref(const QString& key, const QVariant& value);
 
@@ -66,4 +69,5 @@ private:
     QStringList _args;
     QString _data_dir;
     SettingsFile _settings;
+    SettingsFile _environment;
 };

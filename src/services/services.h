@@ -5,7 +5,13 @@
 #include <memory>
 
 class Api;
+class Fx;
+class Router;
+class Updates;
 class HttpTransport;
+class Session;
+class Sfx;
+class Wallet;
 
 // Creates the process-wide services in order and destroys them in reverse.
 // main() makes one; each test makes its own with a temporary data folder.
@@ -24,6 +30,12 @@ public:
 
     AppConfig* config() const { return _config.get(); }
     Api* api() const { return _api.get(); }
+    Session* session() const { return _session.get(); }
+    Wallet* wallet() const { return _wallet.get(); }
+    Sfx* sfx() const { return _sfx.get(); }
+    Fx* fx() const { return _fx.get(); }
+    Updates* updates() const { return _updates.get(); }
+    Router* router() const { return _router.get(); }
     HttpTransport* transport() const { return _transport; }
 
 private:
@@ -31,4 +43,10 @@ private:
     HttpTransport* _transport = nullptr;
     std::unique_ptr<AppConfig> _config;
     std::unique_ptr<Api> _api;
+    std::unique_ptr<Session> _session;
+    std::unique_ptr<Wallet> _wallet;
+    std::unique_ptr<Sfx> _sfx;
+    std::unique_ptr<Fx> _fx;
+    std::unique_ptr<Updates> _updates;
+    std::unique_ptr<Router> _router;
 };

@@ -1,7 +1,5 @@
 #include "dev_test_support.h"
 
-#include "engine/http_transport.h"
-
 namespace {
 
 // Faults are seen through a real socket: the app's client must meet them as it
@@ -17,62 +15,61 @@ protected:
     QString token;
 };
 
-TEST_F(DevServerFaults, DropBeforeActingLeavesTheRequestUndone) {
-    server->add_fault(DevFault::drop("POST", "/auth/logout"));
-    const WireReply r = send("POST", "/auth/logout", {}, token);
-    EXPECT_EQ(r.result, HttpResult::CONNECTION_ERROR);
-    EXPECT_EQ(r.status, 0);
-    EXPECT_TRUE(token_alive());
+TEST_F(DevServerFaults, DropBeforeOrAfterActing) {
+    for (const auto when : {DevFault::When::BeforeActing, DevFault::When::AfterActing}) {
+        token = login(PLAYER, PLAYER_PASS);
+        const auto id = server->add_fault(DevFault::drop("POST", "/auth/logout", when));
+        const WireReply r = send("POST", "/auth/logout", {}, token);
+        EXPECT_TRUE(r.dropped()) << r.error;
+        // The client did not quietly send it again.
+        EXPECT_EQ(server->fault_fired(id), 1);
+        EXPECT_EQ(token_alive(), when == DevFault::When::BeforeActing);
+    }
     // One-shot: the next logout goes through.
-    EXPECT_EQ(send("POST", "/auth/logout", {}, token).status, 200);
-    EXPECT_FALSE(token_alive());
-}
-
-TEST_F(DevServerFaults, DropAfterActingCarriesTheRequestOut) {
-    server->add_fault(DevFault::drop("POST", "/auth/logout", DevFault::When::AfterActing));
-    const WireReply r = send("POST", "/auth/logout", {}, token);
-    EXPECT_EQ(r.status, 0);
+    token = login(PLAYER, PLAYER_PASS);
+    const WireReply again = send("POST", "/auth/logout", {}, token);
+    EXPECT_EQ(again.status, 200);
     EXPECT_FALSE(token_alive());
 }
 
 TEST_F(DevServerFaults, ReplaceBeforeAndAfterActing) {
-    struct Case {
-        DevFault::When when;
-        bool acted;
-    };
-    for (const Case c : {Case{DevFault::When::BeforeActing, false}, Case{DevFault::When::AfterActing, true}}) {
+    for (const auto when : {DevFault::When::BeforeActing, DevFault::When::AfterActing}) {
         token = login(PLAYER, PLAYER_PASS);
         server->add_fault(DevFault::replace("POST", "/auth/logout", 503,
                                             "<html><body>Service Unavailable</body></html>",
-                                            "text/html", c.when));
+                                            "text/html", when));
         const WireReply r = send("POST", "/auth/logout", {}, token);
-        EXPECT_EQ(r.result, HttpResult::SUCCESS);
         EXPECT_EQ(r.status, 503);
         EXPECT_TRUE(r.body.startsWith("<html>"));
-        EXPECT_EQ(token_alive(), !c.acted);
+        EXPECT_EQ(token_alive(), when == DevFault::When::BeforeActing);
     }
 }
 
-TEST_F(DevServerFaults, DelayIsMeasuredOnTheClock) {
-    server->add_fault(DevFault::delay("GET", "/wallet/balance", 5000));
-    const qint64 t0 = clock.ticks_msec();
-    const WireReply r = send("GET", "/wallet/balance", {}, token);
-    EXPECT_EQ(r.status, 200);
-    EXPECT_GE(clock.ticks_msec() - t0, 5000);
-    EXPECT_LT(clock.ticks_msec() - t0, 5500);
-}
-
-TEST_F(DevServerFaults, DelayBeforeActingActsLateAndAfterActingActsAtOnce) {
+TEST_F(DevServerFaults, DelayHoldsTheAnswerForItsTimeOnTheClock) {
     for (const auto when : {DevFault::When::BeforeActing, DevFault::When::AfterActing}) {
         token = login(PLAYER, PLAYER_PASS);
-        server->add_fault(DevFault::delay("POST", "/auth/logout", 3000, when));
-        // Give up on the answer well before it comes, then look at the server.
-        const WireReply r = send("POST", "/auth/logout", {}, token, 1000);
-        EXPECT_EQ(r.result, -1);
+        const auto id = server->add_fault(DevFault::delay("POST", "/auth/logout", 3000, when));
+        QNetworkReply* reply = start_request("POST", "/auth/logout", {}, token);
+        ASSERT_TRUE(pump_until([&]() { return server->fault_fired(id) == 1; }));
+        const qint64 arrived = clock.ticks_msec();
+        // Before acting: nothing is done until the delay has passed; after
+        // acting: done at once, only the answer waits.
         EXPECT_EQ(token_alive(), when == DevFault::When::BeforeActing);
-        clock.advance_with_events(3000);
+        ASSERT_TRUE(pump_until([&]() { return reply->isFinished(); }));
+        // `arrived` is read up to one frame after the request came in.
+        EXPECT_GE(clock.ticks_msec() - arrived, 3000 - Clock::FRAME_MS);
+        EXPECT_EQ(read(reply).status, 200);
         EXPECT_FALSE(token_alive());
     }
+}
+
+TEST_F(DevServerFaults, ClientGoneBeforeADelayedAnswerIsHarmless) {
+    const auto id = server->add_fault(DevFault::delay("GET", "/me", 2000));
+    QNetworkReply* reply = start_request("GET", "/me", {}, token);
+    ASSERT_TRUE(pump_until([&]() { return server->fault_fired(id) == 1; }));
+    reply->abort();
+    clock.advance_with_events(2500);
+    EXPECT_EQ(send("GET", "/me", {}, token).status, 200);
 }
 
 TEST_F(DevServerFaults, StickyFaultsMatchPatternsUntilRemoved) {
@@ -81,31 +78,39 @@ TEST_F(DevServerFaults, StickyFaultsMatchPatternsUntilRemoved) {
     EXPECT_EQ(send("GET", "/wallet/balance", {}, token).status, 500);
     EXPECT_EQ(send("GET", "/wallet/balance", {}, token).status, 500);
     EXPECT_EQ(send("GET", "/me", {}, token).status, 200);  // another route
-    EXPECT_EQ(server->fault_fired(id), 2);
+    EXPECT_EQ(send("POST", "/wallet/balance", {}, token).status, 500);  // any method
+    EXPECT_EQ(server->fault_fired(id), 3);
     EXPECT_TRUE(server->remove_fault(id));
     EXPECT_EQ(send("GET", "/wallet/balance", {}, token).status, 200);
+    // A fault for another method leaves this one alone.
+    server->add_fault(DevFault::replace("POST", "/me", 500, "{}"));
+    EXPECT_EQ(send("GET", "/me", {}, token).status, 200);
     // In-process calls never see faults.
     server->add_fault(DevFault::drop("*", "/me").make_sticky());
     EXPECT_EQ(server->call("GET", "/me", {}, token).status, 200);
 }
 
-TEST_F(DevServerFaults, MethodMustMatch) {
-    server->add_fault(DevFault::replace("POST", "/me", 500, "{}"));
-    EXPECT_EQ(send("GET", "/me", {}, token).status, 200);
+TEST_F(DevServerFaults, ControlRouteIsOffUnlessAskedFor) {
+    QNetworkRequest req(QUrl(server->base_url() + "/control/faults"));
+    req.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+    QNetworkReply* reply = nam.post(req, QByteArray("{}"));
+    ASSERT_TRUE(pump_until([&]() { return reply->isFinished(); }));
+    EXPECT_EQ(read(reply).status, 404);
 }
 
-TEST_F(DevServerFaults, ControlRouteIsOffUnlessAskedFor) {
-    HttpRequestSpec spec;
-    spec.url = server->base_url() + "/control/faults";
-    spec.method = "POST";
-    spec.payload = "{}";
-    QString error;
-    std::unique_ptr<HttpExchange> ex(transport.start(spec, &error));
-    bool done = false;
-    QObject::connect(ex.get(), &HttpExchange::finished, [&]() { done = true; });
-    for (int i = 0; i < 500 && !done; ++i) clock.advance_with_events(Clock::FRAME_MS);
-    ASSERT_TRUE(done);
-    EXPECT_EQ(ex->status, 404);
+TEST_F(DevServerFaults, ControlRouteAddsFaults) {
+    DevServerConfig config = test_config();
+    config.control_route = true;
+    start(config);
+    token = login(PLAYER, PLAYER_PASS);
+    QNetworkRequest req(QUrl(server->base_url() + "/control/faults"));
+    req.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+    QNetworkReply* reply = nam.post(
+        req, QByteArray(R"({"method":"GET","path":"/me","kind":"replace","status":418,"body":"{}"})"));
+    ASSERT_TRUE(pump_until([&]() { return reply->isFinished(); }));
+    EXPECT_EQ(read(reply).status, 200);
+    EXPECT_EQ(send("GET", "/me", {}, token).status, 418);
+    EXPECT_EQ(send("GET", "/me", {}, token).status, 200);
 }
 
 }  // namespace

@@ -2,20 +2,26 @@
 
 #include "devserver/dev_server.h"
 #include "engine/clock.h"
-#include "engine/qt_http_transport.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 // One answer seen over the wire.
 struct WireReply {
-    int result = -1;  // HttpResult
+    bool finished = false;
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
     int status = 0;
     QByteArray body;
     QJsonObject json() const { return QJsonDocument::fromJson(body).object(); }
+    // The connection closed before a whole answer arrived.
+    bool dropped() const { return finished && error == QNetworkReply::RemoteHostClosedError; }
 };
 
 // A manual clock, a server on a free loopback port and a real HTTP client.
@@ -51,35 +57,50 @@ protected:
         ASSERT_NE(server->port(), 0);
     }
 
-    // Sends one request over HTTP and steps the manual clock (with events)
-    // until the answer arrives or max_ms of clock time have passed.
-    WireReply send(const QString& method, const QString& path, const QJsonObject& body = {},
-                   const QString& token = {}, qint64 max_ms = 30000) {
-        HttpRequestSpec spec;
-        spec.url = server->base_url() + "/api/v1" + path;
-        spec.method = method;
-        spec.headers << "Accept: application/json";
-        if (method != "GET") {
-            spec.headers << "Content-Type: application/json";
-            spec.payload = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    // Starts one request over HTTP; the reply object lives until the test ends.
+    QNetworkReply* start_request(const QString& method, const QString& path,
+                                 const QJsonObject& body = {}, const QString& token = {}) {
+        QNetworkRequest req(QUrl(server->base_url() + "/api/v1" + path));
+        req.setRawHeader("Accept", "application/json");
+        if (!token.isEmpty()) req.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+        QNetworkReply* reply = nullptr;
+        if (method == "GET") {
+            reply = nam.get(req);
+        } else {
+            req.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+            reply = nam.sendCustomRequest(req, method.toUtf8(),
+                                          QJsonDocument(body).toJson(QJsonDocument::Compact));
         }
-        if (!token.isEmpty()) spec.headers << "Authorization: Bearer " + token;
-        QString error;
-        std::unique_ptr<HttpExchange> ex(transport.start(spec, &error));
-        WireReply out;
-        if (!ex) return out;
-        bool done = false;
-        QObject::connect(ex.get(), &HttpExchange::finished, [&done]() { done = true; });
-        for (qint64 spent = 0; !done && spent < max_ms; spent += Clock::FRAME_MS)
+        reply->setParent(&nam);
+        return reply;
+    }
+
+    // Steps the manual clock (delivering socket events) until cond holds or
+    // max_ms of clock time have passed. Clock time runs fast here: every
+    // spin of the event loop is a frame.
+    bool pump_until(const std::function<bool()>& cond, qint64 max_ms = 60000) {
+        for (qint64 spent = 0; spent < max_ms; spent += Clock::FRAME_MS) {
+            if (cond()) return true;
             clock.advance_with_events(Clock::FRAME_MS);
-        if (!done) {
-            ex->abort();
-            return out;
         }
-        out.result = ex->result;
-        out.status = ex->status;
-        out.body = ex->body;
+        return cond();
+    }
+
+    static WireReply read(QNetworkReply* reply) {
+        WireReply out;
+        out.finished = reply->isFinished();
+        if (!out.finished) return out;
+        out.error = reply->error();
+        out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        out.body = reply->readAll();
         return out;
+    }
+
+    WireReply send(const QString& method, const QString& path, const QJsonObject& body = {},
+                   const QString& token = {}) {
+        QNetworkReply* reply = start_request(method, path, body, token);
+        pump_until([reply]() { return reply->isFinished(); });
+        return read(reply);
     }
 
     QString login(const QString& user, const QString& pass) {
@@ -87,7 +108,42 @@ protected:
         return r.object().value("token").toString();
     }
 
+    // --- in-process helpers for the games side ---
+
+    static constexpr auto WHEEL = "spin-wheel-12";
+    // A short schedule for every game: 10 s betting, 2 s locked, result 1 s later.
+    static constexpr qint64 BETTING_MS = 10000;
+    static constexpr qint64 LOCK_MS = 2000;
+    static constexpr qint64 RESULT_MS = 1000;
+
+    static DevServerConfig fast_config() {
+        DevServerConfig c = test_config();
+        c.set_schedule_for_all(DevSchedule{BETTING_MS, LOCK_MS, RESULT_MS});
+        return c;
+    }
+
+    QJsonObject current_round(const QString& slug, const QString& token) {
+        return server->call("GET", "/games/" + slug + "/current-round", {}, token).object();
+    }
+    QString open_round_uuid(const QString& slug, const QString& token) {
+        return current_round(slug, token).value("round").toObject().value("uuid").toString();
+    }
+    static QJsonObject bet_body(const QString& round_uuid, const QJsonValue& selection,
+                                const QString& amount, const QString& key) {
+        return QJsonObject{{"round_uuid", round_uuid}, {"bet_type", "single_number"},
+                           {"selection", selection}, {"amount", amount},
+                           {"idempotency_key", key}};
+    }
+    DevReply place(const QString& slug, const QString& token, const QJsonObject& body) {
+        return server->call("POST", "/games/" + slug + "/bets", body, token);
+    }
+    DevReply get(const QString& path, const QString& token, const QUrlQuery& query = {}) {
+        return server->call("GET", path, {}, token, query);
+    }
+    // Moves server time without sockets (fast: no event loop).
+    void run_ms(qint64 ms) { clock.advance(ms); }
+
     Clock clock{Clock::Mode::Manual};
-    QtHttpTransport transport;
+    QNetworkAccessManager nam;
     std::unique_ptr<DevServer> server;
 };

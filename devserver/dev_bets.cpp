@@ -1,0 +1,81 @@
+#include "devserver/dev_bets.h"
+
+#include "core/iso_time.h"
+#include "core/points.h"
+
+#include <QUuid>
+#include <algorithm>
+
+namespace {
+QString key_of(const QString& username, const QString& key) {
+    return username + '\n' + key;
+}
+}  // namespace
+
+DevBet* DevBets::by_key(const QString& username, const QString& key) {
+    const auto it = _by_key.constFind(key_of(username, key));
+    return it == _by_key.cend() ? nullptr : &_bets[size_t(*it)];
+}
+
+DevBet& DevBets::add(DevBet bet) {
+    const int index = int(_bets.size());
+    bet.id = index + 1;
+    bet.uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    _by_key.insert(key_of(bet.username, bet.idempotency_key), index);
+    _by_round[bet.round_uuid].append(index);
+    _bets.push_back(std::move(bet));
+    return _bets.back();
+}
+
+QList<DevBet*> DevBets::of_round(const QString& round_uuid) {
+    QList<DevBet*> out;
+    for (int i : _by_round.value(round_uuid)) out.append(&_bets[size_t(i)]);
+    return out;
+}
+
+QList<const DevBet*> DevBets::query(const Query& q, int* total) const {
+    QList<const DevBet*> matches;
+    auto consider = [&](const DevBet& b) {
+        if (b.username != q.username) return;
+        if (!q.game.isEmpty() && b.slug != q.game) return;
+        if (q.from_ms >= 0 && b.placed_ms < q.from_ms) return;
+        if (q.to_ms >= 0 && b.placed_ms > q.to_ms) return;
+        matches.append(&b);
+    };
+    if (!q.round.isEmpty()) {
+        for (int i : _by_round.value(q.round)) consider(_bets[size_t(i)]);
+    } else {
+        for (const DevBet& b : _bets) consider(b);
+    }
+    // Newest first; bets are stored in the order they were placed.
+    std::reverse(matches.begin(), matches.end());
+    *total = int(matches.size());
+    const int per_page = std::max(1, q.per_page);
+    const int first = (std::max(1, q.page) - 1) * per_page;
+    return matches.mid(first, per_page);
+}
+
+QJsonObject DevBets::to_json(const DevBet& b) {
+    QJsonValue settlement;  // null until settled
+    if (b.settled()) {
+        settlement = QJsonObject{
+            {"payout", Points::to_api(b.payout_cents)},
+            {"winning_number", b.winning_number.isEmpty() ? QJsonValue() : QJsonValue(b.winning_number)},
+            {"multiplier", b.multiplier.isEmpty() ? QJsonValue() : QJsonValue(b.multiplier)},
+            {"settled_at", IsoTime::to_iso(b.settled_ms)},
+        };
+    }
+    return QJsonObject{
+        {"uuid", b.uuid},
+        {"idempotency_key", b.idempotency_key},
+        {"status", b.status},
+        {"bet_type", b.bet_type},
+        {"selection", b.selection},
+        {"spot", b.spot},
+        {"total_stake", Points::to_api(b.stake_cents)},
+        {"round", QJsonObject{{"uuid", b.round_uuid}, {"round_number", b.round_number}}},
+        {"game", QJsonObject{{"slug", b.slug}, {"name", b.game_name}}},
+        {"placed_at", IsoTime::to_iso(b.placed_ms)},
+        {"settlement", settlement},
+    };
+}

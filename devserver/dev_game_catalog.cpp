@@ -1,0 +1,71 @@
+#include "devserver/dev_game_catalog.h"
+
+#include "devserver/dev_number_game.h"
+
+namespace {
+
+DevGameInfo game(const char* slug, const char* name, qint64 betting_s, qint64 lock_s) {
+    DevGameInfo g;
+    g.slug = slug;
+    g.name = name;
+    g.schedule.betting_ms = betting_s * 1000;
+    g.schedule.lock_ms = lock_s * 1000;
+    return g;
+}
+
+}  // namespace
+
+QList<DevGameInfo> DevGameCatalog::games() {
+    return {
+        game("10-ka-dam", "10 Ka Dam", 50, 10),
+        game("european-roulette", "European Roulette", 40, 10),
+        game("american-roulette", "American Roulette", 40, 10),
+        game("horse-race", "Horse Race", 60, 25),
+        game("jhandi-munda", "Jhandi Munda", 30, 10),
+        game("bau-cua-ca-cop", "Bau Cua Ca Cop", 30, 10),
+        game("spin-wheel-12", "Spin Wheel 12", 40, 5),
+        game("andar-bahar", "Andar Bahar", 30, 20),
+        game("7-up-7-down", "7 Up 7 Down", 30, 10),
+        game("lucky-3-dice", "Lucky 3 Dice", 30, 10),
+        game("lucky-12-ball", "Zediz 12 Eduv", 40, 5),
+        game("titli-sorat-12", "Titli Sorat", 40, 5),
+        game("lucky-card-12", "Duziv Uver 12", 40, 5),
+        game("ping-pong", "Ping Pong", 40, 5),
+    };
+}
+
+std::unique_ptr<DevGameRules> DevGameCatalog::rules_for(const QString& slug) {
+    DevNumberGame::Params p;
+    if (slug == "spin-wheel-12") {
+        p.game_word = "wheel";
+        p.details_key = "spin_wheel";
+        p.algorithm = "SW12-RS32-v1";
+        p.labels = QStringList{"red", "blue", "green", "purple"};
+        for (int i = 4; i < 12; ++i) p.labels.append(p.labels.at(i % 4));
+        p.label_member = "color";
+    } else if (slug == "lucky-12-ball") {
+        p.game_word = "ball";
+        p.details_key = "lucky_ball";
+        p.algorithm = "LB12-RS32-v1";
+        p.labels = QStringList{"yellow", "blue", "red", "purple", "orange", "green",
+                               "maroon", "black", "pink", "teal", "lime", "sky"};
+        p.label_member = "color";
+    } else if (slug == "ping-pong") {
+        p.game_word = "animal";
+        p.details_key = "ping_pong";
+        p.algorithm = "PP12-RS32-v1";
+        p.labels = QStringList{"Lion", "Sparrow", "Cat", "Cuckoo", "Crow", "Goat",
+                               "Rooster", "Horse", "Dog", "Bull", "Monkey", "Elephant"};
+        p.label_member = "animal";
+        p.named_outcomes = true;
+    } else if (slug == "10-ka-dam") {
+        // No derivation of its own: the app checks it against the outcome list.
+        p.count = 10;
+        p.details_key = "ten_ka_dam";
+        p.multiplier = "9.00";
+        p.algorithm = "TKD10-LIST-v1";
+    } else {
+        return nullptr;
+    }
+    return std::make_unique<DevNumberGame>(p);
+}

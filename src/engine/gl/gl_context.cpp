@@ -1,0 +1,280 @@
+#include "engine/gl/gl_context.h"
+
+#include "engine/gl/mesh.h"
+#include "engine/gl/mesh_instance3d.h"
+#include "engine/gl/shader_library.h"
+#include "engine/gl/texture.h"
+
+#include <QGuiApplication>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions_3_3_Core>
+#include <QOpenGLVersionFunctionsFactory>
+#include <QThread>
+#include <QtDebug>
+
+namespace {
+
+constexpr GLenum MAX_ANISOTROPY = 0x84FF;      // GL_MAX_TEXTURE_MAX_ANISOTROPY
+constexpr GLenum TEXTURE_ANISOTROPY = 0x84FE;  // GL_TEXTURE_MAX_ANISOTROPY
+constexpr int FLOATS_PER_VERTEX = 12;          // position 3, normal 3, uv 2, tangent 4
+// Uploads bind here, never on a unit a draw is using (the shadow map's, say).
+constexpr int UPLOAD_UNIT = 7;
+
+std::weak_ptr<GlContext> g_live;
+GlContext* g_live_raw = nullptr;
+// Set once a context could not be had; the process does not try again.
+QString g_failure;
+
+}  // namespace
+
+std::shared_ptr<GlContext> GlContext::acquire(QString* error) {
+    if (auto live = g_live.lock()) return live;
+    if (!g_failure.isEmpty()) {
+        if (error) *error = g_failure;
+        return nullptr;
+    }
+    if (!qGuiApp || QThread::currentThread() != qGuiApp->thread()) {
+        // Not a lasting failure: a GUI application may still be made.
+        if (error) *error = QStringLiteral("3D rendering needs the GUI application's thread");
+        return nullptr;
+    }
+    std::shared_ptr<GlContext> ctx(new GlContext);
+    QString why;
+    if (!ctx->_init(&why)) {
+        g_failure = why;
+        qWarning("[gl] 3D rendering is off: %s", qPrintable(why));
+        if (error) *error = why;
+        return nullptr;
+    }
+    g_live = ctx;
+    g_live_raw = ctx.get();
+    return ctx;
+}
+
+bool GlContext::_init(QString* error) {
+    QSurfaceFormat format;
+    format.setRenderableType(QSurfaceFormat::OpenGL);
+    format.setVersion(3, 3);
+    format.setProfile(QSurfaceFormat::CoreProfile);
+    format.setDepthBufferSize(24);
+    format.setAlphaBufferSize(8);
+    _context = std::make_unique<QOpenGLContext>();
+    _context->setFormat(format);
+    if (!_context->create()) {
+        *error = QStringLiteral("no OpenGL context could be created (no display or no OpenGL driver)");
+        return false;
+    }
+    const QSurfaceFormat got = _context->format();
+    if (got.renderableType() != QSurfaceFormat::OpenGL || got.version() < qMakePair(3, 3)) {
+        *error = QStringLiteral("OpenGL 3.3 is not available (got %1.%2)").arg(got.majorVersion()).arg(got.minorVersion());
+        return false;
+    }
+    _surface = std::make_unique<QOffscreenSurface>();
+    _surface->setFormat(got);
+    _surface->create();
+    if (!_surface->isValid()) {
+        *error = QStringLiteral("no off-screen surface could be created");
+        return false;
+    }
+    if (!_context->makeCurrent(_surface.get())) {
+        *error = QStringLiteral("the OpenGL context could not be made current");
+        return false;
+    }
+    _gl = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_3_3_Core>(_context.get());
+    if (!_gl || !_gl->initializeOpenGLFunctions()) {
+        *error = QStringLiteral("the OpenGL 3.3 core functions could not be resolved");
+        _context->doneCurrent();
+        return false;
+    }
+    _renderer_name = QString::fromLatin1(reinterpret_cast<const char*>(_gl->glGetString(GL_RENDERER)));
+    _gl->glGetIntegerv(GL_MAX_SAMPLES, &_max_samples);
+    _gl->glGetIntegerv(GL_MAX_TEXTURE_SIZE, &_max_texture_size);
+    if (_context->hasExtension("GL_ARB_texture_filter_anisotropic") ||
+        _context->hasExtension("GL_EXT_texture_filter_anisotropic"))
+        _gl->glGetFloatv(MAX_ANISOTROPY, &_max_anisotropy);
+    _shaders = std::make_unique<ShaderLibrary>(_gl);
+    _context->doneCurrent();
+    return true;
+}
+
+GlContext::~GlContext() {
+    if (g_live_raw == this) g_live_raw = nullptr;
+    if (_gl && make_current()) {
+        for (auto& e : _meshes) _free_mesh(e);
+        for (auto& e : _batches) _free_batch(e);
+        for (auto& e : _textures) _gl->glDeleteTextures(1, &e.name);
+        _shaders.reset();
+        done_current();
+    }
+    _shaders.reset();
+}
+
+bool GlContext::make_current() { return _context && _context->makeCurrent(_surface.get()); }
+
+void GlContext::done_current() {
+    if (_context) _context->doneCurrent();
+}
+
+quint64 GlContext::next_resource_id() {
+    static quint64 next = 0;
+    return ++next;
+}
+
+void GlContext::forget(quint64 id) {
+    if (g_live_raw) g_live_raw->_forgotten.push_back(id);
+}
+
+void GlContext::collect_garbage() {
+    for (quint64 id : _forgotten) {
+        if (auto it = _meshes.find(id); it != _meshes.end()) {
+            _free_mesh(*it);
+            _meshes.erase(it);
+        }
+        if (auto it = _batches.find(id); it != _batches.end()) {
+            _free_batch(*it);
+            _batches.erase(it);
+        }
+        if (auto it = _textures.find(id); it != _textures.end()) {
+            _gl->glDeleteTextures(1, &it->name);
+            _textures.erase(it);
+        }
+    }
+    _forgotten.clear();
+}
+
+void GlContext::_free_mesh(MeshEntry& e) {
+    for (GpuSurface& s : e.surfaces) {
+        _gl->glDeleteVertexArrays(1, &s.vao);
+        _gl->glDeleteBuffers(1, &s.vbo);
+    }
+    e.surfaces.clear();
+}
+
+void GlContext::_free_batch(BatchEntry& e) {
+    for (GpuSurface& s : e.surfaces) _gl->glDeleteVertexArrays(1, &s.vao);
+    e.surfaces.clear();
+    _gl->glDeleteBuffers(1, &e.instance_vbo);
+    e.instance_vbo = 0;
+}
+
+void GlContext::_bind_vertex_layout(GLuint vbo) {
+    _gl->glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    const GLsizei stride = FLOATS_PER_VERTEX * sizeof(float);
+    const int sizes[4] = {3, 3, 2, 4};
+    size_t offset = 0;
+    for (GLuint loc = 0; loc < 4; ++loc) {
+        _gl->glEnableVertexAttribArray(loc);
+        _gl->glVertexAttribPointer(loc, sizes[loc], GL_FLOAT, GL_FALSE, stride,
+                                   reinterpret_cast<const void*>(offset * sizeof(float)));
+        offset += size_t(sizes[loc]);
+    }
+}
+
+const GlContext::GpuSurface* GlContext::surface(const Mesh& mesh, int index) {
+    MeshEntry& e = _meshes[mesh.id()];
+    if (e.revision != mesh.revision()) {
+        _free_mesh(e);
+        e.revision = mesh.revision();
+        for (int i = 0; i < mesh.surface_count(); ++i) {
+            const Mesh::Surface& s = mesh.surface(i);
+            std::vector<float> data;
+            data.reserve(size_t(s.vertex_count()) * FLOATS_PER_VERTEX);
+            for (int v = 0; v < s.vertex_count(); ++v) {
+                const auto& p = s.positions[size_t(v)];
+                const auto& n = s.normals[size_t(v)];
+                const auto& uv = s.uvs[size_t(v)];
+                const auto& t = s.tangents[size_t(v)];
+                data.insert(data.end(), {p.x(), p.y(), p.z(), n.x(), n.y(), n.z(), uv.x(), uv.y(), t.x(), t.y(),
+                                         t.z(), t.w()});
+            }
+            GpuSurface g;
+            g.vertex_count = s.vertex_count() / 3 * 3;
+            _gl->glGenVertexArrays(1, &g.vao);
+            _gl->glGenBuffers(1, &g.vbo);
+            _gl->glBindVertexArray(g.vao);
+            _gl->glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+            _gl->glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+            _bind_vertex_layout(g.vbo);
+            _gl->glBindVertexArray(0);
+            e.surfaces.push_back(g);
+        }
+    }
+    if (index < 0 || size_t(index) >= e.surfaces.size()) return nullptr;
+    return &e.surfaces[size_t(index)];
+}
+
+const GlContext::GpuSurface* GlContext::batch(const MeshInstance3D& node, int index) {
+    const Mesh* mesh = node.mesh().get();
+    if (!mesh) return nullptr;
+    const GpuSurface* base = surface(*mesh, index);  // refreshes the mesh first
+    if (!base) return nullptr;
+    BatchEntry& e = _batches[node.id()];
+    const bool mesh_changed = e.mesh_id != mesh->id() || e.mesh_revision != mesh->revision();
+    if (mesh_changed) {
+        for (GpuSurface& s : e.surfaces) _gl->glDeleteVertexArrays(1, &s.vao);
+        e.surfaces.assign(size_t(mesh->surface_count()), GpuSurface{});
+        e.mesh_id = mesh->id();
+        e.mesh_revision = mesh->revision();
+    }
+    if (!e.instance_vbo) _gl->glGenBuffers(1, &e.instance_vbo);
+    if (e.instances_revision != node.instances_revision()) {
+        e.instances_revision = node.instances_revision();
+        std::vector<float> data;
+        data.reserve(node.instances().size() * 16);
+        for (const QMatrix4x4& m : node.instances()) data.insert(data.end(), m.constData(), m.constData() + 16);
+        _gl->glBindBuffer(GL_ARRAY_BUFFER, e.instance_vbo);
+        _gl->glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(float)), data.data(), GL_DYNAMIC_DRAW);
+    }
+    GpuSurface& g = e.surfaces[size_t(index)];
+    if (!g.vao) {
+        g.vbo = base->vbo;
+        _gl->glGenVertexArrays(1, &g.vao);
+        _gl->glBindVertexArray(g.vao);
+        _bind_vertex_layout(base->vbo);
+        _gl->glBindBuffer(GL_ARRAY_BUFFER, e.instance_vbo);
+        for (GLuint col = 0; col < 4; ++col) {
+            const GLuint loc = 4 + col;
+            _gl->glEnableVertexAttribArray(loc);
+            _gl->glVertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, 16 * sizeof(float),
+                                       reinterpret_cast<const void*>(size_t(col) * 4 * sizeof(float)));
+            _gl->glVertexAttribDivisor(loc, 1);
+        }
+        _gl->glBindVertexArray(0);
+    }
+    g.vertex_count = base->vertex_count;
+    return &g;
+}
+
+GLuint GlContext::texture(const Texture& tex) {
+    if (tex.image().isNull()) return 0;
+    TextureEntry& e = _textures[tex.id()];
+    if (e.name && e.revision == tex.revision()) return e.name;
+    e.revision = tex.revision();
+    if (!e.name) _gl->glGenTextures(1, &e.name);
+    // Premultiplied, so that filtering never bleeds the colour of clear pixels.
+    QImage img = tex.image().convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    if (img.width() > _max_texture_size || img.height() > _max_texture_size)
+        img = img.scaled(std::min(img.width(), _max_texture_size), std::min(img.height(), _max_texture_size),
+                         Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    _gl->glActiveTexture(GL_TEXTURE0 + UPLOAD_UNIT);
+    _gl->glBindTexture(GL_TEXTURE_2D, e.name);
+    _gl->glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    _gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width(), img.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                      img.constBits());
+    const bool linear = tex.filter() == Texture::Filter::LINEAR;
+    GLint min_filter = linear ? GL_LINEAR : GL_NEAREST;
+    if (tex.mipmaps()) {
+        _gl->glGenerateMipmap(GL_TEXTURE_2D);
+        min_filter = linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST;
+    }
+    _gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min_filter);
+    _gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
+    const GLint wrap = tex.repeat() ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    _gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    _gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    if (_max_anisotropy > 1.0f)
+        _gl->glTexParameterf(GL_TEXTURE_2D, TEXTURE_ANISOTROPY,
+                             tex.anisotropic() && tex.mipmaps() ? std::min(_max_anisotropy, 8.0f) : 1.0f);
+    return e.name;
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <qopengl.h>
+
+#include <memory>
+#include <vector>
+
+class Mesh;
+class MeshInstance3D;
+class QOffscreenSurface;
+class QOpenGLContext;
+class QOpenGLFunctions_3_3_Core;
+class ShaderLibrary;
+class Texture;
+
+// The process's one OpenGL 3.3 core context, on an off-screen surface, shared
+// by every OffscreenRenderer (one context means meshes and textures upload
+// once however many views show them). It lives while a renderer holds it.
+// Without a usable context (no display, no GL) acquire fails with a reason,
+// which is logged once for the process; nothing else is tried again.
+class GlContext {
+public:
+    struct GpuSurface {
+        GLuint vao = 0;
+        GLuint vbo = 0;
+        int vertex_count = 0;
+    };
+
+    // The live context, or a new one; null with *error set when none can be had.
+    static std::shared_ptr<GlContext> acquire(QString* error);
+    ~GlContext();
+    GlContext(const GlContext&) = delete;
+    GlContext& operator=(const GlContext&) = delete;
+
+    bool make_current();
+    void done_current();
+    QOpenGLFunctions_3_3_Core* gl() const { return _gl; }
+    ShaderLibrary* shaders() const { return _shaders.get(); }
+
+    int max_samples() const { return _max_samples; }
+    float max_anisotropy() const { return _max_anisotropy; }
+    QString renderer_name() const { return _renderer_name; }
+
+    // Uploaded copies, refreshed when their source's revision changed. The
+    // context must be current.
+    const GpuSurface* surface(const Mesh& mesh, int index);
+    // A surface bound together with the node's instance transforms.
+    const GpuSurface* batch(const MeshInstance3D& node, int index);
+    // 0 when the texture has no picture.
+    GLuint texture(const Texture& texture);
+    // Frees what belonged to sources that no longer exist.
+    void collect_garbage();
+
+    // Ids for meshes, textures and nodes; never reused in a process.
+    static quint64 next_resource_id();
+    // A source is gone: free its uploaded copy at the next collect_garbage.
+    static void forget(quint64 id);
+
+private:
+    struct MeshEntry {
+        quint64 revision = 0;
+        std::vector<GpuSurface> surfaces;
+    };
+    struct TextureEntry {
+        quint64 revision = 0;
+        GLuint name = 0;
+    };
+    struct BatchEntry {
+        GLuint instance_vbo = 0;
+        quint64 instances_revision = 0;
+        quint64 mesh_id = 0;
+        quint64 mesh_revision = 0;
+        std::vector<GpuSurface> surfaces;  // VAOs over the mesh's VBOs and instance_vbo
+    };
+
+    GlContext() = default;
+    bool _init(QString* error);
+    void _free_mesh(MeshEntry& e);
+    void _free_batch(BatchEntry& e);
+    void _bind_vertex_layout(GLuint vbo);
+
+    std::unique_ptr<QOpenGLContext> _context;
+    std::unique_ptr<QOffscreenSurface> _surface;
+    QOpenGLFunctions_3_3_Core* _gl = nullptr;
+    std::unique_ptr<ShaderLibrary> _shaders;
+    int _max_samples = 0;
+    float _max_anisotropy = 0.0f;
+    int _max_texture_size = 2048;
+    QString _renderer_name;
+    QHash<quint64, MeshEntry> _meshes;
+    QHash<quint64, TextureEntry> _textures;
+    QHash<quint64, BatchEntry> _batches;
+    std::vector<quint64> _forgotten;
+};

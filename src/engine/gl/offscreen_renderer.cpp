@@ -1,0 +1,617 @@
+#include "engine/gl/offscreen_renderer.h"
+
+#include "engine/clock.h"
+#include "engine/gl/gl_context.h"
+#include "engine/gl/material.h"
+#include "engine/gl/mesh.h"
+#include "engine/gl/mesh_instance3d.h"
+#include "engine/gl/shader_library.h"
+#include "engine/gl/texture.h"
+
+#include <QOpenGLFunctions_3_3_Core>
+#include <QOpenGLShaderProgram>
+#include <QtDebug>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr GLenum UNIT_ALBEDO = 0, UNIT_NORMAL = 1, UNIT_SHADOW = 2;
+// Shadow-map texels of normal offset against acne on surfaces at grazing light.
+constexpr float SHADOW_NORMAL_OFFSET_TEXELS = 1.5f;
+// Margin around the fitted shadow volume, world units.
+constexpr float SHADOW_MARGIN = 0.25f;
+
+quint64 g_frame_serial = 0;
+
+QVector3D linear_of(const QColor& c, float energy = 1.0f) {
+    auto lin = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return QVector3D(float(lin(c.redF())), float(lin(c.greenF())), float(lin(c.blueF()))) * energy;
+}
+
+struct Bounds {
+    QVector3D lo{std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
+                 std::numeric_limits<float>::max()};
+    QVector3D hi{-std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(),
+                 -std::numeric_limits<float>::max()};
+    bool empty() const { return lo.x() > hi.x(); }
+    void add(const QVector3D& p) {
+        lo = QVector3D(std::min(lo.x(), p.x()), std::min(lo.y(), p.y()), std::min(lo.z(), p.z()));
+        hi = QVector3D(std::max(hi.x(), p.x()), std::max(hi.y(), p.y()), std::max(hi.z(), p.z()));
+    }
+    void add(const Bounds& b) {
+        if (b.empty()) return;
+        add(b.lo);
+        add(b.hi);
+    }
+    void add_box(const QMatrix4x4& m, const QVector3D& a, const QVector3D& b) {
+        for (int i = 0; i < 8; ++i)
+            add(m.map(QVector3D(i & 1 ? b.x() : a.x(), i & 2 ? b.y() : a.y(), i & 4 ? b.z() : a.z())));
+    }
+    QVector3D centre() const { return (lo + hi) / 2; }
+};
+
+const Material& default_material() {
+    static const Material m;
+    return m;
+}
+
+}  // namespace
+
+struct OffscreenRenderer::Item {
+    const MeshInstance3D* node;
+    int surface;
+    const Material* material;
+    QMatrix4x4 world;
+    Bounds bounds;
+    float depth = 0;  // distance along the view direction, for sorting
+};
+
+struct OffscreenRenderer::Frame {
+    quint64 serial = 0;
+    Pinhole cam;
+    QMatrix4x4 view_proj;
+    QVector3D cam_right, cam_up;
+    // Lights, linear and with energy applied.
+    int dir_count = 0;
+    std::array<QVector3D, 3> dir_dir{}, dir_color{};
+    bool point_on = false;
+    QVector3D point_pos, point_color;
+    float point_range = 1;
+    QVector3D ambient;
+    // Shadow map.
+    int shadow_light = -1;
+    QMatrix4x4 light_view_proj;  // world to the shadow map's clip space
+    QMatrix4x4 shadow_matrix;    // world to shadow-map texture coordinates and depth
+    float shadow_bias = 0;
+    float shadow_normal_offset = 0;
+    float shadow_radius = 0;
+    bool any_additive = false;
+    ShaderLibrary::Program* bound = nullptr;
+};
+
+OffscreenRenderer::OffscreenRenderer(QSize size, QObject* parent) : QObject(parent), _size(size) {
+    _ctx = GlContext::acquire(&_error);
+    apply_quality(MEDIUM);
+    if (Clock* clock = Clock::instance()) connect(clock, &Clock::frame, this, &OffscreenRenderer::_on_frame);
+}
+
+OffscreenRenderer::~OffscreenRenderer() {
+    if (_ctx && _ctx->make_current()) {
+        _free_targets();
+        _ctx->done_current();
+    }
+}
+
+void OffscreenRenderer::set_size(QSize size) {
+    size = size.expandedTo(QSize(0, 0));
+    if (size == _size) return;
+    _size = size;
+    _pending = true;
+}
+
+QSize OffscreenRenderer::pixel_size() const {
+    if (_size.isEmpty()) return {0, 0};
+    return QSize(std::max(1, int(std::lround(_size.width() * _render_scale))),
+                 std::max(1, int(std::lround(_size.height() * _render_scale))));
+}
+
+void OffscreenRenderer::apply_quality(int level) {
+    _quality = std::clamp(level, int(LOW), int(HIGH));
+    switch (_quality) {
+    case LOW:
+        set_msaa(0);
+        set_render_scale(LOW_RENDER_SCALE);
+        set_shadows_enabled(false);
+        break;
+    case MEDIUM:
+        set_msaa(2);
+        set_render_scale(1.0);
+        set_shadows_enabled(true);
+        break;
+    default:
+        set_msaa(4);
+        set_render_scale(1.0);
+        set_shadows_enabled(true);
+        break;
+    }
+}
+
+void OffscreenRenderer::set_msaa(int samples) {
+    samples = samples <= 1 ? 0 : samples;
+    if (_ctx) samples = std::min(samples, _ctx->max_samples());
+    if (samples == _msaa) return;
+    _msaa = samples;
+    _pending = true;
+}
+
+void OffscreenRenderer::set_render_scale(double scale) {
+    scale = std::clamp(scale, 0.05, 4.0);
+    if (scale == _render_scale) return;
+    _render_scale = scale;
+    _pending = true;
+}
+
+void OffscreenRenderer::set_shadows_enabled(bool on) {
+    if (on == _shadows) return;
+    _shadows = on;
+    _pending = true;
+}
+
+void OffscreenRenderer::_on_frame() {
+    if (_mode == UpdateMode::EVERY_FRAME || _pending) render();
+}
+
+void OffscreenRenderer::_fail(const QString& why) {
+    _error = why;
+    if (!_warned) {
+        _warned = true;
+        qWarning("[gl] %s", qPrintable(why));
+    }
+}
+
+bool OffscreenRenderer::render() {
+    _pending = false;
+    if (!_ctx) return false;
+    const QSize px = pixel_size();
+    if (px.isEmpty()) {
+        _image = QImage();
+        return false;
+    }
+    if (!_ctx->make_current()) {
+        _fail(QStringLiteral("the OpenGL context could not be made current"));
+        return false;
+    }
+    QOpenGLFunctions_3_3_Core* gl = _ctx->gl();
+    _ctx->collect_garbage();
+    if (!_ensure_targets(px, _msaa)) {
+        _ctx->done_current();
+        return false;
+    }
+
+    // Gather what is visible.
+    std::vector<Item> items;
+    _collect(_scene.root(), QMatrix4x4(), items);
+
+    Frame f;
+    f.serial = ++g_frame_serial;
+    f.cam = pinhole();
+    const Camera3D* camera = _scene.camera();
+    // The image's first row is the top of the picture: flip y in clip space,
+    // which mirrors the winding seen by the rasteriser (see glFrontFace below).
+    QMatrix4x4 flip;
+    flip.scale(1, -1, 1);
+    f.view_proj = flip * f.cam.projection_matrix(camera->near_plane(), camera->far_plane()) * f.cam.view_matrix();
+    f.cam_right = f.cam.x;
+    f.cam_up = f.cam.y;
+    f.ambient = linear_of(_scene.ambient_color, _scene.ambient_energy);
+    for (const auto& light : _scene.directional_lights()) {
+        if (!light->visible || f.dir_count >= 3) continue;
+        if (light->shadow && _shadows && f.shadow_light < 0) f.shadow_light = f.dir_count;
+        f.dir_dir[size_t(f.dir_count)] = light->direction();
+        f.dir_color[size_t(f.dir_count)] = linear_of(light->color, light->energy);
+        ++f.dir_count;
+    }
+    if (const PointLight3D* p = _scene.point_light(); p && p->visible) {
+        f.point_on = true;
+        f.point_pos = p->position;
+        f.point_color = linear_of(p->color, p->energy);
+        f.point_range = p->range;
+    }
+    for (Item& it : items) it.depth = -f.cam.to_camera(it.bounds.centre()).z();
+
+    if (f.shadow_light >= 0 && !_shadow_pass(f, items)) f.shadow_light = -1;
+
+    // Colour pass.
+    const GLuint target = _targets.samples > 0 ? _targets.msaa_fbo : _targets.fbo;
+    gl->glBindFramebuffer(GL_FRAMEBUFFER, target);
+    gl->glViewport(0, 0, px.width(), px.height());
+    gl->glClearColor(0, 0, 0, 0);
+    gl->glClearDepth(1.0);
+    gl->glDepthMask(GL_TRUE);
+    gl->glEnable(GL_DEPTH_TEST);
+    gl->glDepthFunc(GL_LEQUAL);
+    gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (_targets.samples > 0) gl->glEnable(GL_MULTISAMPLE);
+    // Front faces run clockwise as seen; the y flip makes them counter-clockwise.
+    gl->glFrontFace(GL_CCW);
+    gl->glActiveTexture(GL_TEXTURE0 + UNIT_SHADOW);
+    gl->glBindTexture(GL_TEXTURE_2D, _targets.shadow_map);
+
+    std::vector<const Item*> opaque, blended;
+    for (const Item& it : items) (it.material->transparent() ? blended : opaque).push_back(&it);
+    std::stable_sort(opaque.begin(), opaque.end(), [](const Item* a, const Item* b) { return a->depth < b->depth; });
+    std::stable_sort(blended.begin(), blended.end(), [](const Item* a, const Item* b) { return a->depth > b->depth; });
+    _draw_calls = 0;
+    _triangles = 0;
+    gl->glDisable(GL_BLEND);
+    for (const Item* it : opaque) _draw(f, *it, false);
+    gl->glEnable(GL_BLEND);
+    gl->glDepthMask(GL_FALSE);
+    for (const Item* it : blended) _draw(f, *it, false);
+    gl->glDepthMask(GL_TRUE);
+    gl->glDisable(GL_BLEND);
+    gl->glBindVertexArray(0);
+
+    if (_targets.samples > 0) {
+        gl->glBindFramebuffer(GL_READ_FRAMEBUFFER, _targets.msaa_fbo);
+        gl->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _targets.fbo);
+        gl->glBlitFramebuffer(0, 0, px.width(), px.height(), 0, 0, px.width(), px.height(), GL_COLOR_BUFFER_BIT,
+                              GL_NEAREST);
+    }
+    gl->glBindFramebuffer(GL_READ_FRAMEBUFFER, _targets.fbo);
+    if (_image.size() != px || _image.format() != QImage::Format_ARGB32_Premultiplied)
+        _image = QImage(px, QImage::Format_ARGB32_Premultiplied);
+    gl->glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    // BGRA as 8_8_8_8_REV is QImage's native 0xAARRGGBB on any byte order.
+    gl->glReadPixels(0, 0, px.width(), px.height(), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, _image.bits());
+    gl->glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    const GLenum err = gl->glGetError();
+    _ctx->done_current();
+    if (err != GL_NO_ERROR) _fail(QStringLiteral("OpenGL error 0x%1 while rendering").arg(err, 0, 16));
+
+    if (f.any_additive) {
+        // Additive light over blended edges can leave a colour above its
+        // alpha; keep the picture a valid premultiplied image.
+        for (int y = 0; y < px.height(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(_image.scanLine(y));
+            for (int x = 0; x < px.width(); ++x) {
+                const QRgb c = row[x];
+                const int a = qAlpha(c);
+                if (qRed(c) > a || qGreen(c) > a || qBlue(c) > a)
+                    row[x] = qRgba(std::min(qRed(c), a), std::min(qGreen(c), a), std::min(qBlue(c), a), a);
+            }
+        }
+    }
+    emit rendered();
+    return true;
+}
+
+void OffscreenRenderer::_collect(const Node3D* node, const QMatrix4x4& parent, std::vector<Item>& items) const {
+    if (!node->visible()) return;
+    const QMatrix4x4 world = parent * node->transform();
+    if (const auto* mi = dynamic_cast<const MeshInstance3D*>(node); mi && mi->mesh()) {
+        const Mesh& mesh = *mi->mesh();
+        Bounds b;
+        if (mi->batched()) {
+            for (const QMatrix4x4& m : mi->instances()) b.add_box(world * m, mesh.bounds_min(), mesh.bounds_max());
+        } else {
+            b.add_box(world, mesh.bounds_min(), mesh.bounds_max());
+        }
+        if (!b.empty() && !(mi->batched() && mi->instances().empty())) {
+            for (int s = 0; s < mesh.surface_count(); ++s) {
+                if (mesh.surface(s).vertex_count() < 3) continue;
+                const auto mat = mi->material_for(s);
+                items.push_back(Item{mi, s, mat ? mat.get() : &default_material(), world, b});
+            }
+        }
+    }
+    for (const auto& child : node->children()) _collect(child.get(), world, items);
+}
+
+bool OffscreenRenderer::_shadow_pass(Frame& f, const std::vector<Item>& items) {
+    QOpenGLFunctions_3_3_Core* gl = _ctx->gl();
+    const DirectionalLight3D* light = nullptr;
+    int index = 0;
+    for (const auto& l : _scene.directional_lights()) {
+        if (!l->visible) continue;
+        if (index++ == f.shadow_light) {
+            light = l.get();
+            break;
+        }
+    }
+    if (!light) return false;
+
+    // Light space: looking along the light's travel.
+    const QVector3D lz = -light->direction();
+    QVector3D lx = QVector3D::crossProduct(std::abs(lz.y()) > 0.99f ? QVector3D(0, 0, -1) : QVector3D(0, 1, 0), lz)
+                       .normalized();
+    const QVector3D ly = QVector3D::crossProduct(lz, lx);
+    auto to_light = [&](const QVector3D& p) {
+        return QVector3D(QVector3D::dotProduct(p, lx), QVector3D::dotProduct(p, ly), QVector3D::dotProduct(p, lz));
+    };
+
+    // What can take part: opaque things that cast or receive.
+    Bounds scene_box;
+    bool any_caster = false;
+    for (const Item& it : items) {
+        if (it.material->transparent()) continue;
+        if (!it.node->cast_shadow() && !it.node->receive_shadow()) continue;
+        any_caster = any_caster || it.node->cast_shadow();
+        for (int i = 0; i < 8; ++i)
+            scene_box.add(to_light(QVector3D(i & 1 ? it.bounds.hi.x() : it.bounds.lo.x(),
+                                             i & 2 ? it.bounds.hi.y() : it.bounds.lo.y(),
+                                             i & 4 ? it.bounds.hi.z() : it.bounds.lo.z())));
+    }
+    if (!any_caster || scene_box.empty()) return false;
+
+    // The part of the view frustum within the shadow distance.
+    const Camera3D* camera = _scene.camera();
+    const float d0 = camera->near_plane();
+    const float d1 = std::max(d0 * 1.01f, std::min(camera->far_plane(), light->shadow_max_distance));
+    Bounds view_box;
+    for (float d : {d0, d1})
+        for (int sx = -1; sx <= 1; sx += 2)
+            for (int sy = -1; sy <= 1; sy += 2)
+                view_box.add(to_light(f.cam.pos + f.cam.x * (float(sx) * f.cam.t * f.cam.aspect * d) +
+                                      f.cam.y * (float(sy) * f.cam.t * d) - f.cam.z * d));
+    const float x0 = std::max(scene_box.lo.x(), view_box.lo.x()) - SHADOW_MARGIN;
+    const float x1 = std::min(scene_box.hi.x(), view_box.hi.x()) + SHADOW_MARGIN;
+    const float y0 = std::max(scene_box.lo.y(), view_box.lo.y()) - SHADOW_MARGIN;
+    const float y1 = std::min(scene_box.hi.y(), view_box.hi.y()) + SHADOW_MARGIN;
+    if (x1 <= x0 || y1 <= y0) return false;
+    const float z0 = scene_box.lo.z() - SHADOW_MARGIN, z1 = scene_box.hi.z() + SHADOW_MARGIN;
+
+    const int size = SHADOW_MAP_SIZE;
+    if (!_ensure_shadow_map(size)) return false;
+    QMatrix4x4 light_view(lx.x(), lx.y(), lx.z(), 0, ly.x(), ly.y(), ly.z(), 0, lz.x(), lz.y(), lz.z(), 0, 0, 0, 0, 1);
+    QMatrix4x4 ortho;
+    ortho.ortho(x0, x1, y0, y1, -z1, -z0);
+    f.light_view_proj = ortho * light_view;
+    QMatrix4x4 to_texture;
+    to_texture.translate(0.5f, 0.5f, 0.5f);
+    to_texture.scale(0.5f);
+    f.shadow_matrix = to_texture * f.light_view_proj;
+    const float texel = std::max(x1 - x0, y1 - y0) / float(size);
+    f.shadow_bias = light->shadow_bias / (z1 - z0);
+    f.shadow_normal_offset = texel * SHADOW_NORMAL_OFFSET_TEXELS;
+    f.shadow_radius = std::max(0.5f, light->shadow_blur) / float(size);
+
+    gl->glBindFramebuffer(GL_FRAMEBUFFER, _targets.shadow_fbo);
+    gl->glViewport(0, 0, size, size);
+    gl->glEnable(GL_DEPTH_TEST);
+    gl->glDepthFunc(GL_LEQUAL);
+    gl->glDepthMask(GL_TRUE);
+    gl->glDisable(GL_BLEND);
+    gl->glClear(GL_DEPTH_BUFFER_BIT);
+    // Both sides cast, so open single-sided meshes still block the light.
+    gl->glDisable(GL_CULL_FACE);
+    gl->glEnable(GL_POLYGON_OFFSET_FILL);
+    gl->glPolygonOffset(1.5f, 2.0f);
+    for (const Item& it : items)
+        if (it.node->cast_shadow() && !it.material->transparent()) _draw(f, it, true);
+    gl->glDisable(GL_POLYGON_OFFSET_FILL);
+    return true;
+}
+
+void OffscreenRenderer::_draw(Frame& f, const Item& it, bool shadow_pass) {
+    QOpenGLFunctions_3_3_Core* gl = _ctx->gl();
+    const Material& m = *it.material;
+    const bool batched = it.node->batched();
+    const GlContext::GpuSurface* gpu =
+        batched ? _ctx->batch(*it.node, it.surface) : _ctx->surface(*it.node->mesh(), it.surface);
+    if (!gpu || gpu->vertex_count == 0) return;
+    const int instances = batched ? int(it.node->instances().size()) : 1;
+    if (instances == 0) return;
+
+    const GLuint albedo_tex =
+        m.albedo_texture && (!shadow_pass || m.alpha_scissor >= 0) ? _ctx->texture(*m.albedo_texture) : 0;
+    const GLuint normal_tex = !shadow_pass && m.normal_texture && m.shading != Material::Shading::UNLIT
+                                  ? _ctx->texture(*m.normal_texture)
+                                  : 0;
+    unsigned features = 0;
+    if (m.shading == Material::Shading::UNLIT) features |= ShaderLibrary::UNLIT;
+    if (m.shading == Material::Shading::GLASS) features |= ShaderLibrary::GLASS;
+    if (albedo_tex) features |= ShaderLibrary::ALBEDO_TEX;
+    if (normal_tex) features |= ShaderLibrary::NORMAL_MAP;
+    if (m.billboard) features |= ShaderLibrary::BILLBOARD;
+    if (batched) features |= ShaderLibrary::INSTANCED;
+    if (m.alpha_scissor >= 0 && m.blend == Material::Blend::OPAQUE) features |= ShaderLibrary::ALPHA_SCISSOR;
+    if (shadow_pass) features |= ShaderLibrary::SHADOW_PASS;
+    ShaderLibrary::Program* p = _ctx->shaders()->program(features);
+    if (!p) {
+        _fail(_ctx->shaders()->error());
+        return;
+    }
+    const auto& loc = p->loc;
+    if (f.bound != p) {
+        p->program->bind();
+        f.bound = p;
+    }
+    if (p->frame != f.serial * 2 + (shadow_pass ? 1 : 0)) {
+        // Uniforms shared by every draw of this pass.
+        p->frame = f.serial * 2 + (shadow_pass ? 1 : 0);
+        const QMatrix4x4& vp = shadow_pass ? f.light_view_proj : f.view_proj;
+        gl->glUniformMatrix4fv(loc[ShaderLibrary::U_VIEW_PROJ], 1, GL_FALSE, vp.constData());
+        gl->glUniform3f(loc[ShaderLibrary::U_CAM_POS], f.cam.pos.x(), f.cam.pos.y(), f.cam.pos.z());
+        gl->glUniform3f(loc[ShaderLibrary::U_CAM_RIGHT], f.cam_right.x(), f.cam_right.y(), f.cam_right.z());
+        gl->glUniform3f(loc[ShaderLibrary::U_CAM_UP], f.cam_up.x(), f.cam_up.y(), f.cam_up.z());
+        gl->glUniform1i(loc[ShaderLibrary::U_ALBEDO_TEX], UNIT_ALBEDO);
+        gl->glUniform1i(loc[ShaderLibrary::U_NORMAL_TEX], UNIT_NORMAL);
+        gl->glUniform1i(loc[ShaderLibrary::U_SHADOW_MAP], UNIT_SHADOW);
+        if (!shadow_pass) {
+            gl->glUniform3f(loc[ShaderLibrary::U_AMBIENT], f.ambient.x(), f.ambient.y(), f.ambient.z());
+            gl->glUniform1i(loc[ShaderLibrary::U_DIR_COUNT], f.dir_count);
+            gl->glUniform3fv(loc[ShaderLibrary::U_DIR_DIR], 3, &f.dir_dir[0][0]);
+            gl->glUniform3fv(loc[ShaderLibrary::U_DIR_COLOR], 3, &f.dir_color[0][0]);
+            gl->glUniform1i(loc[ShaderLibrary::U_POINT_ON], f.point_on ? 1 : 0);
+            gl->glUniform3f(loc[ShaderLibrary::U_POINT_POS], f.point_pos.x(), f.point_pos.y(), f.point_pos.z());
+            gl->glUniform3f(loc[ShaderLibrary::U_POINT_COLOR], f.point_color.x(), f.point_color.y(),
+                            f.point_color.z());
+            gl->glUniform1f(loc[ShaderLibrary::U_POINT_RANGE], f.point_range);
+            gl->glUniform1i(loc[ShaderLibrary::U_SHADOW_LIGHT], f.shadow_light);
+            gl->glUniformMatrix4fv(loc[ShaderLibrary::U_SHADOW_MATRIX], 1, GL_FALSE, f.shadow_matrix.constData());
+            gl->glUniform1f(loc[ShaderLibrary::U_SHADOW_BIAS], f.shadow_bias);
+            gl->glUniform1f(loc[ShaderLibrary::U_SHADOW_NORMAL_OFFSET], f.shadow_normal_offset);
+            gl->glUniform2f(loc[ShaderLibrary::U_SHADOW_RADIUS], f.shadow_radius, f.shadow_radius);
+        }
+    }
+
+    gl->glUniformMatrix4fv(loc[ShaderLibrary::U_MODEL], 1, GL_FALSE, it.world.constData());
+    if (!batched) gl->glUniformMatrix3fv(loc[ShaderLibrary::U_NORMAL_MATRIX], 1, GL_FALSE, it.world.normalMatrix().constData());
+    gl->glUniform4f(loc[ShaderLibrary::U_ALBEDO], float(m.albedo.redF()), float(m.albedo.greenF()),
+                    float(m.albedo.blueF()), float(m.albedo.alphaF()));
+    gl->glUniform1f(loc[ShaderLibrary::U_ALPHA_SCISSOR], m.alpha_scissor);
+    if (albedo_tex) {
+        gl->glActiveTexture(GL_TEXTURE0 + UNIT_ALBEDO);
+        gl->glBindTexture(GL_TEXTURE_2D, albedo_tex);
+    }
+    if (!shadow_pass) {
+        if (normal_tex) {
+            gl->glActiveTexture(GL_TEXTURE0 + UNIT_NORMAL);
+            gl->glBindTexture(GL_TEXTURE_2D, normal_tex);
+            gl->glUniform1f(loc[ShaderLibrary::U_NORMAL_STRENGTH], m.normal_strength);
+        }
+        gl->glUniform1f(loc[ShaderLibrary::U_METALLIC], m.metallic);
+        gl->glUniform1f(loc[ShaderLibrary::U_ROUGHNESS], m.roughness);
+        gl->glUniform1f(loc[ShaderLibrary::U_SPECULAR], m.specular);
+        gl->glUniform1f(loc[ShaderLibrary::U_RIM], m.rim);
+        gl->glUniform1f(loc[ShaderLibrary::U_RIM_TINT], m.rim_tint);
+        gl->glUniform1f(loc[ShaderLibrary::U_CLEARCOAT], m.clearcoat);
+        gl->glUniform1f(loc[ShaderLibrary::U_CLEARCOAT_ROUGHNESS], m.clearcoat_roughness);
+        const QVector3D e = m.emission_enabled ? linear_of(m.emission, m.emission_energy) : QVector3D();
+        gl->glUniform3f(loc[ShaderLibrary::U_EMISSION], e.x(), e.y(), e.z());
+        gl->glUniform1i(loc[ShaderLibrary::U_RECEIVE_SHADOW], it.node->receive_shadow() ? 1 : 0);
+        const int blend = m.blend == Material::Blend::ADDITIVE ? 2 : m.transparent() ? 1 : 0;
+        gl->glUniform1i(loc[ShaderLibrary::U_BLEND], blend);
+        if (blend == 2) {
+            gl->glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            f.any_additive = true;
+        } else if (blend == 1) {
+            gl->glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        }
+    }
+
+    gl->glBindVertexArray(gpu->vao);
+    auto draw = [&]() {
+        if (batched)
+            gl->glDrawArraysInstanced(GL_TRIANGLES, 0, gpu->vertex_count, instances);
+        else
+            gl->glDrawArrays(GL_TRIANGLES, 0, gpu->vertex_count);
+        if (!shadow_pass) {
+            ++_draw_calls;
+            _triangles += gpu->vertex_count / 3 * instances;
+        }
+    };
+    if (shadow_pass) {
+        draw();
+    } else if (!m.double_sided) {
+        gl->glEnable(GL_CULL_FACE);
+        gl->glCullFace(GL_BACK);
+        draw();
+    } else if (m.transparent()) {
+        // Far side first, so a blended shell reads right from any angle.
+        gl->glEnable(GL_CULL_FACE);
+        gl->glCullFace(GL_FRONT);
+        draw();
+        gl->glCullFace(GL_BACK);
+        draw();
+    } else {
+        gl->glDisable(GL_CULL_FACE);
+        draw();
+    }
+}
+
+bool OffscreenRenderer::_ensure_targets(QSize px, int samples) {
+    QOpenGLFunctions_3_3_Core* gl = _ctx->gl();
+    if (_targets.fbo && _targets.size == px && _targets.samples == samples) return _ensure_shadow_map(1);
+    const GLuint shadow_fbo = _targets.shadow_fbo, shadow_map = _targets.shadow_map;
+    const int shadow_size = _targets.shadow_size;
+    _targets.shadow_fbo = _targets.shadow_map = 0;
+    _free_targets();
+    _targets.shadow_fbo = shadow_fbo;
+    _targets.shadow_map = shadow_map;
+    _targets.shadow_size = shadow_size;
+    _targets.size = px;
+    _targets.samples = samples;
+
+    auto renderbuffer = [&](GLenum format, int n) {
+        GLuint rb = 0;
+        gl->glGenRenderbuffers(1, &rb);
+        gl->glBindRenderbuffer(GL_RENDERBUFFER, rb);
+        if (n > 0)
+            gl->glRenderbufferStorageMultisample(GL_RENDERBUFFER, n, format, px.width(), px.height());
+        else
+            gl->glRenderbufferStorage(GL_RENDERBUFFER, format, px.width(), px.height());
+        return rb;
+    };
+    gl->glGenFramebuffers(1, &_targets.fbo);
+    gl->glBindFramebuffer(GL_FRAMEBUFFER, _targets.fbo);
+    _targets.color = renderbuffer(GL_RGBA8, 0);
+    gl->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _targets.color);
+    if (samples == 0) {
+        _targets.depth = renderbuffer(GL_DEPTH24_STENCIL8, 0);
+        gl->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, _targets.depth);
+    }
+    bool ok = gl->glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (ok && samples > 0) {
+        gl->glGenFramebuffers(1, &_targets.msaa_fbo);
+        gl->glBindFramebuffer(GL_FRAMEBUFFER, _targets.msaa_fbo);
+        _targets.msaa_color = renderbuffer(GL_RGBA8, samples);
+        gl->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _targets.msaa_color);
+        _targets.msaa_depth = renderbuffer(GL_DEPTH24_STENCIL8, samples);
+        gl->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                      _targets.msaa_depth);
+        ok = gl->glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+    gl->glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!ok) {
+        _free_targets();
+        _fail(QStringLiteral("the %1x%2 framebuffer (%3 samples) is not supported")
+                  .arg(px.width())
+                  .arg(px.height())
+                  .arg(samples));
+        return false;
+    }
+    return _ensure_shadow_map(1);
+}
+
+bool OffscreenRenderer::_ensure_shadow_map(int size) {
+    // Always some depth texture on the shadow unit, so the sampler is valid
+    // when no light casts.
+    if (_targets.shadow_map && _targets.shadow_size >= size) return true;
+    QOpenGLFunctions_3_3_Core* gl = _ctx->gl();
+    if (!_targets.shadow_map) gl->glGenTextures(1, &_targets.shadow_map);
+    gl->glActiveTexture(GL_TEXTURE0 + UNIT_SHADOW);
+    gl->glBindTexture(GL_TEXTURE_2D, _targets.shadow_map);
+    gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    _targets.shadow_size = size;
+    if (!_targets.shadow_fbo) gl->glGenFramebuffers(1, &_targets.shadow_fbo);
+    gl->glBindFramebuffer(GL_FRAMEBUFFER, _targets.shadow_fbo);
+    gl->glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, _targets.shadow_map, 0);
+    gl->glDrawBuffer(GL_NONE);
+    gl->glReadBuffer(GL_NONE);
+    const bool ok = gl->glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    gl->glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!ok) _fail(QStringLiteral("the shadow map framebuffer is not supported"));
+    return ok;
+}
+
+void OffscreenRenderer::_free_targets() {
+    QOpenGLFunctions_3_3_Core* gl = _ctx->gl();
+    for (GLuint* fb : {&_targets.msaa_fbo, &_targets.fbo, &_targets.shadow_fbo})
+        if (*fb) gl->glDeleteFramebuffers(1, fb);
+    for (GLuint* rb : {&_targets.msaa_color, &_targets.msaa_depth, &_targets.color, &_targets.depth})
+        if (*rb) gl->glDeleteRenderbuffers(1, rb);
+    if (_targets.shadow_map) gl->glDeleteTextures(1, &_targets.shadow_map);
+    _targets = Targets{};
+}

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "engine/gl/pinhole.h"
+#include "engine/gl/scene3d.h"
+
+#include <QImage>
+#include <QObject>
+#include <QSize>
+#include <qopengl.h>
+
+#include <memory>
+
+class GlContext;
+
+// Draws a Scene3D off screen into a premultiplied QImage that a widget
+// paints (stretched over its rectangle, under its own overlays). The clear
+// is transparent. Multisampling (off, 2x, 4x) and a render scale (fewer
+// pixels, same picture) follow the quality tier. Renders on request (one
+// frame per request, on the next Clock frame) or on every frame.
+//
+// Without an OpenGL context the renderer is not available(): error() says
+// why, nothing is drawn and image() stays empty, while the scene, camera
+// and projections keep working for the tables' 2D logic.
+class OffscreenRenderer : public QObject {
+    Q_OBJECT
+public:
+    // In the order of the app's visual-quality levels.
+    enum Quality { LOW = 0, MEDIUM = 1, HIGH = 2 };
+    enum class UpdateMode { ON_REQUEST, EVERY_FRAME };
+
+    static constexpr double LOW_RENDER_SCALE = 0.8;
+    static constexpr int SHADOW_MAP_SIZE = 2048;
+
+    explicit OffscreenRenderer(QSize size = {1280, 560}, QObject* parent = nullptr);
+    ~OffscreenRenderer() override;
+
+    bool available() const { return _ctx != nullptr; }
+    QString error() const { return _error; }
+
+    Scene3D* scene() { return &_scene; }
+    const Scene3D* scene() const { return &_scene; }
+
+    // Size in view pixels; the image has size() x render_scale() pixels.
+    void set_size(QSize size);
+    QSize size() const { return _size; }
+    QSize pixel_size() const;
+
+    // LOW: no multisampling, scale 0.8, no shadows. MEDIUM: 2x, 1.0, shadows.
+    // HIGH: 4x, 1.0, shadows. The level is clamped to LOW..HIGH.
+    void apply_quality(int level);
+    int quality() const { return _quality; }
+
+    // Samples per pixel (0 or 1 for none); more than the device has is capped.
+    void set_msaa(int samples);
+    int msaa() const { return _msaa; }
+    void set_render_scale(double scale);
+    double render_scale() const { return _render_scale; }
+    // Whether the shadow map is drawn at all (lights still choose to cast).
+    void set_shadows_enabled(bool on);
+    bool shadows_enabled() const { return _shadows; }
+
+    void set_update_mode(UpdateMode mode) { _mode = mode; }
+    UpdateMode update_mode() const { return _mode; }
+    // Asks for one new frame at the next Clock frame.
+    void request_render() { _pending = true; }
+    bool render_pending() const { return _pending; }
+    // Draws now. False when nothing could be drawn (no context, empty size).
+    bool render();
+    const QImage& image() const { return _image; }
+
+    // The camera as a pinhole for this view's size, and its projection of a
+    // world point to view pixels (origin top left).
+    Pinhole pinhole() const { return _scene.camera()->pinhole(_size); }
+    QPointF screen_of(const QVector3D& p) const { return pinhole().project(_size, p); }
+
+    // What the last frame drew: draw calls and triangles of the colour pass.
+    int last_draw_calls() const { return _draw_calls; }
+    int last_triangles() const { return _triangles; }
+
+signals:
+    void rendered();
+
+private:
+    struct Item;
+    struct Frame;
+    struct Targets {
+        QSize size;
+        int samples = 0;
+        GLuint msaa_fbo = 0, msaa_color = 0, msaa_depth = 0;
+        GLuint fbo = 0, color = 0, depth = 0;
+        GLuint shadow_fbo = 0, shadow_map = 0;
+        int shadow_size = 0;
+    };
+
+    void _on_frame();
+    bool _ensure_targets(QSize px, int samples);
+    bool _ensure_shadow_map(int size);
+    void _free_targets();
+    void _collect(const Node3D* node, const QMatrix4x4& parent, std::vector<Item>& items) const;
+    bool _shadow_pass(Frame& frame, const std::vector<Item>& items);
+    void _draw(Frame& frame, const Item& item, bool shadow_pass);
+    void _fail(const QString& why);
+
+    Scene3D _scene;
+    std::shared_ptr<GlContext> _ctx;
+    QString _error;
+    QSize _size;
+    int _quality = MEDIUM;
+    int _msaa = 2;
+    double _render_scale = 1.0;
+    bool _shadows = true;
+    UpdateMode _mode = UpdateMode::ON_REQUEST;
+    bool _pending = true;
+    Targets _targets;
+    QImage _image;
+    quint64 _frame_no = 0;
+    int _draw_calls = 0;
+    int _triangles = 0;
+    bool _warned = false;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+// The packaged screens of this build by name ("screens/lobby/lobby",
+// "games/spin_wheel/spin_wheel"); the navigation service builds screens here.
+class ScreenTable {
+public:
+    using Factory = std::function<QWidget*()>;
+
+    ScreenTable() = delete;
+
+    // A new screen, or null when this build has no screen of that name.
+    static QWidget* make(const QString& name);
+    static bool has(const QString& name);
+    // Adds or replaces a screen (developer tools and tests stand screens in).
+    static void set(const QString& name, Factory factory);
+    static void remove(const QString& name);
+};

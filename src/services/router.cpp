@@ -1,0 +1,470 @@
+#include "services/router.h"
+
+#include "engine/clock.h"
+#include "engine/stage.h"
+#include "screens/placeholder/placeholder_screen.h"
+#include "screens/screen_table.h"
+#include "services/app_config.h"
+#include "services/build_info.h"
+#include "services/fx.h"
+#include "services/game_catalog.h"
+#include "services/session.h"
+#include "services/wallet.h"
+#include "services/updates.h"
+#include "ui/components/modal.h"
+#include "ui/kit_box.h"
+#include "ui/kit_label.h"
+#include "ui/kit_panel.h"
+#include "ui/node_effect.h"
+#include "ui/ui_kit.h"
+
+#include <QApplication>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsRectItem>
+#include <QGraphicsScene>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace {
+Router* g_router = nullptr;
+
+bool is_headless_platform() {
+    const QString p = QGuiApplication::platformName();
+    return p == QLatin1String("offscreen") || p == QLatin1String("minimal");
+}
+}  // namespace
+
+const QMap<QString, QString>& Router::SCREENS() {
+    static const QMap<QString, QString> table{
+        {"splash", "screens/splash/splash"},       {"login", "screens/login/login"},
+        {"lobby", "screens/lobby/lobby"},          {"wallet", "screens/wallet/wallet"},
+        {"history", "screens/history/history"},    {"profile", "screens/profile/profile"},
+        {"settings", "screens/settings/settings"}, {"gullak", "screens/gullak/gullak"},
+        {"app_update", "screens/app_update/app_update"},
+    };
+    return table;
+}
+
+Router::Router(QObject* parent) : QObject(parent), _stage(std::make_unique<Stage>()) {
+    g_router = this;
+    _stage->setWindowTitle(BuildInfo::APP_NAME);
+    if (_is_desktop()) {
+        _setup_desktop_window();
+    } else {
+        landscape = false;
+        _stage->set_base_size(PORTRAIT_SIZE, Stage::Aspect::KEEP);
+    }
+
+    // The overlay: the fade rectangle and the toast column, above every
+    // screen, neither catching input.
+    QGraphicsScene* scene = _stage->scene();
+    _fade = new QGraphicsRectItem;
+    _fade->setPen(Qt::NoPen);
+    _fade->setBrush(FADE_COLOR);
+    _fade->setZValue(LAYER);
+    _fade->setOpacity(0.0);
+    _fade->setAcceptedMouseButtons(Qt::NoButton);
+    _fade->setAcceptHoverEvents(false);
+    scene->addItem(_fade);
+
+    _toast_column = new QWidget;
+    _toast_column->setAttribute(Qt::WA_TranslucentBackground);
+    _toast_column->setAttribute(Qt::WA_NoSystemBackground);
+    _toast_column->setAttribute(Qt::WA_TransparentForMouseEvents);
+    _toast_column->setFocusPolicy(Qt::NoFocus);
+    _toast_layout = new QVBoxLayout(_toast_column);
+    _toast_layout->setSpacing(TOAST_GAP);
+    _toast_layout->addStretch(1);
+    _toast_proxy = scene->addWidget(_toast_column);
+    _toast_proxy->setZValue(LAYER + 0.5);
+    _toast_proxy->setAcceptedMouseButtons(Qt::NoButton);
+    _toast_proxy->setAcceptHoverEvents(false);
+    _toast_proxy->setFlag(QGraphicsItem::ItemIsFocusable, false);
+
+    if (Session* session = Session::instance()) connect(session, &Session::signed_out, this, &Router::on_signed_out);
+
+    UiKit::install_theme();
+    connect(_stage.get(), &Stage::content_resized, this, [this]() { _place_overlay(); });
+    _stage->installEventFilter(this);
+    _place_overlay();
+}
+
+Router::~Router() {
+    _stage->removeEventFilter(this);
+    // The stage frees the screen and the overlay with it.
+    _stage.reset();
+    if (g_router == this) g_router = nullptr;
+}
+
+Router* Router::instance() { return g_router; }
+
+bool Router::_is_desktop() const { return AppConfig::instance() && AppConfig::instance()->desktop_edition; }
+
+bool Router::_is_mobile() const { return AppConfig::instance() && AppConfig::instance()->features().mobile; }
+
+bool Router::has_display() const { return !is_headless_platform() && QGuiApplication::primaryScreen(); }
+
+QWidget* Router::current_screen() const { return _stage ? _stage->screen() : nullptr; }
+
+void Router::_setup_desktop_window() {
+    landscape = true;
+    _stage->set_base_size(LANDSCAPE_SIZE, Stage::Aspect::EXPAND);
+    _stage->setMinimumSize(DESKTOP_MIN_WINDOW);
+    // Without focus the desktop app draws at a trickle.
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [](Qt::ApplicationState state) {
+        if (Clock* clock = Clock::instance()) clock->set_max_fps(state == Qt::ApplicationActive ? 0 : BACKGROUND_FPS);
+    });
+}
+
+void Router::show_window() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!has_display() || !screen) {
+        _stage->resize(landscape ? LANDSCAPE_SIZE : PORTRAIT_SIZE);
+        _stage->show();
+        return;
+    }
+    const QRect usable = screen->availableGeometry();
+    if (_is_desktop()) {
+        const bool full = (AppConfig::instance() && AppConfig::instance()->get_pref("fullscreen", false).toBool()) ||
+                          (AppConfig::instance() && AppConfig::instance()->has_arg("--fullscreen"));
+        if (full) {
+            _stage->showFullScreen();
+            return;
+        }
+        const QSize size(std::min(LANDSCAPE_SIZE.width(), usable.width()), std::min(LANDSCAPE_SIZE.height(), usable.height()));
+        _stage->resize(size);
+        _stage->move(usable.center() - QPoint(size.width() / 2, size.height() / 2));
+        // The centred size is what the window returns to from maximised.
+        _stage->showMaximized();
+        return;
+    }
+    // The phone edition in a desktop window: a phone-shaped window that fits.
+    const int h = std::min(PORTRAIT_SIZE.height(), int(usable.height() * 0.9));
+    const int w = h * PORTRAIT_SIZE.width() / PORTRAIT_SIZE.height();
+    QSize size = landscape ? QSize(h, w) : QSize(w, h);
+    _stage->resize(size);
+    _stage->move(usable.center() - QPoint(size.width() / 2, size.height() / 2));
+    _stage->show();
+}
+
+QString Router::desktop_scene_for(const QString& route) const {
+    if (!_is_desktop()) return {};
+    if (route == QLatin1String("login")) return DESKTOP_LOGIN;
+    if (SHELL_PAGES.contains(route)) return DESKTOP_SHELL;
+    return {};
+}
+
+QCoro::Task<> Router::go(QString route, QVariantMap with_params) {
+    const QString desktop = desktop_scene_for(route);
+    if (!desktop.isEmpty()) {
+        if (desktop == DESKTOP_LOGIN) {
+            const QString resource = DESKTOP_LOGIN;
+            const QString name = route;
+            co_await _switch(resource, name, true, with_params);
+            co_return;
+        }
+        // A shell page: in place when the shell is already showing.
+        QWidget* screen = current_screen();
+        if (_resource == DESKTOP_SHELL && !_switching && screen &&
+            QMetaObject::invokeMethod(screen, "show_page", Q_ARG(QString, route), Q_ARG(QVariantMap, with_params)))
+            co_return;
+        QVariantMap shell_params = with_params;
+        shell_params.insert(QStringLiteral("page"), route);
+        const QString resource = DESKTOP_SHELL;
+        const QString name = route;
+        co_await _switch(resource, name, true, shell_params);
+        co_return;
+    }
+    const auto it = SCREENS().constFind(route);
+    if (it == SCREENS().constEnd()) {
+        if (AppConfig::instance() && AppConfig::instance()->is_developer_build())
+            qWarning().noquote() << QStringLiteral("Unknown screen: ") + route;
+        co_return;
+    }
+    const QString resource = it.value();
+    const QString name = route;
+    co_await _switch(resource, name, false, with_params);
+}
+
+QCoro::Task<> Router::open_game(QString slug) {
+    const QString resource = GameCatalog::scene_for(slug);
+    if (resource.isEmpty() || !ScreenTable::has(resource)) {
+        toast(GAME_UNAVAILABLE, QStringLiteral("warn"));
+        co_return;
+    }
+    QVariantMap game_params;
+    game_params.insert(QStringLiteral("slug"), slug);
+    const QString name = GAME_PREFIX + slug;
+    co_await _switch(resource, name, true, game_params);
+}
+
+QCoro::Task<> Router::_switch(QString resource, QString route_name, bool to_landscape, QVariantMap with_params) {
+    // One switch at a time; the others are dropped, params and all.
+    if (_switching) co_return;
+    _switching = true;
+    params = with_params;
+    QPointer<Router> self(this);
+    Clock* clock = Clock::instance();
+
+    const double opaque = 1.0;
+    const double fade_out = FADE_OUT_SECONDS;
+    co_await _fade_to(opaque, fade_out);
+    if (!self) co_return;
+
+    if (current.startsWith(GAME_PREFIX))
+        if (Fx* fx = Fx::instance()) fx->release_game_memory();
+
+    if (to_landscape != landscape) {
+        set_orientation(to_landscape);
+        // Let the window settle in its new shape before the screen lays out.
+        co_await clock->next_frame();
+        if (!self) co_return;
+        co_await clock->next_frame();
+        if (!self) co_return;
+    }
+
+    QWidget* screen = _make_screen(resource, route_name);
+    _stage->set_screen(screen);
+    _resource = resource;
+    if (Fx* fx = Fx::instance()) fx->apply_window_scaling();
+    current = route_name;
+    if (Updates* updates = Updates::instance()) updates->follow_route();
+    emit route_changed(current);
+
+    co_await clock->next_frame();
+    if (!self) co_return;
+    _start_fade_in();
+    _switching = false;
+    _after_switch();
+}
+
+QWidget* Router::_make_screen(const QString& resource, const QString& route_name) const {
+    if (QWidget* screen = ScreenTable::make(resource)) return screen;
+    return new PlaceholderScreen(route_name);
+}
+
+QCoro::Task<> Router::_fade_to(double target, double seconds) {
+    const int generation = ++_fade_generation;
+    QPointer<Router> self(this);
+    Clock* clock = Clock::instance();
+    const double from = _fade_alpha;
+    const qint64 start = clock->ticks_msec();
+    const double ms = std::max(1.0, seconds * 1000.0);
+    for (;;) {
+        co_await clock->next_frame();
+        // A newer fade took over: leave the rectangle to it.
+        if (!self || generation != _fade_generation) co_return;
+        const double k = std::min(1.0, (clock->ticks_msec() - start) / ms);
+        _fade_alpha = from + (target - from) * k;
+        _fade->setOpacity(_fade_alpha);
+        if (k >= 1.0) break;
+    }
+}
+
+void Router::_start_fade_in() {
+    const double clear = 0.0;
+    const double seconds = FADE_IN_SECONDS;
+    _fade_to(clear, seconds);
+}
+
+void Router::_after_switch() {
+    if (!_has_pending_signout) return;
+    _has_pending_signout = false;
+    const QString reason = _pending_signout;
+    _pending_signout.clear();
+    if (current == QLatin1String("login") || current == QLatin1String("splash")) return;
+    QVariantMap with;
+    with.insert(QStringLiteral("message"), reason);
+    go(QStringLiteral("login"), with);
+}
+
+void Router::on_signed_out(const QString& reason) {
+    if (Wallet* wallet = Wallet::instance()) wallet->reset();
+    if (_switching) {
+        // Not dropped like other switches: sign-in follows the running one.
+        _has_pending_signout = true;
+        _pending_signout = reason;
+        return;
+    }
+    if (current == QLatin1String("login") || current == QLatin1String("splash")) return;
+    QVariantMap with;
+    with.insert(QStringLiteral("message"), reason);
+    go(QStringLiteral("login"), with);
+}
+
+void Router::set_orientation(bool to_landscape) {
+    landscape = to_landscape;
+    if (_is_desktop()) {
+        if (landscape)
+            _stage->set_base_size(LANDSCAPE_SIZE, Stage::Aspect::EXPAND);
+        else
+            _stage->set_base_size(DESKTOP_PORTRAIT_SIZE, Stage::Aspect::KEEP_WIDTH);
+        _place_overlay();
+        return;
+    }
+    _stage->set_base_size(landscape ? LANDSCAPE_SIZE : PORTRAIT_SIZE, Stage::Aspect::KEEP);
+    _place_overlay();
+    if (!has_display()) return;
+    if (_is_mobile()) {
+        // Phones rotate through the platform's orientation request; desktop
+        // Qt has none, so the phone build realises it in its packaging.
+        return;
+    }
+    const QSize size = _stage->size();
+    const bool wide = size.width() > size.height();
+    if (wide != landscape) _stage->resize(size.height(), size.width());
+}
+
+void Router::_place_overlay() {
+    if (!_stage) return;
+    const QSize content = _stage->content_size();
+    _fade->setRect(QRectF(QPointF(0, 0), QSizeF(content)));
+    _toast_proxy->setPos(0, 0);
+    _toast_proxy->resize(content);
+    _toast_layout->setContentsMargins(24, 0, 24, landscape ? TOAST_BOTTOM_LANDSCAPE : TOAST_BOTTOM_PORTRAIT);
+    for (const QPointer<QWidget>& t : std::as_const(_toasts))
+        if (t) t->setMaximumWidth(std::max(TOAST_MIN_WIDTH, content.width() - 96));
+}
+
+KitPanel* Router::build_toast(const QString& text, const QString& kind) {
+    auto* panel = new KitPanel(UiKit::toast_style(kind));
+    panel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    panel->setMinimumWidth(TOAST_MIN_WIDTH);
+    KitLabel* label = UiKit::label(text, TOAST_FONT, UiKit::TEXT);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    panel->add(label);
+    return panel;
+}
+
+Modal* Router::quit_dialog() const { return _quit_dialog.data(); }
+
+QList<QWidget*> Router::toasts() const {
+    QList<QWidget*> out;
+    for (const QPointer<QWidget>& t : _toasts)
+        if (t) out.append(t.data());
+    return out;
+}
+
+QWidget* Router::toast(const QString& text, const QString& kind, double seconds) {
+    if (text.isEmpty()) return nullptr;
+    _toasts.removeAll(nullptr);
+    KitPanel* panel = build_toast(text, kind);
+    panel->setMaximumWidth(std::max(TOAST_MIN_WIDTH, _stage->content_size().width() - 96));
+    _toast_layout->addWidget(panel, 0, Qt::AlignHCenter);
+    _toasts.append(panel);
+    while (_toasts.size() > MAX_TOASTS) {
+        QPointer<QWidget> oldest = _toasts.takeFirst();
+        delete oldest.data();
+    }
+    if (NodeEffect* effect = NodeEffect::on(panel)) {
+        effect->set_opacity(0.0);
+        auto* fade_in = new QVariantAnimation(panel);
+        fade_in->setStartValue(0.0);
+        fade_in->setEndValue(1.0);
+        fade_in->setDuration(int(TOAST_FADE_IN * 1000));
+        connect(fade_in, &QVariantAnimation::valueChanged, effect,
+                [effect](const QVariant& v) { effect->set_opacity(v.toDouble()); });
+        fade_in->start(QAbstractAnimation::DeleteWhenStopped);
+    }
+    Clock* clock = Clock::instance();
+    if (!clock) return panel;
+    clock->call_after(qint64((TOAST_FADE_IN + seconds) * 1000.0), panel, [panel]() {
+        NodeEffect* effect = NodeEffect::find(panel);
+        if (!effect) return;
+        auto* fade_out = new QVariantAnimation(panel);
+        fade_out->setStartValue(effect->opacity());
+        fade_out->setEndValue(0.0);
+        fade_out->setDuration(int(TOAST_FADE_OUT * 1000));
+        connect(fade_out, &QVariantAnimation::valueChanged, effect,
+                [effect](const QVariant& v) { effect->set_opacity(v.toDouble()); });
+        fade_out->start(QAbstractAnimation::DeleteWhenStopped);
+    });
+    QPointer<QWidget> guard(panel);
+    clock->call_after(qint64((TOAST_FADE_IN + seconds + TOAST_FADE_OUT) * 1000.0), [this, guard]() {
+        _toasts.removeAll(guard);
+        delete guard.data();
+        _toasts.removeAll(nullptr);
+    });
+    return panel;
+}
+
+void Router::confirm_quit() {
+    if (_quit_dialog) return;
+    QWidget* screen = current_screen();
+    if (!screen) return;
+    auto* dialog = new Modal(QStringLiteral("Exit %1?").arg(BuildInfo::APP_NAME), QUIT_WIDTH);
+    KitBox* row = UiKit::hbox(12);
+    QPushButton* stay = UiKit::secondary(QStringLiteral("Stay"));
+    QPushButton* quit = UiKit::primary(QStringLiteral("Exit"));
+    // Equal widths whatever the captions.
+    for (QPushButton* b : {stay, quit}) {
+        b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        row->add(b, 1);
+    }
+    connect(stay, &QPushButton::clicked, dialog, &Modal::close);
+    connect(quit, &QPushButton::clicked, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    dialog->body()->add(row);
+    dialog->open_on(screen);
+    _quit_dialog = dialog;
+}
+
+void Router::set_fullscreen(bool on) {
+    if (!_is_desktop()) return;
+    if (AppConfig* config = AppConfig::instance()) config->set_pref(QStringLiteral("fullscreen"), on);
+    if (!has_display()) return;
+    if (on)
+        _stage->showFullScreen();
+    else
+        _stage->showMaximized();
+}
+
+void Router::set_window_size(QSize size) {
+    if (!_is_desktop()) return;
+    if (AppConfig* config = AppConfig::instance()) config->set_pref(QStringLiteral("fullscreen"), false);
+    if (!has_display()) return;
+    QScreen* display = _stage->windowHandle() && _stage->windowHandle()->screen() ? _stage->windowHandle()->screen()
+                                                                                  : QGuiApplication::primaryScreen();
+    if (size.isEmpty()) {
+        _stage->showMaximized();
+        return;
+    }
+    const QRect usable = display->availableGeometry();
+    const QSize fitted = size.boundedTo(usable.size());
+    _stage->showNormal();
+    _stage->resize(fitted);
+    _stage->move(usable.center() - QPoint(fitted.width() / 2, fitted.height() / 2));
+}
+
+void Router::_toggle_fullscreen() {
+    bool full = false;
+    if (has_display())
+        full = _stage->isFullScreen();
+    else if (AppConfig* config = AppConfig::instance())
+        full = config->get_pref(QStringLiteral("fullscreen"), false).toBool();
+    set_fullscreen(!full);
+}
+
+bool Router::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != _stage.get()) return false;
+    if (event->type() == QEvent::Resize) {
+        _place_overlay();
+        if (Fx* fx = Fx::instance()) fx->window_resized();
+        return false;
+    }
+    if (event->type() == QEvent::KeyPress && _is_desktop()) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (!key->isAutoRepeat() && (key->key() == Qt::Key_F11 || (enter && (key->modifiers() & Qt::AltModifier)))) {
+            _toggle_fullscreen();
+            return true;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,225 @@
+#include "services/session.h"
+
+#include "core/j.h"
+#include "engine/crypto.h"
+#include "engine/device.h"
+#include "engine/encrypted_file.h"
+#include "services/api.h"
+#include "services/app_config.h"
+#include "services/wallet.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QJsonDocument>
+#include <QPointer>
+
+namespace {
+Session* g_session = nullptr;
+const QString PLAYER_ROLE = QStringLiteral("player");
+}  // namespace
+
+Session::Session(QObject* parent) : QObject(parent) {
+    g_session = this;
+    if (Api* api = Api::instance()) connect(api, &Api::unauthorized, this, &Session::_on_unauthorized);
+}
+
+Session::~Session() {
+    if (g_session == this) g_session = nullptr;
+}
+
+Session* Session::instance() { return g_session; }
+
+qint64 Session::_now() { return QDateTime::currentSecsSinceEpoch(); }
+
+bool Session::is_signed_in() const {
+    Api* api = Api::instance();
+    return api && !api->token.isEmpty() && _now() < expires_at;
+}
+
+QString Session::username() const { return J::text(user, QStringLiteral("username")); }
+
+QString Session::display_name() const {
+    const QString name = J::text(user, QStringLiteral("name"));
+    return name.isEmpty() ? username() : name;
+}
+
+QString Session::file_path() const { return AppConfig::instance()->data_path(FILE_NAME); }
+
+QString Session::file_pass() const {
+    if (_pass.isEmpty()) {
+        AppConfig* config = AppConfig::instance();
+        const QString label =
+            config->environment_text(QStringLiteral("session"), QStringLiteral("pass_label"), DEFAULT_PASS_LABEL);
+        const QString purpose =
+            config->environment_text(QStringLiteral("session"), QStringLiteral("pass_purpose"), DEFAULT_PASS_PURPOSE);
+        const QString device = Device::unique_id(config->data_path(DEVICE_ID_FILE));
+        _pass = Crypto::sha256_hex((label + ':' + device + ':' + purpose).toUtf8());
+    }
+    return _pass;
+}
+
+QJsonObject Session::_user_of(const ApiResult& result) {
+    const QJsonObject reply = result.dict();
+    const QJsonValue data = reply.value(QStringLiteral("data"));
+    return data.isObject() ? data.toObject() : reply;
+}
+
+void Session::_write_file() {
+    QJsonObject doc{
+        {QStringLiteral("token"), Api::instance()->token},
+        {QStringLiteral("user"), user},
+        {QStringLiteral("expires_at"), expires_at},
+        {QStringLiteral("base_url"), AppConfig::instance()->base_url()},
+    };
+    // A session that can't be kept lasts for this run only.
+    EncryptedFile::write(file_path(), QJsonDocument(doc).toJson(QJsonDocument::Compact), file_pass());
+}
+
+void Session::_clear() {
+    if (Api* api = Api::instance()) api->token.clear();
+    user = QJsonObject();
+    expires_at = 0;
+    QFile::remove(file_path());
+}
+
+QCoro::Task<QString> Session::sign_in(QString username, QString password) {
+    Api* api = Api::instance();
+    QPointer<Session> self(this);
+    const QString path = QStringLiteral("/auth/login");
+    const QJsonValue body =
+        QJsonObject{{QStringLiteral("username"), username.trimmed()}, {QStringLiteral("password"), password}};
+    const ApiResult r = co_await api->post_json(path, body, false);
+    if (!self) co_return QString();
+    if (!r.ok) co_return r.kind == "validation" ? r.first_error() : r.message;
+
+    const QJsonObject reply = r.dict();
+    const QString token = J::text(reply, QStringLiteral("token"));
+    const QJsonValue user_value = reply.value(QStringLiteral("user"));
+    if (token.isEmpty() || !user_value.isObject()) co_return UNEXPECTED_REPLY;
+    const QJsonObject record = user_value.toObject();
+
+    api->token = token;
+    if (J::text(record, QStringLiteral("role")) != PLAYER_ROLE) {
+        // Staff tokens are given back at once; the answer does not matter.
+        ++_quiet;
+        const QString logout = QStringLiteral("/auth/logout");
+        const QJsonValue empty = QJsonObject();
+        co_await api->post_json(logout, empty, true);
+        if (!self) co_return NOT_A_PLAYER;
+        --_quiet;
+        if (api->token == token) api->token.clear();
+        co_return NOT_A_PLAYER;
+    }
+
+    user = record;
+    expires_at = _now() + J::num(reply, QStringLiteral("expires_in"), DEFAULT_EXPIRES_IN) - EXPIRY_MARGIN;
+    _write_file();
+    emit signed_in();
+    co_return QString();
+}
+
+QCoro::Task<bool> Session::restore() {
+    Api* api = Api::instance();
+    if (!QFile::exists(file_path())) co_return false;
+
+    const std::optional<QByteArray> plain = EncryptedFile::read(file_path(), file_pass());
+    const QJsonDocument doc = plain ? QJsonDocument::fromJson(*plain) : QJsonDocument();
+    const QJsonObject stored = doc.object();
+    if (!doc.isObject() || J::text(stored, QStringLiteral("base_url")) != AppConfig::instance()->base_url() ||
+        J::num(stored, QStringLiteral("expires_at")) <= _now()) {
+        _clear();
+        co_return false;
+    }
+    const QString token = J::text(stored, QStringLiteral("token"));
+    if (token.isEmpty()) {
+        _clear();
+        co_return false;
+    }
+    api->token = token;
+    user = J::obj(stored, QStringLiteral("user"));
+    expires_at = J::num(stored, QStringLiteral("expires_at"));
+
+    QPointer<Session> self(this);
+    const QString path = QStringLiteral("/me");
+    const QueryMap no_query;
+    const ApiResult r = co_await api->get_json(path, no_query, true);
+    if (!self) co_return false;
+    // Signed out (or in as someone else) while the check ran: that verdict stands.
+    if (api->token != token) co_return false;
+
+    const QJsonObject record = _user_of(r);
+    if (r.ok && J::text(record, QStringLiteral("role")) == PLAYER_ROLE) {
+        user = record;
+        _write_file();
+        co_return true;
+    }
+    if (r.outcome_unknown()) {
+        // No verdict: open offline with the stored user until a request proves otherwise.
+        if (!user.isEmpty()) co_return true;
+        // Without a user there is nothing to show; keep the file for the next start.
+        api->token.clear();
+        expires_at = 0;
+        co_return false;
+    }
+    _clear();
+    co_return false;
+}
+
+QCoro::Task<> Session::refresh_user() {
+    Api* api = Api::instance();
+    const QString token = api->token;
+    QPointer<Session> self(this);
+    const QString path = QStringLiteral("/me");
+    const QueryMap no_query;
+    const ApiResult r = co_await api->get_json(path, no_query, true);
+    if (!self || !r.ok) co_return;
+    // A sign-out during the request must not bring the file back.
+    if (token.isEmpty() || api->token != token) co_return;
+    user = _user_of(r);
+    _write_file();
+}
+
+QCoro::Task<QString> Session::sign_out(bool everywhere) {
+    Api* api = Api::instance();
+    QPointer<Session> self(this);
+    QString failure;
+    if (!api->token.isEmpty()) {
+        const QString path = everywhere ? QStringLiteral("/auth/revoke") : QStringLiteral("/auth/logout");
+        const QJsonValue empty = QJsonObject();
+        // A 401 here means the token is already dead; this sign-out reports it, not the forced one.
+        ++_quiet;
+        const ApiResult r = co_await api->post_json(path, empty, true);
+        if (!self) co_return QString();
+        --_quiet;
+        if (everywhere && !r.ok) failure = r.kind == "validation" ? r.first_error() : r.message;
+    }
+    _clear();
+    emit signed_out(QString());
+    co_return failure;
+}
+
+QCoro::Task<ApiResult> Session::change_password(QString current, QString new_password, QString confirmation) {
+    Api* api = Api::instance();
+    QPointer<Session> self(this);
+    const QString path = QStringLiteral("/auth/password");
+    const QJsonValue body = QJsonObject{
+        {QStringLiteral("current_password"), current},
+        {QStringLiteral("password"), new_password},
+        {QStringLiteral("password_confirmation"), confirmation},
+    };
+    ApiResult r = co_await api->post_json(path, body, true);
+    if (!self) co_return r;
+    if (r.ok) {
+        _clear();
+        // The next account must not see this one's figures.
+        if (Wallet* wallet = Wallet::instance()) wallet->reset();
+    }
+    co_return r;
+}
+
+void Session::_on_unauthorized(const QString& message) {
+    Api* api = Api::instance();
+    if (_quiet > 0 || !api || api->token.isEmpty()) return;
+    _clear();
+    emit signed_out(message.isEmpty() ? SESSION_ENDED : message);
+}

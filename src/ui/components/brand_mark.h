@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QWidget>
+
+// The app's emblem: a halo, a gold rim, a turning arc with its pip around a
+// fixed gold arc. It fills the square its caller gives it.
+class BrandMark : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr double TURN_SPEED = 1.4;  // radians per second
+    static constexpr double PIP_RADIUS = 6.0;
+
+    explicit BrandMark(QWidget* parent = nullptr);
+
+    double angle() const { return _angle; }
+    void set_angle(double a);
+    bool animate = true;
+    // One frame of turning.
+    void advance(double dt);
+
+    static void draw(QPainter& p, QRectF rect, double angle);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    double _angle = 0.0;
+};

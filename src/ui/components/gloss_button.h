@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QColor>
+
+#include <memory>
+
+class SheenMaterial;
+
+// The hand-drawn push button: a rounded gradient face with a highlight, an
+// outline and a lip under it that disappears while the button is pushed.
+class GlossButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    enum class Look { GOLD, DARK, DANGER, GHOST };
+    struct Colors {
+        QColor top, bottom, lip, outline, caption;
+    };
+    static Colors colors_for(Look look, bool enabled);
+    static constexpr double SHEEN_STRENGTH = 0.2;
+
+    explicit GlossButton(const QString& caption = {}, Look style = Look::DARK, int height = 64, int font = 22,
+                         QWidget* parent = nullptr);
+    ~GlossButton() override;
+
+    Look look = Look::DARK;
+    int font_size = 22;
+    double depth = 5.0;
+    double radius = 16.0;
+    QString icon_text;
+
+    // Attaches or drops the gold sheen and keeps its size current.
+    void _sync_material();
+    SheenMaterial* material() const { return _material.get(); }
+
+    bool is_pushed() const;
+    double lip() const;
+    QRectF face_rect() const;
+    // Whether anything is drawn at the current size.
+    bool drawable() const;
+    // The 24-point rounded outline used for lip, face and highlight.
+    static QPolygonF rounded_outline(const QRectF& rect, double r);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void _apply_strength();
+
+    std::unique_ptr<SheenMaterial> _material;
+    double _sheen_clock = 0.0;
+};

@@ -1,0 +1,166 @@
+#include "ui/components/timer_ring.h"
+
+#include "engine/clock.h"
+#include "services/fx.h"
+#include "ui/kit_paint.h"
+
+#include <QEasingCurve>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVariantAnimation>
+
+#include <cmath>
+#include <numbers>
+
+TimerRing::TimerRing(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    if (Clock* clock = Clock::instance()) connect(clock, &Clock::frame, this, &TimerRing::_on_frame);
+}
+
+double TimerRing::radius() const { return std::min(width(), height()) / 2.0 - 3.0; }
+
+void TimerRing::set_state(double frac, const QString& seconds, const QString& text, const QColor& ring_color,
+                          bool is_urgent) {
+    const double clamped = std::clamp(frac, 0.0, 1.0);
+    if (std::abs(clamped - _fraction) < FRACTION_TOLERANCE && seconds == _seconds && text == _caption &&
+        ring_color == _color && is_urgent == _urgent)
+        return;
+    const bool reduced = Fx::instance() && Fx::instance()->reduced_motion;
+    if (seconds != _seconds && is_urgent && !reduced) {
+        _pulse = 1.0;
+        _pulsing = true;
+        ++pulses;
+    }
+    _fraction = clamped;
+    _seconds = seconds;
+    _caption = text;
+    _color = ring_color;
+    _urgent = is_urgent;
+    ++redraws;
+    update();
+}
+
+void TimerRing::_on_frame(double dt) {
+    if (!_pulsing) return;
+    _pulse = std::max(0.0, _pulse - PULSE_DECAY * dt);
+    if (_pulse <= 0.0) _pulsing = false;
+    update();
+}
+
+void TimerRing::set_locked(bool on) {
+    if (on == _locked) return;
+    _locked = on;
+    if (_lock_anim) {
+        _lock_anim->stop();
+        delete _lock_anim;
+        _lock_anim = nullptr;
+    }
+    if (!on) {
+        _lift = 0.0;
+        update();
+        return;
+    }
+    ++lock_animations;
+    _lift = 1.0;
+    const double seconds = Fx::instance() ? Fx::instance()->dur(LOCK_SECONDS) : LOCK_SECONDS;
+    _lock_anim = new QVariantAnimation(this);
+    _lock_anim->setStartValue(1.0);
+    _lock_anim->setEndValue(0.0);
+    _lock_anim->setDuration(std::max(1, int(std::lround(seconds * 1000))));
+    _lock_anim->setEasingCurve(QEasingCurve::OutBounce);
+    connect(_lock_anim, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        _lift = v.toDouble();
+        update();
+    });
+    connect(_lock_anim, &QVariantAnimation::finished, this, [this]() {
+        _lift = 0.0;
+        update();
+    });
+    _lock_anim->start();
+    update();
+}
+
+int TimerRing::seconds_size() const {
+    const double r = radius();
+    return int(_seconds.size() <= 2 ? r * 0.78 : r * 0.6);
+}
+
+double TimerRing::seconds_baseline_offset() const {
+    const int size = seconds_size();
+    return (compact() || _caption.isEmpty()) ? size * 0.36 : size * 0.22;
+}
+
+void TimerRing::paintEvent(QPaintEvent*) {
+    const double pi = std::numbers::pi;
+    const double r = radius();
+    if (r <= 2) return;
+    const QPointF c = QRectF(rect()).center();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const double s = 1.0 + _pulse * 0.08;
+    p.translate(c);
+    p.scale(s, s);
+    p.translate(-c);
+
+    const QColor glow = _urgent ? UiKit::DANGER : _color;
+    Fx* fx = Fx::instance();
+    if (fx && !fx->simple_shading()) {
+        // The shared glow, tinted: drawn as a radial gradient of the same stops.
+        const double side = 2.9 * r;
+        const double alpha = 0.22 + _pulse * 0.35;
+        QRadialGradient g(c, side / 2);
+        QColor a = glow, b = glow, z = glow;
+        a.setAlphaF(float(alpha));
+        b.setAlphaF(float(alpha * 0.55));
+        z.setAlphaF(0.0f);
+        g.setColorAt(0, a);
+        g.setColorAt(0.35, b);
+        g.setColorAt(1, z);
+        p.fillRect(QRectF(c.x() - side / 2, c.y() - side / 2, side, side), g);
+    }
+
+    KitPaint::disc(p, c, r, QColor(0x3b2a0c));
+    KitPaint::arc(p, c, r - 2, 0.95 * pi, 1.85 * pi, 32, QColor(0xffe7a3), 3);
+    KitPaint::arc(p, c, r - 2, -0.15 * pi, 0.75 * pi, 32, QColor(0x7a5414), 3);
+    KitPaint::disc(p, c, 0.86 * r, QColor(0x0c1230));
+    KitPaint::disc(p, c, 0.8 * r, QColor(0x101a44));
+
+    const double w = std::max(3.0, 0.12 * r);
+    KitPaint::circle(p, c, 0.83 * r, 72, QColor(255, 255, 255, 18), w);
+    if (_fraction > 0) {
+        const double from = -pi / 2;
+        const double to = from + _fraction * 2 * pi;
+        KitPaint::arc(p, c, 0.83 * r, from, to, 72, UiKit::at(glow, 35), 1.8 * w);
+        KitPaint::arc(p, c, 0.83 * r, from, to, 72, UiKit::lightened(glow, 0.15), w);
+    }
+
+    const int size = seconds_size();
+    QFont big = UiKit::sized(UiKit::black_font(), std::max(1, size));
+    QFontMetricsF fm(big);
+    p.setFont(big);
+    p.setPen(_urgent ? UiKit::lightened(UiKit::DANGER, 0.25) : UiKit::TEXT);
+    p.drawText(QPointF(c.x() - fm.horizontalAdvance(_seconds) / 2.0, c.y() + seconds_baseline_offset()), _seconds);
+
+    if (!compact() && !_caption.isEmpty()) {
+        QFont small = UiKit::sized(UiKit::black_font(), std::max(1, int(r * 0.17)));
+        QFontMetricsF sm(small);
+        p.setFont(small);
+        p.setPen(UiKit::TEXT_SOFT);
+        p.drawText(QPointF(c.x() - sm.horizontalAdvance(_caption) / 2.0, c.y() + 0.5 * r), _caption);
+    }
+
+    if (_locked) {
+        const double k = 0.24 * r;
+        const double x = c.x() + 0.66 * r;
+        const double y = c.y() + 0.62 * r;
+        const QRectF body(x - 0.8 * k, y - 0.15 * k, 1.6 * k, 1.2 * k);
+        KitPaint::arc(p, QPointF(x, y - 0.15 * k - _lift * 0.45 * k), 0.52 * k, pi, 2 * pi, 24, QColor(0xd9dde8),
+                      std::max(2.0, 0.2 * k));
+        p.setPen(QPen(QColor(0x8a5a10), 2));
+        p.setBrush(QColor(0xf5b82e));
+        const double cr = int(0.25 * k);
+        p.drawRoundedRect(body, cr, cr);
+        KitPaint::disc(p, QPointF(x, body.top() + 0.45 * body.height()), 0.16 * k, QColor(0x3b2306));
+    }
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "ui/ui_kit.h"
+
+#include <QColor>
+#include <QWidget>
+
+class QVariantAnimation;
+
+// The round countdown: a bezel with a filling arc, big seconds, a caption,
+// an urgent pulse on each new second, and a padlock while betting is closed.
+class TimerRing : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr double COMPACT_RADIUS = 50.0;
+    static constexpr double PULSE_DECAY = 2.4;  // per second
+    static constexpr double LOCK_SECONDS = 0.28;
+    static constexpr double FRACTION_TOLERANCE = 1e-4;
+
+    explicit TimerRing(QWidget* parent = nullptr);
+
+    void set_state(double frac, const QString& seconds, const QString& text, const QColor& ring_color, bool is_urgent);
+    void set_locked(bool on);
+
+    double fraction() const { return _fraction; }
+    QString seconds_text() const { return _seconds; }
+    QString caption() const { return _caption; }
+    QColor color() const { return _color; }
+    bool urgent() const { return _urgent; }
+    bool locked() const { return _locked; }
+    double pulse() const { return _pulse; }
+    double shackle_lift() const { return _lift; }
+    double radius() const;
+    bool compact() const { return radius() < COMPACT_RADIUS; }
+    // Pixel size of the seconds text and its baseline below the centre.
+    int seconds_size() const;
+    double seconds_baseline_offset() const;
+
+    // Diagnostic counters.
+    int redraws = 0;
+    int pulses = 0;
+    int lock_animations = 0;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void _on_frame(double dt);
+
+    double _fraction = 1.0;
+    QString _seconds = QStringLiteral("--");
+    QString _caption;
+    QColor _color = UiKit::GOLD;
+    bool _urgent = false;
+    bool _locked = false;
+    double _pulse = 0.0;
+    double _lift = 0.0;
+    bool _pulsing = false;
+    QVariantAnimation* _lock_anim = nullptr;
+};

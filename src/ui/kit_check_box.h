@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QCheckBox>
+#include <QImage>
+
+// The kit's check box: two marks drawn pixel by pixel when it is made, the
+// text in the soft text colour, no background in any state.
+class KitCheckBox : public QCheckBox {
+    Q_OBJECT
+public:
+    static constexpr int GAP = 14;
+    static constexpr int MIN_HEIGHT = 64;
+
+    KitCheckBox(const QString& text, bool on, int size = 24, QWidget* parent = nullptr);
+
+    const QImage& on_mark() const { return _on; }
+    const QImage& off_mark() const { return _off; }
+    static QImage make_off_mark(int px);
+    static QImage make_on_mark(int px);
+    static int edge_for(int px);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool hitButton(const QPoint& pos) const override;
+
+private:
+    QImage _on;
+    QImage _off;
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QColor>
+#include <QPointF>
+#include <QPolygonF>
+
+class QPainter;
+
+// Shape helpers for hand-drawn widgets. Angles are radians from the
+// positive x axis, clockwise on screen (y grows downwards).
+class KitPaint {
+public:
+    KitPaint() = delete;
+
+    static QPolygonF arc_points(QPointF c, double r, double from, double to, int segments);
+    static void arc(QPainter& p, QPointF c, double r, double from, double to, int segments, const QColor& color,
+                    double width);
+    static void circle(QPainter& p, QPointF c, double r, int segments, const QColor& color, double width);
+    static void disc(QPainter& p, QPointF c, double r, const QColor& color);
+};

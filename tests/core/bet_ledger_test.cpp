@@ -1,0 +1,249 @@
+#include "core/bet_ledger.h"
+#include "core/settlement_summary.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr qint64 NOW_S = 1'700'000'000;
+
+QJsonObject payload(const QString& key, const QString& round = "r1") {
+    return {{"round_uuid", round}, {"bet_type", "number"}, {"selection", "3"}, {"amount", "10.00"},
+            {"idempotency_key", key}};
+}
+
+QJsonObject server_bet(const char* json) { return QJsonDocument::fromJson(json).object(); }
+
+class LedgerTest : public ::testing::Test {
+protected:
+    void SetUp() override { ledger = open(); }
+
+    std::unique_ptr<BetLedger> open() {
+        auto l = std::make_unique<BetLedger>(path());
+        l->set_time_source([this] { return now_s; });
+        QObject::connect(l.get(), &BetLedger::changed, [this] { ++changes; });
+        return l;
+    }
+    QString path() const { return dir.filePath("bets_spin_wheel_12.json"); }
+    QJsonObject file() const {
+        QFile f(path());
+        if (!f.open(QIODevice::ReadOnly)) return {};
+        return QJsonDocument::fromJson(f.readAll()).object();
+    }
+
+    QTemporaryDir dir;
+    qint64 now_s = NOW_S;
+    int changes = 0;
+    std::unique_ptr<BetLedger> ledger;
+};
+
+}  // namespace
+
+TEST(BetLedgerName, FileNamePerGame) {
+    EXPECT_EQ(BetLedger::file_name_for("spin-wheel-12"), "bets_spin_wheel_12.json");
+    EXPECT_EQ(BetLedger::file_name_for("7-up-7-down"), "bets_7_up_7_down.json");
+    for (const char* bad : {"", "../x", "a/b", "a b", "a.b"}) EXPECT_TRUE(BetLedger::file_name_for(bad).isEmpty()) << bad;
+}
+
+TEST_F(LedgerTest, IntentIsOnDiskBeforeItReturns) {
+    const LedgerEntry e = ledger->add_intent("spin-wheel-12", "r1", "3", 1000, payload("sw-1"));
+    EXPECT_EQ(e.key, "sw-1");
+    EXPECT_EQ(e.state, "sending");
+    EXPECT_EQ(e.sent_at, NOW_S);
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(ledger->last_save_ok());
+    const QJsonObject f = file();
+    ASSERT_TRUE(f.contains("sw-1"));
+    EXPECT_EQ(f["sw-1"].toObject()["payload"].toObject(), payload("sw-1"));
+    EXPECT_EQ(f["sw-1"].toObject()["state"], "sending");
+}
+
+TEST_F(LedgerTest, ServerBetMerges) {
+    ledger->add_intent("spin-wheel-12", "r1", "3", 1000, payload("sw-1"));
+    ledger->mark_rejected("sw-1", "here");
+    EXPECT_TRUE(ledger->apply_server_bet(server_bet(R"({"idempotency_key": "sw-1", "uuid": "b1", "status": "pending",
+        "total_stake": "10.00", "round": {"uuid": "r1", "round_number": 41}})")));
+    LedgerEntry e = ledger->get_entry("sw-1");
+    EXPECT_EQ(e.state, "accepted");  // the server's word wins over "rejected" here
+    EXPECT_EQ(e.bet_uuid, "b1");
+    EXPECT_EQ(e.round_number, 41);
+    EXPECT_EQ(e.spot, "3");
+    EXPECT_TRUE(e.payload.isEmpty());
+    EXPECT_TRUE(file()["sw-1"].toObject()["payload"].toObject().isEmpty());
+
+    EXPECT_TRUE(ledger->apply_server_bet(server_bet(R"({"idempotency_key": "sw-1", "status": "won",
+        "round": {"uuid": "r1"}, "settlement": {"payout": "100.00", "winning_number": 3}})")));
+    e = ledger->get_entry("sw-1");
+    EXPECT_EQ(e.state, "won");
+    EXPECT_EQ(e.payout_cents, 10000);
+    EXPECT_EQ(e.round_number, 41);  // absent: unchanged
+    EXPECT_EQ(e.bet_uuid, "b1");
+    EXPECT_EQ(e.cents, 1000);
+    EXPECT_EQ(e.winning_number, QJsonValue(3));
+    EXPECT_FALSE(file().contains("sw-1"));  // final entries live in memory only
+
+    // First learned from the server.
+    EXPECT_TRUE(ledger->apply_server_bet(server_bet(R"({"idempotency_key": "k2", "status": "lost",
+        "total_stake": "bad", "spot": "number:12", "round": {"uuid": "r9", "round_number": 5}})"), "fallback"));
+    e = ledger->get_entry("k2");
+    EXPECT_EQ(e.game, "fallback");
+    EXPECT_EQ(e.spot, "12");
+    EXPECT_EQ(e.cents, 0);
+    EXPECT_EQ(e.sent_at, 0);
+    EXPECT_EQ(e.round_uuid, "r9");
+    EXPECT_FALSE(e.has_winning_number());
+
+    EXPECT_TRUE(ledger->apply_server_bet(server_bet(R"({"idempotency_key": "k3", "status": "odd_state",
+        "game": {"slug": "roulette"}, "spot": 7})"), "fallback"));
+    e = ledger->get_entry("k3");
+    EXPECT_EQ(e.game, "roulette");
+    EXPECT_EQ(e.spot, "");
+    EXPECT_FALSE(e.is_final());
+    EXPECT_FALSE(e.is_unknown());
+
+    const int before = changes;
+    EXPECT_FALSE(ledger->apply_server_bet(server_bet(R"({"uuid": "x", "status": "won"})")));
+    EXPECT_EQ(changes, before);
+}
+
+TEST_F(LedgerTest, FileHoldsExactlyTheOpenEntriesAcrossARestart) {
+    ledger->add_intent("g", "r1", "1", 100, payload("k-sending"));
+    ledger->add_intent("g", "r1", "2", 200, payload("k-unknown"));
+    ledger->mark_unknown("k-unknown");
+    ledger->add_intent("g", "r1", "3", 300, payload("k-accepted"));
+    ledger->apply_server_bet(server_bet(R"({"idempotency_key": "k-accepted", "status": "pending"})"));
+    ledger->add_intent("g", "r1", "4", 400, payload("k-rejected"));
+    ledger->mark_rejected("k-rejected", "Selection out of range");
+    ledger->apply_server_bet(server_bet(R"({"idempotency_key": "k-won", "status": "won"})"), "g");
+    ledger->mark_unknown("not-held");
+    ledger->mark_rejected("not-held", "x");
+    EXPECT_FALSE(ledger->has_entry("not-held"));
+
+    ledger = open();
+    QStringList keys;
+    for (const LedgerEntry& e : ledger->all_entries()) keys.append(e.key);
+    keys.sort();
+    EXPECT_EQ(keys, QStringList({"k-accepted", "k-sending", "k-unknown"}));
+    EXPECT_EQ(ledger->get_entry("k-unknown").message, QString::fromUtf8("Connection lost \u2014 checking"));
+    EXPECT_EQ(ledger->get_entry("k-unknown").payload, payload("k-unknown"));
+    EXPECT_EQ(ledger->get_entry("k-sending").cents, 100);
+    EXPECT_TRUE(ledger->get_entry("k-accepted").payload.isEmpty());
+    EXPECT_EQ(ledger->unknown_entries("g").size(), 2);
+    EXPECT_EQ(ledger->unknown_entries("other").size(), 0);
+    EXPECT_EQ(ledger->open_entries().size(), 3);
+    EXPECT_EQ(ledger->for_round("r1").size(), 3);
+    EXPECT_EQ(changes, 8);  // loading raises nothing
+}
+
+TEST_F(LedgerTest, DamagedFilesLoadWhatTheyCan) {
+    struct Case {
+        QByteArray data;
+        int entries;
+    };
+    const Case cases[] = {
+        {"", 0},
+        {"[1,2]", 0},
+        {"{\"a\": {\"key\": \"a\", \"cents\": \"12\"}", 0},  // cut short
+        {R"({"a": {"key": "a", "state": "unknown", "cents": 12.7, "payout_cents": "x"},
+             "b": 5, "c": {"state": "sending"}})", 1},
+    };
+    for (const Case& c : cases) {
+        QFile f(path());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.data);
+        f.close();
+        auto l = open();
+        EXPECT_EQ(l->size(), c.entries) << c.data.toStdString();
+    }
+    auto l = open();
+    EXPECT_EQ(l->get_entry("a").cents, 12);
+    EXPECT_EQ(l->get_entry("a").payout_cents, 0);
+    EXPECT_TRUE(l->get_entry("missing").is_empty());
+}
+
+TEST_F(LedgerTest, ExpiresUnknownOlderThanADay) {
+    now_s = NOW_S - 86401;
+    ledger->add_intent("g", "r1", "1", 100, payload("old"));
+    now_s = NOW_S - 86400;
+    ledger->add_intent("g", "r1", "2", 100, payload("day"));
+    ledger->mark_unknown("day");
+    now_s = NOW_S;
+    changes = 0;
+    ledger->expire_unknown();
+    EXPECT_EQ(ledger->get_entry("old").state, "rejected");
+    EXPECT_EQ(ledger->get_entry("old").message, "Not confirmed by the server");
+    EXPECT_EQ(ledger->get_entry("day").state, "unknown");
+    EXPECT_EQ(changes, 0);
+    EXPECT_FALSE(file().contains("old"));
+    EXPECT_TRUE(file().contains("day"));
+}
+
+TEST_F(LedgerTest, PruneDropsTheOldestFinalEntries) {
+    auto fill = [&](int finals) {
+        ledger = std::make_unique<BetLedger>();
+        for (int i = 0; i < finals; ++i) {
+            now_s = NOW_S + (i + 7) % finals;  // not in key order
+            ledger->set_time_source([this] { return now_s; });
+            const QString key = QStringLiteral("k%1").arg(i);
+            ledger->add_intent("g", "r", "1", 100, payload(key));
+            ledger->mark_rejected(key, "no");
+        }
+        ledger->add_intent("g", "r", "1", 100, payload("open"));
+    };
+    fill(200);
+    ledger->prune();
+    EXPECT_EQ(ledger->size(), 201);
+
+    fill(201);
+    ledger->prune();
+    EXPECT_EQ(ledger->size(), 201);
+    for (const LedgerEntry& e : ledger->all_entries()) EXPECT_NE(e.sent_at, NOW_S) << e.key.toStdString();
+    EXPECT_TRUE(ledger->has_entry("open"));
+
+    // Entries learned from the server (sent_at 0) go first.
+    fill(3);
+    ledger->apply_server_bet(server_bet(R"({"idempotency_key": "srv", "status": "lost"})"));
+    ledger->prune(3);
+    EXPECT_FALSE(ledger->has_entry("srv"));
+    EXPECT_EQ(ledger->size(), 4);
+}
+
+TEST_F(LedgerTest, WriteFailureIsReportedAndMemoryStaysRight) {
+    // A folder where the file should be: it can never be written.
+    ASSERT_TRUE(QDir(dir.path()).mkpath("blocked.json"));
+    BetLedger l(dir.filePath("blocked.json"));
+    l.add_intent("g", "r1", "3", 100, payload("k1"));
+    EXPECT_FALSE(l.last_save_ok());
+    EXPECT_EQ(l.get_entry("k1").state, "sending");
+
+    BetLedger memory;
+    memory.add_intent("g", "r1", "3", 100, payload("k1"));
+    EXPECT_TRUE(memory.last_save_ok());
+    EXPECT_TRUE(memory.save_path().isEmpty());
+}
+
+TEST(SettlementSummary, LeavesRejectedBetsOut) {
+    BetLedger l;
+    l.add_intent("g", "r1", "3", 1000, payload("a"));
+    l.apply_server_bet(server_bet(R"({"idempotency_key": "a", "status": "won", "total_stake": "10.00",
+        "round": {"uuid": "r1", "round_number": 8}, "settlement": {"payout": "120.00"}})"));
+    l.apply_server_bet(server_bet(R"({"idempotency_key": "b", "status": "lost", "total_stake": "5.00",
+        "round": {"uuid": "r1", "round_number": 8}})"));
+    l.add_intent("g", "r1", "9", 700, payload("c"));
+    l.mark_rejected("c", "Round closed");
+    l.apply_server_bet(server_bet(R"({"idempotency_key": "c", "status": "rejected", "total_stake": "7.00",
+        "round": {"uuid": "r1", "round_number": 99}})"));
+
+    const SettlementSummary s = SettlementSummary::of("r1", l.for_round("r1"));
+    EXPECT_EQ(s.stake_cents, 1500);
+    EXPECT_EQ(s.payout_cents, 12000);
+    EXPECT_EQ(s.round_number, 8);
+    EXPECT_EQ(s.bets.size(), 3);
+    EXPECT_TRUE(s.complete);
+}

@@ -1,0 +1,307 @@
+#include "services/session.h"
+
+#include "core/j.h"
+#include "engine/encrypted_file.h"
+#include "services/wallet.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+#include "scripted_replies.h"
+#include "service_fixture.h"
+
+namespace {
+
+QJsonObject user_record(const QString& role = "player") {
+    return {{"role", role}, {"username", "ana"}, {"name", "Ana"}, {"status", "active"}};
+}
+
+QJsonObject login_reply(const QString& role = "player") { return {{"token", "tok-1"}, {"user", user_record(role)}}; }
+
+qint64 now_s() { return QDateTime::currentSecsSinceEpoch(); }
+
+}  // namespace
+
+class SessionTest : public ServiceFixture {
+protected:
+    Session* session() const { return services->session(); }
+
+    // Signs in as "ana" with the server's token "tok-1".
+    void sign_in() {
+        auto r = drive_answering(session()->sign_in("ana", "pw"), *clock, transport,
+                                 [](const ScriptedExchange&) { return ScriptedReply::json(200, login_reply()); });
+        ASSERT_TRUE(r);
+        ASSERT_EQ(*r, "");
+    }
+    QJsonObject stored() const {
+        const auto plain = EncryptedFile::read(session()->file_path(), session()->file_pass());
+        return plain ? QJsonDocument::fromJson(*plain).object() : QJsonObject();
+    }
+};
+
+TEST_F(SessionTest, SignInKeepsTheSessionAndStoresIt) {
+    QSignalSpy in(session(), &Session::signed_in);
+    QSignalSpy out(session(), &Session::signed_out);
+    QJsonObject sent;
+    bool had_auth = true;
+    auto r = drive_answering(session()->sign_in("  ana \t", " pw "), *clock, transport, [&](const ScriptedExchange& ex) {
+        EXPECT_EQ(path_of(ex), "/auth/login");
+        sent = body_of(ex);
+        had_auth = ex.has_header("Authorization");
+        return ScriptedReply::json(200, login_reply());
+    });
+    ASSERT_TRUE(r);
+    EXPECT_EQ(*r, "");
+    EXPECT_EQ(sent, (QJsonObject{{"username", "ana"}, {"password", " pw "}}));
+    EXPECT_FALSE(had_auth);
+    EXPECT_EQ(api()->token, "tok-1");
+    EXPECT_TRUE(session()->is_signed_in());
+    EXPECT_EQ(session()->display_name(), "Ana");
+    // Without "expires_in": twelve hours less a minute.
+    EXPECT_NEAR(double(session()->expires_at), double(now_s() + 43140), 2.0);
+    EXPECT_EQ(in.count(), 1);
+    EXPECT_EQ(out.count(), 0);
+
+    const QJsonObject file = stored();
+    EXPECT_EQ(file.value("token").toString(), "tok-1");
+    EXPECT_EQ(file.value("user").toObject(), user_record());
+    EXPECT_EQ(J::num(file, "expires_at"), session()->expires_at);
+    EXPECT_EQ(file.value("base_url").toString(), config()->base_url());
+    // Sealed: the token is not in the bytes on disk.
+    QFile raw(session()->file_path());
+    ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(raw.readAll().contains("tok-1"));
+}
+
+TEST_F(SessionTest, SignInFailuresStoreNothingAndRaiseNothing) {
+    const struct {
+        const char* what;
+        ScriptedReply reply;
+        QString expected;
+    } cases[] = {
+        {"field error", ScriptedReply::json(422, {{"message", "The given data was invalid."},
+                                                  {"errors", QJsonObject{{"username", QJsonArray{"Wrong login."}}}}}),
+         "Wrong login."},
+        {"401 without reason", ScriptedReply::json(401, {}), Session::SESSION_ENDED},
+        {"rate limited", ScriptedReply::json(429, {}), "Too many requests. Please wait a moment."},
+        {"no answer", ScriptedReply::failure(HttpResult::CANT_CONNECT), "Cannot reach the server. Check your connection."},
+        {"token without user", ScriptedReply::json(200, {{"token", "t"}, {"user", "ana"}}), Session::UNEXPECTED_REPLY},
+        {"user without token", ScriptedReply::json(200, {{"user", user_record()}}), Session::UNEXPECTED_REPLY},
+    };
+    QSignalSpy in(session(), &Session::signed_in);
+    QSignalSpy out(session(), &Session::signed_out);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto r = drive_answering(session()->sign_in("ana", "pw"), *clock, transport,
+                                 [&](const ScriptedExchange&) { return c.reply; });
+        ASSERT_TRUE(r);
+        EXPECT_EQ(*r, c.expected);
+        EXPECT_TRUE(api()->token.isEmpty());
+        EXPECT_FALSE(QFile::exists(session()->file_path()));
+    }
+    EXPECT_EQ(in.count(), 0);
+    EXPECT_EQ(out.count(), 0);
+}
+
+TEST_F(SessionTest, StaffAccountIsSignedOutAgainWithItsOwnToken) {
+    QSignalSpy out(session(), &Session::signed_out);
+    QStringList calls;
+    QString logout_auth;
+    auto r = drive_answering(session()->sign_in("root", "pw"), *clock, transport, [&](const ScriptedExchange& ex) {
+        calls << path_of(ex);
+        if (path_of(ex) == "/auth/logout") {
+            logout_auth = ex.header("Authorization");
+            // Even a refused logout must not turn into a forced sign-out.
+            return ScriptedReply::json(401, {{"message", "Unauthenticated."}});
+        }
+        return ScriptedReply::json(200, login_reply("admin"));
+    });
+    ASSERT_TRUE(r);
+    EXPECT_EQ(*r, Session::NOT_A_PLAYER);
+    EXPECT_EQ(calls, (QStringList{"/auth/login", "/auth/logout"}));
+    EXPECT_EQ(logout_auth, "Bearer tok-1");
+    EXPECT_TRUE(api()->token.isEmpty());
+    EXPECT_TRUE(session()->user.isEmpty());
+    EXPECT_FALSE(QFile::exists(session()->file_path()));
+    EXPECT_EQ(out.count(), 0);
+}
+
+TEST_F(SessionTest, ExpiresInComesFromTheReply) {
+    QJsonObject reply = login_reply();
+    reply.insert("expires_in", "3600");
+    auto r = drive_answering(session()->sign_in("ana", "pw"), *clock, transport,
+                             [&](const ScriptedExchange&) { return ScriptedReply::json(200, reply); });
+    ASSERT_TRUE(r);
+    EXPECT_NEAR(double(session()->expires_at), double(now_s() + 3540), 2.0);
+}
+
+TEST_F(SessionTest, SignOutClearsEverythingAndRaisesOnce) {
+    const struct {
+        bool everywhere;
+        ScriptedReply reply;
+        const char* path;
+        bool reports_failure;
+    } cases[] = {
+        {false, ScriptedReply::json(200, {}), "/auth/logout", false},
+        {false, ScriptedReply::json(500, {}), "/auth/logout", false},
+        {false, ScriptedReply::json(401, {{"message", "gone"}}), "/auth/logout", false},
+        {true, ScriptedReply::json(200, {}), "/auth/revoke", false},
+        {true, ScriptedReply::json(500, {}), "/auth/revoke", true},
+        {true, ScriptedReply::failure(HttpResult::CANT_CONNECT), "/auth/revoke", true},
+        {true, ScriptedReply::json(401, {{"message", "gone"}}), "/auth/revoke", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " " + std::to_string(c.reply.status));
+        sign_in();
+        QSignalSpy out(session(), &Session::signed_out);
+        QStringList calls;
+        QString auth;
+        auto r = drive_answering(session()->sign_out(c.everywhere), *clock, transport, [&](const ScriptedExchange& ex) {
+            calls << path_of(ex);
+            auth = ex.header("Authorization");
+            return c.reply;
+        });
+        ASSERT_TRUE(r);
+        EXPECT_EQ(calls, QStringList{c.path});
+        EXPECT_EQ(auth, "Bearer tok-1");
+        EXPECT_EQ(!r->isEmpty(), c.reports_failure) << r->toStdString();
+        EXPECT_TRUE(api()->token.isEmpty());
+        EXPECT_TRUE(session()->user.isEmpty());
+        EXPECT_EQ(session()->expires_at, 0);
+        EXPECT_FALSE(session()->is_signed_in());
+        EXPECT_FALSE(QFile::exists(session()->file_path()));
+        ASSERT_EQ(out.count(), 1);
+        EXPECT_EQ(out.at(0).at(0).toString(), "");
+    }
+}
+
+TEST_F(SessionTest, SignOutWithoutTokenSendsNothingButStillRaises) {
+    QSignalSpy out(session(), &Session::signed_out);
+    auto r = drive_answering(session()->sign_out(true), *clock, transport,
+                             [](const ScriptedExchange&) { return ScriptedReply{}; });
+    ASSERT_TRUE(r);
+    EXPECT_EQ(*r, "");
+    EXPECT_TRUE(transport.started.isEmpty());
+    ASSERT_EQ(out.count(), 1);
+    EXPECT_EQ(out.at(0).at(0).toString(), "");
+}
+
+TEST_F(SessionTest, ForcedSignOutClearsAndRaisesTheMessageOnce) {
+    sign_in();
+    QSignalSpy out(session(), &Session::signed_out);
+    // Two requests refused at once: the first ends the session, the second finds it ended.
+    auto a = api()->get_json("/wallet/balance");
+    auto b = api()->get_json("/me");
+    transport.started[transport.started.size() - 2]->complete(401, R"({"message":"Signed in elsewhere.","reason":"signed_in_elsewhere"})");
+    transport.last()->complete(419, R"({"message":"Other text."})");
+    ASSERT_TRUE(drive(std::move(a), *clock, 100));
+    ASSERT_TRUE(drive(std::move(b), *clock, 100));
+    ASSERT_EQ(out.count(), 1);
+    EXPECT_EQ(out.at(0).at(0).toString(), "Signed in elsewhere.");
+    EXPECT_TRUE(api()->token.isEmpty());
+    EXPECT_TRUE(session()->user.isEmpty());
+    EXPECT_FALSE(QFile::exists(session()->file_path()));
+
+    // Without a message the fixed text is used.
+    sign_in();
+    auto c = api()->get_json("/me");
+    transport.last()->complete(401, "");
+    ASSERT_TRUE(drive(std::move(c), *clock, 100));
+    ASSERT_EQ(out.count(), 2);
+    EXPECT_EQ(out.at(1).at(0).toString(), Session::SESSION_ENDED);
+}
+
+TEST_F(SessionTest, ChangePasswordClearsSessionAndWalletWithoutSignedOut) {
+    sign_in();
+    services->wallet()->set_balance(5000);
+    services->wallet()->free_points = QJsonObject{{"enabled", true}};
+    QSignalSpy out(session(), &Session::signed_out);
+    QSignalSpy balance(services->wallet(), &Wallet::balance_changed);
+
+    // Refused: nothing changes.
+    auto bad = drive_answering(session()->change_password("old", "new", "other"), *clock, transport,
+                               [](const ScriptedExchange&) {
+                                   return ScriptedReply::json(
+                                       422, {{"errors", QJsonObject{{"password", QJsonArray{"No match."}}}}});
+                               });
+    ASSERT_TRUE(bad);
+    EXPECT_EQ(bad->first_error(), "No match.");
+    EXPECT_EQ(api()->token, "tok-1");
+    EXPECT_TRUE(QFile::exists(session()->file_path()));
+    EXPECT_EQ(services->wallet()->balance_cents, 5000);
+
+    QJsonObject sent;
+    auto good = drive_answering(session()->change_password("old", "New-pass-1234!", "New-pass-1234!"), *clock,
+                                transport, [&](const ScriptedExchange& ex) {
+                                    EXPECT_EQ(path_of(ex), "/auth/password");
+                                    EXPECT_EQ(ex.header("Authorization"), "Bearer tok-1");
+                                    sent = body_of(ex);
+                                    return ScriptedReply::json(200, {{"message", "Password changed."}});
+                                });
+    ASSERT_TRUE(good);
+    EXPECT_TRUE(good->ok);
+    EXPECT_EQ(sent, (QJsonObject{{"current_password", "old"},
+                                 {"password", "New-pass-1234!"},
+                                 {"password_confirmation", "New-pass-1234!"}}));
+    EXPECT_TRUE(api()->token.isEmpty());
+    EXPECT_FALSE(QFile::exists(session()->file_path()));
+    EXPECT_EQ(services->wallet()->balance_cents, -1);
+    EXPECT_TRUE(services->wallet()->free_points.isEmpty());
+    EXPECT_EQ(out.count(), 0);
+    EXPECT_EQ(balance.count(), 0);
+}
+
+TEST_F(SessionTest, RefreshUserReplacesTheRecordButNeverRevivesASignedOutSession) {
+    sign_in();
+    QJsonObject renamed = user_record();
+    renamed.insert("name", "Ana Maria");
+    ASSERT_TRUE(drive_answering_void(session()->refresh_user(), *clock, transport, [&](const ScriptedExchange& ex) {
+        EXPECT_EQ(path_of(ex), "/me");
+        return ScriptedReply::json(200, {{"data", renamed}});
+    }));
+    EXPECT_EQ(session()->display_name(), "Ana Maria");
+    EXPECT_EQ(stored().value("user").toObject(), renamed);
+
+    // A failure changes nothing.
+    ASSERT_TRUE(drive_answering_void(session()->refresh_user(), *clock, transport,
+                                     [](const ScriptedExchange&) { return ScriptedReply::json(500, {}); }));
+    EXPECT_EQ(session()->display_name(), "Ana Maria");
+
+    // Signed out while the request runs: the late answer must not write the file again.
+    auto task = session()->refresh_user();
+    ScriptedExchange* pending = transport.last();
+    auto out = drive_answering(session()->sign_out(), *clock, transport,
+                               [](const ScriptedExchange& ex) -> std::optional<ScriptedReply> {
+                                   if (path_of(ex) == "/me") return std::nullopt;  // answered late, below
+                                   return ScriptedReply::json(200, {});
+                               });
+    ASSERT_TRUE(out);
+    pending->complete(200, QJsonDocument(QJsonObject{{"data", renamed}}).toJson());
+    ASSERT_TRUE(drive_void(std::move(task), *clock, 100));
+    EXPECT_FALSE(QFile::exists(session()->file_path()));
+    EXPECT_TRUE(session()->user.isEmpty());
+}
+
+TEST_F(SessionTest, FilePassFollowsTheEnvironmentAndTheDevice) {
+    const QString pass = session()->file_pass();
+    EXPECT_EQ(pass.size(), 64);
+    EXPECT_EQ(pass, pass.toLower());
+    sign_in();
+
+    // Another label in the packaged environment makes another pass: the old file no longer opens.
+    const QString env = dir.filePath("env.cfg");
+    QFile f(env);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[session]\npass_label=\"other\"\npass_purpose=\"session-file\"\n");
+    f.close();
+    make_services(dev_features(), {}, env);
+    EXPECT_NE(session()->file_pass(), pass);
+    auto r = drive_answering(session()->restore(), *clock, transport,
+                             [](const ScriptedExchange&) { return ScriptedReply::json(200, {}); });
+    ASSERT_TRUE(r);
+    EXPECT_FALSE(*r);
+    EXPECT_TRUE(transport.started.size() == 1);  // only the sign-in: no /me for an unreadable file
+    EXPECT_FALSE(QFile::exists(session()->file_path()));
+}

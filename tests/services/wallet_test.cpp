@@ -1,0 +1,254 @@
+#include "services/wallet.h"
+
+#include "core/idempotency.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+#include "scripted_replies.h"
+#include "service_fixture.h"
+
+namespace {
+
+QString read_text(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+void write_text(const QString& path, const QByteArray& text) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+}
+
+}  // namespace
+
+class WalletTest : public ServiceFixture {
+protected:
+    void SetUp() override {
+        ServiceFixture::SetUp();
+        api()->token = "tok";
+    }
+    Wallet* wallet() const { return services->wallet(); }
+
+    // Answers the balance and status loads; claims get claim_reply.
+    ScriptedHandler server(std::optional<ScriptedReply> claim_reply, QStringList* keys = nullptr,
+                           QList<QJsonObject>* bodies = nullptr) {
+        return [=, this](const ScriptedExchange& ex) -> std::optional<ScriptedReply> {
+            const QString path = path_of(ex);
+            if (path == "/wallet/balance") return ScriptedReply::json(200, {{"balance", balance_text}});
+            if (ex.spec.method == "GET") return ScriptedReply::json(200, {{"data", status}});
+            if (keys) keys->append(body_of(ex).value("idempotency_key").toString());
+            if (bodies) bodies->append(body_of(ex));
+            return claim_reply;
+        };
+    }
+
+    QString balance_text = "12.50";
+    QJsonObject status{{"enabled", true}, {"eligible", false}, {"daily", QJsonObject{{"enabled", true}}}};
+};
+
+TEST_F(WalletTest, RefreshReadsBalanceAndDisclaimer) {
+    QSignalSpy changed(wallet(), &Wallet::balance_changed);
+    const struct {
+        QJsonObject reply;
+        qint64 cents;
+        QString disclaimer;
+    } cases[] = {
+        {{{"balance", "1,234.50"}, {"disclaimer", "Fun only."}}, 123450, "Fun only."},
+        {{{"balance", 1234.5}, {"disclaimer", ""}}, 123450, "Fun only."},  // same balance: no event
+        {{{"disclaimer", "Other."}}, 0, "Other."},                          // no balance reads as 0
+    };
+    for (const auto& c : cases) {
+        auto r = drive_answering(wallet()->refresh(), *clock, transport,
+                                 [&](const ScriptedExchange&) { return ScriptedReply::json(200, c.reply); });
+        ASSERT_TRUE(r && *r);
+        EXPECT_TRUE((*r)->ok);
+        EXPECT_EQ(wallet()->balance_cents, c.cents);
+        EXPECT_EQ(wallet()->disclaimer, c.disclaimer);
+    }
+    ASSERT_EQ(changed.count(), 2);
+    EXPECT_EQ(changed.at(0).at(0).toLongLong(), 123450);
+    EXPECT_EQ(changed.at(1).at(0).toLongLong(), 0);
+
+    // A failed load changes nothing.
+    auto failed = drive_answering(wallet()->refresh(), *clock, transport,
+                                  [](const ScriptedExchange&) { return ScriptedReply::json(500, {}); });
+    ASSERT_TRUE(failed && *failed);
+    EXPECT_EQ((*failed)->kind, "server");
+    EXPECT_EQ(wallet()->balance_cents, 0);
+
+    // After reset the same balance counts as a change again, and reset itself raises nothing.
+    wallet()->reset();
+    EXPECT_EQ(changed.count(), 2);
+    EXPECT_EQ(wallet()->balance_cents, -1);
+    auto again = drive_answering(wallet()->refresh(), *clock, transport, [](const ScriptedExchange&) {
+        return ScriptedReply::json(200, {{"balance", "0.00"}});
+    });
+    ASSERT_TRUE(again && *again);
+    EXPECT_EQ(changed.count(), 3);
+}
+
+TEST_F(WalletTest, OverlappingRefreshesSendOneRequest) {
+    auto first = wallet()->refresh();
+    auto second = drive(wallet()->refresh(), *clock, 0);
+    ASSERT_TRUE(second);
+    EXPECT_FALSE(second->has_value());
+    EXPECT_EQ(transport.started.size(), 1);
+    transport.last()->complete(200, R"({"balance":"3.00"})");
+    auto r = drive(std::move(first), *clock, 100);
+    ASSERT_TRUE(r && *r);
+    EXPECT_EQ(wallet()->balance_cents, 300);
+    EXPECT_FALSE(wallet()->refreshing());
+}
+
+TEST_F(WalletTest, FreePointsStatusAndEligibility) {
+    QSignalSpy changed(wallet(), &Wallet::free_points_changed);
+    const QJsonObject loaded{{"enabled", true},
+                             {"eligible", true},
+                             {"amount", "50.00"},
+                             {"daily", QJsonObject{{"enabled", true}, {"eligible", true}}}};
+    auto r = drive_answering(wallet()->refresh_free_points(), *clock, transport,
+                             [&](const ScriptedExchange&) { return ScriptedReply::json(200, {{"data", loaded}}); });
+    ASSERT_TRUE(r);
+    EXPECT_EQ(*r, loaded);
+    EXPECT_TRUE(wallet()->free_points_eligible());
+    EXPECT_TRUE(wallet()->daily_bonus_eligible());
+    ASSERT_EQ(changed.count(), 1);
+
+    // A failure returns the previous status and raises nothing.
+    auto failed = drive_answering(wallet()->refresh_free_points(), *clock, transport,
+                                  [](const ScriptedExchange&) { return ScriptedReply::failure(HttpResult::CANT_CONNECT); });
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(*failed, loaded);
+    EXPECT_EQ(changed.count(), 1);
+
+    const struct {
+        QJsonObject status;
+        bool top_up;
+        bool daily;
+    } cases[] = {
+        {{{"enabled", true}, {"eligible", false}}, false, false},
+        {{{"enabled", false}, {"eligible", true}, {"daily", "yes"}}, false, false},
+        {{{"daily", QJsonObject{{"enabled", true}, {"eligible", "true"}}}}, false, false},
+        {{{"enabled", true}, {"eligible", true}, {"daily", QJsonObject{{"enabled", true}, {"eligible", true}}}}, true,
+         true},
+    };
+    for (const auto& c : cases) {
+        wallet()->free_points = c.status;
+        EXPECT_EQ(wallet()->free_points_eligible(), c.top_up);
+        EXPECT_EQ(wallet()->daily_bonus_eligible(), c.daily);
+    }
+    wallet()->free_points = QJsonObject{{"daily", 5}};
+    EXPECT_TRUE(wallet()->daily_bonus().isEmpty());
+}
+
+TEST_F(WalletTest, LostClaimKeepsItsKeyAcrossARestartAndResendsIt) {
+    const QString file = Wallet::key_file("low_balance");
+    QStringList keys;
+    // No answer at all: the request runs into its deadline.
+    auto lost = drive_answering(wallet()->claim_free_points(), *clock, transport, server(std::nullopt, &keys));
+    ASSERT_TRUE(lost);
+    EXPECT_TRUE(lost->timed_out);
+    ASSERT_EQ(keys.size(), 1);
+    EXPECT_TRUE(keys[0].startsWith("free-"));
+    EXPECT_TRUE(Idempotency::is_valid(keys[0]));
+    EXPECT_EQ(read_text(file), keys[0]);
+
+    // A server error is no verdict either.
+    auto failed = drive_answering(wallet()->claim_free_points(), *clock, transport,
+                                  server(ScriptedReply::json(503, {}), &keys));
+    ASSERT_TRUE(failed);
+    EXPECT_TRUE(QFile::exists(file));
+
+    make_services();  // a restart
+    api()->token = "tok";
+    QSignalSpy balance(services->wallet(), &Wallet::balance_changed);
+    QList<QJsonObject> bodies;
+    auto ok = drive_answering(services->wallet()->claim_free_points(), *clock, transport,
+                              server(ScriptedReply::json(200, {{"data", QJsonObject{{"balance_after", "62.50"}}}}),
+                                     &keys, &bodies));
+    ASSERT_TRUE(ok);
+    EXPECT_TRUE(ok->ok);
+    ASSERT_EQ(keys.size(), 3);
+    EXPECT_EQ(keys[1], keys[0]);
+    EXPECT_EQ(keys[2], keys[0]);
+    EXPECT_EQ(bodies[0], (QJsonObject{{"idempotency_key", keys[0]}}));  // the top-up sends no kind
+    EXPECT_FALSE(QFile::exists(file));
+    // balance_after at once, then the full refresh's figure.
+    ASSERT_EQ(balance.count(), 2);
+    EXPECT_EQ(balance.at(0).at(0).toLongLong(), 6250);
+    EXPECT_EQ(services->wallet()->balance_cents, 1250);
+    EXPECT_EQ(services->wallet()->free_points, status);
+}
+
+TEST_F(WalletTest, RefusedClaimEndsItsKey) {
+    const QString file = Wallet::key_file("daily");
+    QStringList keys;
+    QList<QJsonObject> bodies;
+    for (int i = 0; i < 2; ++i) {
+        auto r = drive_answering(
+            wallet()->claim_free_points("daily"), *clock, transport,
+            server(ScriptedReply::json(422, {{"errors", QJsonObject{{"kind", QJsonArray{"Not yet."}}}}}), &keys,
+                   &bodies));
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->first_error(), "Not yet.");
+        EXPECT_FALSE(QFile::exists(file));
+    }
+    ASSERT_EQ(keys.size(), 2);
+    EXPECT_NE(keys[0], keys[1]);
+    EXPECT_EQ(bodies[0].value("kind").toString(), "daily");
+    // The status is reloaded after every claim, the balance only after a credit.
+    EXPECT_EQ(wallet()->free_points, status);
+    EXPECT_EQ(wallet()->balance_cents, -1);
+}
+
+TEST_F(WalletTest, MalformedKeyFileIsReplaced) {
+    const QString file = Wallet::key_file("low_balance");
+    const QByteArray bad[] = {"free-ab", "free-0123456789ab 0123456789ab", "", "\xff\xfe garbage"};
+    for (const QByteArray& content : bad) {
+        write_text(file, content);
+        QStringList keys;
+        auto r = drive_answering(wallet()->claim_free_points(), *clock, transport, server(std::nullopt, &keys));
+        ASSERT_TRUE(r);
+        ASSERT_EQ(keys.size(), 1);
+        EXPECT_TRUE(Idempotency::is_valid(keys[0]));
+        EXPECT_TRUE(keys[0].startsWith("free-"));
+        EXPECT_EQ(read_text(file), keys[0]);
+    }
+    // A valid key with blank lines around it is used as it is.
+    const QString key = Idempotency::new_key("free");
+    write_text(file, "\n  " + key.toUtf8() + "\r\n");
+    QStringList keys;
+    ASSERT_TRUE(drive_answering(wallet()->claim_free_points(), *clock, transport, server(std::nullopt, &keys)));
+    EXPECT_EQ(keys, QStringList{key});
+}
+
+TEST_F(WalletTest, TopUpAndDailyKeysAreIndependent) {
+    QStringList keys;
+    ASSERT_TRUE(drive_answering(wallet()->claim_free_points(), *clock, transport, server(std::nullopt, &keys)));
+    ASSERT_TRUE(drive_answering(wallet()->claim_free_points("daily"), *clock, transport, server(std::nullopt, &keys)));
+    ASSERT_EQ(keys.size(), 2);
+    EXPECT_NE(keys[0], keys[1]);
+    // The daily bonus is settled; the pending top-up is untouched and resent as it was.
+    ASSERT_TRUE(drive_answering(wallet()->claim_free_points("daily"), *clock, transport,
+                                server(ScriptedReply::json(200, {{"data", QJsonObject()}}), &keys)));
+    EXPECT_EQ(keys[2], keys[1]);
+    EXPECT_FALSE(QFile::exists(Wallet::key_file("daily")));
+    EXPECT_EQ(read_text(Wallet::key_file("low_balance")), keys[0]);
+    ASSERT_TRUE(drive_answering(wallet()->claim_free_points(), *clock, transport, server(std::nullopt, &keys)));
+    EXPECT_EQ(keys[3], keys[0]);
+}
+
+TEST_F(WalletTest, ClaimIsNotSentWhenItsKeyCannotBeKept) {
+    // A folder where the key file belongs: the key can't be written.
+    ASSERT_TRUE(QDir().mkpath(Wallet::key_file("low_balance")));
+    QStringList keys;
+    auto r = drive_answering(wallet()->claim_free_points(), *clock, transport, server(std::nullopt, &keys));
+    ASSERT_TRUE(r);
+    EXPECT_FALSE(r->ok);
+    EXPECT_EQ(r->message, Wallet::KEY_NOT_SAVED);
+    EXPECT_TRUE(transport.started.isEmpty());
+}

@@ -1,0 +1,127 @@
+// Renders a named screen or widget state of the app to a PNG, offscreen.
+//
+//   screenshot <state> <out.png> [--size WxH] [--quality 0|1|2] [--desktop]
+//
+// States:
+//   gallery          every kit widget in its states
+//   route:<name>     a named route as the navigation service opens it
+//   toasts           three toasts over a placeholder screen
+//   quit             the exit confirmation over a placeholder screen
+
+#include "engine/clock.h"
+#include "engine/stage.h"
+#include "services/fx.h"
+#include "services/router.h"
+#include "services/services.h"
+#include "services/wallet.h"
+#include "ui/components/balance_chip.h"
+#include "ui/kit_gallery.h"
+
+#include <QApplication>
+#include <QGraphicsScene>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+void settle(Clock& clock, int ms) {
+    for (int t = 0; t < ms; t += Clock::FRAME_MS) {
+        QCoreApplication::processEvents();
+        clock.advance(Clock::FRAME_MS);
+    }
+    QCoreApplication::processEvents();
+}
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: screenshot <gallery|route:NAME|toasts|quit> <out.png> [--size WxH] [--quality 0|1|2] "
+                 "[--desktop]\n");
+    return 2;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("ALSOFT_DRIVERS")) qputenv("ALSOFT_DRIVERS", "null");
+    QApplication app(argc, argv);
+    const QStringList args = QApplication::arguments();
+    if (args.size() < 3) return usage();
+    const QString state = args[1];
+    const QString out = args[2];
+    QSize size;
+    int quality = Fx::HIGH;
+    QStringList app_args;
+    for (int i = 3; i < args.size(); ++i) {
+        if (args[i] == "--size" && i + 1 < args.size()) {
+            const QStringList wh = args[++i].split('x');
+            if (wh.size() == 2) size = QSize(wh[0].toInt(), wh[1].toInt());
+        } else if (args[i] == "--quality" && i + 1 < args.size()) {
+            quality = args[++i].toInt();
+        } else if (args[i] == "--desktop") {
+            app_args << "--desktop";
+        } else {
+            return usage();
+        }
+    }
+
+    QTemporaryDir dir;
+    Clock clock(Clock::Mode::Manual);
+    Services::Options options;
+    options.config.data_dir = dir.path();
+    options.config.args = app_args;
+    Services services(options);
+    services.fx()->set_quality(quality);
+    services.wallet()->set_balance(1248000);
+    Router* router = services.router();
+    Stage* stage = router->stage();
+
+    if (state == "gallery") {
+        if (size.isEmpty()) size = QSize(KitGallery::WIDTH, KitGallery::HEIGHT);
+        stage->set_base_size(size, Stage::Aspect::KEEP);
+        stage->resize(size);
+        stage->show();
+        auto* gallery = new KitGallery;
+        stage->set_screen(gallery);
+        settle(clock, 100);
+        // The second chip shows a payout being held back.
+        if (gallery->chips.size() > 1) gallery->chips[1]->hold(250000, 60.0);
+        settle(clock, 1200);
+    } else if (state.startsWith("route:") || state == "toasts" || state == "quit") {
+        const QString route = state.startsWith("route:") ? state.mid(6) : QStringLiteral("lobby");
+        if (!size.isEmpty()) {
+            stage->resize(size);
+        } else {
+            stage->resize(router->landscape ? Router::LANDSCAPE_SIZE : Router::PORTRAIT_SIZE);
+        }
+        stage->show();
+        router->go(route);
+        settle(clock, 600);
+        if (state == "toasts") {
+            router->toast(QStringLiteral("Bets are open for this round."), QStringLiteral("info"), 30);
+            router->toast(QStringLiteral("This game is not available in this version."), QStringLiteral("warn"), 30);
+            router->toast(QStringLiteral("Password changed. Sign in again."), QStringLiteral("success"), 30);
+        } else if (state == "quit") {
+            router->confirm_quit();
+        }
+        settle(clock, 800);
+    } else {
+        return usage();
+    }
+
+    const QSize content = stage->content_size();
+    QImage image(content, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    {
+        QPainter p(&image);
+        p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+        stage->scene()->render(&p, QRectF(QPointF(0, 0), QSizeF(content)), QRectF(QPointF(0, 0), QSizeF(content)));
+    }
+    if (!image.save(out)) {
+        std::fprintf(stderr, "could not write %s\n", qPrintable(out));
+        return 1;
+    }
+    std::printf("%s %dx%d\n", qPrintable(out), content.width(), content.height());
+    return 0;
+}
