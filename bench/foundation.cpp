@@ -112,7 +112,8 @@ int main(int argc, char** argv) {
     // 2. Api round trip against the local server.
     {
         QTemporaryDir dir;
-        DevServerConfig config = DevServerConfig::defaults();
+        DevServerConfig config;
+        config.accounts = {DevAccount{"bench", "bench-pass-0001", "player", "Bench", 100000}};
         DevServer server(config);
         if (!server.listen(0)) {
             std::fprintf(stderr, "cannot listen\n");

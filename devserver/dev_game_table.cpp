@@ -37,6 +37,7 @@ DevRound& DevGameTable::_make(int number) {
     r.client_seed = QString::fromLatin1(Crypto::random_bytes(CLIENT_SEED_BYTES).toHex());
     r.nonce = number;
     _by_uuid.insert(r.uuid, number);
+    if (_rules) _undrawn.insert(number);
     return _rounds.emplace(number, std::move(r)).first->second;
 }
 
@@ -46,9 +47,19 @@ QList<DevRound*> DevGameTable::advance_to(qint64 now_ms) {
     for (int n = std::max(1, c - 1); n <= c + 1; ++n) _make(n);
     QList<DevRound*> drawn_now;
     if (!_rules) return drawn_now;
-    for (auto& [number, r] : _rounds) {
-        if (number > c) break;
-        if (r.drawn || r.is_void || now_ms < r.result_ms) continue;
+    // Only the few rounds still waiting for their draw are looked at.
+    for (auto it = _undrawn.begin(); it != _undrawn.end() && *it <= c;) {
+        DevRound& r = _rounds.at(*it);
+        if (r.is_void) {
+            it = _undrawn.erase(it);
+            continue;
+        }
+        if (now_ms < r.result_ms) {
+            ++it;
+            continue;
+        }
+        const int number = *it;
+        it = _undrawn.erase(it);
         r.draw = _rules->draw(r.server_seed, r.client_seed, r.nonce);
         r.drawn = true;
         r.result_uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -118,9 +129,10 @@ DevRound* DevGameTable::force_void(const QString& uuid, qint64 now_ms) {
 
 bool DevGameTable::delay_result(qint64 ms, qint64 now_ms) {
     const int c = current_number(now_ms);
-    for (auto& [number, r] : _rounds) {
+    for (int number : _undrawn) {
         if (number > c) break;
-        if (r.drawn || r.is_void) continue;
+        DevRound& r = _rounds.at(number);
+        if (r.is_void) continue;
         r.result_ms += ms;
         return true;
     }

@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <map>
+#include <set>
 #include <memory>
 
 // One game's rounds. Round n runs from origin + (n - 1) × period, back to
@@ -57,4 +58,5 @@ private:
     std::map<int, DevRound> _rounds;  // by number; node addresses stay put
     QHash<QString, int> _by_uuid;
     QList<int> _drawn;                // oldest first
+    std::set<int> _undrawn;           // made, not drawn, not void
 };

@@ -93,8 +93,7 @@ DevReply DevServer::call(const QString& method, const QString& path, const QJson
     r.method = method.toUpper();
     r.path = path;
     r.query = query;
-    r.json = body;
-    if (!body.isEmpty()) r.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    r.json = body;  // handlers read the parsed body only
     r.bearer = token;
     return handle(r);
 }

@@ -19,7 +19,8 @@ constexpr double MAX_RENDER_SECONDS = 10.0;
 }  // namespace
 
 AudioOut::AudioOut(Output output, QObject* parent) : QObject(parent) {
-    g_audio = this;
+    // The first output made is the process's; others (tests) stand alone.
+    if (!g_audio) g_audio = this;
     const Clock* clock = Clock::instance();
     const bool manual = clock && clock->mode() == Clock::Mode::Manual;
     if (output == Output::AUTO && !manual && _open_device()) return;

@@ -28,6 +28,7 @@ public:
 
     explicit AudioOut(Output output = Output::AUTO, QObject* parent = nullptr);
     ~AudioOut() override;
+    // The first output made and still alive (the sound service's).
     static AudioOut* instance();
 
     // False only when OpenAL could not give any output at all; voices are then silent.

@@ -291,8 +291,10 @@ void Fx::pop(QWidget* node, double peak, double seconds) {
             guard->set_scale(peak + (1.0 - peak) * t);
         }
     });
-    connect(a, &QVariantAnimation::finished, node, [guard]() {
+    QPointer<QWidget> target(node);
+    connect(a, &QVariantAnimation::finished, node, [guard, target]() {
         if (guard) guard->set_scale(1.0);
+        if (target) NodeEffect::settle(target);
     });
     a->start(QAbstractAnimation::DeleteWhenStopped);
 }

@@ -328,18 +328,24 @@ void Router::_place_overlay() {
     _toast_proxy->setPos(0, 0);
     _toast_proxy->resize(content);
     _toast_layout->setContentsMargins(24, 0, 24, landscape ? TOAST_BOTTOM_LANDSCAPE : TOAST_BOTTOM_PORTRAIT);
-    for (const QPointer<QWidget>& t : std::as_const(_toasts))
-        if (t) t->setMaximumWidth(std::max(TOAST_MIN_WIDTH, content.width() - 96));
 }
 
-KitPanel* Router::build_toast(const QString& text, const QString& kind) {
-    auto* panel = new KitPanel(UiKit::toast_style(kind));
+KitPanel* Router::build_toast(const QString& text, const QString& kind, int max_width) {
+    const StyleBox style = UiKit::toast_style(kind);
+    auto* panel = new KitPanel(style);
     panel->setAttribute(Qt::WA_TransparentForMouseEvents);
-    panel->setMinimumWidth(TOAST_MIN_WIDTH);
     KitLabel* label = UiKit::label(text, TOAST_FONT, UiKit::TEXT);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
+    // Sized to the text: one line when it fits, wrapped at words otherwise.
+    const int pads = int(2 * style.pad);
+    const int inner_max = std::max(TOAST_MIN_WIDTH, max_width) - pads;
+    const int text_w = QFontMetrics(label->font()).horizontalAdvance(text) + 4;
+    const int width = std::clamp(text_w, TOAST_MIN_WIDTH - pads, inner_max);
+    label->setFixedWidth(width);
+    label->setFixedHeight(label->heightForWidth(width));
     panel->add(label);
+    panel->setFixedSize(panel->sizeHint());
     return panel;
 }
 
@@ -355,8 +361,7 @@ QList<QWidget*> Router::toasts() const {
 QWidget* Router::toast(const QString& text, const QString& kind, double seconds) {
     if (text.isEmpty()) return nullptr;
     _toasts.removeAll(nullptr);
-    KitPanel* panel = build_toast(text, kind);
-    panel->setMaximumWidth(std::max(TOAST_MIN_WIDTH, _stage->content_size().width() - 96));
+    KitPanel* panel = build_toast(text, kind, _stage->content_size().width() - 96);
     _toast_layout->addWidget(panel, 0, Qt::AlignHCenter);
     _toasts.append(panel);
     while (_toasts.size() > MAX_TOASTS) {
@@ -371,12 +376,16 @@ QWidget* Router::toast(const QString& text, const QString& kind, double seconds)
         fade_in->setDuration(int(TOAST_FADE_IN * 1000));
         connect(fade_in, &QVariantAnimation::valueChanged, effect,
                 [effect](const QVariant& v) { effect->set_opacity(v.toDouble()); });
+        connect(fade_in, &QVariantAnimation::finished, panel, [panel]() {
+            if (NodeEffect* e = NodeEffect::find(panel)) e->set_opacity(1.0);
+            NodeEffect::settle(panel);
+        });
         fade_in->start(QAbstractAnimation::DeleteWhenStopped);
     }
     Clock* clock = Clock::instance();
     if (!clock) return panel;
     clock->call_after(qint64((TOAST_FADE_IN + seconds) * 1000.0), panel, [panel]() {
-        NodeEffect* effect = NodeEffect::find(panel);
+        NodeEffect* effect = NodeEffect::on(panel);
         if (!effect) return;
         auto* fade_out = new QVariantAnimation(panel);
         fade_out->setStartValue(effect->opacity());

@@ -87,7 +87,7 @@ public:
     QList<QWidget*> toasts() const;
     Modal* quit_dialog() const;
     // The toast panel itself, styled for kind (the gallery draws these too).
-    static KitPanel* build_toast(const QString& text, const QString& kind);
+    static KitPanel* build_toast(const QString& text, const QString& kind, int max_width = 624);
 
 signals:
     // After every switch, once the new screen is in place.

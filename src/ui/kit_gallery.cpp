@@ -63,7 +63,7 @@ KitGallery::KitGallery(QWidget* parent) : ScreenBase(parent) {
     head->add(titles, 1);
     chips.append(new BalanceChip(26));
     head->add(chips.last(), 0, Qt::AlignVCenter);
-    grid->addWidget(head, 0, 0, 1, 3);
+    grid->addWidget(head, 0, 0, 1, 6);
 
     // Kit buttons: normal, pressed, disabled.
     auto* kit_buttons = new QWidget;
@@ -91,7 +91,7 @@ KitGallery::KitGallery(QWidget* parent) : ScreenBase(parent) {
         }
         ++row;
     }
-    grid->addWidget(section(QStringLiteral("Kit buttons"), kit_buttons), 1, 0);
+    grid->addWidget(section(QStringLiteral("Kit buttons"), kit_buttons), 1, 0, 1, 3);
 
     // Gloss buttons: the four looks in the three states.
     auto* gloss = new QWidget;
@@ -119,7 +119,7 @@ KitGallery::KitGallery(QWidget* parent) : ScreenBase(parent) {
         }
         ++row;
     }
-    grid->addWidget(section(QStringLiteral("Gloss buttons"), gloss), 1, 1);
+    grid->addWidget(section(QStringLiteral("Gloss buttons"), gloss), 1, 3, 1, 3);
 
     // Timer rings: normal, urgent, compact, locked.
     KitBox* ring_row = UiKit::hbox(16);
@@ -130,14 +130,14 @@ KitGallery::KitGallery(QWidget* parent) : ScreenBase(parent) {
         ring->set_state(frac, secs, text, color, urgent);
         ring->set_locked(locked);
         rings.append(ring);
-        ring_row->add(with_caption(ring, label), 0, Qt::AlignBottom);
+        ring_row->add(with_caption(ring, label), 0, Qt::AlignVCenter);
     };
-    add_ring(150, 0.72, "18", "draw in", UiKit::GOLD, false, false, "betting");
-    add_ring(150, 0.12, "3", "closing", UiKit::GOLD, true, false, "urgent");
-    add_ring(90, 0.45, "9", "draw in", UiKit::SUCCESS, false, false, "compact");
-    add_ring(150, 0.0, "0", "locked", UiKit::WARNING, false, true, "locked");
+    add_ring(116, 0.72, "18", "draw in", UiKit::GOLD, false, false, "betting");
+    add_ring(116, 0.12, "3", "closing", UiKit::GOLD, true, false, "urgent");
+    add_ring(84, 0.45, "9", "draw in", UiKit::SUCCESS, false, false, "compact");
+    add_ring(116, 0.0, "0", "locked", UiKit::WARNING, false, true, "locked");
     ring_row->add_stretch();
-    grid->addWidget(section(QStringLiteral("Timer ring"), ring_row), 1, 2);
+    grid->addWidget(section(QStringLiteral("Timer ring"), ring_row), 2, 0, 1, 2);
 
     // Toasts of the four kinds.
     KitBox* toast_column = UiKit::vbox(8);
@@ -146,15 +146,14 @@ KitGallery::KitGallery(QWidget* parent) : ScreenBase(parent) {
                             "This game is not available in this version.",
                             "The server is not responding. Check your connection and try again."};
     for (int i = 0; i < kinds.size(); ++i) {
-        KitPanel* t = Router::build_toast(texts[i], kinds[i]);
-        t->setMaximumWidth(480);
+        KitPanel* t = Router::build_toast(texts[i], kinds[i], 460);
         toast_column->add(t, 0, Qt::AlignHCenter);
     }
-    grid->addWidget(section(QStringLiteral("Toasts"), toast_column), 2, 0);
+    grid->addWidget(section(QStringLiteral("Toasts"), toast_column), 2, 2, 1, 2);
 
     // The modal dialog, on a host of its own so the rest stays visible.
     modal_host = new QWidget;
-    modal_host->setMinimumHeight(330);
+    modal_host->setMinimumHeight(300);
     auto* host_layout = new QVBoxLayout(modal_host);
     host_layout->setContentsMargins(16, 16, 16, 16);
     KitBox* backdrop_rows = UiKit::vbox(10);
@@ -162,17 +161,16 @@ KitGallery::KitGallery(QWidget* parent) : ScreenBase(parent) {
         backdrop_rows->add(PortraitScreen::kv_row(QStringLiteral("Round #%1").arg(1204 + i), QStringLiteral("Won")));
     host_layout->addWidget(backdrop_rows);
     host_layout->addStretch();
-    grid->addWidget(section(QStringLiteral("Modal"), modal_host), 2, 1);
+    grid->addWidget(section(QStringLiteral("Modal"), modal_host), 2, 4, 1, 2);
 
     // Balance chips, fields, check boxes and badges.
     KitBox* misc = UiKit::vbox(12);
     KitBox* chip_row = UiKit::hbox(12);
     chips.append(new BalanceChip(24));
     chip_row->add(with_caption(chips.last(), "balance", Qt::AlignLeft));
-    auto* unknown = new BalanceChip(20);
-    unknown->setProperty("gallery_unknown", true);
-    chips.append(unknown);
-    chip_row->add(with_caption(unknown, "unknown", Qt::AlignLeft));
+    held_chip = new BalanceChip(20);
+    chips.append(held_chip);
+    chip_row->add(with_caption(held_chip, "holding a payout", Qt::AlignLeft));
     chip_row->add_stretch();
     misc->add(chip_row);
     misc->add(UiKit::field(QStringLiteral("Username")));
@@ -186,12 +184,25 @@ KitGallery::KitGallery(QWidget* parent) : ScreenBase(parent) {
         badges->add(UiKit::badge(state, UiKit::at(UiKit::status_color(state), 22), UiKit::status_color(state), 16));
     badges->add_stretch();
     misc->add(badges);
-    grid->addWidget(section(QStringLiteral("Chips, fields, marks"), misc), 2, 2);
+    grid->addWidget(section(QStringLiteral("Chips, fields, marks"), misc), 3, 0, 1, 2);
 
     // The bottom navigation, wallet active.
-    grid->addWidget(section(QStringLiteral("Bottom navigation"), new BottomNav(QStringLiteral("wallet"))), 3, 0, 1, 3);
+    KitBox* nav_box = UiKit::vbox(12);
+    nav_box->add(new BottomNav(QStringLiteral("wallet")));
+    nav_box->add(new BottomNav(QStringLiteral("settings")));
+    KitBox* marks = UiKit::hbox(24);
+    for (int side : {40, 72, 110}) {
+        auto* mark = new BrandMark;
+        mark->setFixedSize(side, side);
+        mark->set_angle(side / 30.0);
+        marks->add(with_caption(mark, QStringLiteral("emblem %1").arg(side)), 0, Qt::AlignBottom);
+    }
+    marks->add_stretch();
+    nav_box->add(marks);
+    nav_box->add_stretch();
+    grid->addWidget(section(QStringLiteral("Bottom navigation"), nav_box), 3, 2, 1, 4);
 
-    modal = new Modal(QStringLiteral("Exit Mirovel?"), 440);
+    modal = new Modal(QStringLiteral("Exit Mirovel?"), 420);
     KitBox* buttons = UiKit::hbox(12);
     for (QPushButton* b : {UiKit::secondary(QStringLiteral("Stay")), UiKit::primary(QStringLiteral("Exit"))}) {
         b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -203,6 +214,7 @@ KitGallery::KitGallery(QWidget* parent) : ScreenBase(parent) {
     effects_layer = new QWidget(this);
     effects_layer->setAttribute(Qt::WA_TransparentForMouseEvents);
     effects_layer->setGeometry(rect());
+    for (int c = 0; c < 6; ++c) grid->setColumnStretch(c, 1);
     grid->setRowStretch(4, 1);
 }
 

@@ -16,7 +16,7 @@ class KitGallery : public ScreenBase {
     Q_OBJECT
 public:
     static constexpr int WIDTH = 1600;
-    static constexpr int HEIGHT = 1240;
+    static constexpr int HEIGHT = 1400;
 
     explicit KitGallery(QWidget* parent = nullptr);
 
@@ -24,6 +24,7 @@ public:
     QList<TimerRing*> rings;
     QList<BalanceChip*> chips;
     BrandMark* brand = nullptr;
+    BalanceChip* held_chip = nullptr;
     Modal* modal = nullptr;
     QWidget* effects_layer = nullptr;
     QWidget* modal_host = nullptr;

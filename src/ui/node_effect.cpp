@@ -20,6 +20,11 @@ NodeEffect* NodeEffect::on(QWidget* widget) {
     return e;
 }
 
+void NodeEffect::settle(QWidget* widget) {
+    NodeEffect* e = find(widget);
+    if (e && e->at_rest()) widget->setGraphicsEffect(nullptr);
+}
+
 void NodeEffect::set_scale(double s) {
     if (s == _scale) return;
     _scale = s;
@@ -53,22 +58,19 @@ QRectF NodeEffect::boundingRectFor(const QRectF& rect) const {
 }
 
 void NodeEffect::draw(QPainter* painter) {
+    if (_opacity <= 0.0) return;
+    // Always through the logical pixmap: Qt's drawSource() paints widgets on
+    // the raw device and so misplaces them inside a graphics proxy.
+    QPoint offset;
+    const QPixmap pm = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
+    if (pm.isNull()) return;
     if (at_rest()) {
-        drawSource(painter);
+        painter->drawPixmap(offset, pm);
         return;
     }
-    if (_opacity <= 0.0) return;
-    // Widget sources come in device coordinates: map the pivot there, then
-    // draw the source image untransformed but for our own scale.
     const QRectF src = sourceBoundingRect(Qt::LogicalCoordinates);
-    const QPointF pivot_logical = _has_pivot ? _pivot + src.topLeft() : src.center();
-    const QTransform world = painter->worldTransform();
-    const QPointF pivot = world.map(pivot_logical);
-    QPoint offset;
-    const QPixmap pm = sourcePixmap(Qt::DeviceCoordinates, &offset, QGraphicsEffect::NoPad);
-    if (pm.isNull()) return;
+    const QPointF pivot = _has_pivot ? _pivot + src.topLeft() : src.center();
     painter->save();
-    painter->setWorldTransform(QTransform());
     painter->setOpacity(painter->opacity() * _opacity);
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
     painter->translate(pivot);

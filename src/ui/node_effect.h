@@ -5,7 +5,7 @@
 
 // Scale about a pivot, a small offset and an opacity for any widget, drawn
 // from the widget's rendered image. Pops, bumps and dialog entrances use it;
-// at rest it draws the widget untouched.
+// callers settle() it when the animation ends.
 class NodeEffect : public QGraphicsEffect {
     Q_OBJECT
 public:
@@ -15,6 +15,8 @@ public:
     // already carries another kind of effect (that one is left alone).
     static NodeEffect* on(QWidget* widget);
     static NodeEffect* find(const QWidget* widget);
+    // Drops the widget's node effect when it is at rest, so it paints directly again.
+    static void settle(QWidget* widget);
 
     double scale() const { return _scale; }
     void set_scale(double s);

@@ -166,6 +166,7 @@ KitPanel* UiKit::badge(const QString& text, const QColor& bg, const QColor& fg, 
     KitLabel* l = label(text, size, fg);
     l->setAlignment(Qt::AlignCenter);
     panel->add(l, 0, Qt::AlignCenter);
+    panel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return panel;
 }
 

@@ -290,7 +290,16 @@ TEST_F(SessionTest, FilePassFollowsTheEnvironmentAndTheDevice) {
     EXPECT_EQ(pass, pass.toLower());
     sign_in();
 
-    // Another label in the packaged environment makes another pass: the old file no longer opens.
+    // An environment without the settings falls back to the same fixed texts.
+    const QString bare = dir.filePath("bare.cfg");
+    QFile b(bare);
+    ASSERT_TRUE(b.open(QIODevice::WriteOnly));
+    b.write("[client]\nid=\"android\"\n");
+    b.close();
+    make_services(dev_features(), {}, bare);
+    EXPECT_EQ(session()->file_pass(), pass);
+
+    // Another label makes another pass: the old file no longer opens.
     const QString env = dir.filePath("env.cfg");
     QFile f(env);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -302,6 +311,6 @@ TEST_F(SessionTest, FilePassFollowsTheEnvironmentAndTheDevice) {
                              [](const ScriptedExchange&) { return ScriptedReply::json(200, {}); });
     ASSERT_TRUE(r);
     EXPECT_FALSE(*r);
-    EXPECT_TRUE(transport.started.size() == 1);  // only the sign-in: no /me for an unreadable file
+    EXPECT_EQ(transport.started.size(), 1);  // only the sign-in: no /me for an unreadable file
     EXPECT_FALSE(QFile::exists(session()->file_path()));
 }

@@ -36,9 +36,6 @@ class ScriptedTransport : public HttpTransport {
 public:
     QString start_error;  // when set, every start fails with it
     QVector<QPointer<ScriptedExchange>> started;
-    // When set, each exchange is answered at once with this status and body.
-    int auto_status = 0;
-    QByteArray auto_body;
 
     HttpExchange* start(const HttpRequestSpec& spec, QString* error) override {
         if (!start_error.isEmpty()) {

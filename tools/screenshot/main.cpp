@@ -85,8 +85,8 @@ int main(int argc, char** argv) {
         auto* gallery = new KitGallery;
         stage->set_screen(gallery);
         settle(clock, 100);
-        // The second chip shows a payout being held back.
-        if (gallery->chips.size() > 1) gallery->chips[1]->hold(250000, 60.0);
+        // One chip shows a payout being held back.
+        if (gallery->held_chip) gallery->held_chip->hold(250000, 60.0);
         settle(clock, 1200);
     } else if (state.startsWith("route:") || state == "toasts" || state == "quit") {
         const QString route = state.startsWith("route:") ? state.mid(6) : QStringLiteral("lobby");

@@ -6,12 +6,15 @@
 #include "engine/gl/texture.h"
 
 #include <QGuiApplication>
+#include <QHash>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions_3_3_Core>
 #include <QOpenGLVersionFunctionsFactory>
 #include <QThread>
 #include <QtDebug>
+
+#include <array>
 
 namespace {
 
@@ -20,6 +23,13 @@ constexpr GLenum TEXTURE_ANISOTROPY = 0x84FE;  // GL_TEXTURE_MAX_ANISOTROPY
 constexpr int FLOATS_PER_VERTEX = 12;          // position 3, normal 3, uv 2, tangent 4
 // Uploads bind here, never on a unit a draw is using (the shadow map's, say).
 constexpr int UPLOAD_UNIT = 7;
+
+struct PackedVertex {
+    std::array<float, FLOATS_PER_VERTEX> v;
+    bool operator==(const PackedVertex& o) const { return v == o.v; }
+};
+
+size_t qHash(const PackedVertex& k, size_t seed = 0) { return qHashRange(k.v.begin(), k.v.end(), seed); }
 
 std::weak_ptr<GlContext> g_live;
 GlContext* g_live_raw = nullptr;
@@ -147,6 +157,7 @@ void GlContext::_free_mesh(MeshEntry& e) {
     for (GpuSurface& s : e.surfaces) {
         _gl->glDeleteVertexArrays(1, &s.vao);
         _gl->glDeleteBuffers(1, &s.vbo);
+        _gl->glDeleteBuffers(1, &s.ibo);
     }
     e.surfaces.clear();
 }
@@ -158,7 +169,8 @@ void GlContext::_free_batch(BatchEntry& e) {
     e.instance_vbo = 0;
 }
 
-void GlContext::_bind_vertex_layout(GLuint vbo) {
+void GlContext::_bind_vertex_layout(GLuint vbo, GLuint ibo) {
+    _gl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
     _gl->glBindBuffer(GL_ARRAY_BUFFER, vbo);
     const GLsizei stride = FLOATS_PER_VERTEX * sizeof(float);
     const int sizes[4] = {3, 3, 2, 4};
@@ -178,24 +190,41 @@ const GlContext::GpuSurface* GlContext::surface(const Mesh& mesh, int index) {
         e.revision = mesh.revision();
         for (int i = 0; i < mesh.surface_count(); ++i) {
             const Mesh::Surface& s = mesh.surface(i);
+            // Triangle lists repeat each grid vertex up to six times; merging
+            // them saves most of the vertex work, which a software rasteriser
+            // does on one thread.
+            const int count = s.vertex_count() / 3 * 3;
+            QHash<PackedVertex, quint32> seen;
+            seen.reserve(count / 2);
             std::vector<float> data;
-            data.reserve(size_t(s.vertex_count()) * FLOATS_PER_VERTEX);
-            for (int v = 0; v < s.vertex_count(); ++v) {
+            std::vector<quint32> indices;
+            indices.reserve(size_t(count));
+            for (int v = 0; v < count; ++v) {
                 const auto& p = s.positions[size_t(v)];
                 const auto& n = s.normals[size_t(v)];
                 const auto& uv = s.uvs[size_t(v)];
                 const auto& t = s.tangents[size_t(v)];
-                data.insert(data.end(), {p.x(), p.y(), p.z(), n.x(), n.y(), n.z(), uv.x(), uv.y(), t.x(), t.y(),
-                                         t.z(), t.w()});
+                const PackedVertex pv{{p.x(), p.y(), p.z(), n.x(), n.y(), n.z(), uv.x(), uv.y(), t.x(), t.y(), t.z(),
+                                       t.w()}};
+                auto it = seen.find(pv);
+                if (it == seen.end()) {
+                    it = seen.insert(pv, quint32(data.size() / FLOATS_PER_VERTEX));
+                    data.insert(data.end(), pv.v.begin(), pv.v.end());
+                }
+                indices.push_back(*it);
             }
             GpuSurface g;
-            g.vertex_count = s.vertex_count() / 3 * 3;
+            g.index_count = count;
             _gl->glGenVertexArrays(1, &g.vao);
             _gl->glGenBuffers(1, &g.vbo);
+            _gl->glGenBuffers(1, &g.ibo);
             _gl->glBindVertexArray(g.vao);
             _gl->glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
             _gl->glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
-            _bind_vertex_layout(g.vbo);
+            _gl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+            _gl->glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(quint32)), indices.data(),
+                              GL_STATIC_DRAW);
+            _bind_vertex_layout(g.vbo, g.ibo);
             _gl->glBindVertexArray(0);
             e.surfaces.push_back(g);
         }
@@ -229,9 +258,10 @@ const GlContext::GpuSurface* GlContext::batch(const MeshInstance3D& node, int in
     GpuSurface& g = e.surfaces[size_t(index)];
     if (!g.vao) {
         g.vbo = base->vbo;
+        g.ibo = base->ibo;
         _gl->glGenVertexArrays(1, &g.vao);
         _gl->glBindVertexArray(g.vao);
-        _bind_vertex_layout(base->vbo);
+        _bind_vertex_layout(base->vbo, base->ibo);
         _gl->glBindBuffer(GL_ARRAY_BUFFER, e.instance_vbo);
         for (GLuint col = 0; col < 4; ++col) {
             const GLuint loc = 4 + col;
@@ -242,7 +272,7 @@ const GlContext::GpuSurface* GlContext::batch(const MeshInstance3D& node, int in
         }
         _gl->glBindVertexArray(0);
     }
-    g.vertex_count = base->vertex_count;
+    g.index_count = base->index_count;
     return &g;
 }
 

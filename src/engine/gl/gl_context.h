@@ -22,10 +22,12 @@ class Texture;
 // which is logged once for the process; nothing else is tried again.
 class GlContext {
 public:
+    // A surface uploaded with its repeated vertices merged, drawn by index.
     struct GpuSurface {
         GLuint vao = 0;
         GLuint vbo = 0;
-        int vertex_count = 0;
+        GLuint ibo = 0;
+        int index_count = 0;
     };
 
     // The live context, or a new one; null with *error set when none can be had.
@@ -79,7 +81,7 @@ private:
     bool _init(QString* error);
     void _free_mesh(MeshEntry& e);
     void _free_batch(BatchEntry& e);
-    void _bind_vertex_layout(GLuint vbo);
+    void _bind_vertex_layout(GLuint vbo, GLuint ibo);
 
     std::unique_ptr<QOpenGLContext> _context;
     std::unique_ptr<QOffscreenSurface> _surface;

@@ -403,7 +403,7 @@ void OffscreenRenderer::_draw(Frame& f, const Item& it, bool shadow_pass) {
     const bool batched = it.node->batched();
     const GlContext::GpuSurface* gpu =
         batched ? _ctx->batch(*it.node, it.surface) : _ctx->surface(*it.node->mesh(), it.surface);
-    if (!gpu || gpu->vertex_count == 0) return;
+    if (!gpu || gpu->index_count == 0) return;
     const int instances = batched ? int(it.node->instances().size()) : 1;
     if (instances == 0) return;
 
@@ -498,12 +498,12 @@ void OffscreenRenderer::_draw(Frame& f, const Item& it, bool shadow_pass) {
     gl->glBindVertexArray(gpu->vao);
     auto draw = [&]() {
         if (batched)
-            gl->glDrawArraysInstanced(GL_TRIANGLES, 0, gpu->vertex_count, instances);
+            gl->glDrawElementsInstanced(GL_TRIANGLES, gpu->index_count, GL_UNSIGNED_INT, nullptr, instances);
         else
-            gl->glDrawArrays(GL_TRIANGLES, 0, gpu->vertex_count);
+            gl->glDrawElements(GL_TRIANGLES, gpu->index_count, GL_UNSIGNED_INT, nullptr);
         if (!shadow_pass) {
             ++_draw_calls;
-            _triangles += gpu->vertex_count / 3 * instances;
+            _triangles += gpu->index_count / 3 * instances;
         }
     };
     if (shadow_pass) {

@@ -7,15 +7,20 @@
 #include "core/points.h"
 #include "services/api.h"
 #include "services/app_config.h"
+#include "services/router.h"
 #include "services/sfx.h"
 #include "services/wallet.h"
+#include "ui/components/modal.h"
+#include "ui/kit_box.h"
+#include "ui/kit_label.h"
+#include "ui/portrait_screen.h"
+#include "ui/ui_kit.h"
 
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QUrl>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -68,7 +73,7 @@ struct GameSceneBase::Submission {
     SubmitSummary summary;
 };
 
-GameSceneBase::GameSceneBase(const QString& game_slug, QWidget* parent) : QWidget(parent), slug(game_slug) {}
+GameSceneBase::GameSceneBase(const QString& game_slug, QWidget* parent) : ScreenBase(parent), slug(game_slug) {}
 
 GameSceneBase::~GameSceneBase() {
     // The dialog goes with the screen; its end must not lead anywhere then.
@@ -81,7 +86,7 @@ GameSceneBase::~GameSceneBase() {
 // Lifecycle
 
 void GameSceneBase::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
+    ScreenBase::showEvent(event);
     ready();
 }
 
@@ -146,6 +151,12 @@ QCoro::Task<> GameSceneBase::_bootstrap() {
     _refresh_wallet_soon();
     co_await _poll_tick();
     if (!self || !_live()) co_return;
+    // Let one frame compute the phase of the round just learned, so the
+    // reconciliation below knows whether bets are accepted.
+    if (Clock* c = Clock::instance()) {
+        co_await c->next_frame();
+        if (!self || !_live()) co_return;
+    }
     _refresh_results();
     _refresh_gullak();
     _reconcile();
@@ -337,12 +348,8 @@ void GameSceneBase::_access_denied(const QString& message) {
     _closed = true;
     _stop_poll_timer();
     const QString text = message.isEmpty() ? PlayerAccessMessage::DEFAULT : message;
-    _access_dialog = _show_message(GAME_UNAVAILABLE_TITLE, text);
-    if (_access_dialog) {
-        connect(_access_dialog, &QObject::destroyed, this, [this]() { _go_lobby(); });
-    } else {
-        _go_lobby();
-    }
+    _access_dialog = Modal::show_message(this, GAME_UNAVAILABLE_TITLE, text);
+    connect(_access_dialog, &Modal::closed, this, [this]() { _go_lobby(); });
 }
 
 // ---------------------------------------------------------------------------
@@ -478,7 +485,7 @@ QCoro::Task<SubmitSummary> GameSceneBase::submit_bets(QList<BetOrder> entries) {
     const QString round_uuid = round.uuid;
 
     if (_unknown_count(round_uuid) > 0) {
-        co_await _reconcile();
+        co_await _reconcile_pass();
         if (!self) co_return SubmitSummary();
         const int left = _unknown_count(round_uuid);
         if (left > 0) {
@@ -646,6 +653,13 @@ int GameSceneBase::_unknown_count(const QString& round_uuid) const {
 // Reconciliation
 
 QCoro::Task<> GameSceneBase::_reconcile() {
+    QPointer<GameSceneBase> self(this);
+    co_await _reconcile_pass();
+    // Whatever stays unclear is tried again while the screen is open.
+    if (self && _live() && !ledger->unknown_entries(slug).isEmpty()) _schedule_reconcile(RECONCILE_AGAIN_DELAY);
+}
+
+QCoro::Task<> GameSceneBase::_reconcile_pass() {
     if (!ledger || _closed) co_return;
     QPointer<GameSceneBase> self(this);
 
@@ -704,8 +718,6 @@ QCoro::Task<> GameSceneBase::_run_scheduled_reconcile(double seconds) {
     _reconcile_scheduled = false;
     if (!_live()) co_return;
     co_await _reconcile();
-    if (!self || !_live()) co_return;
-    if (!ledger->unknown_entries(slug).isEmpty()) _schedule_reconcile(RECONCILE_AGAIN_DELAY);
 }
 
 // ---------------------------------------------------------------------------
@@ -882,68 +894,67 @@ QCoro::Task<QJsonObject> GameSceneBase::fetch_fairness(QString round_uuid) {
 
 void GameSceneBase::show_fairness(const QString& round_uuid) {
     if (round_uuid.isEmpty()) return;
-    QVBoxLayout* body = nullptr;
-    QWidget* dialog = _open_panel(QStringLiteral("Fairness"), FAIRNESS_WIDTH, &body);
-    if (!dialog || !body) return;
-    _fairness_dialog = dialog;
-    auto* loading = new QLabel(QStringLiteral("Loading\u2026"));
+    auto* dialog = new Modal(QStringLiteral("Fairness"), FAIRNESS_WIDTH);
+    KitLabel* loading = UiKit::label(QStringLiteral("Loading\u2026"), FAIRNESS_TEXT_SIZE, UiKit::MUTED);
     loading->setObjectName(QStringLiteral("fairness_loading"));
-    body->addWidget(loading);
-    _fill_fairness(dialog, body, loading, round_uuid);
+    dialog->body()->add(loading);
+    dialog->open_on(this);
+    _fairness_dialog = dialog;
+    _fill_fairness(dialog, loading, round_uuid);
 }
 
-QCoro::Task<> GameSceneBase::_fill_fairness(QPointer<QWidget> dialog, QPointer<QVBoxLayout> body,
-                                            QPointer<QLabel> loading, QString round_uuid) {
+QCoro::Task<> GameSceneBase::_fill_fairness(QPointer<Modal> dialog, QPointer<QLabel> loading, QString round_uuid) {
     QPointer<GameSceneBase> self(this);
     const QJsonObject f = co_await fetch_fairness(round_uuid);
     // Only the dialog matters now: a panel closed meanwhile stays closed.
-    if (!self || !dialog || !body) co_return;
-    if (loading) loading->deleteLater();
+    if (!self || !dialog || dialog->is_closing()) co_return;
+    if (loading) {
+        loading->hide();
+        loading->deleteLater();
+    }
 
-    auto add_label = [&body](const QString& text, const char* name) {
-        auto* label = new QLabel(text);
-        label->setObjectName(QLatin1String(name));
+    KitBox* body = dialog->body();
+    auto add_text = [body](const QString& text, int size, const QColor& color, const char* name) {
+        KitLabel* label = UiKit::label(text, size, color);
         label->setWordWrap(true);
-        body->addWidget(label);
+        label->setObjectName(QLatin1String(name));
+        body->add(label);
         return label;
     };
     if (f.contains(QStringLiteral("error"))) {
-        add_label(J::text(f, QStringLiteral("error")), "fairness_error");
+        add_text(J::text(f, QStringLiteral("error")), FAIRNESS_TEXT_SIZE, UiKit::DANGER, "fairness_error");
     } else {
         const FairnessCheck check = verify_fairness(f);
+        if (!self || !dialog) co_return;
         QList<QPair<QString, QString>> rows = fairness_base_rows(f);
         rows += fairness_rows(f);
         for (const auto& [label, value] : rows) {
-            auto* row = new QWidget;
+            KitBox* row = PortraitScreen::kv_row(label, value);
             row->setObjectName(QStringLiteral("fairness_row"));
-            auto* h = new QHBoxLayout(row);
-            h->setContentsMargins(0, 0, 0, 0);
-            auto* k = new QLabel(label, row);
-            auto* v = new QLabel(value, row);
-            v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            v->setWordWrap(true);
-            h->addWidget(k, 1);
-            h->addWidget(v, 1);
-            body->addWidget(row);
+            body->add(row);
         }
-        const auto verdict = fairness_verdict(check);
-        QLabel* line = add_label(verdict.first, "fairness_verdict");
-        line->setProperty("tone", static_cast<int>(verdict.second));
-        add_label(J::text(f, QStringLiteral("note")), "fairness_note");
+        const auto [verdict, tone] = fairness_verdict(check);
+        const QColor color = tone == Tone::SUCCESS ? UiKit::SUCCESS : tone == Tone::DANGER ? UiKit::DANGER : UiKit::MUTED;
+        add_text(verdict, FAIRNESS_TEXT_SIZE, color, "fairness_verdict");
+        add_text(J::text(f, QStringLiteral("note")), FAIRNESS_NOTE_SIZE, UiKit::MUTED, "fairness_note");
     }
-    auto* close = new QPushButton(QStringLiteral("Close"));
-    close->setObjectName(QStringLiteral("fairness_close"));
-    QWidget* d = dialog;
-    connect(close, &QPushButton::clicked, d, [d]() { d->deleteLater(); });
-    body->addWidget(close);
+    dialog->add_close()->setObjectName(QStringLiteral("fairness_close"));
 }
 
 // ---------------------------------------------------------------------------
 // Doors to other services
 
-QString GameSceneBase::_route_param(const QString& name) const { return QString(); }
+QString GameSceneBase::_route_param(const QString& name) const {
+    const Router* router = Router::instance();
+    return router ? router->params.value(name).toString() : QString();
+}
 
-void GameSceneBase::_go_lobby() {}
+void GameSceneBase::_go_lobby() {
+    Router* router = Router::instance();
+    if (!router) return;
+    const QString lobby = QStringLiteral("lobby");
+    router->go(lobby);
+}
 
 void GameSceneBase::_play(const QString& sound) {
     if (Sfx* sfx = Sfx::instance()) sfx->play(sound);
@@ -964,35 +975,3 @@ QCoro::Task<> GameSceneBase::_refresh_wallet() {
 }
 
 void GameSceneBase::_refresh_wallet_soon() { _refresh_wallet(); }
-
-QWidget* GameSceneBase::_show_message(const QString& title, const QString& message) {
-    QVBoxLayout* body = nullptr;
-    QWidget* dialog = _open_panel(title, 620, &body);
-    if (!dialog || !body) return dialog;
-    auto* text = new QLabel(message);
-    text->setWordWrap(true);
-    text->setObjectName(QStringLiteral("message"));
-    body->addWidget(text);
-    auto* ok = new QPushButton(QStringLiteral("OK"));
-    ok->setObjectName(QStringLiteral("ok"));
-    connect(ok, &QPushButton::clicked, dialog, [dialog]() { dialog->deleteLater(); });
-    body->addWidget(ok);
-    return dialog;
-}
-
-QWidget* GameSceneBase::_open_panel(const QString& title, int width, QVBoxLayout** body) {
-    auto* layer = new QWidget(this);
-    layer->setGeometry(rect());
-    auto* outer = new QVBoxLayout(layer);
-    auto* card = new QWidget(layer);
-    card->setMinimumWidth(std::min(width, std::max(1, this->width())));
-    auto* inner = new QVBoxLayout(card);
-    auto* heading = new QLabel(title, card);
-    heading->setObjectName(QStringLiteral("title"));
-    inner->addWidget(heading);
-    outer->addWidget(card, 0, Qt::AlignCenter);
-    layer->show();
-    layer->raise();
-    *body = inner;
-    return layer;
-}

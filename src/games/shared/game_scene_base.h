@@ -13,6 +13,7 @@
 #include "core/settlement_summary.h"
 #include "core/submit_summary.h"
 #include "engine/clock.h"
+#include "ui/screen_base.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -22,14 +23,14 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
-#include <QWidget>
 
 #include <memory>
 
 #include <qcoro/qcorotask.h>
 
+class KitBox;
+class Modal;
 class QLabel;
-class QVBoxLayout;
 
 // The base of every game screen. It follows one game's rounds live (one poll
 // in flight at a time, the phase and countdown every frame, results as they
@@ -38,7 +39,7 @@ class QVBoxLayout;
 // reconciliation), follows their settlement, the game's gullak and the
 // fairness panel. A game screen builds its interface in _build_game_ui()
 // and reacts to the _on_ hooks; it never polls or sends on its own.
-class GameSceneBase : public QWidget {
+class GameSceneBase : public ScreenBase {
     Q_OBJECT
 public:
     static constexpr double POLL_NORMAL = 2.5;
@@ -62,6 +63,8 @@ public:
     static constexpr double RECONCILE_DELAY = 3.0;
     static constexpr double RECONCILE_AGAIN_DELAY = 5.0;
     static constexpr int FAIRNESS_WIDTH = 760;
+    static constexpr int FAIRNESS_TEXT_SIZE = 20;
+    static constexpr int FAIRNESS_NOTE_SIZE = 17;
 
     static inline const QString CHECKING_BET_MESSAGE =
         QStringLiteral("Connection timeout \u2014 checking your bet with the server\u2026");
@@ -119,7 +122,7 @@ public:
     virtual void _exit_tree();
     // The app came back from the background.
     void app_resumed();
-    virtual void on_back() { leave(); }
+    void on_back() override { leave(); }
 
     // --- operations ---
     bool accepts_bets() const;
@@ -153,8 +156,8 @@ public:
     bool is_awaiting(const QString& round_uuid) const { return _awaited.contains(round_uuid); }
     bool is_following(const QString& round_uuid) const { return _followed.contains(round_uuid); }
     double next_delay() const { return _next_delay(); }
-    QPointer<QWidget> fairness_dialog() const { return _fairness_dialog; }
-    QPointer<QWidget> access_dialog() const { return _access_dialog; }
+    Modal* fairness_dialog() const { return _fairness_dialog; }
+    Modal* access_dialog() const { return _access_dialog; }
 
 protected:
     // --- hooks: the base does nothing ---
@@ -212,7 +215,9 @@ private:
     QCoro::Task<ApiResult> _post_bet(QJsonObject payload);
     QCoro::Task<ApiResult> _player_bets(QString round_uuid);
     int _merge_bets(const ApiResult& reply, const QString& key = QString());
+    // A pass, then another one later while unclear bets remain.
     QCoro::Task<> _reconcile();
+    QCoro::Task<> _reconcile_pass();
     void _schedule_reconcile(double seconds = RECONCILE_DELAY);
     QCoro::Task<> _run_scheduled_reconcile(double seconds);
     int _unknown_count(const QString& round_uuid) const;
@@ -223,8 +228,7 @@ private:
     QCoro::Task<> _refresh_gullak();
     QCoro::Task<> _check_gullak_reward();
     void _check_gullak_reward_later();
-    QCoro::Task<> _fill_fairness(QPointer<QWidget> dialog, QPointer<QVBoxLayout> body, QPointer<QLabel> loading,
-                                 QString round_uuid);
+    QCoro::Task<> _fill_fairness(QPointer<Modal> dialog, QPointer<QLabel> loading, QString round_uuid);
     QString _gullak_seen_key() const { return QStringLiteral("gullak_seen_") + slug; }
 
     // Services of other parts of the app, behind one door each.
@@ -234,8 +238,6 @@ private:
     void _ambience(bool on);
     QCoro::Task<> _refresh_wallet();
     void _refresh_wallet_soon();
-    QWidget* _show_message(const QString& title, const QString& message);
-    QWidget* _open_panel(const QString& title, int width, QVBoxLayout** body);
 
     bool _ready = false;
     Qt::ApplicationState _app_state = Qt::ApplicationActive;
@@ -264,6 +266,6 @@ private:
     qint64 _last_gullak_tick = GULLAK_FIRST_TICK;
     QSet<QString> _observed;
 
-    QPointer<QWidget> _fairness_dialog;
-    QPointer<QWidget> _access_dialog;
+    QPointer<Modal> _fairness_dialog;
+    QPointer<Modal> _access_dialog;
 };

@@ -134,8 +134,9 @@ void BalanceChip::_bump() {
         const double t = v.toDouble();
         guard->set_scale(t < 0.1 ? 1.0 + 0.08 * t / 0.1 : 1.08 - 0.08 * (t - 0.1) / 0.18);
     });
-    connect(a, &QVariantAnimation::finished, this, [guard]() {
+    connect(a, &QVariantAnimation::finished, this, [this, guard]() {
         if (guard) guard->set_scale(1.0);
+        NodeEffect::settle(this);
     });
     a->start(QAbstractAnimation::DeleteWhenStopped);
 }
@@ -186,8 +187,9 @@ void BalanceChip::pulse() {
         else
             guard->set_scale(1.35 - 0.35 * QEasingCurve(QEasingCurve::OutBack).valueForProgress((t - 0.06) / 0.16));
     });
-    connect(a, &QVariantAnimation::finished, _coin, [guard]() {
+    connect(a, &QVariantAnimation::finished, _coin, [this, guard]() {
         if (guard) guard->set_scale(1.0);
+        NodeEffect::settle(_coin);
     });
     a->start(QAbstractAnimation::DeleteWhenStopped);
 }

@@ -66,6 +66,10 @@ void Modal::_enter() {
     connect(fade, &QVariantAnimation::valueChanged, this, [dim](const QVariant& v) {
         if (dim) dim->set_opacity(v.toDouble());
     });
+    connect(fade, &QVariantAnimation::finished, this, [this, dim]() {
+        if (dim) dim->set_opacity(1.0);
+        NodeEffect::settle(this);
+    });
     fade->start(QAbstractAnimation::DeleteWhenStopped);
     auto* grow = new QVariantAnimation(this);
     grow->setStartValue(START_SCALE);
@@ -75,8 +79,9 @@ void Modal::_enter() {
     connect(grow, &QVariantAnimation::valueChanged, this, [pop](const QVariant& v) {
         if (pop) pop->set_scale(v.toDouble());
     });
-    connect(grow, &QVariantAnimation::finished, this, [pop]() {
+    connect(grow, &QVariantAnimation::finished, this, [this, pop]() {
         if (pop) pop->set_scale(1.0);
+        NodeEffect::settle(_card);
     });
     grow->start(QAbstractAnimation::DeleteWhenStopped);
 }

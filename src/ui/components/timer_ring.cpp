@@ -106,8 +106,9 @@ void TimerRing::paintEvent(QPaintEvent*) {
     const QColor glow = _urgent ? UiKit::DANGER : _color;
     Fx* fx = Fx::instance();
     if (fx && !fx->simple_shading()) {
-        // The shared glow, tinted: drawn as a radial gradient of the same stops.
-        const double side = 2.9 * r;
+        // The shared glow's stops, tinted. A widget can't draw outside
+        // itself, so the glow fades out by the edge of the control.
+        const double side = std::min(2.9 * r, double(std::min(width(), height())) / s);
         const double alpha = 0.22 + _pulse * 0.35;
         QRadialGradient g(c, side / 2);
         QColor a = glow, b = glow, z = glow;

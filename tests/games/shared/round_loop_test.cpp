@@ -1,5 +1,8 @@
 #include "scene_fixture.h"
 
+#include "services/router.h"
+#include "ui/components/modal.h"
+
 #include <QLabel>
 
 namespace {
@@ -263,13 +266,19 @@ TEST_F(RoundLoopTest, ForbiddenShowsTheDialogOnceAndStops) {
     open();
     ASSERT_TRUE(screen->access_dialog());
     EXPECT_TRUE(screen->_closed);
-    const auto labels = screen->access_dialog()->findChildren<QLabel*>("message");
-    ASSERT_EQ(labels.size(), 1);
-    EXPECT_EQ(labels[0]->text(), "Not for you.");
+    QStringList texts;
+    for (QLabel* l : screen->access_dialog()->findChildren<QLabel*>()) texts << l->text();
+    EXPECT_TRUE(texts.contains("Game unavailable"));
+    EXPECT_TRUE(texts.contains("Not for you."));
     const int polls = count("GET", "/current-round");
     run(30000);
     EXPECT_EQ(count("GET", "/current-round"), polls);
-    EXPECT_EQ(screen->findChildren<QLabel*>("message").size(), 1);
+    EXPECT_EQ(screen->findChildren<Modal*>().size(), 1);
+
+    // Closing it opens the lobby.
+    screen->access_dialog()->close();
+    run(1000);
+    EXPECT_EQ(Router::instance()->current, "lobby");
 }
 
 TEST_F(RoundLoopTest, ResumeReanchorsTheClockWhateverTheRoundTrip) {

@@ -172,7 +172,8 @@ protected:
             if (!noted.contains(ex)) {
                 noted.insert(ex);
                 const QUrl url(ex->spec.url);
-                SeenRequest r{ex->spec.method, url.path().mid(QStringLiteral("/api/v1").size()), QUrlQuery(url),
+                SeenRequest r{ex->spec.method, url.path(QUrl::FullyEncoded).mid(QStringLiteral("/api/v1").size()),
+                              QUrlQuery(url),
                               QJsonDocument::fromJson(ex->spec.payload).object(), clock->ticks_msec()};
                 requests.insert(ex, r);
                 seen.append(r);

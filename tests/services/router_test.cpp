@@ -1,0 +1,256 @@
+#include "screens/placeholder/placeholder_screen.h"
+#include "screens/screen_table.h"
+#include "service_fixture.h"
+#include "services/fx.h"
+#include "services/router.h"
+#include "services/session.h"
+#include "services/wallet.h"
+#include "ui/components/modal.h"
+#include "ui/kit_label.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+#include <vector>
+
+namespace {
+// What a screen saw of the router while it was being built.
+struct Built {
+    QString resource;
+    qint64 at_ms;
+    double fade;
+    bool landscape;
+    QString current;
+    QVariantMap params;
+    int cached_textures;
+};
+
+class RouterTest : public ServiceFixture {
+protected:
+    void SetUp() override {
+        ServiceFixture::SetUp();
+        for (const QString& name : {QStringLiteral("screens/lobby/lobby"), QStringLiteral("screens/wallet/wallet"),
+                                    QStringLiteral("screens/login/login"), QStringLiteral("games/spin_wheel/spin_wheel")})
+            stand_in(name);
+    }
+    void TearDown() override {
+        for (const QString& name : stood_in) ScreenTable::remove(name);
+        ServiceFixture::TearDown();
+    }
+    void stand_in(const QString& name) {
+        stood_in << name;
+        ScreenTable::set(name, [this, name]() -> QWidget* {
+            Router* r = router();
+            built.push_back({name, clock->ticks_msec(), r->fade_alpha(), r->landscape, r->current, r->params,
+                             services->fx()->cached_texture_count()});
+            return new QWidget;
+        });
+    }
+    Router* router() const { return services->router(); }
+    void settle(qint64 ms = 1000) { clock->advance(ms); }
+
+    QStringList stood_in;
+    std::vector<Built> built;
+};
+
+QStringList toast_texts(Router* r) {
+    QStringList out;
+    for (QWidget* t : r->toasts())
+        if (auto* l = t->findChild<KitLabel*>()) out << l->text();
+    return out;
+}
+}  // namespace
+
+TEST_F(RouterTest, SecondSwitchInTheSameFrameIsDroppedWithItsParams) {
+    router()->go("lobby", {{"a", 1}});
+    router()->go("wallet", {{"b", 2}});
+    EXPECT_EQ(router()->params, (QVariantMap{{"a", 1}}));
+    settle();
+    ASSERT_EQ(built.size(), 1u);
+    EXPECT_EQ(built[0].resource, "screens/lobby/lobby");
+    EXPECT_EQ(router()->current, "lobby");
+    EXPECT_EQ(router()->params, (QVariantMap{{"a", 1}}));
+    EXPECT_FALSE(router()->switching());
+}
+
+TEST_F(RouterTest, LeavingAGameFadesReleasesArtTurnsPortraitThenBuilds) {
+    services->fx()->set_quality(Fx::LOW);
+    router()->open_game("spin-wheel-12");
+    settle();
+    ASSERT_EQ(router()->current, "game:spin-wheel-12");
+    EXPECT_TRUE(router()->landscape);
+    EXPECT_EQ(built.back().params, (QVariantMap{{"slug", "spin-wheel-12"}}));
+    services->fx()->tex("coin");
+    ASSERT_EQ(services->fx()->cached_texture_count(), 1);
+
+    // Note the frame on which the orientation flips.
+    qint64 portrait_at = -1;
+    QObject::connect(clock.get(), &Clock::frame, router(), [&]() {
+        if (portrait_at < 0 && !router()->landscape) portrait_at = clock->ticks_msec();
+    });
+    const qint64 start = clock->ticks_msec();
+    router()->go("lobby");
+    EXPECT_TRUE(router()->switching());
+    settle();
+
+    ASSERT_EQ(built.size(), 2u);
+    const Built& lobby = built[1];
+    EXPECT_DOUBLE_EQ(lobby.fade, 1.0);                                   // faded out first
+    EXPECT_GE(lobby.at_ms - start, qint64(Router::FADE_OUT_SECONDS * 1000));
+    EXPECT_EQ(lobby.cached_textures, 0);                                 // game art released
+    EXPECT_FALSE(lobby.landscape);                                       // portrait before building
+    ASSERT_GE(portrait_at, 0);
+    EXPECT_GE(lobby.at_ms - portrait_at, 2 * Clock::FRAME_MS - 1);       // two frames to settle
+    EXPECT_EQ(lobby.current, "game:spin-wheel-12");                      // route set after building
+    EXPECT_EQ(router()->current, "lobby");
+    EXPECT_DOUBLE_EQ(router()->fade_alpha(), 0.0);                       // faded back in
+    EXPECT_FALSE(router()->switching());
+}
+
+TEST_F(RouterTest, SwitchEndsOneFrameAfterTheScreenWithoutWaitingForTheFadeIn) {
+    router()->go("lobby");
+    while (built.empty()) clock->advance(Clock::FRAME_MS);
+    EXPECT_TRUE(router()->switching());
+    clock->advance(Clock::FRAME_MS);
+    EXPECT_FALSE(router()->switching());
+    EXPECT_GT(router()->fade_alpha(), 0.5);
+}
+
+TEST_F(RouterTest, GamesThatCannotOpenToastAndStay) {
+    router()->go("lobby");
+    settle();
+    // Not in the catalog, and in the catalog without a screen in this build.
+    for (const QString& slug : {QStringLiteral("no-such-game"), QStringLiteral("horse-race")}) {
+        router()->open_game(slug);
+        EXPECT_FALSE(router()->switching()) << slug.toStdString();
+        settle();
+        EXPECT_EQ(router()->current, "lobby");
+    }
+    EXPECT_EQ(built.size(), 1u);
+    EXPECT_EQ(toast_texts(router()).count(Router::GAME_UNAVAILABLE), 2);
+}
+
+TEST_F(RouterTest, UnknownRouteChangesNothing) {
+    router()->go("lobby");
+    settle();
+    router()->go("nowhere", {{"x", 1}});
+    EXPECT_FALSE(router()->switching());
+    settle();
+    EXPECT_EQ(router()->current, "lobby");
+    EXPECT_TRUE(router()->params.isEmpty());
+}
+
+TEST_F(RouterTest, RoutesWithoutAScreenShowThePlaceholder) {
+    router()->go("history");
+    settle();
+    auto* screen = qobject_cast<PlaceholderScreen*>(router()->current_screen());
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->route(), "history");
+    EXPECT_EQ(router()->current, "history");
+}
+
+TEST_F(RouterTest, AtMostThreeToastsOldestGoesFirst) {
+    EXPECT_EQ(router()->toast(""), nullptr);
+    EXPECT_TRUE(router()->toasts().isEmpty());
+    for (const char* text : {"one", "two", "three", "four"}) router()->toast(text);
+    EXPECT_EQ(toast_texts(router()), (QStringList{"two", "three", "four"}));
+    clock->advance(qint64((Router::TOAST_FADE_IN + 2.6 + Router::TOAST_FADE_OUT) * 1000) + 20);
+    EXPECT_TRUE(router()->toasts().isEmpty());
+}
+
+TEST_F(RouterTest, ConfirmQuitOpensOneDialogThatASwitchRemoves) {
+    router()->go("lobby");
+    settle();
+    router()->confirm_quit();
+    router()->confirm_quit();
+    QWidget* screen = router()->current_screen();
+    EXPECT_EQ(screen->findChildren<Modal*>().size(), 1);
+    ASSERT_NE(router()->quit_dialog(), nullptr);
+    EXPECT_EQ(router()->quit_dialog()->max_width(), Router::QUIT_WIDTH);
+    router()->go("wallet");
+    settle();
+    EXPECT_EQ(router()->quit_dialog(), nullptr);
+}
+
+TEST_F(RouterTest, ForcedSignOutDuringASwitchRedirectsWhenItEnds) {
+    router()->go("lobby");
+    settle();
+    services->wallet()->set_balance(5000);
+    router()->go("wallet");
+    clock->advance(50);
+    ASSERT_TRUE(router()->switching());
+    emit services->session()->signed_out("Your session has ended. Please sign in again.");
+    EXPECT_EQ(services->wallet()->balance_cents, -1);
+    settle(2000);
+    EXPECT_EQ(router()->current, "login");
+    EXPECT_EQ(router()->params.value("message").toString(), "Your session has ended. Please sign in again.");
+    ASSERT_EQ(built.size(), 3u);
+    EXPECT_EQ(built[1].resource, "screens/wallet/wallet");
+    EXPECT_EQ(built[2].resource, "screens/login/login");
+}
+
+TEST_F(RouterTest, SignOutOnSplashOrLoginOnlyResetsTheWallet) {
+    for (const char* route : {"splash", "login"}) {
+        router()->go(route);
+        settle();
+        const size_t before = built.size();
+        services->wallet()->set_balance(5000);
+        emit services->session()->signed_out("");
+        EXPECT_EQ(services->wallet()->balance_cents, -1);
+        settle();
+        EXPECT_EQ(router()->current, route);
+        EXPECT_EQ(built.size(), before);
+    }
+}
+
+TEST_F(RouterTest, PlayerSignOutRedirectsWithNoNotice) {
+    router()->go("lobby");
+    settle();
+    emit services->session()->signed_out("");
+    settle();
+    EXPECT_EQ(router()->current, "login");
+    EXPECT_EQ(router()->params.value("message").toString(), "");
+}
+
+TEST_F(RouterTest, F11TogglesFullScreenOnlyOnTheDesktop) {
+    auto press_f11 = [&]() {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_F11, Qt::NoModifier);
+        QApplication::sendEvent(router()->stage(), &press);
+    };
+    press_f11();
+    EXPECT_FALSE(config()->get_pref("fullscreen").isValid());
+
+    BuildFeatures desktop = dev_features();
+    desktop.desktop = true;
+    make_services(desktop);
+    ASSERT_TRUE(config()->desktop_edition);
+    EXPECT_TRUE(router()->landscape);
+    press_f11();
+    EXPECT_TRUE(config()->get_pref("fullscreen").toBool());
+    press_f11();
+    EXPECT_FALSE(config()->get_pref("fullscreen").toBool());
+    QKeyEvent alt_enter(QEvent::KeyPress, Qt::Key_Return, Qt::AltModifier);
+    QApplication::sendEvent(router()->stage(), &alt_enter);
+    EXPECT_TRUE(config()->get_pref("fullscreen").toBool());
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_F11, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(router()->stage(), &repeat);
+    EXPECT_TRUE(config()->get_pref("fullscreen").toBool());
+}
+
+TEST_F(RouterTest, DesktopRoutesGoToTheDesktopScreens) {
+    BuildFeatures desktop = dev_features();
+    desktop.desktop = true;
+    make_services(desktop);
+    EXPECT_EQ(router()->desktop_scene_for("login"), Router::DESKTOP_LOGIN);
+    EXPECT_EQ(router()->desktop_scene_for("wallet"), Router::DESKTOP_SHELL);
+    EXPECT_EQ(router()->desktop_scene_for("splash"), "");
+    router()->go("wallet", {{"page", "lobby"}, {"x", 1}});
+    settle();
+    EXPECT_EQ(router()->current_resource(), Router::DESKTOP_SHELL);
+    EXPECT_EQ(router()->current, "wallet");
+    EXPECT_EQ(router()->params, (QVariantMap{{"page", "wallet"}, {"x", 1}}));
+    router()->go("splash");
+    settle();
+    EXPECT_FALSE(router()->landscape);
+    EXPECT_EQ(router()->stage()->base_size(), Router::DESKTOP_PORTRAIT_SIZE);
+}
