@@ -49,9 +49,10 @@ DevServer::DevServer(DevServerConfig config, Clock* clock, QObject* parent)
       _free_points(_config.free_points),
       _play(_config.play, _wallets, _epoch_base_ms) {
     Q_ASSERT_X(_clock, "DevServer", "needs a Clock");
-    for (const DevAccount& a : _config.accounts) {
+    for (DevAccount& a : _config.accounts) {
         _accounts.add(a, now_ms());
         _wallets.open(a.username, a.balance_cents);
+        a.password.clear();  // only the salted digest is kept
     }
     _add_routes();
     _add_control_routes();

@@ -29,6 +29,8 @@ void Updates::follow_route() {
     has_content = false;
 }
 
+QCoro::Task<bool> Updates::startup_gate(QWidget*) { co_return false; }
+
 QString Updates::content_path(const QString&) const { return {}; }
 
 QImage Updates::content_texture(const QString&) { return {}; }

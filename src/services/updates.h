@@ -4,6 +4,10 @@
 #include <QObject>
 #include <QString>
 
+#include <qcoro/qcorotask.h>
+
+class QWidget;
+
 // The update service, as far as the shell needs it today: it follows the
 // current route to know which game content lookups are for. App updates and
 // content packs join it later; until then no game has an active pack.
@@ -17,6 +21,10 @@ public:
     // True while the current route is a game whose content pack is active.
     bool has_content = false;
 
+    // The start-up check for a required app update. True only when the
+    // app-update screen has been opened; until app updates exist here no
+    // update is ever required, so the gate always passes.
+    QCoro::Task<bool> startup_gate(QWidget* screen);
     // Notices a route change (also checked every frame).
     void follow_route();
     // The game content lookups are for: the slug after "game:", else empty.

@@ -98,6 +98,39 @@ TEST_F(DevServerFaults, ControlRouteIsOffUnlessAskedFor) {
     EXPECT_EQ(read(reply).status, 404);
 }
 
+TEST_F(DevServerFaults, ControlRouteDrivesTheServer) {
+    DevServerConfig config = fast_config();
+    config.control_route = true;
+    start(config);
+    token = login(PLAYER, PLAYER_PASS);
+    auto control = [&](const QString& path, const QJsonObject& body) {
+        QNetworkRequest req(QUrl(server->base_url() + "/control" + path));
+        req.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+        QNetworkReply* reply = nam.post(req, QJsonDocument(body).toJson());
+        pump_until([&]() { return reply->isFinished(); });
+        return read(reply).status;
+    };
+    EXPECT_EQ(control("/balance", {{"username", PLAYER}, {"balance", "12.34"}}), 200);
+    EXPECT_EQ(server->balance(PLAYER), 1234);
+    EXPECT_EQ(control("/balance", {{"username", "nobody"}, {"balance", "1.00"}}), 422);
+    const QString round = open_round_uuid(WHEEL, token);
+    EXPECT_EQ(control("/rounds/void", {{"slug", WHEEL}}), 200);
+    EXPECT_EQ(current_round(WHEEL, token).value("round").toObject().value("status").toString(), "void");
+    EXPECT_EQ(control("/rounds/void", {{"slug", "no-such-game"}}), 422);
+    EXPECT_EQ(control("/gullak/fill", {{"slug", WHEEL}, {"amount", "500.00"}}), 200);
+    EXPECT_EQ(get("/games/spin-wheel-12/gullak/status", token).object().value("data").toObject()
+                  .value("state").toString(), "armed");
+    EXPECT_EQ(control("/results/delay", {{"slug", WHEEL}, {"ms", 5000}}), 422);  // the only round is void
+    EXPECT_EQ(control("/games/enabled", {{"username", PLAYER}, {"slug", WHEEL}, {"enabled", false}}), 200);
+    EXPECT_EQ(get("/games/spin-wheel-12/current-round", token).status, 403);
+    const qint64 before = server->now_ms();
+    EXPECT_EQ(control("/time", {{"shift_ms", 60000}}), 200);
+    EXPECT_GE(server->now_ms() - before, 60000);
+    EXPECT_EQ(control("/sessions/elsewhere", {{"username", PLAYER}}), 200);
+    EXPECT_EQ(get("/me", token).object().value("reason").toString(), "signed_in_elsewhere");
+    Q_UNUSED(round);
+}
+
 TEST_F(DevServerFaults, ControlRouteAddsFaults) {
     DevServerConfig config = test_config();
     config.control_route = true;

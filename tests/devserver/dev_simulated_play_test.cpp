@@ -155,6 +155,7 @@ TEST_F(DevSimulatedPlay, BooksBalanceAndEveryDrawReDerives) {
     EXPECT_GT(after_close, 20);
     EXPECT_GT(out_of_range, 20);
     EXPECT_GT(voids, 0);
+    EXPECT_GT(short_balance, 0);
     EXPECT_GT(sent.size(), 1000u);
 
     // 1. No key was placed twice; every bet is final.

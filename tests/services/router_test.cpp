@@ -1,3 +1,4 @@
+#include "engine/stage.h"
 #include "screens/placeholder/placeholder_screen.h"
 #include "screens/screen_table.h"
 #include "service_fixture.h"

@@ -568,12 +568,29 @@ QCoro::Task<ApiResult> GameSceneBase::_post_bet(QJsonObject payload) {
 QCoro::Task<ApiResult> GameSceneBase::_player_bets(QString round_uuid) {
     Api* api = Api::instance();
     if (!api || round_uuid.isEmpty()) co_return ApiResult::network_error(QStringLiteral("Not connected."), 0, 0);
+    QPointer<Api> api_alive(api);
     const QString path = QStringLiteral("/player/bets");
     QueryMap query;
     query.append({QStringLiteral("game"), slug});
     query.append({QStringLiteral("round"), round_uuid});
-    const ApiResult reply = co_await api->get_json(path, query, true);
-    co_return reply;
+    ApiResult first = co_await api->get_json(path, query, true);
+    if (!first.ok) co_return first;
+    // A bet missing from the list counts as not placed, so the whole list is
+    // read, page by page, before anyone relies on it.
+    const qint64 last_page = std::min<qint64>(J::num(first.meta(), QStringLiteral("last_page"), 1), MAX_BET_PAGES);
+    QJsonArray rows = first.rows();
+    for (qint64 page = 2; page <= last_page; ++page) {
+        if (!api_alive) co_return ApiResult::network_error(QStringLiteral("Not connected."), 0, 0);
+        QueryMap paged = query;
+        paged.append({QStringLiteral("page"), page});
+        const ApiResult more = co_await api->get_json(path, paged, true);
+        if (!more.ok) co_return more;
+        for (const QJsonValue& row : more.rows()) rows.append(row);
+    }
+    QJsonObject body = first.dict();
+    body.insert(QStringLiteral("data"), rows);
+    first.data = body;
+    co_return first;
 }
 
 int GameSceneBase::_merge_bets(const ApiResult& reply, const QString& key) {

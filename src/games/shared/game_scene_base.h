@@ -13,6 +13,7 @@
 #include "core/settlement_summary.h"
 #include "core/submit_summary.h"
 #include "engine/clock.h"
+#include "ui/components/modal.h"
 #include "ui/screen_base.h"
 
 #include <QHash>
@@ -29,7 +30,6 @@
 #include <qcoro/qcorotask.h>
 
 class KitBox;
-class Modal;
 class QLabel;
 
 // The base of every game screen. It follows one game's rounds live (one poll
@@ -60,6 +60,8 @@ public:
     static constexpr qint64 SETTLE_PENDING_AFTER_MS = 120000;
     static constexpr qint64 SETTLE_SLOW_POLL_MS = 15000;
     static constexpr int MAX_PARALLEL_BETS = 3;
+    // Pages of a round's bet list read at most (a round never holds that many).
+    static constexpr qint64 MAX_BET_PAGES = 50;
     static constexpr double RECONCILE_DELAY = 3.0;
     static constexpr double RECONCILE_AGAIN_DELAY = 5.0;
     static constexpr int FAIRNESS_WIDTH = 760;

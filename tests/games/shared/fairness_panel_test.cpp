@@ -107,7 +107,7 @@ TEST_F(FairnessPanelTest, ErrorsAndAPanelClosedEarly) {
         return held ? hold() : std::optional<ScriptedReply>(ScriptedReply{404, QJsonObject{{"message", "No such round."}}});
     };
     screen->show_fairness("r1");
-    QPointer<QWidget> first = screen->fairness_dialog();
+    QPointer<Modal> first = screen->fairness_dialog();
     run(200);
     delete first.data();  // closed before the reply
     held = false;

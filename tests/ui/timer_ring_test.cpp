@@ -1,0 +1,65 @@
+#include "services/fx.h"
+#include "ui/components/timer_ring.h"
+#include "ui_fixture.h"
+
+namespace {
+class TimerRingTest : public UiFixture {
+protected:
+    void SetUp() override {
+        UiFixture::SetUp();
+        ring = new TimerRing(host.get());
+        ring->resize(160, 160);
+        ring->show();
+    }
+    TimerRing* ring = nullptr;
+};
+}  // namespace
+
+TEST_F(TimerRingTest, SameStateDoesNothing) {
+    ring->set_state(0.5, "12", "draw in", UiKit::GOLD, true);
+    const int redraws = ring->redraws;
+    const int pulses = ring->pulses;
+    ring->set_state(0.50000001, "12", "draw in", UiKit::GOLD, true);
+    EXPECT_EQ(ring->redraws, redraws);
+    EXPECT_EQ(ring->pulses, pulses);
+    ring->set_state(1.7, "12", "draw in", UiKit::GOLD, true);
+    EXPECT_DOUBLE_EQ(ring->fraction(), 1.0);
+}
+
+TEST_F(TimerRingTest, UrgentSecondsPulseOncePerChange) {
+    for (const char* s : {"3", "2", "1"}) ring->set_state(0.1, s, "", UiKit::GOLD, true);
+    EXPECT_EQ(ring->pulses, 3);
+    EXPECT_DOUBLE_EQ(ring->pulse(), 1.0);
+    clock->advance(450);
+    EXPECT_DOUBLE_EQ(ring->pulse(), 0.0);
+    for (const char* s : {"9", "8", "7"}) ring->set_state(0.5, s, "", UiKit::GOLD, false);
+    EXPECT_EQ(ring->pulses, 3);
+    services->fx()->set_reduced_motion(true);
+    ring->set_state(0.1, "0", "", UiKit::GOLD, true);
+    EXPECT_EQ(ring->pulses, 3);
+}
+
+TEST_F(TimerRingTest, SizesOfTheSecondsAndTheCompactRing) {
+    ring->set_state(0.5, "10", "draw in", UiKit::GOLD, false);  // r = 77
+    EXPECT_EQ(ring->seconds_size(), int(77 * 0.78));
+    EXPECT_DOUBLE_EQ(ring->seconds_baseline_offset(), ring->seconds_size() * 0.22);
+    ring->set_state(0.5, "120", "draw in", UiKit::GOLD, false);
+    EXPECT_EQ(ring->seconds_size(), int(77 * 0.6));
+    ring->set_state(0.5, "✓", "draw in", UiKit::GOLD, false);
+    EXPECT_EQ(ring->seconds_size(), int(77 * 0.78));
+    ring->resize(90, 90);  // r = 42
+    EXPECT_TRUE(ring->compact());
+    EXPECT_DOUBLE_EQ(ring->seconds_baseline_offset(), ring->seconds_size() * 0.36);
+}
+
+TEST_F(TimerRingTest, LockingTwiceAnimatesOnce) {
+    ring->set_locked(true);
+    ring->set_locked(true);
+    EXPECT_EQ(ring->lock_animations, 1);
+    EXPECT_DOUBLE_EQ(ring->shackle_lift(), 1.0);
+    clock->advance(400);
+    EXPECT_DOUBLE_EQ(ring->shackle_lift(), 0.0);
+    ring->set_locked(false);
+    EXPECT_FALSE(ring->locked());
+    ring->grab();  // draws without trouble in every state
+}
