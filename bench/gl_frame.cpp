@@ -9,23 +9,24 @@
 #include <QGuiApplication>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
 constexpr double FRAME_MS = 1000.0 / 60.0;
 constexpr int WARMUP_FRAMES = 3;
-constexpr int TIMED_FRAMES = 20;
+constexpr int TIMED_FRAMES = 31;
 const QSize VIEW{1280, 560};
 
-QImage radial(const QColor& inner, const QColor& outer) {
+QImage radial(const QGradientStops& stops) {
     QImage img(128, 128, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     QPainter p(&img);
     QRadialGradient g(64, 64, 64);
-    g.setColorAt(0, inner);
-    g.setColorAt(1, outer);
+    g.setStops(stops);
     p.fillRect(img.rect(), g);
     return img;
 }
@@ -86,10 +87,13 @@ void add_stage_load(GlTestScene& s) {
     chips->set_instances(stack);
 
     std::shared_ptr<Mesh> flat(Mesh::plane(1, 1));
-    auto shadow_mat = Material::unlit(Qt::white, std::make_shared<Texture>(radial(QColor(0, 0, 0, 150), Qt::transparent)),
-                                      Material::Blend::ALPHA);
-    auto halo_mat = Material::unlit(Qt::white, std::make_shared<Texture>(radial(Qt::transparent, QColor(255, 200, 80, 220))),
-                                    Material::Blend::ADDITIVE);
+    const QImage shadow_pic = radial({{0, QColor(0, 0, 0, 153)}, {0.45, QColor(0, 0, 0, 82)}, {1, Qt::transparent}});
+    const QImage halo_pic = radial({{0, QColor(255, 204, 77, 0)},
+                                    {0.5, QColor(255, 204, 77, 0)},
+                                    {0.68, QColor(255, 224, 107, 242)},
+                                    {1, QColor(255, 178, 51, 0)}});
+    auto shadow_mat = Material::unlit(Qt::white, std::make_shared<Texture>(shadow_pic), Material::Blend::ALPHA);
+    auto halo_mat = Material::unlit(Qt::white, std::make_shared<Texture>(halo_pic), Material::Blend::ADDITIVE);
     for (int i = 0; i < 6; ++i) {
         for (const auto& mat : {shadow_mat, halo_mat}) {
             auto* q = root->make_child<MeshInstance3D>(flat, mat);
@@ -100,8 +104,8 @@ void add_stage_load(GlTestScene& s) {
             q->set_cast_shadow(false);
         }
     }
-    auto sprite_mat = Material::unlit(Qt::white, std::make_shared<Texture>(radial(QColor(240, 240, 240), Qt::transparent)),
-                                      Material::Blend::ALPHA);
+    const QImage sprite_pic = radial({{0, QColor(240, 240, 240)}, {0.7, QColor(240, 240, 240, 200)}, {1, Qt::transparent}});
+    auto sprite_mat = Material::unlit(Qt::white, std::make_shared<Texture>(sprite_pic), Material::Blend::ALPHA);
     sprite_mat->billboard = true;
     sprite_mat->double_sided = true;
     std::shared_ptr<Mesh> sprite(Mesh::quad(0.66f, 0.83f, {0, 0.32f, 0}));
@@ -129,15 +133,23 @@ int main(int argc, char** argv) {
         }
         add_stage_load(scene);
         for (int i = 0; i < WARMUP_FRAMES; ++i) scene.renderer.render();
-        QElapsedTimer timer;
-        timer.start();
-        for (int i = 0; i < TIMED_FRAMES; ++i) scene.renderer.render();
-        const double ms = double(timer.nsecsElapsed()) / 1e6 / TIMED_FRAMES;
+        // The median frame, and the best one (least disturbed by other work
+        // on the machine, since the software renderer uses every core).
+        std::vector<double> ms;
+        for (int i = 0; i < TIMED_FRAMES; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            scene.renderer.render();
+            ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
+        std::sort(ms.begin(), ms.end());
+        const double median = ms[ms.size() / 2], best = ms.front();
         const QSize px = scene.renderer.pixel_size();
-        std::printf("%-6s %4dx%-4d msaa %dx shadows %-3s %6d triangles %3d draws: %7.2f ms = %.2f frames of 16.7 ms\n",
+        std::printf("%-6s %4dx%-4d msaa %dx shadows %-3s %6d triangles %3d draws: median %6.2f ms = %.2f frames, "
+                    "best %6.2f ms = %.2f frames of 16.7 ms\n",
                     names[q], px.width(), px.height(), scene.renderer.msaa(),
                     scene.renderer.shadows_enabled() ? "on" : "off", scene.renderer.last_triangles(),
-                    scene.renderer.last_draw_calls(), ms, ms / FRAME_MS);
+                    scene.renderer.last_draw_calls(), median, median / FRAME_MS, best, best / FRAME_MS);
         if (!png_dir.isEmpty()) scene.renderer.image().save(QStringLiteral("%1/gl_scene_%2.png").arg(png_dir, names[q]));
     }
     return 0;

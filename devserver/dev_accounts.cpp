@@ -15,8 +15,7 @@ QByteArray DevAccounts::token_key(const QString& token) {
     return Crypto::sha256(token.toUtf8());
 }
 
-void DevAccounts::add(const DevAccount& account, qint64 now_ms) {
-    Q_UNUSED(now_ms);
+void DevAccounts::add(const DevAccount& account) {
     Account a;
     a.config = account;
     a.config.password.clear();

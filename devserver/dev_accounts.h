@@ -18,7 +18,7 @@ public:
 
     static constexpr int TOKEN_BYTES = 32;
 
-    void add(const DevAccount& account, qint64 now_ms);
+    void add(const DevAccount& account);
     bool exists(const QString& username) const;
     QStringList usernames() const;
     QString role(const QString& username) const;

@@ -50,7 +50,7 @@ DevServer::DevServer(DevServerConfig config, Clock* clock, QObject* parent)
       _play(_config.play, _wallets, _epoch_base_ms) {
     Q_ASSERT_X(_clock, "DevServer", "needs a Clock");
     for (DevAccount& a : _config.accounts) {
-        _accounts.add(a, now_ms());
+        _accounts.add(a);
         _wallets.open(a.username, a.balance_cents);
         a.password.clear();  // only the salted digest is kept
     }

@@ -9,6 +9,7 @@
 #include "ui/node_effect.h"
 #include "ui/particle_burst.h"
 #include "ui/sheen_material.h"
+#include "ui/tween.h"
 
 #include <QApplication>
 #include <QEasingCurve>
@@ -18,7 +19,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QRadialGradient>
-#include <QVariantAnimation>
 #include <QWidget>
 
 #include <algorithm>
@@ -53,19 +53,6 @@ private:
     QSizeF _size;
     double _scale = 1.0;
 };
-
-QVariantAnimation* make_anim(QObject* owner, double seconds, const QString& name) {
-    if (QVariantAnimation* old = owner->findChild<QVariantAnimation*>(name, Qt::FindDirectChildrenOnly)) {
-        old->stop();
-        delete old;
-    }
-    auto* a = new QVariantAnimation(owner);
-    a->setObjectName(name);
-    a->setStartValue(0.0);
-    a->setEndValue(1.0);
-    a->setDuration(std::max(1, int(std::lround(seconds * 1000.0))));
-    return a;
-}
 
 qint64 resident_bytes() {
     QFile f(QStringLiteral("/proc/self/statm"));
@@ -279,51 +266,49 @@ void Fx::pop(QWidget* node, double peak, double seconds) {
     NodeEffect* effect = NodeEffect::on(node);
     if (!effect) return;
     effect->clear_pivot();
-    QVariantAnimation* a = make_anim(node, seconds, QStringLiteral("mv_pop"));
     QPointer<NodeEffect> guard(effect);
-    connect(a, &QVariantAnimation::valueChanged, node, [guard, peak](const QVariant& v) {
-        if (!guard) return;
-        const double k = v.toDouble();
-        if (k < 0.4) {
-            guard->set_scale(1.0 + (peak - 1.0) * QEasingCurve(QEasingCurve::InOutQuad).valueForProgress(k / 0.4));
-        } else {
-            const double t = QEasingCurve(QEasingCurve::OutBack).valueForProgress((k - 0.4) / 0.6);
-            guard->set_scale(peak + (1.0 - peak) * t);
-        }
-    });
     QPointer<QWidget> target(node);
-    connect(a, &QVariantAnimation::finished, node, [guard, target]() {
-        if (guard) guard->set_scale(1.0);
-        if (target) NodeEffect::settle(target);
-    });
-    a->start(QAbstractAnimation::DeleteWhenStopped);
+    Tween::run_named(
+        QStringLiteral("mv_pop"), node, seconds, QEasingCurve::Linear,
+        [guard, peak](double k) {
+            if (!guard) return;
+            if (k < 0.4) {
+                guard->set_scale(1.0 + (peak - 1.0) * QEasingCurve(QEasingCurve::InOutQuad).valueForProgress(k / 0.4));
+            } else {
+                const double t = QEasingCurve(QEasingCurve::OutBack).valueForProgress((k - 0.4) / 0.6);
+                guard->set_scale(peak + (1.0 - peak) * t);
+            }
+        },
+        [guard, target]() {
+            if (guard) guard->set_scale(1.0);
+            if (target) NodeEffect::settle(target);
+        });
 }
 
 void Fx::shake(QWidget* node, double px, double seconds) {
     if (!node || reduced_motion) return;
     const QPoint start = node->pos();
-    QVariantAnimation* a = make_anim(node, seconds, QStringLiteral("mv_shake"));
     // Five decaying, alternating offsets, then back to the start.
     QList<double> targets;
     for (int i = 0; i < 5; ++i) targets.append(px * (1.0 - i / 5.0) * (i % 2 == 0 ? 1.0 : -1.0));
     targets.append(0.0);
     QPointer<QWidget> guard(node);
-    connect(a, &QVariantAnimation::valueChanged, node, [guard, start, targets](const QVariant& v) {
-        if (!guard) return;
-        const double k = std::clamp(v.toDouble(), 0.0, 1.0) * 6.0;
-        const int step = std::min(5, int(k));
-        const double from = step == 0 ? 0.0 : targets[step - 1];
-        const double x = from + (targets[step] - from) * (k - step);
-        guard->move(start + QPoint(int(std::lround(x)), 0));
-    });
-    connect(a, &QVariantAnimation::finished, node, [guard, start]() {
-        if (guard) guard->move(start);
-    });
-    a->start(QAbstractAnimation::DeleteWhenStopped);
+    Tween::run_named(
+        QStringLiteral("mv_shake"), node, seconds, QEasingCurve::Linear,
+        [guard, start, targets](double v) {
+            if (!guard) return;
+            const double k = std::clamp(v, 0.0, 1.0) * 6.0;
+            const int step = std::min(5, int(k));
+            const double from = step == 0 ? 0.0 : targets[step - 1];
+            const double x = from + (targets[step] - from) * (k - step);
+            guard->move(start + QPoint(int(std::lround(x)), 0));
+        },
+        [guard, start]() {
+            if (guard) guard->move(start);
+        });
 }
 
-QVariantAnimation* Fx::fly(QWidget* layer, const QImage& texture, QPointF from, QPointF to, QSizeF size,
-                           double seconds) {
+Tween* Fx::fly(QWidget* layer, const QImage& texture, QPointF from, QPointF to, QSizeF size, double seconds) {
     if (!layer || texture.isNull() || !layer->isVisible()) return nullptr;
     auto* image = new FlyImage(layer, texture, size);
     image->place(from, 1.0);
@@ -332,20 +317,14 @@ QVariantAnimation* Fx::fly(QWidget* layer, const QImage& texture, QPointF from, 
     const QPointF d = to - from;
     const double lift = std::min(120.0, 0.35 * std::hypot(d.x(), d.y()));
     const QPointF control = from - QPointF(0, lift);
-    auto* a = new QVariantAnimation(image);
-    a->setStartValue(0.0);
-    a->setEndValue(1.0);
-    a->setDuration(std::max(1, int(std::lround(dur(seconds) * 1000.0))));
-    a->setEasingCurve(QEasingCurve::InQuad);
-    connect(a, &QVariantAnimation::valueChanged, image, [image, from, control, to](const QVariant& v) {
-        const double k = v.toDouble();
-        const QPointF a1 = from + (control - from) * k;
-        const QPointF b1 = control + (to - control) * k;
-        image->place(a1 + (b1 - a1) * k, 1.0 - 0.3 * k);
-    });
-    connect(a, &QVariantAnimation::finished, image, [image]() { image->deleteLater(); });
-    a->start();
-    return a;
+    return Tween::run(
+        image, dur(seconds), QEasingCurve::InQuad,
+        [image, from, control, to](double k) {
+            const QPointF a1 = from + (control - from) * k;
+            const QPointF b1 = control + (to - control) * k;
+            image->place(a1 + (b1 - a1) * k, 1.0 - 0.3 * k);
+        },
+        [image]() { image->deleteLater(); });
 }
 
 void Fx::count_up(QObject* node, qint64 from_cents, qint64 to_cents, double seconds,
@@ -355,13 +334,10 @@ void Fx::count_up(QObject* node, qint64 from_cents, qint64 to_cents, double seco
         apply(to_cents);
         return;
     }
-    QVariantAnimation* a = make_anim(node, seconds, QStringLiteral("mv_count_up"));
-    a->setStartValue(double(from_cents));
-    a->setEndValue(double(to_cents));
-    a->setEasingCurve(QEasingCurve::OutCubic);
-    connect(a, &QVariantAnimation::valueChanged, node,
-            [apply](const QVariant& v) { apply(qint64(std::llround(v.toDouble()))); });
-    a->start(QAbstractAnimation::DeleteWhenStopped);
+    Tween::run_named(QStringLiteral("mv_count_up"), node, seconds, QEasingCurve::OutCubic,
+                     [apply, from_cents, to_cents](double k) {
+                         apply(qint64(std::llround(from_cents + (to_cents - from_cents) * k)));
+                     });
 }
 
 void Fx::prewarm(QWidget* parent) {

@@ -16,7 +16,7 @@
 
 class ParticleBurst;
 class QPainter;
-class QVariantAnimation;
+class Tween;
 class QWidget;
 class SheenMaterial;
 
@@ -71,7 +71,7 @@ public:
     ParticleBurst* burst(QWidget* parent, QPointF pos, const QString& kind = QStringLiteral("gold"), int amount = 36);
     void pop(QWidget* node, double peak = 1.12, double seconds = 0.22);
     void shake(QWidget* node, double px = 9.0, double seconds = 0.35);
-    QVariantAnimation* fly(QWidget* layer, const QImage& texture, QPointF from, QPointF to, QSizeF size,
+    Tween* fly(QWidget* layer, const QImage& texture, QPointF from, QPointF to, QSizeF size,
                            double seconds = 0.3);
     void count_up(QObject* node, qint64 from_cents, qint64 to_cents, double seconds,
                   std::function<void(qint64)> apply);

@@ -16,6 +16,7 @@
 #include "ui/kit_label.h"
 #include "ui/kit_panel.h"
 #include "ui/node_effect.h"
+#include "ui/tween.h"
 #include "ui/ui_kit.h"
 
 #include <QApplication>
@@ -26,7 +27,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 #include <QWindow>
 
 #include <algorithm>
@@ -370,30 +370,22 @@ QWidget* Router::toast(const QString& text, const QString& kind, double seconds)
     }
     if (NodeEffect* effect = NodeEffect::on(panel)) {
         effect->set_opacity(0.0);
-        auto* fade_in = new QVariantAnimation(panel);
-        fade_in->setStartValue(0.0);
-        fade_in->setEndValue(1.0);
-        fade_in->setDuration(int(TOAST_FADE_IN * 1000));
-        connect(fade_in, &QVariantAnimation::valueChanged, effect,
-                [effect](const QVariant& v) { effect->set_opacity(v.toDouble()); });
-        connect(fade_in, &QVariantAnimation::finished, panel, [panel]() {
-            if (NodeEffect* e = NodeEffect::find(panel)) e->set_opacity(1.0);
-            NodeEffect::settle(panel);
-        });
-        fade_in->start(QAbstractAnimation::DeleteWhenStopped);
+        QPointer<NodeEffect> guard(effect);
+        Tween::run(
+            panel, TOAST_FADE_IN, QEasingCurve::Linear,
+            [guard](double k) {
+                if (guard) guard->set_opacity(k);
+            },
+            [panel]() { NodeEffect::settle(panel); });
     }
     Clock* clock = Clock::instance();
     if (!clock) return panel;
     clock->call_after(qint64((TOAST_FADE_IN + seconds) * 1000.0), panel, [panel]() {
-        NodeEffect* effect = NodeEffect::on(panel);
+        QPointer<NodeEffect> effect = NodeEffect::on(panel);
         if (!effect) return;
-        auto* fade_out = new QVariantAnimation(panel);
-        fade_out->setStartValue(effect->opacity());
-        fade_out->setEndValue(0.0);
-        fade_out->setDuration(int(TOAST_FADE_OUT * 1000));
-        connect(fade_out, &QVariantAnimation::valueChanged, effect,
-                [effect](const QVariant& v) { effect->set_opacity(v.toDouble()); });
-        fade_out->start(QAbstractAnimation::DeleteWhenStopped);
+        Tween::run(panel, TOAST_FADE_OUT, QEasingCurve::Linear, [effect](double k) {
+            if (effect) effect->set_opacity(1.0 - k);
+        });
     });
     QPointer<QWidget> guard(panel);
     clock->call_after(qint64((TOAST_FADE_IN + seconds + TOAST_FADE_OUT) * 1000.0), [this, guard]() {

@@ -4,6 +4,8 @@
 #include <QPainterPath>
 #include <QTextLayout>
 
+#include <cmath>
+
 KitLabel::KitLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {}
 
 void KitLabel::set_color(const QColor& color) {
@@ -22,54 +24,95 @@ void KitLabel::set_outline(const QColor& color, int px) {
     update();
 }
 
-QSize KitLabel::sizeHint() const {
-    const QSize s = QLabel::sizeHint();
-    return _outline_px > 0 ? s + QSize(_outline_px * 2, _outline_px) : s;
+void KitLabel::set_break_anywhere(bool on) {
+    _break_anywhere = on;
+    if (on) setWordWrap(true);
+    updateGeometry();
+    update();
 }
 
-QSize KitLabel::minimumSizeHint() const {
-    const QSize s = QLabel::minimumSizeHint();
-    return _outline_px > 0 ? s + QSize(_outline_px * 2, _outline_px) : s;
-}
-
-void KitLabel::paintEvent(QPaintEvent* event) {
-    if (_outline_px <= 0 || text().isEmpty()) {
-        QLabel::paintEvent(event);
-        return;
-    }
-    // Lay the text out ourselves so the outline follows wrapping and alignment.
-    const QRectF area = QRectF(contentsRect()).adjusted(_outline_px, _outline_px / 2.0, -_outline_px, -_outline_px / 2.0);
-    QTextLayout layout(text(), font());
+double KitLabel::_layout(QTextLayout& layout, double width) const {
     QTextOption option(alignment());
-    option.setWrapMode(wordWrap() ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    if (!wordWrap())
+        option.setWrapMode(QTextOption::NoWrap);
+    else
+        option.setWrapMode(_break_anywhere ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::WordWrap);
     layout.setTextOption(option);
+    layout.setFont(font());
     layout.beginLayout();
     double y = 0;
-    QList<QTextLine> lines;
     for (;;) {
         QTextLine line = layout.createLine();
         if (!line.isValid()) break;
-        line.setLineWidth(area.width());
+        line.setLineWidth(std::max(1.0, width));
         line.setPosition(QPointF(0, y));
         y += line.height();
-        lines.append(line);
     }
     layout.endLayout();
-    double top = area.top();
-    if (alignment() & Qt::AlignVCenter) top += (area.height() - y) / 2.0;
-    else if (alignment() & Qt::AlignBottom) top += area.height() - y;
+    return y;
+}
 
-    QPainterPath path;
-    for (const QTextLine& line : lines) {
-        double x = area.left();
-        const QString part = text().mid(line.textStart(), line.textLength()).trimmed();
-        const double w = QFontMetricsF(font()).horizontalAdvance(part);
-        if (alignment() & Qt::AlignHCenter) x += (area.width() - w) / 2.0;
-        else if (alignment() & Qt::AlignRight) x += area.width() - w;
-        path.addText(QPointF(x, top + line.y() + line.ascent()), font(), part);
+int KitLabel::heightForWidth(int width) const {
+    if (!_custom()) return QLabel::heightForWidth(width);
+    QTextLayout layout(text());
+    const QMargins m = contentsMargins();
+    return int(std::ceil(_layout(layout, width - m.left() - m.right() - 2 * _outline_px))) + m.top() + m.bottom() +
+           _outline_px;
+}
+
+QSize KitLabel::sizeHint() const {
+    QSize s = QLabel::sizeHint();
+    if (_outline_px > 0) s += QSize(_outline_px * 2, _outline_px);
+    return s;
+}
+
+QSize KitLabel::minimumSizeHint() const {
+    if (_break_anywhere) {
+        const QFontMetrics fm(font());
+        return QSize(fm.averageCharWidth() * 4 + 2 * _outline_px, fm.height() + _outline_px);
     }
+    QSize s = QLabel::minimumSizeHint();
+    if (_outline_px > 0) s += QSize(_outline_px * 2, _outline_px);
+    return s;
+}
+
+void KitLabel::paintEvent(QPaintEvent* event) {
+    if (!_custom() || text().isEmpty()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    // Lay the text out ourselves so the outline and long words follow the
+    // wrapping and the alignment.
+    const QRectF area =
+        QRectF(contentsRect()).adjusted(_outline_px, _outline_px / 2.0, -_outline_px, -_outline_px / 2.0);
+    QTextLayout layout(text());
+    const double height = _layout(layout, area.width());
+    double top = area.top();
+    if (alignment() & Qt::AlignVCenter)
+        top += (area.height() - height) / 2.0;
+    else if (alignment() & Qt::AlignBottom)
+        top += area.height() - height;
+
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    if (_outline_px <= 0) {
+        p.setPen(color());
+        layout.draw(&p, QPointF(area.left(), top));
+        return;
+    }
+    QPainterPath path;
+    const QFontMetricsF fm(font());
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        const QString part = text().mid(line.textStart(), line.textLength()).trimmed();
+        const double w = fm.horizontalAdvance(part);
+        double x = area.left();
+        if (alignment() & Qt::AlignHCenter)
+            x += (area.width() - w) / 2.0;
+        else if (alignment() & Qt::AlignRight)
+            x += area.width() - w;
+        path.addText(QPointF(x, top + line.y() + line.ascent()), font(), part);
+    }
     p.strokePath(path, QPen(_outline, _outline_px, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.fillPath(path, color());
 }

@@ -3,7 +3,10 @@
 #include <QColor>
 #include <QLabel>
 
-// A label that can carry a text outline (a stroke under the glyphs).
+class QTextLayout;
+
+// A label that can carry a text outline (a stroke under the glyphs) and can
+// break words that are longer than a line (seeds, keys).
 class KitLabel : public QLabel {
     Q_OBJECT
 public:
@@ -14,14 +17,23 @@ public:
     void set_outline(const QColor& color, int px);
     int outline_px() const { return _outline_px; }
     QColor outline_color() const { return _outline; }
+    // Wraps at words, and inside a word when it can't fit a line.
+    void set_break_anywhere(bool on);
+    bool break_anywhere() const { return _break_anywhere; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    bool _custom() const { return _outline_px > 0 || _break_anywhere; }
+    // Lays the text out in width; returns its height.
+    double _layout(QTextLayout& layout, double width) const;
+
     QColor _outline;
     int _outline_px = 0;
+    bool _break_anywhere = false;
 };

@@ -62,7 +62,7 @@ KitBox* PortraitScreen::kv_row(const QString& key, const QString& value, const Q
     k->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     KitLabel* v = UiKit::label(value, 22, value_color);
     v->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    v->setWordWrap(true);
+    v->set_break_anywhere(true);
     k->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     v->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     row->add(k, 1, Qt::AlignTop);
@@ -73,7 +73,7 @@ KitBox* PortraitScreen::kv_row(const QString& key, const QString& value, const Q
 KitLabel* PortraitScreen::empty_state(const QString& text) {
     KitLabel* l = UiKit::label(text, 22, UiKit::MUTED);
     l->setAlignment(Qt::AlignCenter);
-    l->setWordWrap(true);
+    l->set_break_anywhere(true);
     l->setMinimumHeight(120);
     return l;
 }

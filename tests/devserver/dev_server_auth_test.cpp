@@ -94,7 +94,9 @@ TEST_F(DevServerAuth, EndedTokensAre401WithTheRightReason) {
             const DevReply r = server->call("GET", path, {}, token);
             EXPECT_EQ(r.status, c.status) << int(c.end) << " " << path.toStdString();
             EXPECT_EQ(r.object().value("reason").toString(), c.reason);
-            if (c.status == 401) EXPECT_FALSE(r.object().value("message").toString().isEmpty());
+            if (c.status == 401) {
+                EXPECT_FALSE(r.object().value("message").toString().isEmpty());
+            }
         }
     }
 }

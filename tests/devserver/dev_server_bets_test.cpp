@@ -56,11 +56,13 @@ TEST_F(DevServerBets, RefusalsAre422WithTheTextsTheAppTellsApart) {
         const QJsonObject errors = r.object().value("errors").toObject();
         EXPECT_TRUE(errors.value(c.field).isArray()) << c.name << " " << r.body.constData();
         const QString text = errors.value(c.field).toArray().first().toString().toLower();
-        if (!c.must_contain.isEmpty()) EXPECT_TRUE(text.contains(c.must_contain)) << c.name;
-        // Only the short balance and the closed round may read as stopping texts.
-        if (c.must_contain.isEmpty())
+        if (!c.must_contain.isEmpty()) {
+            EXPECT_TRUE(text.contains(c.must_contain)) << c.name;
+        } else {
+            // Only the short balance and the closed round may read as stopping texts.
             EXPECT_FALSE(text.contains("closed") || text.contains("balance") || text.contains("insufficient"))
                 << c.name << ": " << text.toStdString();
+        }
     }
     EXPECT_EQ(server->balance(PLAYER), START_CENTS);
     EXPECT_TRUE(server->wallets().transactions(PLAYER).isEmpty());
@@ -204,8 +206,9 @@ TEST_F(DevServerBets, PlayerBetsPageAndFilter) {
         for (int i = 0; i < 7; ++i)
             ASSERT_EQ(place(WHEEL, token, bet_body(wheel_round, QString::number(i + 1), "10.00", key(++k))).status, 201);
         const QString ball_round = open_round_uuid("lucky-12-ball", token);
-        if (hour < 2)
+        if (hour < 2) {
             ASSERT_EQ(place("lucky-12-ball", token, bet_body(ball_round, "5", "10.00", key(++k))).status, 201);
+        }
         run_ms(3600 * 1000);
         token = login(PLAYER, PLAYER_PASS);
     }

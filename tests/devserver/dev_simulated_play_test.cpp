@@ -78,11 +78,13 @@ TEST_F(DevSimulatedPlay, BooksBalanceAndEveryDrawReDerives) {
             const QJsonObject round = cr.value("round").toObject();
             const QString uuid = round.value("uuid").toString();
             // The commitment of a round must never change once announced.
-            for (const QJsonObject r : {round, cr.value("next_round").toObject()}) {
+            for (const QJsonObject& r : {round, cr.value("next_round").toObject()}) {
                 const QString id = r.value("uuid").toString();
                 if (id.isEmpty()) continue;
                 auto [it, fresh] = committed_hash.emplace(id, r.value("server_seed_hash").toString());
-                if (!fresh) EXPECT_EQ(it->second, r.value("server_seed_hash").toString());
+                if (!fresh) {
+                    EXPECT_EQ(it->second, r.value("server_seed_hash").toString());
+                }
             }
             for (const auto& [user, token] : players) {
                 if (!chance(45)) continue;
@@ -248,7 +250,9 @@ TEST_F(DevSimulatedPlay, BooksBalanceAndEveryDrawReDerives) {
                           [int(SeededOutcome::list_index(seed, client, nonce, g.count))].toString()
                     : QString::number(SeededOutcome::index(seed, client, nonce, g.word, g.count) + 1);
             EXPECT_EQ(derived, f.value("winning_outcome").toString());
-            if (published_code.count(r->uuid)) EXPECT_EQ(derived, published_code[r->uuid]);
+            if (published_code.count(r->uuid)) {
+                EXPECT_EQ(derived, published_code[r->uuid]);
+            }
         }
     }
 }

@@ -118,7 +118,10 @@ protected:
     // What the app last said about each key.
     void sweep() {
         if (!screen || !screen->ledger) return;
-        for (const LedgerEntry& e : screen->ledger->all_entries()) app_state[e.key] = e.state;
+        for (const LedgerEntry& e : screen->ledger->all_entries()) {
+            app_state[e.key] = e.state;
+            if (e.state == LedgerEntry::REJECTED) reasons[e.key] = e.message;
+        }
     }
 
     bool chance(double p) { return std::bernoulli_distribution(p)(rng); }
@@ -148,7 +151,7 @@ protected:
         for (int i = 0; i < spots; ++i) {
             // Now and then a selection the server refuses.
             const QString spot = chance(0.05) ? QStringLiteral("13") : QString::number(pick(1, 12));
-            slip->add(spot, 100 * pick(1, 10));
+            slip->add(spot, std::max<qint64>(100, screen->min_cents) * pick(1, 5));
         }
         QList<BetOrder> orders;
         for (const BetSlip::Row& row : slip->entries()) {
@@ -207,6 +210,7 @@ protected:
     QString token;
     std::mt19937_64 rng;
     QHash<QString, QString> app_state;
+    QHash<QString, QString> reasons;
     int restarts = 0;
 };
 
@@ -271,6 +275,10 @@ TEST_F(BetFaultTest, NoBetPlacedTwiceNoneLostEachInTheServersState) {
     std::printf("%d bets, %d placed twice, %d lost, %d wrong state\n", static_cast<int>(app_state.size()), twice,
                 lost, wrong);
     std::printf("(%d on the server, %d restarts)\n", static_cast<int>(server_state.size()), restarts);
+    QHash<QString, int> why;
+    for (const QString& r : reasons) ++why[r];
+    for (auto it = why.cbegin(); it != why.cend(); ++it)
+        std::printf("  rejected %d: %s\n", it.value(), qPrintable(it.key()));
     EXPECT_GE(app_state.size(), wanted);
     EXPECT_EQ(twice, 0);
     EXPECT_EQ(lost, 0);

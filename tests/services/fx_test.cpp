@@ -3,7 +3,7 @@
 #include "ui/particle_burst.h"
 
 #include <QSignalSpy>
-#include <QVariantAnimation>
+#include "ui/tween.h"
 #include <QWidget>
 
 #include <cmath>
@@ -188,7 +188,7 @@ TEST_F(FxTest, FlightLiftIsCappedAndTheImageGoesAtTheEnd) {
     QImage tex(8, 8, QImage::Format_ARGB32);
     tex.fill(Qt::yellow);
     // 100 px apart: the curve rises 35 px, so the middle lies 17.5 px above the chord.
-    QVariantAnimation* a = fx()->fly(&layer, tex, QPointF(100, 300), QPointF(200, 300), QSizeF(20, 20), 0.3);
+    Tween* a = fx()->fly(&layer, tex, QPointF(100, 300), QPointF(200, 300), QSizeF(20, 20), 0.3);
     ASSERT_NE(a, nullptr);
     auto* image = static_cast<QWidget*>(a->parent());
     double highest = 300;

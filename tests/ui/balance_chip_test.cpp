@@ -49,8 +49,6 @@ TEST_F(BalanceChipTest, UncollectedHoldIsReleasedAfterItsTimeout) {
     clock->advance(7900);
     EXPECT_EQ(chip->shown_cents, 90000);
     const std::vector<qint64> seen = watch(700);
-    for (auto v : seen) printf("%lld ", (long long)v);
-    printf("\n");
     EXPECT_GT(seen.size(), 3u);
     EXPECT_EQ(seen.back(), 100000);
     EXPECT_EQ(chip->uncollected, 0);

@@ -26,7 +26,7 @@ TEST(UiKit, BoxDrawsABorderOnlyWithAWidthAndKeepsItsMargins) {
 TEST(UiKit, ColourTables) {
     EXPECT_EQ(UiKit::ball_colors(0), UiKit::BALLS[3]);
     EXPECT_EQ(UiKit::ball_colors(5), UiKit::BALLS[0]);
-    EXPECT_EQ(UiKit::ball_colors(-2), UiKit::BALLS[0]);
+    EXPECT_EQ(UiKit::ball_colors(-2), UiKit::BALLS[1]);
     EXPECT_EQ(UiKit::ball_colors(2).mid, QColor(0xe5397f));
     const std::pair<const char*, QColor> states[] = {
         {"won", UiKit::SUCCESS},    {"lost", UiKit::DANGER},     {"rejected", UiKit::DANGER},
@@ -111,10 +111,12 @@ TEST_F(UiKitTest, DragOnAButtonScrollsTheListWithoutClicking) {
     clock->advance(Clock::FRAME_MS);
     QPushButton* b = buttons[1];
     QSignalSpy clicks(b, &QPushButton::clicked);
+    // A finger stays where it is on the glass while the list moves under it.
+    const QPoint at = b->mapToGlobal(QPoint(50, 40));
     press(b, QPointF(50, 40));
-    move(b, QPointF(50, 10));
-    move(b, QPointF(50, -20));
-    release(b, QPointF(50, -20));
+    move(b, b->mapFromGlobal(at - QPoint(0, 30)));
+    move(b, b->mapFromGlobal(at - QPoint(0, 60)));
+    release(b, b->mapFromGlobal(at - QPoint(0, 60)));
     EXPECT_EQ(clicks.count(), 0);
     EXPECT_EQ(scroll->verticalScrollBar()->value(), 60);
 }

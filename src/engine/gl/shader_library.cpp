@@ -127,9 +127,8 @@ vec4 base_color() {
 }
 
 #ifndef SHADOW_PASS
-const vec2 TAPS[8] = vec2[8](vec2(-0.326, -0.406), vec2(-0.840, -0.074), vec2(-0.696, 0.457),
-                             vec2(-0.203, 0.621), vec2(0.962, -0.195), vec2(0.473, -0.480),
-                             vec2(0.519, 0.767), vec2(0.185, -0.893));
+// A rotated grid; each tap is itself a bilinear 2x2 comparison.
+const vec2 TAPS[4] = vec2[4](vec2(-0.38, -0.92), vec2(0.92, -0.38), vec2(0.38, 0.92), vec2(-0.92, 0.38));
 
 float shadow_at(vec3 geometric_normal) {
     vec4 sc = u_shadow_matrix * vec4(v_world + geometric_normal * u_shadow_normal_offset, 1.0);
@@ -137,8 +136,8 @@ float shadow_at(vec3 geometric_normal) {
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float ref = p.z - u_shadow_bias;
     float sum = 0.0;
-    for (int i = 0; i < 8; ++i) sum += texture(u_shadow_map, vec3(p.xy + TAPS[i] * u_shadow_radius, ref));
-    return sum / 8.0;
+    for (int i = 0; i < 4; ++i) sum += texture(u_shadow_map, vec3(p.xy + TAPS[i] * u_shadow_radius, ref));
+    return sum / 4.0;
 }
 
 float d_ggx(float n_h, float a) {
@@ -154,16 +153,6 @@ float v_smith(float n_v, float n_l, float a) {
     return 0.5 / max(gv + gl, 1e-5);
 }
 
-// Split-sum environment response for a flat ambient light (Karis' fit).
-vec3 env_brdf(vec3 f0, float rough, float n_v) {
-    const vec4 c0 = vec4(-1.0, -0.0275, -0.572, 0.022);
-    const vec4 c1 = vec4(1.0, 0.0425, 1.04, -0.04);
-    vec4 r = rough * c0 + c1;
-    float a004 = min(r.x * r.x, exp2(-9.28 * n_v)) * r.x + r.y;
-    vec2 ab = vec2(-1.04, 1.04) * a004 + r.zw;
-    return f0 * ab.x + ab.y;
-}
-
 struct Surface {
     vec3 n;
     vec3 v;
@@ -171,14 +160,12 @@ struct Surface {
     vec3 f0;
     float rough;
     float a;
+    vec3 rim;      // rim strength and tint for a white light; 0 without rim
 };
 
 void add_light(Surface s, vec3 l, vec3 radiance, inout vec3 diffuse, inout vec3 specular, inout vec3 rim) {
     // Rim light hugs the silhouette whether or not the light reaches the face.
-    if (u_rim > 0.0) {
-        float edge = pow(max(1e-4, 1.0 - max(dot(s.n, s.v), 0.0)), max(0.0, (1.0 - s.rough) * 16.0));
-        rim += edge * u_rim * mix(vec3(1.0), s.albedo, u_rim_tint) * radiance;
-    }
+    rim += s.rim * radiance;
     float n_l = dot(s.n, l);
     if (n_l <= 0.0) return;
     vec3 h = normalize(l + s.v);
@@ -238,6 +225,11 @@ void main() {
     s.rough = clamp(u_roughness, 0.03, 1.0);
     s.a = s.rough * s.rough;
     s.f0 = mix(vec3(0.16 * u_specular * u_specular), s.albedo, u_metallic);
+    s.rim = vec3(0.0);
+    if (u_rim > 0.0) {
+        float edge = pow(max(1e-4, 1.0 - max(dot(n, s.v), 0.0)), max(0.0, (1.0 - s.rough) * 16.0));
+        s.rim = edge * u_rim * mix(vec3(1.0), s.albedo, u_rim_tint);
+    }
     vec3 diffuse = vec3(0.0), specular = vec3(0.0), rim = vec3(0.0);
     for (int i = 0; i < u_dir_count; ++i) {
         vec3 radiance = u_dir_color[i];
@@ -250,9 +242,9 @@ void main() {
         float k = clamp(1.0 - pow(dist / max(u_point_range, 1e-4), 4.0), 0.0, 1.0);
         if (k > 0.0) add_light(s, d / max(dist, 1e-4), u_point_color * k * k, diffuse, specular, rim);
     }
-    float n_v = max(dot(n, s.v), 1e-4);
-    color = s.albedo * (1.0 - u_metallic) * (diffuse + u_ambient) + specular + rim
-          + u_ambient * env_brdf(s.f0, s.rough, n_v) + u_emission;
+    // Ambient light is diffuse only: with a transparent background there is
+    // no surrounding for glossy surfaces to mirror.
+    color = s.albedo * (1.0 - u_metallic) * (diffuse + u_ambient) + specular + rim + u_emission;
     color = to_srgb(color);
 #endif
     // Premultiplied output over a transparent clear.

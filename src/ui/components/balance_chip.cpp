@@ -12,7 +12,6 @@
 #include <QEasingCurve>
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QVariantAnimation>
 
 #include <cmath>
 
@@ -87,9 +86,7 @@ void BalanceChip::_show(qint64 cents) {
 }
 
 void BalanceChip::_stop_count() {
-    if (!_count) return;
-    _count->stop();
-    delete _count;
+    if (_count) _count->stop();
     _count = nullptr;
 }
 
@@ -104,14 +101,9 @@ void BalanceChip::_move_to(qint64 target, double seconds) {
         return;
     }
     if (shown_cents == target) return;
-    _count = new QVariantAnimation(this);
-    _count->setStartValue(double(shown_cents));
-    _count->setEndValue(double(target));
-    _count->setDuration(std::max(1, int(std::lround(seconds * 1000))));
-    _count->setEasingCurve(QEasingCurve::OutCubic);
-    connect(_count, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant& v) { _show(qint64(std::llround(v.toDouble()))); });
-    _count->start();
+    const qint64 from = shown_cents;
+    _count = Tween::run(this, seconds, QEasingCurve::OutCubic,
+                        [this, from, target](double k) { _show(qint64(std::llround(from + (target - from) * k))); });
 }
 
 void BalanceChip::_on_balance_changed() {
@@ -124,21 +116,19 @@ void BalanceChip::_bump() {
     if (!effect) return;
     ++bumps;
     effect->clear_pivot();
-    auto* a = new QVariantAnimation(this);
-    a->setStartValue(0.0);
-    a->setEndValue(0.28);
-    a->setDuration(280);
     QPointer<NodeEffect> guard(effect);
-    connect(a, &QVariantAnimation::valueChanged, this, [guard](const QVariant& v) {
-        if (!guard) return;
-        const double t = v.toDouble();
-        guard->set_scale(t < 0.1 ? 1.0 + 0.08 * t / 0.1 : 1.08 - 0.08 * (t - 0.1) / 0.18);
-    });
-    connect(a, &QVariantAnimation::finished, this, [this, guard]() {
-        if (guard) guard->set_scale(1.0);
-        NodeEffect::settle(this);
-    });
-    a->start(QAbstractAnimation::DeleteWhenStopped);
+    // Up over 0.1 s, back over 0.18 s, linear.
+    Tween::run_named(
+        QStringLiteral("mv_bump"), this, 0.28, QEasingCurve::Linear,
+        [guard](double k) {
+            if (!guard) return;
+            const double t = k * 0.28;
+            guard->set_scale(t < 0.1 ? 1.0 + 0.08 * t / 0.1 : 1.08 - 0.08 * (t - 0.1) / 0.18);
+        },
+        [this, guard]() {
+            if (guard) guard->set_scale(1.0);
+            NodeEffect::settle(this);
+        });
 }
 
 void BalanceChip::hold(qint64 cents, double timeout) {
@@ -174,24 +164,22 @@ void BalanceChip::pulse() {
     if (!effect) return;
     ++coin_pulses;
     effect->clear_pivot();
-    auto* a = new QVariantAnimation(_coin);
-    a->setStartValue(0.0);
-    a->setEndValue(0.22);
-    a->setDuration(220);
     QPointer<NodeEffect> guard(effect);
-    connect(a, &QVariantAnimation::valueChanged, _coin, [guard](const QVariant& v) {
-        if (!guard) return;
-        const double t = v.toDouble();
-        if (t < 0.06)
-            guard->set_scale(1.0 + 0.35 * t / 0.06);
-        else
-            guard->set_scale(1.35 - 0.35 * QEasingCurve(QEasingCurve::OutBack).valueForProgress((t - 0.06) / 0.16));
-    });
-    connect(a, &QVariantAnimation::finished, _coin, [this, guard]() {
-        if (guard) guard->set_scale(1.0);
-        NodeEffect::settle(_coin);
-    });
-    a->start(QAbstractAnimation::DeleteWhenStopped);
+    // To 1.35 over 0.06 s, back over 0.16 s with an overshoot.
+    Tween::run_named(
+        QStringLiteral("mv_pulse"), _coin, 0.22, QEasingCurve::Linear,
+        [guard](double k) {
+            if (!guard) return;
+            const double t = k * 0.22;
+            if (t < 0.06)
+                guard->set_scale(1.0 + 0.35 * t / 0.06);
+            else
+                guard->set_scale(1.35 - 0.35 * QEasingCurve(QEasingCurve::OutBack).valueForProgress((t - 0.06) / 0.16));
+        },
+        [this, guard]() {
+            if (guard) guard->set_scale(1.0);
+            NodeEffect::settle(_coin);
+        });
 }
 
 QPointF BalanceChip::coin_global_center() const {

@@ -3,9 +3,12 @@
 #include "ui/kit_panel.h"
 
 #include <QPointF>
+#include <QPointer>
+
+#include "ui/tween.h"
 
 class KitLabel;
-class QVariantAnimation;
+class Tween;
 
 // The pill with a coin and the player's balance. It follows the wallet with
 // a short count, and can hold back part of the balance (a payout whose coins
@@ -53,7 +56,7 @@ private:
     QWidget* _coin;
     KitLabel* _value;
     KitLabel* _unit;
-    QVariantAnimation* _count = nullptr;
+    QPointer<Tween> _count;
     int _release_generation = 0;
     bool _shown_once = false;
 };

@@ -5,6 +5,7 @@
 #include "ui/kit_label.h"
 #include "ui/kit_panel.h"
 #include "ui/node_effect.h"
+#include "ui/tween.h"
 #include "ui/ui_kit.h"
 
 #include <QEasingCurve>
@@ -12,7 +13,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 #include <algorithm>
 
@@ -52,38 +52,25 @@ void Modal::_enter() {
     const int width = std::min(_max_width, window->width() - WINDOW_MARGIN);
     _card->setMinimumWidth(width);
     _card->setMaximumWidth(width);
-    NodeEffect* dim = NodeEffect::on(this);
-    NodeEffect* pop = NodeEffect::on(_card);
+    QPointer<NodeEffect> dim = NodeEffect::on(this);
+    QPointer<NodeEffect> pop = NodeEffect::on(_card);
     if (dim) dim->set_opacity(0.0);
     if (pop) {
         pop->set_pivot(QPointF(width / 2.0, 0.0));
         pop->set_scale(START_SCALE);
     }
-    auto* fade = new QVariantAnimation(this);
-    fade->setStartValue(0.0);
-    fade->setEndValue(1.0);
-    fade->setDuration(int(FADE_SECONDS * 1000));
-    connect(fade, &QVariantAnimation::valueChanged, this, [dim](const QVariant& v) {
-        if (dim) dim->set_opacity(v.toDouble());
-    });
-    connect(fade, &QVariantAnimation::finished, this, [this, dim]() {
-        if (dim) dim->set_opacity(1.0);
-        NodeEffect::settle(this);
-    });
-    fade->start(QAbstractAnimation::DeleteWhenStopped);
-    auto* grow = new QVariantAnimation(this);
-    grow->setStartValue(START_SCALE);
-    grow->setEndValue(1.0);
-    grow->setDuration(int(POP_SECONDS * 1000));
-    grow->setEasingCurve(QEasingCurve::OutBack);
-    connect(grow, &QVariantAnimation::valueChanged, this, [pop](const QVariant& v) {
-        if (pop) pop->set_scale(v.toDouble());
-    });
-    connect(grow, &QVariantAnimation::finished, this, [this, pop]() {
-        if (pop) pop->set_scale(1.0);
-        NodeEffect::settle(_card);
-    });
-    grow->start(QAbstractAnimation::DeleteWhenStopped);
+    Tween::run(
+        this, FADE_SECONDS, QEasingCurve::Linear,
+        [dim](double k) {
+            if (dim) dim->set_opacity(k);
+        },
+        [this]() { NodeEffect::settle(this); });
+    Tween::run(
+        this, POP_SECONDS, QEasingCurve::OutBack,
+        [pop](double k) {
+            if (pop) pop->set_scale(START_SCALE + (1.0 - START_SCALE) * k);
+        },
+        [this]() { NodeEffect::settle(_card); });
 }
 
 QPushButton* Modal::add_close(const QString& text) {

@@ -7,7 +7,6 @@
 #include <QEasingCurve>
 #include <QPainter>
 #include <QPainterPath>
-#include <QVariantAnimation>
 
 #include <cmath>
 #include <numbers>
@@ -50,11 +49,8 @@ void TimerRing::_on_frame(double dt) {
 void TimerRing::set_locked(bool on) {
     if (on == _locked) return;
     _locked = on;
-    if (_lock_anim) {
-        _lock_anim->stop();
-        delete _lock_anim;
-        _lock_anim = nullptr;
-    }
+    if (_lock_anim) _lock_anim->stop();
+    _lock_anim = nullptr;
     if (!on) {
         _lift = 0.0;
         update();
@@ -63,20 +59,16 @@ void TimerRing::set_locked(bool on) {
     ++lock_animations;
     _lift = 1.0;
     const double seconds = Fx::instance() ? Fx::instance()->dur(LOCK_SECONDS) : LOCK_SECONDS;
-    _lock_anim = new QVariantAnimation(this);
-    _lock_anim->setStartValue(1.0);
-    _lock_anim->setEndValue(0.0);
-    _lock_anim->setDuration(std::max(1, int(std::lround(seconds * 1000))));
-    _lock_anim->setEasingCurve(QEasingCurve::OutBounce);
-    connect(_lock_anim, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        _lift = v.toDouble();
-        update();
-    });
-    connect(_lock_anim, &QVariantAnimation::finished, this, [this]() {
-        _lift = 0.0;
-        update();
-    });
-    _lock_anim->start();
+    _lock_anim = Tween::run(
+        this, seconds, QEasingCurve::OutBounce,
+        [this](double k) {
+            _lift = 1.0 - k;
+            update();
+        },
+        [this]() {
+            _lift = 0.0;
+            update();
+        });
     update();
 }
 

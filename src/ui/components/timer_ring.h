@@ -3,9 +3,12 @@
 #include "ui/ui_kit.h"
 
 #include <QColor>
+#include <QPointer>
+
+#include "ui/tween.h"
 #include <QWidget>
 
-class QVariantAnimation;
+class Tween;
 
 // The round countdown: a bezel with a filling arc, big seconds, a caption,
 // an urgent pulse on each new second, and a padlock while betting is closed.
@@ -56,5 +59,5 @@ private:
     double _pulse = 0.0;
     double _lift = 0.0;
     bool _pulsing = false;
-    QVariantAnimation* _lock_anim = nullptr;
+    QPointer<Tween> _lock_anim;
 };

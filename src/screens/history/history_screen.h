@@ -1,0 +1,81 @@
+#pragma once
+
+#include "services/api.h"
+#include "ui/portrait_screen.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+#include <qcoro/qcorotask.h>
+
+class KitBox;
+class QComboBox;
+class QPushButton;
+
+// The phone bet history: the player's bets page by page, by period and game.
+class HistoryScreen : public PortraitScreen {
+    Q_OBJECT
+public:
+    // Period key -> caption, in button order; the empty key is every period.
+    static inline const QList<QPair<QString, QString>> PERIODS{
+        {"", "All"}, {"today", "Today"}, {"yesterday", "Yesterday"}, {"week", "This week"}, {"month", "This month"},
+    };
+    // Bet status -> badge text; a status not listed reads in title case.
+    static inline const QMap<QString, QString> STATE_TEXT{
+        {"accepted", "Awaiting result"}, {"won", "Won"},           {"lost", "Lost"},       {"void", "Void"},
+        {"refunded", "Refunded"},        {"reversed", "Reversed"}, {"pending", "Pending"},
+    };
+    static inline const QString ALL_GAMES = QStringLiteral("All games");
+    static inline const QString NO_BETS = QStringLiteral("No bets yet. Your plays will appear here.");
+    static inline const QString NO_MATCH = QStringLiteral("No bets match these filters.");
+    static constexpr qint64 DAY_S = 86400;
+
+    explicit HistoryScreen(QWidget* parent = nullptr);
+
+    // The bounds of a period ("from", and "to" for yesterday) as UTC texts,
+    // for a device at now_s (Unix seconds) whose local time is bias_min
+    // minutes ahead of UTC. Empty for "" and for an unknown key.
+    static QMap<QString, QString> period_query(const QString& key, qint64 now_s, int bias_min);
+    // What the bet was on: "Number 7", "Red", "Dozen 2".
+    static QString spot_text(const QJsonObject& bet);
+    static QString state_text(const QString& status);
+    static QWidget* bet_row(const QJsonObject& bet);
+    // The device's current offset from UTC in minutes (east positive).
+    static int local_bias_minutes();
+
+    QueryMap bets_query(qint64 now_s, int bias_min) const;
+
+    QCoro::Task<> _load(bool reset);
+    void _set_filter(const QString& key);
+    void _set_game(int index);
+    QCoro::Task<> _load_games();
+    void show_games(const QJsonArray& server_games);
+
+    // The parts tests and the screenshot tool look at.
+    QList<QPushButton*> period_buttons;
+    QComboBox* game_picker = nullptr;
+    KitBox* bet_list = nullptr;
+    QPushButton* load_more = nullptr;
+
+    QString filter() const { return _filter; }
+    QString game() const { return _game; }
+    QStringList game_slugs() const { return _game_slugs; }
+    int page() const { return _page; }
+    int last_page() const { return _last_page; }
+    bool loading() const { return _loading; }
+    bool again() const { return _again; }
+
+private:
+    QString _filter;
+    QString _game;
+    QStringList _game_slugs{QString()};
+    int _page = 0;
+    int _last_page = 1;
+    bool _loading = false;
+    bool _again = false;
+};
