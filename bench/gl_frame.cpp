@@ -1,6 +1,7 @@
 // One frame of a dice-stage-sized 3D scene (about 15,000 triangles) at
 // 1280x560 at each quality tier, as a share of the 16.7 ms frame budget.
-// `bench_gl_frame --png DIR` also writes each tier's picture.
+// `bench_gl_frame --png DIR` also writes each tier's picture, and the bare
+// test scene's.
 // Run it where OpenGL is available (e.g. under xvfb-run).
 
 #include "../tests/gl/gl_test_scene.h"
@@ -53,7 +54,7 @@ void add_stage_load(GlTestScene& s) {
         root->make_child<MeshInstance3D>(rail_z, lacquer)->set_position({4.1f * float(side), 0.1f, 0});
     }
     auto gold = Material::lit(QColor(0xe3, 0xb0, 0x4b), 0.28f, 0.8f, 0.6f);
-    auto* dots = root->make_child<MeshInstance3D>(std::shared_ptr<Mesh>(Mesh::sphere(0.05f, 6, 3)), gold);
+    auto* dots = root->make_child<MeshInstance3D>(Mesh::sphere(0.05f, 6, 3), gold);
     std::vector<QMatrix4x4> at;
     for (int k = 0; k < 36; ++k) {
         QMatrix4x4 m;
@@ -65,17 +66,17 @@ void add_stage_load(GlTestScene& s) {
 
     auto bowl = Material::lit(QColor(0xb3, 0x14, 0x1e), 0.18f, 0.85f);
     bowl->clearcoat = 0.6f;
-    root->make_child<MeshInstance3D>(std::shared_ptr<Mesh>(Mesh::sphere(0.6f, 40, 20)), bowl)
+    root->make_child<MeshInstance3D>(Mesh::sphere(0.6f, 40, 20), bowl)
         ->set_position({2.6f, 0.6f, -0.9f});
     QImage streaks(256, 8, QImage::Format_ARGB32_Premultiplied);
     streaks.fill(QColor(255, 255, 255, 40));
     auto glass = Material::glass(QColor::fromRgbF(0.82f, 0.9f, 1.0f), std::make_shared<Texture>(streaks));
-    auto* shell = root->make_child<MeshInstance3D>(std::shared_ptr<Mesh>(Mesh::sphere(1.0f, 48, 24)), glass);
+    auto* shell = root->make_child<MeshInstance3D>(Mesh::sphere(1.0f, 48, 24), glass);
     shell->set_position({-1.1f, 0.6f, 0.4f});
     shell->set_cast_shadow(false);
 
     auto chip = Material::lit(QColor(0x26, 0x5c, 0xdb), 0.45f, 0.35f);
-    auto* chips = root->make_child<MeshInstance3D>(std::shared_ptr<Mesh>(Mesh::box({0.5f, 0.11f, 0.5f})), chip);
+    auto* chips = root->make_child<MeshInstance3D>(Mesh::box({0.5f, 0.11f, 0.5f}), chip);
     std::vector<QMatrix4x4> stack;
     for (int z = 0; z < 6; ++z)
         for (int k = 0; k < 6; ++k) {
@@ -131,6 +132,8 @@ int main(int argc, char** argv) {
             std::printf("3D rendering unavailable: %s\n", qPrintable(scene.renderer.error()));
             return 1;
         }
+        if (!png_dir.isEmpty() && scene.renderer.render())
+            scene.renderer.image().save(QStringLiteral("%1/gl_test_scene_%2.png").arg(png_dir, names[q]));
         add_stage_load(scene);
         for (int i = 0; i < WARMUP_FRAMES; ++i) scene.renderer.render();
         // The median frame, and the best one (least disturbed by other work
@@ -145,9 +148,9 @@ int main(int argc, char** argv) {
         std::sort(ms.begin(), ms.end());
         const double median = ms[ms.size() / 2], best = ms.front();
         const QSize px = scene.renderer.pixel_size();
-        std::printf("%-6s %4dx%-4d msaa %dx shadows %-3s %6d triangles %3d draws: median %6.2f ms = %.2f frames, "
-                    "best %6.2f ms = %.2f frames of 16.7 ms\n",
-                    names[q], px.width(), px.height(), scene.renderer.msaa(),
+        std::printf("%-6s %4dx%-4d msaa %dx (device %dx) shadows %-3s %6d triangles %3d draws: median %6.2f ms = "
+                    "%.2f frames, best %6.2f ms = %.2f frames of 16.7 ms\n",
+                    names[q], px.width(), px.height(), scene.renderer.msaa(), scene.renderer.samples_in_use(),
                     scene.renderer.shadows_enabled() ? "on" : "off", scene.renderer.last_triangles(),
                     scene.renderer.last_draw_calls(), median, median / FRAME_MS, best, best / FRAME_MS);
         if (!png_dir.isEmpty()) scene.renderer.image().save(QStringLiteral("%1/gl_scene_%2.png").arg(png_dir, names[q]));

@@ -1,5 +1,4 @@
 #include "engine/clock.h"
-#include "screens/start/start_screen.h"
 #include "services/build_info.h"
 #include "services/router.h"
 #include "services/services.h"
@@ -19,11 +18,6 @@ int main(int argc, char** argv) {
     Services services(options);
 
     Router* router = services.router();
-    if (!qEnvironmentVariableIsEmpty("MIROVEL_DEMO_USER")) {
-        QObject::connect(router, &Router::route_changed, router, [router]() {
-            if (auto* start = qobject_cast<StartScreen*>(router->current_screen())) start->sign_in();
-        });
-    }
     router->go(QStringLiteral("splash"));
     router->show_window();
     return app.exec();

@@ -1,14 +1,25 @@
 #include "screens/screen_table.h"
 
-#include "screens/start/start_screen.h"
+#include "screens/login/login_screen.h"
+#include "screens/splash/splash_screen.h"
+#include "screens/gullak/gullak_screen.h"
+#include "screens/history/history_screen.h"
+#include "screens/profile/profile_screen.h"
+#include "screens/settings/settings_screen.h"
+#include "screens/wallet/wallet_screen.h"
 
 #include <QHash>
 
 namespace {
 QHash<QString, ScreenTable::Factory>& table() {
     static QHash<QString, ScreenTable::Factory> screens{
-        // The foundation's start screen stands in for the splash until it lands.
-        {QStringLiteral("screens/splash/splash"), []() -> QWidget* { return new StartScreen; }},
+        {QStringLiteral("screens/splash/splash"), []() -> QWidget* { return new SplashScreen; }},
+        {QStringLiteral("screens/login/login"), []() -> QWidget* { return new LoginScreen; }},
+        {QStringLiteral("screens/wallet/wallet"), []() -> QWidget* { return new WalletScreen; }},
+        {QStringLiteral("screens/history/history"), []() -> QWidget* { return new HistoryScreen; }},
+        {QStringLiteral("screens/profile/profile"), []() -> QWidget* { return new ProfileScreen; }},
+        {QStringLiteral("screens/settings/settings"), []() -> QWidget* { return new SettingsScreen; }},
+        {QStringLiteral("screens/gullak/gullak"), []() -> QWidget* { return new GullakScreen; }},
     };
     return screens;
 }

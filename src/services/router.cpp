@@ -171,7 +171,9 @@ QCoro::Task<> Router::go(QString route, QVariantMap with_params) {
         }
         // A shell page: in place when the shell is already showing.
         QWidget* screen = current_screen();
+        // The shell offers show_page(QString, QVariantMap) as an invokable.
         if (_resource == DESKTOP_SHELL && !_switching && screen &&
+            screen->metaObject()->indexOfMethod("show_page(QString,QVariantMap)") >= 0 &&
             QMetaObject::invokeMethod(screen, "show_page", Q_ARG(QString, route), Q_ARG(QVariantMap, with_params)))
             co_return;
         QVariantMap shell_params = with_params;

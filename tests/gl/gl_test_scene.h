@@ -58,7 +58,7 @@ struct GlTestScene {
         back->set_rotation_degrees(-20, 180);
 
         auto felt_mat = Material::lit(FELT, 0.95f, 0.12f);
-        felt = s->root()->make_child<MeshInstance3D>(std::shared_ptr<Mesh>(Mesh::plane(8.0f, 5.0f)), felt_mat);
+        felt = s->root()->make_child<MeshInstance3D>(Mesh::plane(8.0f, 5.0f), felt_mat);
 
         atlas = std::make_shared<Texture>(paint_atlas(MARK));
         atlas->set_anisotropic(true);
@@ -66,7 +66,7 @@ struct GlTestScene {
         cube_material->albedo_texture = atlas;
         cube_material->rim = 0.15f;
         cube_material->rim_tint = 0.6f;
-        cube_mesh.reset(Mesh::rounded_cube(0.2f, 16));
+        cube_mesh = Mesh::rounded_cube(0.2f, 16);
         cube = s->root()->make_child<MeshInstance3D>(cube_mesh, cube_material);
         QMatrix4x4 m;
         m.translate(cube_centre);

@@ -6,6 +6,10 @@
 #include <QPointF>
 #include <QtGlobal>
 
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
 #include <gtest/gtest.h>
 
 // Pixel reading for the renderer tests: pictures are premultiplied and may be

@@ -32,7 +32,7 @@ TEST(GlHeadless, RendererFailsAsAValueAndSaysSoOnce) {
     for (OffscreenRenderer* r : {&first, &second}) {
         EXPECT_FALSE(r->available());
         EXPECT_FALSE(r->error().isEmpty());
-        r->scene()->root()->make_child<MeshInstance3D>(std::shared_ptr<Mesh>(Mesh::box({1, 1, 1})), nullptr);
+        r->scene()->root()->make_child<MeshInstance3D>(Mesh::box({1, 1, 1}), nullptr);
         r->apply_quality(OffscreenRenderer::HIGH);
         r->request_render();
         EXPECT_FALSE(r->render());

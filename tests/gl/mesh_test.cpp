@@ -27,19 +27,16 @@ void expect_wound_front_out(const Mesh& m, const char* name) {
 }  // namespace
 
 TEST(Mesh, PrimitivesRunClockwiseFromOutside) {
-    const std::pair<const char*, Mesh*> meshes[] = {
+    const std::pair<const char*, std::shared_ptr<Mesh>> meshes[] = {
         {"plane", Mesh::plane(2, 1)},          {"quad", Mesh::quad(1, 2, {0, 0.5f, 0})},
         {"box", Mesh::box({1, 2, 3})},         {"sphere", Mesh::sphere(0.5f, 12, 6)},
         {"rounded_cube", Mesh::rounded_cube(0.2f, 8)},
     };
-    for (const auto& [name, raw] : meshes) {
-        std::unique_ptr<Mesh> m(raw);
-        expect_wound_front_out(*m, name);
-    }
+    for (const auto& [name, m] : meshes) expect_wound_front_out(*m, name);
 }
 
 TEST(Mesh, RoundedCubeSpansTheUnitCubeAndMapsEachFaceToItsCell) {
-    std::unique_ptr<Mesh> m(Mesh::rounded_cube(0.2f, 8));
+    const auto m = Mesh::rounded_cube(0.2f, 8);
     EXPECT_LT((m->bounds_min() - QVector3D(-0.5f, -0.5f, -0.5f)).length(), 1e-5f);
     EXPECT_LT((m->bounds_max() - QVector3D(0.5f, 0.5f, 0.5f)).length(), 1e-5f);
     EXPECT_EQ(m->triangle_count(), 6 * 8 * 8 * 2);
@@ -59,13 +56,13 @@ TEST(Mesh, RoundedCubeSpansTheUnitCubeAndMapsEachFaceToItsCell) {
 
 TEST(Mesh, TangentsFollowTheTextureRightwardAcrossTheNormal) {
     // On the up-facing plane u runs with +x and v with +z.
-    std::unique_ptr<Mesh> plane(Mesh::plane(1, 1));
+    const auto plane = Mesh::plane(1, 1);
     for (const QVector4D& t : plane->surface(0).tangents) {
         EXPECT_LT((t.toVector3D() - QVector3D(1, 0, 0)).length(), 1e-5f);
         // n x t = (0,1,0) x (1,0,0) = -z, against v's +z: handedness -1.
         EXPECT_FLOAT_EQ(t.w(), -1.0f);
     }
-    std::unique_ptr<Mesh> sphere(Mesh::sphere(1, 16, 8));
+    const auto sphere = Mesh::sphere(1, 16, 8);
     const Mesh::Surface& s = sphere->surface(0);
     for (size_t i = 0; i < s.tangents.size(); ++i) {
         const QVector3D t = s.tangents[i].toVector3D();

@@ -195,7 +195,7 @@ TEST_F(GlSceneTest, BlendedQuadsChangeWhatIsUnderThem) {
     };
     for (const Case& c : cases) {
         auto* quad = s.renderer.scene()->root()->make_child<MeshInstance3D>(
-            std::shared_ptr<Mesh>(Mesh::plane(1, 1)), Material::unlit(c.color, {}, c.blend));
+            Mesh::plane(1, 1), Material::unlit(c.color, {}, c.blend));
         quad->set_position(at);
         render();
         const QRgb after = pixel_of(r, at);
@@ -214,7 +214,7 @@ TEST_F(GlSceneTest, BackFacesAreCulledUnlessDoubleSided) {
     // (the camera) unless turned round.
     const QVector3D at(2.0f, 0.5f, 1.0f);
     auto material = Material::unlit(QColor(255, 0, 255));
-    auto* card = s.renderer.scene()->root()->make_child<MeshInstance3D>(std::shared_ptr<Mesh>(Mesh::quad(0.6f, 0.6f)),
+    auto* card = s.renderer.scene()->root()->make_child<MeshInstance3D>(Mesh::quad(0.6f, 0.6f),
                                                                        material);
     struct Case {
         float turn;
@@ -258,7 +258,7 @@ TEST_F(GlSceneTest, HiddenParentHidesItsSubtree) {
 
 TEST_F(GlSceneTest, InstancedBatchDrawsEveryInstanceInOneCall) {
     auto* batch = s.renderer.scene()->root()->make_child<MeshInstance3D>(
-        std::shared_ptr<Mesh>(Mesh::box({0.3f, 0.3f, 0.3f})), Material::unlit(QColor(255, 255, 0)));
+        Mesh::box({0.3f, 0.3f, 0.3f}), Material::unlit(QColor(255, 255, 0)));
     const QVector3D origin(0.5f, 0.15f, 0.0f);
     batch->set_position(origin);
     std::vector<QMatrix4x4> at(4);
@@ -291,7 +291,7 @@ TEST_F(GlSceneTest, AlphaScissorCutsTheSurfaceAndItsShadow) {
     material->alpha_scissor = 0.5f;
     material->double_sided = true;
     auto* roof = s.renderer.scene()->root()->make_child<MeshInstance3D>(
-        std::shared_ptr<Mesh>(Mesh::plane(2.0f, Z1 - Z0)), material);
+        Mesh::plane(2.0f, Z1 - Z0), material);
     roof->set_position({2.5f, H, (Z0 + Z1) / 2});
 
     const QVector3D to_light = -s.key->direction();
@@ -333,7 +333,7 @@ TEST_F(GlSceneTest, PointLightBrightensWithinItsRange) {
 TEST_F(GlSceneTest, GlassIsClearFaceOnAndDenseAtItsSilhouette) {
     auto glass = Material::glass(QColor::fromRgbF(0.82f, 0.9f, 1.0f), nullptr);
     const QVector3D at(2.2f, 0.8f, 0.6f);
-    auto* shell = s.renderer.scene()->root()->make_child<MeshInstance3D>(std::shared_ptr<Mesh>(Mesh::sphere(0.6f, 48, 24)),
+    auto* shell = s.renderer.scene()->root()->make_child<MeshInstance3D>(Mesh::sphere(0.6f, 48, 24),
                                                                         glass);
     shell->set_position(at);
     // Only ambient light, so no highlight sits on the middle.

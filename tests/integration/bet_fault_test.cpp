@@ -19,6 +19,7 @@
 
 #include <QCoreApplication>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -161,6 +162,7 @@ protected:
                                       {"amount", Points::to_api(row.cents)},
                                       {"idempotency_key", Idempotency::new_key("sw")}};
             orders.append(BetOrder{row.spot, row.cents, payload});
+            generated.insert(payload["idempotency_key"].toString());
         }
         return orders;
     }
@@ -211,6 +213,8 @@ protected:
     std::mt19937_64 rng;
     QHash<QString, QString> app_state;
     QHash<QString, QString> reasons;
+    // Every key handed to the app, one per bet.
+    QSet<QString> generated;
     int restarts = 0;
 };
 
@@ -249,8 +253,10 @@ TEST_F(BetFaultTest, NoBetPlacedTwiceNoneLostEachInTheServersState) {
     int twice = 0, lost = 0, wrong = 0;
     for (auto it = copies.cbegin(); it != copies.cend(); ++it) {
         if (it.value() > 1) twice += it.value() - 1;
+        // Under a key no bet was given: some bet was placed a second time.
+        if (!generated.contains(it.key())) ++twice;
         // A bet on the server that the app never recorded: the player cannot know of it.
-        if (!app_state.contains(it.key())) ++lost;
+        else if (!app_state.contains(it.key())) ++lost;
     }
     // Debited more often than the server holds bets: a bet paid for twice.
     twice += std::max(0, bet_debits - static_cast<int>(server_state.size()));

@@ -54,6 +54,18 @@ protected:
     std::vector<Built> built;
 };
 
+// Stands in for the desktop shell: records the pages it is asked for.
+class FakeShell : public QWidget {
+    Q_OBJECT
+public:
+    QStringList pages;
+    Q_INVOKABLE void show_page(const QString& key, const QVariantMap& with_params) {
+        pages << key;
+        Router::instance()->params = with_params;
+        Router::instance()->current = key;
+    }
+};
+
 QStringList toast_texts(Router* r) {
     QStringList out;
     for (QWidget* t : r->toasts())
@@ -142,12 +154,14 @@ TEST_F(RouterTest, UnknownRouteChangesNothing) {
 }
 
 TEST_F(RouterTest, RoutesWithoutAScreenShowThePlaceholder) {
-    router()->go("history");
+    const QString route = QStringLiteral("app_update");
+    if (ScreenTable::has(Router::SCREENS().value(route))) GTEST_SKIP() << "the update screen exists";
+    router()->go(route);
     settle();
     auto* screen = qobject_cast<PlaceholderScreen*>(router()->current_screen());
     ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(screen->route(), "history");
-    EXPECT_EQ(router()->current, "history");
+    EXPECT_EQ(screen->route(), route);
+    EXPECT_EQ(router()->current, route);
 }
 
 TEST_F(RouterTest, AtMostThreeToastsOldestGoesFirst) {
@@ -255,3 +269,26 @@ TEST_F(RouterTest, DesktopRoutesGoToTheDesktopScreens) {
     EXPECT_FALSE(router()->landscape);
     EXPECT_EQ(router()->stage()->base_size(), Router::DESKTOP_PORTRAIT_SIZE);
 }
+
+TEST_F(RouterTest, DesktopShellPagesChangeInPlaceWithoutAFade) {
+    BuildFeatures desktop = dev_features();
+    desktop.desktop = true;
+    make_services(desktop);
+    FakeShell* shell = nullptr;
+    stood_in << Router::DESKTOP_SHELL;
+    ScreenTable::set(Router::DESKTOP_SHELL, [&shell]() -> QWidget* { return shell = new FakeShell; });
+    router()->go("lobby");
+    settle();
+    ASSERT_NE(shell, nullptr);
+    EXPECT_EQ(router()->params.value("page").toString(), "lobby");
+    FakeShell* first = shell;
+    router()->go("wallet", {{"x", 1}});
+    EXPECT_FALSE(router()->switching());
+    EXPECT_DOUBLE_EQ(router()->fade_alpha(), 0.0);
+    EXPECT_EQ(shell, first);
+    EXPECT_EQ(first->pages, QStringList{"wallet"});
+    EXPECT_EQ(router()->current, "wallet");
+    EXPECT_EQ(router()->params, (QVariantMap{{"x", 1}}));
+}
+
+#include "router_test.moc"

@@ -1,12 +1,18 @@
 // Renders a named screen or widget state of the app to a PNG, offscreen.
 //
-//   screenshot <state> <out.png> [--size WxH] [--quality 0|1|2] [--desktop]
+//   screenshot <state> <out.png> [--size WxH] [--quality 0|1|2] [--desktop] [--live] [--scroll PX]
+//
+// --live signs in to a local game server started inside the tool, with a
+// demo player who has played a few rounds; --scroll scrolls the screen's
+// list down by PX before the picture is taken.
 //
 // States:
 //   gallery          every kit widget in its states
 //   route:<name>     a named route as the navigation service opens it
 //   toasts           three toasts over a placeholder screen
 //   quit             the exit confirmation over a placeholder screen
+
+#include "live_session.h"
 
 #include "engine/clock.h"
 #include "engine/stage.h"
@@ -21,6 +27,8 @@
 #include <QGraphicsScene>
 #include <QImage>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -37,7 +45,7 @@ void settle(Clock& clock, int ms) {
 int usage() {
     std::fprintf(stderr,
                  "usage: screenshot <gallery|route:NAME|toasts|quit> <out.png> [--size WxH] [--quality 0|1|2] "
-                 "[--desktop]\n");
+                 "[--desktop] [--live] [--scroll PX]\n");
     return 2;
 }
 }  // namespace
@@ -53,12 +61,18 @@ int main(int argc, char** argv) {
     QSize size;
     int quality = Fx::HIGH;
     QStringList app_args;
+    bool live = false;
+    int scroll_px = 0;
     for (int i = 3; i < args.size(); ++i) {
         if (args[i] == "--size" && i + 1 < args.size()) {
             const QStringList wh = args[++i].split('x');
             if (wh.size() == 2) size = QSize(wh[0].toInt(), wh[1].toInt());
         } else if (args[i] == "--quality" && i + 1 < args.size()) {
             quality = args[++i].toInt();
+        } else if (args[i] == "--scroll" && i + 1 < args.size()) {
+            scroll_px = args[++i].toInt();
+        } else if (args[i] == "--live") {
+            live = true;
         } else if (args[i] == "--desktop") {
             app_args << "--desktop";
         } else {
@@ -74,6 +88,14 @@ int main(int argc, char** argv) {
     Services services(options);
     services.fx()->set_quality(quality);
     services.wallet()->set_balance(1248000);
+    LiveSession session(clock);
+    if (live) {
+        const QString error = session.start(services);
+        if (!error.isEmpty()) {
+            std::fprintf(stderr, "live session: %s\n", qPrintable(error));
+            return 1;
+        }
+    }
     Router* router = services.router();
     Stage* stage = router->stage();
 
@@ -98,6 +120,11 @@ int main(int argc, char** argv) {
         stage->show();
         router->go(route);
         settle(clock, 600);
+        // The screen's requests go to the server on this thread.
+        if (live) session.pump(400);
+        if (scroll_px > 0 && router->current_screen())
+            if (auto* area = router->current_screen()->findChild<QScrollArea*>())
+                area->verticalScrollBar()->setValue(scroll_px);
         if (state == "toasts") {
             router->toast(QStringLiteral("Bets are open for this round."), QStringLiteral("info"), 30);
             router->toast(QStringLiteral("This game is not available in this version."), QStringLiteral("warn"), 30);

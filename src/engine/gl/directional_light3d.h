@@ -11,9 +11,9 @@ public:
     float energy = 1.0f;
     bool visible = true;
 
-    // Orthographic shadow map: depth bias (world units), blur (a soft edge of
-    // about this many shadow texels) and the distance from the camera up to
-    // which shadows are drawn.
+    // Orthographic shadow map: depth bias (world units), blur (the edge's
+    // softness, in texels of a map that would span the whole shadow distance)
+    // and the distance from the camera up to which shadows are drawn.
     bool shadow = false;
     float shadow_bias = 0.04f;
     float shadow_blur = 1.0f;

@@ -138,8 +138,8 @@ QVector3D Mesh::bounds_max() const {
     return any ? m : QVector3D();
 }
 
-Mesh* Mesh::plane(float w, float d) {
-    auto* m = new Mesh;
+std::shared_ptr<Mesh> Mesh::plane(float w, float d) {
+    auto m = std::make_shared<Mesh>();
     Surface& s = m->add_surface();
     const float hw = w / 2, hd = d / 2;
     const QVector3D up(0, 1, 0);
@@ -149,8 +149,8 @@ Mesh* Mesh::plane(float w, float d) {
     return m;
 }
 
-Mesh* Mesh::quad(float w, float h, const QVector3D& offset) {
-    auto* m = new Mesh;
+std::shared_ptr<Mesh> Mesh::quad(float w, float h, const QVector3D& offset) {
+    auto m = std::make_shared<Mesh>();
     Surface& s = m->add_surface();
     const float hw = w / 2, hh = h / 2;
     const QVector3D f(0, 0, 1);
@@ -162,8 +162,8 @@ Mesh* Mesh::quad(float w, float h, const QVector3D& offset) {
     return m;
 }
 
-Mesh* Mesh::box(const QVector3D& size) {
-    auto* m = new Mesh;
+std::shared_ptr<Mesh> Mesh::box(const QVector3D& size) {
+    auto m = std::make_shared<Mesh>();
     Surface& s = m->add_surface();
     const QVector3D h = size / 2;
     for (int axis = 0; axis < 3; ++axis) {
@@ -185,10 +185,10 @@ Mesh* Mesh::box(const QVector3D& size) {
     return m;
 }
 
-Mesh* Mesh::sphere(float radius, int segments, int rings) {
+std::shared_ptr<Mesh> Mesh::sphere(float radius, int segments, int rings) {
     segments = std::max(3, segments);
     rings = std::max(2, rings);
-    auto* m = new Mesh;
+    auto m = std::make_shared<Mesh>();
     Surface& s = m->add_surface();
     auto at = [&](int seg, int ring) {
         const float th = PI * float(ring) / float(rings);
@@ -211,10 +211,10 @@ Mesh* Mesh::sphere(float radius, int segments, int rings) {
     return m;
 }
 
-Mesh* Mesh::rounded_cube(float radius, int steps) {
+std::shared_ptr<Mesh> Mesh::rounded_cube(float radius, int steps) {
     radius = std::clamp(radius, 0.0f, 0.5f);
     steps = std::max(1, steps);
-    auto* m = new Mesh;
+    auto m = std::make_shared<Mesh>();
     Surface& s = m->add_surface();
     const float inner = 0.5f - radius;
     const std::array<QVector3D, 6> normals{QVector3D(1, 0, 0),  QVector3D(-1, 0, 0), QVector3D(0, 1, 0),

@@ -4,6 +4,7 @@
 #include <QVector3D>
 #include <QVector4D>
 
+#include <memory>
 #include <vector>
 
 // A procedural mesh: one or more surfaces, each a plain triangle list (no
@@ -52,18 +53,18 @@ public:
     // Primitives. Each is one surface wound front-out.
     // A w x d rectangle in the x-z plane facing +y, centred on the origin;
     // u runs with +x and v with +z.
-    static Mesh* plane(float w, float d);
+    static std::shared_ptr<Mesh> plane(float w, float d);
     // A w x h rectangle in the x-y plane facing +z, centred on offset; u runs
     // with +x and v down (-y), as a picture reads.
-    static Mesh* quad(float w, float h, const QVector3D& offset = {});
+    static std::shared_ptr<Mesh> quad(float w, float h, const QVector3D& offset = {});
     // A box of the given size centred on the origin, flat normals.
-    static Mesh* box(const QVector3D& size);
+    static std::shared_ptr<Mesh> box(const QVector3D& size);
     // A UV sphere: u around, v from the top.
-    static Mesh* sphere(float radius, int segments, int rings);
+    static std::shared_ptr<Mesh> sphere(float radius, int segments, int rings);
     // A cube of edge 1 with edges and corners rounded to radius (0..0.5),
     // steps grid squares per face side. Face k of (+x, -x, +y, -y, +z, -z)
     // maps to cell (k mod 3, k div 3) of a 3 x 2 texture atlas.
-    static Mesh* rounded_cube(float radius, int steps);
+    static std::shared_ptr<Mesh> rounded_cube(float radius, int steps);
 
 private:
     std::vector<Surface> _surfaces;

@@ -10,6 +10,7 @@
 
 #include <QOpenGLFunctions_3_3_Core>
 #include <QOpenGLShaderProgram>
+#include <QVector2D>
 #include <QtDebug>
 
 #include <algorithm>
@@ -88,7 +89,7 @@ struct OffscreenRenderer::Frame {
     QMatrix4x4 shadow_matrix;    // world to shadow-map texture coordinates and depth
     float shadow_bias = 0;
     float shadow_normal_offset = 0;
-    float shadow_radius = 0;
+    QVector2D shadow_radius;  // in shadow-map coordinates, per axis
     bool any_additive = false;
     ShaderLibrary::Program* bound = nullptr;
 };
@@ -375,10 +376,15 @@ bool OffscreenRenderer::_shadow_pass(Frame& f, const std::vector<Item>& items) {
     to_texture.translate(0.5f, 0.5f, 0.5f);
     to_texture.scale(0.5f);
     f.shadow_matrix = to_texture * f.light_view_proj;
-    const float texel = std::max(x1 - x0, y1 - y0) / float(size);
+    const float extent = std::max(x1 - x0, y1 - y0);
+    const float texel = extent / float(size);
     f.shadow_bias = light->shadow_bias / (z1 - z0);
     f.shadow_normal_offset = texel * SHADOW_NORMAL_OFFSET_TEXELS;
-    f.shadow_radius = std::max(0.5f, light->shadow_blur) / float(size);
+    // The blur counts texels of a map spanning the whole shadow distance, so
+    // the softness stays the same however tightly the map is fitted.
+    const float blur_world = light->shadow_blur * light->shadow_max_distance / float(size);
+    const float radius = std::max(0.5f * texel, blur_world);
+    f.shadow_radius = QVector2D(radius / (x1 - x0), radius / (y1 - y0));
 
     gl->glBindFramebuffer(GL_FRAMEBUFFER, _targets.shadow_fbo);
     gl->glViewport(0, 0, size, size);
@@ -456,7 +462,7 @@ void OffscreenRenderer::_draw(Frame& f, const Item& it, bool shadow_pass) {
             gl->glUniformMatrix4fv(loc[ShaderLibrary::U_SHADOW_MATRIX], 1, GL_FALSE, f.shadow_matrix.constData());
             gl->glUniform1f(loc[ShaderLibrary::U_SHADOW_BIAS], f.shadow_bias);
             gl->glUniform1f(loc[ShaderLibrary::U_SHADOW_NORMAL_OFFSET], f.shadow_normal_offset);
-            gl->glUniform2f(loc[ShaderLibrary::U_SHADOW_RADIUS], f.shadow_radius, f.shadow_radius);
+            gl->glUniform2f(loc[ShaderLibrary::U_SHADOW_RADIUS], f.shadow_radius.x(), f.shadow_radius.y());
         }
     }
 
@@ -561,6 +567,7 @@ bool OffscreenRenderer::_ensure_targets(QSize px, int samples) {
         gl->glGenFramebuffers(1, &_targets.msaa_fbo);
         gl->glBindFramebuffer(GL_FRAMEBUFFER, _targets.msaa_fbo);
         _targets.msaa_color = renderbuffer(GL_RGBA8, samples);
+        gl->glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &_targets.samples_in_use);
         gl->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _targets.msaa_color);
         _targets.msaa_depth = renderbuffer(GL_DEPTH24_STENCIL8, samples);
         gl->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,

@@ -16,7 +16,8 @@ class GlContext;
 // paints (stretched over its rectangle, under its own overlays). The clear
 // is transparent. Multisampling (off, 2x, 4x) and a render scale (fewer
 // pixels, same picture) follow the quality tier. Renders on request (one
-// frame per request, on the next Clock frame) or on every frame.
+// frame per request, on the next frame of the Clock that existed when the
+// renderer was made) or on every such frame; render() draws at once.
 //
 // Without an OpenGL context the renderer is not available(): error() says
 // why, nothing is drawn and image() stays empty, while the scene, camera
@@ -53,6 +54,9 @@ public:
     // Samples per pixel (0 or 1 for none); more than the device has is capped.
     void set_msaa(int samples);
     int msaa() const { return _msaa; }
+    // What the device gave for the last frame (it may round up: Mesa's
+    // software renderer has only 4x).
+    int samples_in_use() const { return _targets.samples_in_use; }
     void set_render_scale(double scale);
     double render_scale() const { return _render_scale; }
     // Whether the shadow map is drawn at all (lights still choose to cast).
@@ -86,6 +90,7 @@ private:
     struct Targets {
         QSize size;
         int samples = 0;
+        int samples_in_use = 0;
         GLuint msaa_fbo = 0, msaa_color = 0, msaa_depth = 0;
         GLuint fbo = 0, color = 0, depth = 0;
         GLuint shadow_fbo = 0, shadow_map = 0;

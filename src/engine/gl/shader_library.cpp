@@ -127,17 +127,24 @@ vec4 base_color() {
 }
 
 #ifndef SHADOW_PASS
-// A rotated grid; each tap is itself a bilinear 2x2 comparison.
-const vec2 TAPS[4] = vec2[4](vec2(-0.38, -0.92), vec2(0.92, -0.38), vec2(0.38, 0.92), vec2(-0.92, 0.38));
-
 float shadow_at(vec3 geometric_normal) {
     vec4 sc = u_shadow_matrix * vec4(v_world + geometric_normal * u_shadow_normal_offset, 1.0);
     vec3 p = sc.xyz / sc.w;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float ref = p.z - u_shadow_bias;
+    // Each tap is a bilinear 2x2 comparison. The four corners settle fully
+    // lit or fully shadowed pixels; only the penumbra pays for the grid.
+    vec2 r = u_shadow_radius;
+    float corners = texture(u_shadow_map, vec3(p.xy + vec2(-r.x, -r.y), ref))
+                  + texture(u_shadow_map, vec3(p.xy + vec2(r.x, -r.y), ref))
+                  + texture(u_shadow_map, vec3(p.xy + vec2(-r.x, r.y), ref))
+                  + texture(u_shadow_map, vec3(p.xy + vec2(r.x, r.y), ref));
+    if (corners == 0.0 || corners == 4.0) return corners / 4.0;
     float sum = 0.0;
-    for (int i = 0; i < 4; ++i) sum += texture(u_shadow_map, vec3(p.xy + TAPS[i] * u_shadow_radius, ref));
-    return sum / 4.0;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            sum += texture(u_shadow_map, vec3(p.xy + r * (vec2(float(i), float(j)) / 1.5 - 1.0), ref));
+    return sum / 16.0;
 }
 
 float d_ggx(float n_h, float a) {

@@ -2,6 +2,7 @@
 
 #include "core/lucky_ball_rules.h"
 #include "core/lucky_card_rules.h"
+#include "core/ping_pong_animals.h"
 #include "core/roulette_layout.h"
 #include "core/seven_up_down_rules.h"
 #include "core/spin_wheel_rules.h"
@@ -173,7 +174,7 @@ void MiniBall::_paint_body(QPainter& p, QPointF c, double d) {
         p.drawImage(square, spec, QRectF(spec.rect()));
     } else if (palette == QLatin1String("animal12")) {
         medallion(p, c, r, QColor(0x6b4c12), QColor(0xc9a24a), 0.84, QColor(0x0b2a1d));
-        // The animal's thumbnail goes here once the Ping Pong atlas exists.
+        PingPongAnimals::draw_thumb(p, n, QRectF(c.x() - 0.78 * r, c.y() - 0.78 * r, 1.56 * r, 1.56 * r));
         if (show_number) {
             const QPointF b = c + QPointF(0.62 * r, 0.62 * r);
             const double s = 0.36 * r;

@@ -7,13 +7,13 @@
 #include "services/game_catalog.h"
 #include "services/router.h"
 #include "ui/flow_layout.h"
+#include "ui/kit_drop_down.h"
 #include "ui/kit_box.h"
 #include "ui/kit_label.h"
 #include "ui/kit_panel.h"
 
 #include <QComboBox>
 #include <QDateTime>
-#include <QListView>
 #include <QPointer>
 #include <QPushButton>
 
@@ -35,21 +35,12 @@ QString utc_text(qint64 s) {
 }
 
 QString toggle_style() {
-    const StyleBox off = UiKit::box(UiKit::PANEL_2, 999, UiKit::LINE, 2, 20);
-    const StyleBox on = UiKit::box(UiKit::GOLD, 999, UiKit::GOLD_2, 2, 20);
+    // Style sheets ignore a radius beyond half the height: half of the 56 px pill.
+    const StyleBox off = UiKit::box(UiKit::PANEL_2, 28, UiKit::LINE, 2, 14);
+    const StyleBox on = UiKit::box(UiKit::GOLD, 28, UiKit::GOLD_2, 2, 14);
     return QStringLiteral("QPushButton { %1 color: %2; }"
                           "QPushButton:checked { %3 color: %4; font-weight: 700; }")
         .arg(off.qss(), StyleBox::css_color(UiKit::TEXT_SOFT), on.qss(), StyleBox::css_color(UiKit::GOLD_INK));
-}
-
-QString picker_style() {
-    const StyleBox box = UiKit::box(QColor(0x0b1130), 14, UiKit::LINE, 2, 18);
-    return QStringLiteral("QComboBox { %1 padding-top: 10px; padding-bottom: 10px; color: %2; }"
-                          "QComboBox::drop-down { border: none; width: 48px; }"
-                          "QComboBox QAbstractItemView { background: %3; color: %2; "
-                          "selection-background-color: %4; border: 1px solid %5; outline: none; }")
-        .arg(box.qss(), StyleBox::css_color(UiKit::TEXT), StyleBox::css_color(UiKit::PANEL_2),
-             StyleBox::css_color(UiKit::at(UiKit::GOLD, 35)), StyleBox::css_color(UiKit::LINE));
 }
 
 // The round number as a whole number, whatever form it came in.
@@ -68,7 +59,9 @@ HistoryScreen::HistoryScreen(QWidget* parent) : PortraitScreen(parent) {
     auto* flow = new FlowLayout(periods, 10);
     const QString style = toggle_style();
     for (const auto& [key, caption] : PERIODS) {
-        QPushButton* b = UiKit::primary(caption, 60);
+        QPushButton* b = UiKit::primary(caption, 56);
+        b->setMaximumHeight(56);
+        b->setMinimumWidth(84);
         b->setFont(UiKit::default_font(22));
         b->setCheckable(true);
         b->setChecked(key == _filter);
@@ -87,12 +80,7 @@ HistoryScreen::HistoryScreen(QWidget* parent) : PortraitScreen(parent) {
     }
     body->add(periods);
 
-    game_picker = new QComboBox;
-    game_picker->setFocusPolicy(Qt::NoFocus);
-    game_picker->setMinimumHeight(72);
-    game_picker->setFont(UiKit::default_font(24));
-    game_picker->setView(new QListView);
-    game_picker->setStyleSheet(picker_style());
+    game_picker = new KitDropDown(24);
     game_picker->addItem(ALL_GAMES);
     // activated: a choice the player made (on release), not a programmatic one.
     connect(game_picker, &QComboBox::activated, this, [this](int index) { _set_game(index); });

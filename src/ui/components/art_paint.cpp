@@ -1,0 +1,51 @@
+#include "ui/components/art_paint.h"
+
+#include "services/fx.h"
+#include "ui/ui_kit.h"
+
+#include <QPainter>
+
+void ArtPaint::glow(QPainter& p, QPointF c, double radius, const QColor& tint, double alpha) {
+    Fx* fx = Fx::instance();
+    if (!fx || radius <= 0) return;
+    QColor t = tint;
+    t.setAlpha(255);
+    p.save();
+    p.setOpacity(p.opacity() * alpha);
+    image(p, fx->glow(), QRectF(c.x() - radius, c.y() - radius, 2 * radius, 2 * radius), t);
+    p.restore();
+}
+
+QImage ArtPaint::tinted(const QImage& img, const QColor& tint) {
+    if (img.isNull()) return {};
+    if (tint == QColor(Qt::white)) return img;
+    QImage out = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter q(&out);
+    q.setCompositionMode(QPainter::CompositionMode_Multiply);
+    q.fillRect(out.rect(), tint);
+    // Multiply fills the transparent parts too; keep the image's own alpha.
+    q.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    q.drawImage(0, 0, img);
+    return out;
+}
+
+void ArtPaint::image(QPainter& p, const QImage& img, const QRectF& rect, const QColor& tint, double opacity) {
+    if (img.isNull() || rect.isEmpty()) return;
+    p.save();
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.setOpacity(p.opacity() * opacity);
+    p.drawImage(rect, tinted(img, tint));
+    p.restore();
+}
+
+void ArtPaint::ball(QPainter& p, QPointF c, double d, int n) {
+    const QRectF square(c.x() - d / 2, c.y() - d / 2, d, d);
+    if (Fx* fx = Fx::instance()) image(p, fx->ball_tex(n), square);
+    const QString text = QString::number(n);
+    QFont font = UiKit::sized(UiKit::black_font(), std::max(1, int((text.size() == 1 ? 0.36 : 0.30) * d)));
+    p.save();
+    p.setFont(font);
+    p.setPen(UiKit::ball_colors(n).dark);
+    p.drawText(square, Qt::AlignCenter, text);
+    p.restore();
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QPointF>
+#include <QRectF>
+
+class QPainter;
+
+// Small painting helpers shared by the lobby's drawn pictures: the tinted
+// soft glow, tinted images and the numbered balls.
+class ArtPaint {
+public:
+    ArtPaint() = delete;
+
+    // The shared glow, tinted, as a disc of the given radius around c.
+    static void glow(QPainter& p, QPointF c, double radius, const QColor& tint, double alpha);
+    // The image multiplied by tint (white keeps it), stretched over rect; nothing for a null image.
+    static void image(QPainter& p, const QImage& img, const QRectF& rect, const QColor& tint = Qt::white,
+                      double opacity = 1.0);
+    static QImage tinted(const QImage& img, const QColor& tint);
+    // A numbered ball of diameter d: the ball texture of n and n in the palette's darkest shade.
+    static void ball(QPainter& p, QPointF c, double d, int n);
+};

@@ -1,0 +1,36 @@
+#include "ui/components/game_card_live_dot.h"
+
+#include "engine/clock.h"
+#include "services/fx.h"
+#include "ui/kit_paint.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+GameCard::LiveDot::LiveDot(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    _animated = Fx::instance() && Fx::instance()->ambient_motion();
+    if (_animated)
+        if (Clock* clock = Clock::instance())
+            connect(clock, &Clock::frame, this, [this](double dt) {
+                _phase += dt;
+                update();
+            });
+}
+
+double GameCard::LiveDot::swell() const { return 0.5 + 0.5 * std::sin(PULSE_RATE * _phase); }
+
+void GameCard::LiveDot::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPointF c = QRectF(rect()).center();
+    const double side = std::min(width(), height());
+    const double core = side * 0.26;
+    const double k = swell();
+    QColor halo = RED;
+    halo.setAlphaF(float(0.55 * (1.0 - k) + 0.08));
+    KitPaint::disc(p, c, core * (1.25 + 0.7 * k), halo);
+    KitPaint::disc(p, c, core, RED);
+}

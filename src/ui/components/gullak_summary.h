@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QJsonObject>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+// The lobby's card that sums up the gullak pots of every game enabled for
+// the player: how many fill, their total pool, the fullest, and whether one
+// is ready to burst. It fetches nothing; the lobby hands it the statuses.
+class GullakSummary : public QAbstractButton {
+    Q_OBJECT
+public:
+    static constexpr int HEIGHT = 190;
+    static constexpr double HOT_PERCENT = 90.0;
+    static constexpr double PULSE_RATE = 5.0;
+    static inline const QString TITLE = QStringLiteral("GULLAK JACKPOTS");
+    static inline const QString LOADING = QStringLiteral("Loading…");
+    static inline const QString NONE_FILLING = QStringLiteral("No gullak is filling right now");
+    static inline const QString READY = QStringLiteral("READY TO BURST");
+    static inline const QString VIEW_ALL = QStringLiteral("View all  ›");
+
+    struct Summary {
+        int active = 0;
+        double best_percent = 0.0;
+        QString best_slug;
+        qint64 total_cents = 0;
+        bool hot = false;
+    };
+
+    explicit GullakSummary(QWidget* parent = nullptr);
+
+    // Slug -> the server's gullak status, in the order each slug was first set.
+    QList<QPair<QString, QJsonObject>> statuses;
+
+    void set_status(const QString& slug, const QJsonObject& status);
+    Summary summary() const;
+    // The text lines the card shows now, top to bottom.
+    QStringList lines() const;
+    double pulse() const;
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    double _time = 0.0;
+};
