@@ -13,6 +13,10 @@
 #include <cstdio>
 #include <vector>
 
+// Under AddressSanitizer, freed memory waits in a quarantine whose upkeep
+// grows with the memory churned, which would read as superlinear cost here.
+extern "C" const char* __asan_default_options() { return "quarantine_size_mb=0:detect_leaks=0"; }
+
 namespace {
 
 constexpr int SIZES[] = {10, 100, 1000};

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -161,10 +162,21 @@ void BetLedger::prune(int keep_final) {
 }
 
 QByteArray BetLedger::to_file_data() const {
-    QJsonObject file;
-    for (const LedgerEntry& e : _entries)
-        if (!e.is_final()) file.insert(e.key, e.to_json());
-    return QJsonDocument(file).toJson(QJsonDocument::Compact);
+    // Joined entry by entry: growing one QJsonObject costs more than linear time.
+    QByteArray out("{");
+    bool first = true;
+    for (const LedgerEntry& e : _entries) {
+        if (e.is_final()) continue;
+        if (!first) out += ',';
+        first = false;
+        // A one-element array gives the key as a quoted, escaped JSON string.
+        const QByteArray key = QJsonDocument(QJsonArray{e.key}).toJson(QJsonDocument::Compact);
+        out += key.mid(1, key.size() - 2);
+        out += ':';
+        out += QJsonDocument(e.to_json()).toJson(QJsonDocument::Compact);
+    }
+    out += '}';
+    return out;
 }
 
 bool BetLedger::save() {

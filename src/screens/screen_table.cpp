@@ -1,5 +1,7 @@
 #include "screens/screen_table.h"
 
+#include "games/spin_wheel/spin_wheel_screen.h"
+#include "screens/lobby/lobby_screen.h"
 #include "screens/login/login_screen.h"
 #include "screens/splash/splash_screen.h"
 #include "screens/gullak/gullak_screen.h"
@@ -15,11 +17,13 @@ QHash<QString, ScreenTable::Factory>& table() {
     static QHash<QString, ScreenTable::Factory> screens{
         {QStringLiteral("screens/splash/splash"), []() -> QWidget* { return new SplashScreen; }},
         {QStringLiteral("screens/login/login"), []() -> QWidget* { return new LoginScreen; }},
+        {QStringLiteral("screens/lobby/lobby"), []() -> QWidget* { return new LobbyScreen; }},
         {QStringLiteral("screens/wallet/wallet"), []() -> QWidget* { return new WalletScreen; }},
         {QStringLiteral("screens/history/history"), []() -> QWidget* { return new HistoryScreen; }},
         {QStringLiteral("screens/profile/profile"), []() -> QWidget* { return new ProfileScreen; }},
         {QStringLiteral("screens/settings/settings"), []() -> QWidget* { return new SettingsScreen; }},
         {QStringLiteral("screens/gullak/gullak"), []() -> QWidget* { return new GullakScreen; }},
+        {QStringLiteral("games/spin_wheel/spin_wheel"), []() -> QWidget* { return new SpinWheelScreen; }},
     };
     return screens;
 }

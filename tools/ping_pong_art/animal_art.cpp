@@ -30,7 +30,7 @@ struct Look {
 
 const QHash<QString, Look>& looks() {
     static const QHash<QString, Look> table{
-        {"lion", {"\U0001F981", -1, 1, 1, "trot", 0.94, 0.5, 0.78, 1.0}},
+        {"lion", {"\U0001F981", -1, 1, 1, "trot", 0.94, 0.5, 0.6, 1.0}},
         {"sparrow", {"\U0001F426", 28, 0.55, 0.78, "fly", 0.78, 0.93, 0.3, 0.8}},
         {"cat", {"\U0001F408", -1, 1, 1, "hop", 0.92, 0.86, 0.3, 1.0}},
         {"cuckoo", {"\U0001F426", 200, 0.28, 0.72, "fly", 0.8, 0.93, 0.3, 0.8}},
@@ -40,7 +40,7 @@ const QHash<QString, Look>& looks() {
         {"horse", {"\U0001F40E", -1, 1, 1, "trot", 1.0, 0.9, 0.22, 1.2}},
         {"dog", {"\U0001F415", -1, 1, 1, "hop", 0.94, 0.86, 0.42, 1.0}},
         {"bull", {"\U0001F402", -1, 1, 1, "trot", 1.0, 0.9, 0.4, 0.9}},
-        {"monkey", {"\U0001F412", -1, 1, 1, "hop", 0.96, 0.6, 0.3, 1.0}},
+        {"monkey", {"\U0001F412", -1, 1, 1, "hop", 0.96, 0.78, 0.38, 1.0}},
         {"elephant", {"\U0001F418", -1, 1, 1, "trot", 1.0, 0.92, 0.5, 1.4}},
     };
     return table;
@@ -255,21 +255,32 @@ void AnimalArt::_draw(QPainter& p, QPointF feet, const Pose& pose) const {
     p.drawImage(QRectF(-w / 2, -h, w, h), _picture);
 
     if (pose.rings > 0 && pose.rings <= 1.05) {
-        const QPointF mouth(-w / 2 + _mouth.x() * w, -h + _mouth.y() * h);
-        const bool front = _id == QLatin1String("lion") || _id == QLatin1String("monkey");
+        // Rings of the call: up and forward from the mouth, or out from both
+        // cheeks of an animal seen from the front.
+        const bool front = _id == QLatin1String("lion");
+        struct Source {
+            QPointF at;
+            int start;
+        };
+        std::vector<Source> sources;
+        if (front) {
+            sources.push_back({QPointF(w / 2 - 0.02 * w, -h + _mouth.y() * h), -35 * 16});
+            sources.push_back({QPointF(-w / 2 + 0.02 * w, -h + _mouth.y() * h), 145 * 16});
+        } else {
+            sources.push_back({QPointF(-w / 2 + _mouth.x() * w, -h + _mouth.y() * h), 0});
+        }
         for (int k = 0; k < 3; ++k) {
             const double wave = std::fmod(k / 3.0 + pose.rings * 1.4, 1.0);
-            const double r = 10 + 26 * wave;
+            const double r = 9 + 24 * wave;
             const double alpha = std::clamp((1 - wave) * 1.4, 0.0, 1.0);
-            const QRectF arc(mouth.x() - r, mouth.y() - r, 2 * r, 2 * r);
-            for (int side = 0; side < (front ? 2 : 1); ++side) {
-                const int start = side == 0 ? -40 * 16 : 140 * 16;
-                QPen dark(QColor(107, 76, 18, int(200 * alpha)), 5.5, Qt::SolidLine, Qt::RoundCap);
-                QPen gold(QColor(255, 214, 90, int(255 * alpha)), 3.0, Qt::SolidLine, Qt::RoundCap);
+            QPen dark(QColor(107, 76, 18, int(200 * alpha)), 5.5, Qt::SolidLine, Qt::RoundCap);
+            QPen gold(QColor(255, 214, 90, int(255 * alpha)), 3.0, Qt::SolidLine, Qt::RoundCap);
+            for (const Source& src : sources) {
+                const QRectF arc(src.at.x() - r, src.at.y() - r, 2 * r, 2 * r);
                 p.setPen(dark);
-                p.drawArc(arc, start, 80 * 16);
+                p.drawArc(arc, src.start, 70 * 16);
                 p.setPen(gold);
-                p.drawArc(arc, start, 80 * 16);
+                p.drawArc(arc, src.start, 70 * 16);
             }
         }
     }

@@ -12,8 +12,8 @@ public:
     static constexpr int CELL = 192;
     // The feet line inside a cell, and the box a picture is fitted into.
     static constexpr int FEET = 184;
-    static constexpr int FIT_W = 150;
-    static constexpr int FIT_H = 136;
+    static constexpr int FIT_W = 142;
+    static constexpr int FIT_H = 128;
 
     // False when the font has no picture for the animal.
     bool load(const QString& id, const QString& emoji_family);

@@ -8,6 +8,7 @@
 //
 // States:
 //   gallery          every kit widget in its states
+//   game_kit         every game-kit widget in its states
 //   route:<name>     a named route as the navigation service opens it
 //   toasts           three toasts over a placeholder screen
 //   quit             the exit confirmation over a placeholder screen
@@ -22,6 +23,7 @@
 #include "services/wallet.h"
 #include "ui/components/balance_chip.h"
 #include "ui/kit_gallery.h"
+#include "games/shared/game_kit_gallery.h"
 
 #include <QApplication>
 #include <QGraphicsScene>
@@ -44,7 +46,7 @@ void settle(Clock& clock, int ms) {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: screenshot <gallery|route:NAME|toasts|quit> <out.png> [--size WxH] [--quality 0|1|2] "
+                 "usage: screenshot <gallery|game_kit|route:NAME|toasts|quit> <out.png> [--size WxH] [--quality 0|1|2] "
                  "[--desktop] [--live] [--scroll PX]\n");
     return 2;
 }
@@ -110,6 +112,16 @@ int main(int argc, char** argv) {
         // One chip shows a payout being held back.
         if (gallery->held_chip) gallery->held_chip->hold(250000, 60.0);
         settle(clock, 1200);
+    } else if (state == "game_kit") {
+        if (size.isEmpty()) size = QSize(GameKitGallery::WIDTH, GameKitGallery::HEIGHT);
+        stage->set_base_size(size, Stage::Aspect::KEEP);
+        stage->resize(size);
+        stage->show();
+        auto* gallery = new GameKitGallery;
+        stage->set_screen(gallery);
+        settle(clock, 100);
+        gallery->start();
+        settle(clock, GameKitGallery::BURST_PEAK_MS);
     } else if (state.startsWith("route:") || state == "toasts" || state == "quit") {
         const QString route = state.startsWith("route:") ? state.mid(6) : QStringLiteral("lobby");
         if (!size.isEmpty()) {

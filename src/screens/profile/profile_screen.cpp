@@ -92,7 +92,7 @@ QCoro::Task<> ProfileScreen::_sign_out(bool everywhere) {
 }
 
 void ProfileScreen::_open_password() {
-    if (password_dialog) return;
+    if (password_dialog && !password_dialog->is_closing()) return;
     auto* dialog = new Modal(QStringLiteral("Change password"));
     password_dialog = dialog;
     current_field = UiKit::field(QStringLiteral("Current password"), true);
@@ -113,7 +113,7 @@ void ProfileScreen::_open_password() {
 }
 
 QCoro::Task<> ProfileScreen::_submit_password() {
-    if (!password_dialog) co_return;
+    if (!password_dialog || password_dialog->is_closing()) co_return;
     const QString current = current_field->text();
     const QString fresh = new_field->text();
     const QString confirmation = confirm_field->text();
@@ -140,7 +140,7 @@ QCoro::Task<> ProfileScreen::_submit_password() {
         }
         co_return;
     }
-    if (!self || !dialog) co_return;
+    if (!self || !dialog || dialog->is_closing()) co_return;
     update_button->setEnabled(true);
     password_error->setText(r.kind == QLatin1String("validation") ? r.first_error() : r.message);
 }

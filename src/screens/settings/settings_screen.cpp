@@ -14,7 +14,6 @@
 #include "ui/kit_panel.h"
 #include "ui/kit_switch.h"
 
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -187,8 +186,8 @@ KitPanel* SettingsScreen::_server_card() {
     KitPanel* card = UiKit::card();
     card->content()->setSpacing(12);
     card->add(caption(QStringLiteral("Server (debug build)")));
-    card->add(wrapped(QStringLiteral("The phone emulator reaches the development server at http://10.0.2.2:8765. "
-                                     "A device on your local network uses http://<your computer's IP>:8000. "
+    card->add(wrapped(QStringLiteral("Phone emulator: http://10.0.2.2:8765\n"
+                                     "Device on your local network: http://<your computer's IP>:8000\n"
                                      "Changing the server signs you out."),
                       20, UiKit::TEXT_SOFT));
     url_field = UiKit::field(QStringLiteral("https://games.example.com"));
@@ -234,8 +233,7 @@ KitPanel* SettingsScreen::_about_card() {
     card->add(kv_row(QStringLiteral("Version"), version.isEmpty() ? QStringLiteral("0.1.0") : version));
     const bool debug = config && config->features().debug_build;
     card->add(kv_row(QStringLiteral("Build"), debug ? QStringLiteral("Debug") : QStringLiteral("Release")));
-    card->add(kv_row(QStringLiteral("Engine"), QStringLiteral("Qt %1 · Widgets · software raster (%2)")
-                                                   .arg(QString::fromLatin1(qVersion()), QGuiApplication::platformName())));
+    card->add(kv_row(QStringLiteral("Engine"), QStringLiteral("Qt %1 · Widgets · raster").arg(QString::fromLatin1(qVersion()))));
     Wallet* wallet = Wallet::instance();
     card->add(wrapped(wallet ? wallet->disclaimer : Wallet::DEFAULT_DISCLAIMER, 18, UiKit::MUTED));
     return card;

@@ -202,19 +202,24 @@ void GullakJackpot::paintEvent(QPaintEvent*) {
         p.setPen(hot ? PALE_GOLD : UiKit::GOLD);
         p.setFont(UiKit::sized(UiKit::black_font(), 44));
         p.drawText(QRectF(text_x, middle_top - 2, text_w, 56), Qt::AlignLeft | Qt::AlignVCenter, figure_text());
-        p.setPen(UiKit::TEXT);
-        p.setFont(UiKit::sized(UiKit::bold_font(), 22));
+        // The pool, with its unit after it on the same line.
         const QString pool = Points::format(pool_cents, true);
-        p.drawText(QRectF(text_x, middle_top + 54, text_w, 28), Qt::AlignLeft | Qt::AlignVCenter,
-                   p.fontMetrics().elidedText(pool, Qt::ElideRight, int(text_w)));
+        const QFont pool_font = UiKit::sized(UiKit::bold_font(), 22);
+        const QFont unit_font = UiKit::default_font(17);
+        const QRectF line(text_x, middle_top + 52, text_w, 28);
+        p.setPen(UiKit::TEXT);
+        p.setFont(pool_font);
+        const QString shown_pool = p.fontMetrics().elidedText(pool, Qt::ElideRight, int(text_w));
+        p.drawText(line, Qt::AlignLeft | Qt::AlignBottom, shown_pool);
+        const double unit_x = text_x + p.fontMetrics().horizontalAdvance(shown_pool) + 6;
         p.setPen(UiKit::MUTED);
-        p.setFont(UiKit::default_font(17));
-        p.drawText(QRectF(text_x, middle_top + 82, text_w, 22), Qt::AlignLeft | Qt::AlignVCenter,
-                   QStringLiteral("pool pts"));
+        p.setFont(unit_font);
+        p.drawText(QRectF(unit_x, line.top(), std::max(0.0, text_x + text_w - unit_x), line.height() - 2),
+                   Qt::AlignLeft | Qt::AlignBottom, QStringLiteral("pool pts"));
     }
 
     // The progress bar near the bottom.
-    const QRectF bar(PAD, frame.bottom() - PAD - 30 - BAR_H, frame.width() - 2 * PAD, BAR_H);
+    const QRectF bar(PAD, frame.bottom() - PAD - 26 - BAR_H, frame.width() - 2 * PAD, BAR_H);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 255, 255, 22));
     p.drawRoundedRect(bar, BAR_H / 2, BAR_H / 2);

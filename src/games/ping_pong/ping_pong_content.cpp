@@ -1,0 +1,32 @@
+#include "games/ping_pong/ping_pong_content.h"
+
+#include "core/ping_pong_animals.h"
+#include "engine/audio_clip.h"
+#include "services/updates.h"
+
+void PingPongContent::install() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    PingPongAnimals::ContentSource source;
+    source.has_content = []() {
+        const Updates* updates = Updates::instance();
+        return updates && updates->has_content;
+    };
+    source.content_path = [](const QString& rel) {
+        const Updates* updates = Updates::instance();
+        return updates ? updates->content_path(rel) : QString();
+    };
+    source.content_texture = [](const QString& rel) {
+        Updates* updates = Updates::instance();
+        return updates ? updates->content_texture(rel) : QImage();
+    };
+    source.content_stream = [](const QString& rel) -> std::shared_ptr<const AudioClip> {
+        const Updates* updates = Updates::instance();
+        if (!updates || !updates->has_content) return nullptr;
+        QString path = updates->content_path(rel + QStringLiteral(".ogg"));
+        if (path.isEmpty()) path = updates->content_path(rel + QStringLiteral(".wav"));
+        return path.isEmpty() ? nullptr : AudioClip::load(path);
+    };
+    PingPongAnimals::content_source = source;
+}

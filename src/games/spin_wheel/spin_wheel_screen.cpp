@@ -1,0 +1,62 @@
+#include "games/spin_wheel/spin_wheel_screen.h"
+
+#include "core/spin_wheel_rules.h"
+#include "games/spin_wheel/spin_wheel12_view.h"
+#include "games/spin_wheel/spin_wheel_board.h"
+
+SpinWheelScreen::SpinWheelScreen(QWidget* parent)
+    : StandardGameScreen(SpinWheelRules::SLUG, spin_wheel_values(), parent) {}
+
+StandardGameScreen::Values SpinWheelScreen::spin_wheel_values() {
+    Values v;
+    v.title = QStringLiteral("SPIN WHEEL 12");
+    v.palette = QStringLiteral("wheel12");
+    v.board_style = SpinWheelBoard::WHEEL;
+    v.normal_land_s = NORMAL_LAND_S;
+    v.late_land_s = LATE_LAND_S;
+    v.fresh_ms = FRESH_MS;
+    v.drawing_caption = QStringLiteral("spinning");
+    v.rules_title = QStringLiteral("Spin Wheel 12 rules");
+    v.rules_rows = SpinWheelRules::RULES;
+    v.rules_footer = QStringLiteral(
+        "Payout (set by the server, stake included): %1. 12 equal segments \u2014 every number has the same chance. "
+        "Limits %2 \u2013 %3 per bet. The number is derived from the round's committed seed (%4); the fairness "
+        "panel re-derives it on this device. Points are virtual and non-redeemable.");
+    v.idle_status = QStringLiteral("Tap numbers to place chips \u00b7 a winning number pays %1 \u00b7 Rules for details");
+    v.history_detail = QStringLiteral("Round #%1  \u00b7  number %2 (%3)%4");
+    v.algorithm = SpinWheelRules::ALGORITHM;
+    v.key_prefix = QStringLiteral("sw");
+    return v;
+}
+
+SpinWheel12View* SpinWheelScreen::wheel() const { return static_cast<SpinWheel12View*>(view()); }
+
+GameView* SpinWheelScreen::_make_view() { return new SpinWheel12View; }
+
+QList<qint64> SpinWheelScreen::_chip_values(qint64 min_cents, qint64 max_cents) const {
+    return SpinWheelRules::chip_values(min_cents, max_cents);
+}
+
+QString SpinWheelScreen::_multiplier_text(const RoundRecord& r) const { return SpinWheelRules::multiplier_text(r); }
+
+QJsonObject SpinWheelScreen::_bet_payload(const QString& round_uuid, int number, qint64 cents,
+                                          const QString& key) const {
+    return SpinWheelRules::build_bet_payload(round_uuid, number, cents, key);
+}
+
+QString SpinWheelScreen::_spot_id(int number) const { return SpinWheelRules::spot_id(number); }
+
+int SpinWheelScreen::_number_of_spot(const QString& spot) const { return SpinWheelRules::number_of_spot(spot); }
+
+QString SpinWheelScreen::_color_name(int number) const { return SpinWheelRules::color_name(number); }
+
+FairnessCheck SpinWheelScreen::verify_fairness(const QJsonObject& f) {
+    const SpinWheelRules::Check c = SpinWheelRules::verify(f);
+    FairnessCheck out;
+    out.available = c.available;
+    out.matches_server = c.matches;
+    out.derived_outcome = c.derived > 0 ? QString::number(c.derived) : QString();
+    out.reason = c.reason;
+    out.commitment_ok = c.commitment_ok;
+    return out;
+}

@@ -1,0 +1,200 @@
+#include "screens/lobby/featured_card.h"
+
+#include "engine/clock.h"
+#include "games/seven_up_down/die_3d.h"
+#include "services/fx.h"
+#include "services/router.h"
+#include "ui/components/art_paint.h"
+#include "ui/components/game_card_live_dot.h"
+#include "ui/components/gloss_button.h"
+#include "ui/kit_label.h"
+#include "ui/ui_kit.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+constexpr int RADIUS = 26;
+constexpr int PIGGY_W = 28;
+constexpr int PIGGY_H = 22;
+
+void paint_balls(QPainter& p, QPointF c, double r, double t) {
+    // 7, 3 and 10, each bobbing on its own beat.
+    const struct {
+        int n;
+        double dx, dy, d, beat;
+    } balls[] = {{7, -0.78, 0.22, 0.86, 0.0}, {3, 0.78, 0.26, 0.86, 1.7}, {10, 0.0, -0.18, 1.02, 3.1}};
+    for (const auto& b : balls) {
+        const double bob = std::sin(2.2 * t + b.beat) * 0.06 * r;
+        ArtPaint::ball(p, c + QPointF(b.dx * r, b.dy * r + bob), b.d * r, b.n);
+    }
+}
+
+void paint_dice(QPainter& p, QPointF c, double r, double t, const QList<int>& values) {
+    const int n = int(values.size());
+    for (int i = 0; i < n; ++i) {
+        const double x = n == 1 ? 0.0 : (-0.72 + 1.44 * i / (n - 1)) * r;
+        const double y = (i == n / 2 && n % 2 == 1 ? 0.3 : 0.0) * r + std::sin(2.0 * t + 1.9 * i) * 0.05 * r;
+        const double yaw = -0.5 + 1.0 * i / std::max(1, n - 1) + 0.12 * std::sin(0.9 * t + i);
+        Die3D::draw(p, c + QPointF(x, y), (n == 2 ? 0.95 : 0.78) * r, Die3D::basis_for(values[i], yaw));
+    }
+}
+
+void paint_roulette(QPainter& p, QPointF c, double r, double t, bool american) {
+    Fx* fx = Fx::instance();
+    if (!fx) return;
+    const QRectF square(c.x() - r, c.y() - r, 2 * r, 2 * r);
+    ArtPaint::image(p, fx->tex(QStringLiteral("roulette_bowl")), square.adjusted(-0.08 * r, -0.08 * r, 0.08 * r, 0.08 * r));
+    const QImage wheel = fx->tex(american ? QStringLiteral("roulette_wheel_us") : QStringLiteral("roulette_wheel"));
+    if (!wheel.isNull()) {
+        p.save();
+        p.translate(c);
+        p.rotate(t * 24.0);
+        ArtPaint::image(p, wheel, QRectF(-0.86 * r, -0.86 * r, 1.72 * r, 1.72 * r));
+        p.restore();
+    }
+    const double a = -t * 1.9;
+    const QPointF ball = c + QPointF(std::cos(a), std::sin(a)) * 0.72 * r;
+    ArtPaint::image(p, fx->tex(QStringLiteral("roulette_ball")),
+                    QRectF(ball.x() - 0.09 * r, ball.y() - 0.09 * r, 0.18 * r, 0.18 * r));
+}
+}  // namespace
+
+LobbyScreen::FeaturedCard::FeaturedCard(const QVariantMap& lobby_row, QWidget* parent)
+    : QFrame(parent), row(lobby_row) {
+    setObjectName(QStringLiteral("Featured_") + slug());
+    _animated = Fx::instance() && Fx::instance()->ambient_motion();
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(28, 22, 12, 22);
+    layout->setSpacing(8);
+    auto* column = new QVBoxLayout;
+    column->setSpacing(6);
+
+    auto* tag = new QHBoxLayout;
+    tag->setSpacing(8);
+    auto* dot = new GameCard::LiveDot;
+    dot->setFixedSize(18, 18);
+    tag->addWidget(dot, 0, Qt::AlignVCenter);
+    tag->addWidget(UiKit::label(QStringLiteral("LIVE"), 16, QColor(0xff6b7d), true), 0, Qt::AlignVCenter);
+    tag->addStretch(1);
+    column->addLayout(tag);
+
+    column->addWidget(UiKit::outlined(UiKit::label(row.value(QStringLiteral("name")).toString(), 34, UiKit::TEXT, true)));
+    KitLabel* tagline = UiKit::label(row.value(QStringLiteral("tagline")).toString(), 19, UiKit::TEXT_SOFT);
+    tagline->setWordWrap(true);
+    column->addWidget(tagline);
+    _live = UiKit::label(CONNECTING, 20, UiKit::GOLD_2, true);
+    column->addWidget(_live);
+
+    _gullak_row = new QWidget;
+    auto* g = new QHBoxLayout(_gullak_row);
+    g->setContentsMargins(0, 0, 0, 0);
+    g->setSpacing(8);
+    const QImage piggy = Fx::instance() ? Fx::instance()->tex(QStringLiteral("piggy")) : QImage();
+    if (!piggy.isNull()) {
+        auto* icon = new QLabel;
+        icon->setPixmap(QPixmap::fromImage(
+            piggy.scaled(PIGGY_W * 2, PIGGY_H * 2, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+        icon->setScaledContents(true);
+        icon->setFixedSize(PIGGY_W, PIGGY_H);
+        g->addWidget(icon, 0, Qt::AlignVCenter);
+    }
+    _gullak_bar = new GullakMeter::Bar;
+    _gullak_bar->setFixedSize(120, 10);
+    g->addWidget(_gullak_bar, 0, Qt::AlignVCenter);
+    _gullak_label = UiKit::label(QStringLiteral("Gullak"), 16, UiKit::TEXT_SOFT, true);
+    g->addWidget(_gullak_label, 0, Qt::AlignVCenter);
+    g->addStretch(1);
+    column->addWidget(_gullak_row);
+    column->addStretch(1);
+
+    _play = new GlossButton(QStringLiteral("PLAY NOW"), GlossButton::Look::GOLD, 58, 22);
+    _play->setMinimumWidth(200);
+    column->addWidget(_play, 0, Qt::AlignLeft);
+    layout->addLayout(column, 3);
+
+    // The picture is painted by the page itself, under this empty area.
+    _art = new QWidget;
+    _art->setAttribute(Qt::WA_TransparentForMouseEvents);
+    _art->setMinimumWidth(230);
+    layout->addWidget(_art, 2);
+
+    for (QWidget* w : findChildren<QWidget*>())
+        if (w != _play) w->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    connect(_play, &QAbstractButton::clicked, this, [this]() {
+        if (UiKit::was_drag(_play)) return;
+        if (Router* router = Router::instance()) router->open_game(slug());
+    });
+    if (_animated)
+        if (Clock* clock = Clock::instance())
+            connect(clock, &Clock::frame, this, [this](double dt) {
+                t += dt;
+                if (_art && isVisible()) update(_art->geometry());
+            });
+}
+
+QString LobbyScreen::FeaturedCard::slug() const { return row.value(QStringLiteral("slug")).toString(); }
+
+void LobbyScreen::FeaturedCard::set_live(const QString& text) {
+    if (!_live) return;
+    _live->setText(text.isEmpty() ? CONNECTING : text);
+}
+
+void LobbyScreen::FeaturedCard::set_gullak(bool enabled, double percent, bool hot) {
+    if (!_gullak_row) return;
+    _gullak_row->setVisible(enabled);
+    _gullak_bar->value = std::clamp(percent / 100.0, 0.0, 1.0);
+    _gullak_bar->hot = hot;
+    _gullak_bar->update();
+    _gullak_label->setText(hot ? READY : QStringLiteral("Gullak %1%").arg(int(std::floor(percent))));
+}
+
+void LobbyScreen::FeaturedCard::paint_picture(QPainter& p, const QRectF& area, const QString& slug,
+                                              const QColor& accent, double t) {
+    const double r = 0.36 * std::min(area.width(), area.height());
+    const QPointF c = area.center();
+    ArtPaint::glow(p, c, 1.6 * r, accent, 0.45);
+    if (slug == QLatin1String("european-roulette") || slug == QLatin1String("american-roulette"))
+        paint_roulette(p, c, r, t, slug == QLatin1String("american-roulette"));
+    else if (slug == QLatin1String("lucky-3-dice"))
+        paint_dice(p, c, r, t, {3, 6, 2});
+    else if (slug == QLatin1String("7-up-7-down"))
+        paint_dice(p, c, r, t, {3, 4});
+    else
+        paint_balls(p, c, r, t);
+}
+
+void LobbyScreen::FeaturedCard::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+    const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
+    const QColor accent = row.value(QStringLiteral("accent"), QColor(Qt::white)).value<QColor>();
+    const QColor accent_2 = row.value(QStringLiteral("accent_2"), QColor(Qt::black)).value<QColor>();
+    QPainterPath shape;
+    shape.addRoundedRect(r, RADIUS, RADIUS);
+    QLinearGradient bg(r.topLeft(), r.bottomRight());
+    bg.setColorAt(0.0, UiKit::darkened(accent, 0.35));
+    bg.setColorAt(0.55, UiKit::darkened(accent_2, 0.55));
+    bg.setColorAt(1.0, UiKit::darkened(UiKit::BG, 0.2));
+    p.fillPath(shape, bg);
+    QLinearGradient shade(r.topLeft(), r.topRight());
+    shade.setColorAt(0.0, QColor(0, 0, 0, 110));
+    shade.setColorAt(0.6, QColor(0, 0, 0, 0));
+    p.fillPath(shape, shade);
+    p.save();
+    p.setClipPath(shape);
+    if (_art) paint_picture(p, QRectF(_art->geometry()), slug(), accent, t);
+    p.restore();
+    p.setPen(QPen(UiKit::at(accent, 70), 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(shape);
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "games/shared/gullak_meter.h"
+#include "screens/lobby/lobby_screen.h"
+
+#include <QFrame>
+#include <QVariantMap>
+
+class GlossButton;
+class KitLabel;
+
+// One page of the featured carousel: a LIVE tag, the game's name and
+// tagline, its live status, its gullak fill, PLAY NOW and a small animated
+// scene of the game.
+class LobbyScreen::FeaturedCard : public QFrame {
+    Q_OBJECT
+public:
+    static inline const QString CONNECTING = QStringLiteral("Connecting…");
+    static inline const QString READY = QStringLiteral("Gullak ready to burst");
+
+    explicit FeaturedCard(const QVariantMap& lobby_row, QWidget* parent = nullptr);
+
+    QVariantMap row;
+    QString slug() const;
+    // Seconds of animation; stays 0 when the page was built without ambient motion.
+    double t = 0.0;
+    bool animated() const { return _animated; }
+
+    void set_live(const QString& text);
+    void set_gullak(bool enabled, double percent, bool hot);
+
+    KitLabel* live_label() const { return _live; }
+    KitLabel* gullak_label() const { return _gullak_label; }
+    GullakMeter::Bar* gullak_bar() const { return _gullak_bar; }
+    QWidget* gullak_row() const { return _gullak_row; }
+    GlossButton* play_button() const { return _play; }
+    QWidget* art_area() const { return _art; }
+
+    // The page's picture: a glow in the accent behind a small scene of the game at time t.
+    static void paint_picture(QPainter& p, const QRectF& area, const QString& slug, const QColor& accent, double t);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    KitLabel* _live = nullptr;
+    KitLabel* _gullak_label = nullptr;
+    GullakMeter::Bar* _gullak_bar = nullptr;
+    QWidget* _gullak_row = nullptr;
+    GlossButton* _play = nullptr;
+    QWidget* _art = nullptr;
+    bool _animated = false;
+};

@@ -1,0 +1,57 @@
+#include "screen_fixture.h"
+
+#include "ui/components/gullak_summary.h"
+
+namespace {
+QJsonObject pot(bool enabled, QJsonValue percent, const QString& pool = "0.00", const QString& state = "filling") {
+    return {{"enabled", enabled}, {"progress_percent", percent}, {"pool_balance", pool}, {"state", state}};
+}
+}  // namespace
+
+class GullakSummaryTest : public ScreenFixture {};
+
+TEST_F(GullakSummaryTest, SumsTheEnabledPotsAndNamesTheFullest) {
+    GullakSummary card;
+    EXPECT_EQ(card.lines(), QStringList({GullakSummary::TITLE, GullakSummary::LOADING}));
+    card.set_status("spin-wheel-12", pot(true, 75, "120.50"));
+    card.set_status("10-ka-dam", pot(true, 75, "30.00"));
+    card.set_status("horse-race", pot(false, 95, "900.00", "armed"));
+    GullakSummary::Summary s = card.summary();
+    EXPECT_EQ(s.active, 2);
+    EXPECT_EQ(s.total_cents, 15050);
+    EXPECT_EQ(s.best_slug, "10-ka-dam");  // a tie goes to the later game
+    EXPECT_FALSE(s.hot);                  // a disabled pot counts for nothing
+    EXPECT_EQ(card.lines().value(1), "2 filling · total pool 150.50 pts");
+    EXPECT_EQ(card.lines().value(2), "Fullest: 10 Ka Dam 75%");
+
+    // Replacing a status keeps its place in the order.
+    card.set_status("spin-wheel-12", pot(true, 120));
+    s = card.summary();
+    EXPECT_EQ(s.best_slug, "spin-wheel-12");
+    EXPECT_DOUBLE_EQ(s.best_percent, 100.0);
+    EXPECT_TRUE(s.hot);
+    EXPECT_EQ(card.lines().last(), GullakSummary::READY);
+    EXPECT_EQ(card.statuses.first().first, "spin-wheel-12");
+}
+
+TEST_F(GullakSummaryTest, ZeroAndDisabledPots) {
+    GullakSummary card;
+    card.set_status("a", pot(false, 50));
+    EXPECT_EQ(card.lines().value(1), GullakSummary::NONE_FILLING);
+    card.set_status("b", pot(true, 0));
+    card.set_status("c", pot(true, 0));
+    EXPECT_EQ(card.summary().best_slug, "c");
+    EXPECT_EQ(card.lines().value(2), "Fullest: c 0%");
+}
+
+TEST_F(GullakSummaryTest, ArmedAt40IsHotAndPulses) {
+    GullakSummary card;
+    card.set_status("spin-wheel-12", pot(true, "40.0", "10.00", "armed"));
+    EXPECT_TRUE(card.summary().hot);
+    std::set<int> pulses;
+    for (int i = 0; i < 30; ++i) {
+        run(40);
+        pulses.insert(int(card.pulse() * 10));
+    }
+    EXPECT_GT(pulses.size(), 3u);
+}

@@ -1,0 +1,329 @@
+#include "screen_fixture.h"
+
+#include "core/iso_time.h"
+#include "games/shared/gullak_burst.h"
+#include "screens/lobby/featured_card.h"
+#include "screens/lobby/featured_carousel.h"
+#include "screens/lobby/lobby_screen.h"
+#include "services/api.h"
+#include "services/app_config.h"
+#include "services/fx.h"
+#include "services/game_catalog.h"
+#include "ui/components/balance_chip.h"
+#include "ui/components/game_card.h"
+#include "ui/components/gullak_summary.h"
+#include "ui/kit_label.h"
+#include "ui/kit_panel.h"
+
+#include <QAbstractButton>
+
+namespace {
+constexpr qint64 T0 = 1'710'000'000'000;
+
+QJsonObject game(const QString& slug, const QString& status = "active") {
+    return {{"code", slug}, {"name", slug}, {"status", status}};
+}
+
+class LobbyTest : public ScreenFixture {
+protected:
+    void SetUp() override {
+        ScreenFixture::SetUp();
+        api()->token = QStringLiteral("tok-1");
+    }
+
+    // Opens the lobby with the game list answered by games (or left waiting).
+    LobbyScreen* open_lobby(std::optional<QJsonArray> games = QJsonArray{game("spin-wheel-12")}) {
+        handler = [games](const QString&, const QString& path) -> std::optional<Reply> {
+            if (path == "/player/games") {
+                if (!games) return std::nullopt;
+                return Reply::json(200, {{"data", *games}});
+            }
+            return std::nullopt;  // everything else waits
+        };
+        open(QStringLiteral("lobby"));
+        return screen<LobbyScreen>();
+    }
+
+    static QJsonObject window(qint64 starts, qint64 closes, qint64 ends) {
+        QJsonObject o;
+        if (starts >= 0) o["starts_at"] = IsoTime::to_iso(starts);
+        if (closes >= 0) o["bet_closes_at"] = IsoTime::to_iso(closes);
+        if (ends >= 0) o["ends_at"] = IsoTime::to_iso(ends);
+        return o;
+    }
+    // A current-round answer at server time now, taken as if it had no round trip.
+    void answer_round(LobbyScreen* lobby, qint64 now, const QJsonObject& round, const QJsonObject& next = {}) {
+        QJsonObject body{{"timing", QJsonObject{{"server_now", IsoTime::to_iso(now)}}}, {"round", round}};
+        if (!next.isEmpty()) body["next_round"] = next;
+        const qint64 t = clock->ticks_msec();
+        lobby->apply_round("spin-wheel-12", body, t, t);
+    }
+};
+}  // namespace
+
+TEST(LobbyClock, MinutesAndSeconds) {
+    const std::vector<std::pair<qint64, QString>> cases{
+        {0, "0:00"},   {1, "0:01"},         {200, "0:01"},       {59001, "1:00"},
+        {61001, "1:02"}, {600000, "10:00"}, {-5000, "0:00"},     {5000, "0:05"},
+    };
+    for (const auto& [ms, text] : cases) EXPECT_EQ(LobbyScreen::_mmss(ms), text) << ms;
+}
+
+TEST_F(LobbyTest, LiveTextFollowsTheRoundAndPromotesTheNextOne) {
+    LobbyScreen* lobby = open_lobby();
+    ASSERT_NE(lobby, nullptr);
+    EXPECT_EQ(lobby->live_text("spin-wheel-12"), "");  // nothing known yet
+
+    answer_round(lobby, T0, window(T0 + 5000, T0 + 35000, T0 + 40000));
+    EXPECT_EQ(lobby->live_text("spin-wheel-12"), "Next round 0:05");
+    run(5000 + 2000);
+    // Betting counts to the draw, not to the close of betting.
+    EXPECT_EQ(lobby->live_text("spin-wheel-12"), "Betting · draw 0:33");
+
+    answer_round(lobby, T0 + 10000, window(T0, T0 + 40000, T0 + 100000));
+    EXPECT_EQ(lobby->live_text("spin-wheel-12"), "Betting · draw 1:30");
+    EXPECT_EQ(lobby->card("spin-wheel-12")->live_label()->text(), "LIVE · Betting · draw 1:30");
+
+    // Betting closed; then the draw is due and the known next round takes over without a request.
+    answer_round(lobby, T0, window(T0 - 20000, T0 - 1000, T0 + 2000), window(T0 + 3000, T0 + 30000, T0 + 35000));
+    EXPECT_EQ(lobby->live_text("spin-wheel-12"), "No more bets · 0:02");
+    run(2500);
+    EXPECT_EQ(lobby->live_text("spin-wheel-12"), "Drawing…");
+    run(1000);
+    EXPECT_EQ(lobby->live_text("spin-wheel-12"), "Betting · draw 0:32");
+    EXPECT_FALSE(lobby->round_entries().value("spin-wheel-12").next.present);
+
+    answer_round(lobby, T0, window(T0, T0 + 1000, -1));
+    EXPECT_EQ(lobby->live_text("spin-wheel-12"), "Waiting for round");
+}
+
+TEST_F(LobbyTest, NoServerTimeMeansNoPillsAndConnectingPages) {
+    LobbyScreen* lobby = open_lobby();
+    ASSERT_NE(lobby, nullptr);
+    const qint64 t = clock->ticks_msec();
+    lobby->apply_round("spin-wheel-12", QJsonObject{{"round", window(T0, T0 + 1000, T0 + 2000)}}, t, t);
+    run(300);
+    EXPECT_TRUE(lobby->card("spin-wheel-12")->live_pill()->isHidden());
+    ASSERT_EQ(lobby->carousel()->pages.size(), 1);
+    EXPECT_EQ(lobby->carousel()->pages[0]->live_label()->text(), LobbyScreen::FeaturedCard::CONNECTING);
+}
+
+TEST_F(LobbyTest, HotFromNinetyPercentWhenEnabled) {
+    struct Case {
+        QJsonObject status;
+        bool hot;
+        bool shown;
+        QString label;
+    };
+    const std::vector<Case> cases{
+        {{{"enabled", true}, {"progress_percent", 90.0}}, true, true, "READY"},
+        {{{"enabled", true}, {"progress_percent", 89.99}}, false, true, "89%"},
+        {{{"enabled", true}, {"progress_percent", "45.8"}}, false, true, "45%"},
+        {{{"enabled", true}, {"progress_percent", 10}, {"state", "armed"}}, true, true, "READY"},
+        {{{"enabled", false}, {"progress_percent", 95}, {"state", "armed"}}, false, false, ""},
+        {{{"progress_percent", 95}}, false, false, ""},
+    };
+    LobbyScreen* lobby = open_lobby();
+    ASSERT_NE(lobby, nullptr);
+    GameCard* card = lobby->card("spin-wheel-12");
+    for (const Case& c : cases) {
+        lobby->apply_gullak_status("spin-wheel-12", c.status);
+        SCOPED_TRACE(QJsonDocument(c.status).toJson(QJsonDocument::Compact).toStdString());
+        EXPECT_EQ(card->gullak_bar()->hot, c.hot);
+        EXPECT_EQ(!card->gullak_row()->isHidden(), c.shown);
+        if (c.shown) EXPECT_EQ(card->gullak_label()->text(), c.label);
+        EXPECT_EQ(lobby->carousel()->pages[0]->gullak_bar()->hot, c.hot);
+    }
+    // The page of a half-full pot.
+    lobby->apply_gullak_status("spin-wheel-12", {{"enabled", true}, {"progress_percent", 45.8}});
+    EXPECT_EQ(lobby->carousel()->pages[0]->gullak_label()->text(), "Gullak 45%");
+    EXPECT_DOUBLE_EQ(lobby->carousel()->pages[0]->gullak_bar()->value, 0.458);
+}
+
+TEST_F(LobbyTest, TheFirstDistributionSeenIsNeverCelebrated) {
+    LobbyScreen* lobby = open_lobby();
+    ASSERT_NE(lobby, nullptr);
+    const QString pref = QStringLiteral("gullak_seen_spin-wheel-12");
+    const QJsonObject fresh{{"round_uuid", "r-1"}, {"distributed_at", "2024-03-09T16:00:00Z"},
+                            {"total_pool", "500.00"}, {"eligible_players", 3}, {"round_number", 41},
+                            {"player_reward", "120.00"}};
+    lobby->apply_gullak_latest("spin-wheel-12", fresh);
+    run(100);
+    EXPECT_FALSE(lobby->burst()->playing());
+    EXPECT_FALSE(config()->get_pref(pref).isValid());
+    lobby->apply_gullak_latest("spin-wheel-12", fresh);  // the same again
+    run(100);
+    EXPECT_FALSE(lobby->burst()->playing());
+
+    const int balance_before = sent("/wallet/balance");
+    QJsonObject next = fresh;
+    next["round_uuid"] = "r-2";
+    next["distributed_at"] = "2024-03-09T16:05:00Z";
+    lobby->apply_gullak_latest("spin-wheel-12", next);
+    run(100);
+    EXPECT_TRUE(lobby->burst()->playing());
+    EXPECT_EQ(config()->get_pref(pref).toString(), "r-2");
+    EXPECT_EQ(sent("/wallet/balance"), balance_before + 1);
+    EXPECT_EQ(lobby->balance_chip->uncollected, 12000);
+
+    // A pool-only distribution for another game queues behind it: no hold, no wallet refresh.
+    QJsonObject other = next;
+    other["round_uuid"] = "r-9";
+    other["player_reward"] = QJsonValue::Null;
+    lobby->apply_gullak_latest("10-ka-dam", QJsonObject{});
+    lobby->apply_gullak_latest("10-ka-dam", other);
+    EXPECT_EQ(lobby->burst()->queued(), 1);
+    EXPECT_EQ(sent("/wallet/balance"), balance_before + 1);
+}
+
+TEST_F(LobbyTest, DoubleRefreshSendsOneRequest) {
+    LobbyScreen* lobby = open_lobby(std::nullopt);
+    ASSERT_NE(lobby, nullptr);
+    EXPECT_EQ(sent("/player/games"), 1);
+    lobby->refresh_button()->click();
+    lobby->refresh_button()->click();
+    run(100);
+    EXPECT_EQ(sent("/player/games"), 1);
+    EXPECT_TRUE(lobby->loading());
+}
+
+TEST_F(LobbyTest, FirstLoadFailingShowsTheCatalogAloneAndTheRetryText) {
+    handler = [](const QString&, const QString& path) -> std::optional<Reply> {
+        if (path == "/player/games") return Reply::offline();
+        return std::nullopt;
+    };
+    open(QStringLiteral("lobby"));
+    auto* lobby = screen<LobbyScreen>();
+    ASSERT_NE(lobby, nullptr);
+    run(200);
+    const QList<GameCard*> cards = lobby->cards();
+    EXPECT_EQ(cards.size(), int(std::size(GameCatalog::GAMES)));
+    for (GameCard* c : cards) EXPECT_EQ(c->row.value("state_label").toString(), "Not enabled");
+    EXPECT_TRUE(lobby->carousel()->isHidden());
+    EXPECT_TRUE(lobby->jackpot_section()->isHidden());
+    EXPECT_TRUE(lobby->status_line()->text().endsWith("  Tap Refresh to retry."));
+    EXPECT_FALSE(lobby->status_line()->text().startsWith("  "));
+
+    // A later good load replaces them; a failure after it keeps the rows and the tab.
+    bool fail = false;
+    handler = [&](const QString&, const QString& path) -> std::optional<Reply> {
+        if (path != "/player/games") return std::nullopt;
+        if (fail) return Reply::json(500, {{"message", "Server error."}});
+        return Reply::json(200, {{"data", QJsonArray{game("spin-wheel-12")}}});
+    };
+    lobby->_load();
+    run(200);
+    EXPECT_TRUE(lobby->status_line()->isHidden());
+    lobby->set_filter("soon");
+    GameCard* spin = lobby->card("spin-wheel-12");
+    fail = true;
+    lobby->_load();
+    run(200);
+    EXPECT_EQ(lobby->card("spin-wheel-12"), spin);
+    EXPECT_EQ(lobby->filter(), "soon");
+    EXPECT_TRUE(spin->isHidden());  // playable, so not under "Coming soon"
+    EXPECT_FALSE(lobby->card("10-ka-dam")->isHidden());
+    EXPECT_TRUE(lobby->status_line()->text().endsWith(LobbyScreen::RETRY_SUFFIX));
+}
+
+TEST_F(LobbyTest, AnUnknownActiveGameComesFirstAsComingSoon) {
+    LobbyScreen* lobby = open_lobby(QJsonArray{game("mystery-dice")});
+    ASSERT_NE(lobby, nullptr);
+    run(100);
+    ASSERT_FALSE(lobby->cards().isEmpty());
+    EXPECT_EQ(lobby->cards().first()->slug(), "mystery-dice");
+    EXPECT_EQ(lobby->cards().first()->row.value("state_label").toString(), "Coming soon");
+    EXPECT_EQ(lobby->status_line()->text(), LobbyScreen::NONE_ENABLED);
+    EXPECT_TRUE(lobby->carousel()->isHidden());
+    EXPECT_FALSE(lobby->jackpot_section()->isHidden());
+}
+
+TEST(LobbyPaths, ServerCodesStayOnePathSegment) {
+    EXPECT_EQ(LobbyScreen::game_path("spin-wheel-12", "/current-round"), "/games/spin-wheel-12/current-round");
+    EXPECT_EQ(LobbyScreen::game_path("a/../../auth/logout", "/gullak/status"),
+              "/games/a%2F..%2F..%2Fauth%2Flogout/gullak/status");
+    EXPECT_EQ(LobbyScreen::game_path("..", "/gullak/status"), "");
+    EXPECT_EQ(LobbyScreen::game_path("", "/gullak/status"), "");
+}
+
+// --- the carousel ---
+
+class CarouselTest : public ScreenFixture {
+protected:
+    using Carousel = LobbyScreen::FeaturedCarousel;
+    void SetUp() override {
+        ScreenFixture::SetUp();
+        host = std::make_unique<QWidget>();
+        host->resize(700, 400);
+        carousel = new Carousel(host.get());
+        carousel->setGeometry(0, 0, 600, Carousel::HEIGHT);
+        host->show();
+    }
+    void TearDown() override {
+        host.reset();
+        ScreenFixture::TearDown();
+    }
+    void rows(int n) {
+        QList<QVariantMap> out;
+        for (const QVariantMap& r : GameCatalog::lobby_rows({}))
+            if (out.size() < n) out << r;
+        carousel->set_rows(out);
+    }
+    void swipe(double from, double to) {
+        carousel->press(from);
+        carousel->move((from + to) / 2);
+        carousel->release(to);
+        run(600);
+    }
+    std::unique_ptr<QWidget> host;
+    Carousel* carousel = nullptr;
+};
+
+TEST_F(CarouselTest, SwipesTurnOrSnapBack) {
+    rows(4);
+    ASSERT_NE(carousel->dots(), nullptr);
+    swipe(400, 340);  // 10 % of 600
+    EXPECT_EQ(carousel->index, 0);
+    EXPECT_DOUBLE_EQ(carousel->offset, 0.0);
+    swipe(400, 280);  // 20 % to the left
+    EXPECT_EQ(carousel->index, 1);
+    EXPECT_DOUBLE_EQ(carousel->offset, 1.0);
+    EXPECT_EQ(carousel->pages[1]->x(), 0);
+    swipe(100, 400);
+    swipe(100, 400);  // right on page 0: the last page
+    EXPECT_EQ(carousel->index, 3);
+    swipe(400, 200);  // left on the last page: the first
+    EXPECT_EQ(carousel->index, 0);
+}
+
+TEST_F(CarouselTest, AdvancesEverySixSecondsAndATapRestartsTheWait) {
+    services->fx()->set_quality(Fx::MEDIUM);
+    rows(3);
+    run(5000);
+    EXPECT_EQ(carousel->index, 0);
+    carousel->press(300);
+    carousel->release(300);
+    run(4000);
+    EXPECT_EQ(carousel->index, 0);  // 9 s in, but the tap restarted the wait
+    run(2600);
+    EXPECT_EQ(carousel->index, 1);
+}
+
+TEST_F(CarouselTest, OnePageHasNoDotsNoSwipesAndNoAutoAdvance) {
+    rows(1);
+    EXPECT_EQ(carousel->dots(), nullptr);
+    swipe(500, 100);
+    run(7000);
+    EXPECT_EQ(carousel->index, 0);
+    EXPECT_DOUBLE_EQ(carousel->offset, 0.0);
+    EXPECT_DOUBLE_EQ(carousel->elapsed, 0.0);
+}
+
+TEST_F(CarouselTest, WithoutAmbientMotionNoAutoAdvanceButSwipesWork) {
+    services->fx()->set_quality(Fx::LOW);
+    rows(2);
+    run(7000);
+    EXPECT_EQ(carousel->index, 0);
+    swipe(400, 200);
+    EXPECT_EQ(carousel->index, 1);
+}
