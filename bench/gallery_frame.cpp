@@ -3,7 +3,8 @@
 //
 // Each frame steps the app's clock by one frame (animations, sheen, bursts,
 // the emblem and the ring pulse move) and repaints the whole gallery into an
-// image, as the stage does in software.
+// image, as the stage does in software. Qt's raster engine spreads large
+// fills over a thread pool, so a busy machine reads slower.
 
 #include "engine/clock.h"
 #include "engine/stage.h"
@@ -88,7 +89,7 @@ int main(int argc, char** argv) {
     const QSize size(KitGallery::WIDTH, KitGallery::HEIGHT);
     stage->set_base_size(size, Stage::Aspect::KEEP);
     stage->resize(size);
-    stage->show();
+    // Not shown: the frame below is the only paint, as the stage's own would be.
     auto* gallery = new KitGallery;
     stage->set_screen(gallery);
     for (int i = 0; i < 60; ++i) {

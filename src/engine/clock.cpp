@@ -12,15 +12,20 @@ Clock* g_clock = nullptr;
 }
 
 // Feeds Qt's property animations the clock's time in manual mode.
+//
+// Qt's animation timer forgets its time base whenever the driver stops, and
+// rebuilds it (from zero) when the next animation's queued start call runs;
+// meanwhile it may have restarted the driver with no animation to run. So the
+// driver's own time is rebased at that queued call, or the first animation
+// after an idle spell would jump by the whole idle time.
 class ManualAnimationDriver : public QAnimationDriver {
 public:
     explicit ManualAnimationDriver(Clock* clock) : _clock(clock) {}
     qint64 elapsed() const override { return _clock->ticks_msec() - _start; }
     void step() {
-        // Qt starts its animation timer through a queued call; deliver it so
-        // animations started since the last frame begin moving on this one.
+        // Deliver Qt's queued animation start so it begins on this frame.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-        advance();
+        if (isRunning()) advance();
     }
 
 protected:
@@ -28,10 +33,23 @@ protected:
         _start = _clock->ticks_msec();
         QAnimationDriver::start();
     }
+    void stop() override {
+        _base_lost = true;
+        QAnimationDriver::stop();
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (_base_lost && event->type() == QEvent::MetaCall &&
+            qstrcmp(watched->metaObject()->className(), "QUnifiedTimer") == 0) {
+            _base_lost = false;
+            _start = _clock->ticks_msec();
+        }
+        return false;
+    }
 
 private:
     Clock* _clock;
     qint64 _start = 0;
+    bool _base_lost = true;
 };
 
 Clock::Clock(Mode mode, QObject* parent) : QObject(parent), _mode(mode) {
@@ -49,11 +67,15 @@ Clock::Clock(Mode mode, QObject* parent) : QObject(parent), _mode(mode) {
     } else {
         _anim_driver = std::make_unique<ManualAnimationDriver>(this);
         _anim_driver->install();
+        QCoreApplication::instance()->installEventFilter(_anim_driver.get());
     }
 }
 
 Clock::~Clock() {
-    if (_anim_driver) _anim_driver->uninstall();
+    if (_anim_driver) {
+        QCoreApplication::instance()->removeEventFilter(_anim_driver.get());
+        _anim_driver->uninstall();
+    }
     // Suspended coroutines are left suspended: resuming them here would run
     // their code against services that are being torn down.
     _frame_waiters.clear();

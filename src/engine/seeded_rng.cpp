@@ -40,7 +40,7 @@ int SeededRng::range(int lo, int hi) {
 }
 
 quint64 SeededRng::hash_text(const QString& text) {
-    quint64 h = 1469598103934665603ULL;
+    quint64 h = 14695981039346656037ULL;
     for (const char c : text.toUtf8()) h = (h ^ quint8(c)) * 1099511628211ULL;
     return h;
 }

@@ -1,5 +1,7 @@
 #include "screens/screen_table.h"
 
+#include "games/lucky_ball/lucky_ball_screen.h"
+#include "games/ping_pong/ping_pong_screen.h"
 #include "games/spin_wheel/spin_wheel_screen.h"
 #include "screens/lobby/lobby_screen.h"
 #include "screens/login/login_screen.h"
@@ -13,8 +15,8 @@
 #include <QHash>
 
 namespace {
-QHash<QString, ScreenTable::Factory>& table() {
-    static QHash<QString, ScreenTable::Factory> screens{
+QHash<QString, ScreenTable::Factory> packaged() {
+    return {
         {QStringLiteral("screens/splash/splash"), []() -> QWidget* { return new SplashScreen; }},
         {QStringLiteral("screens/login/login"), []() -> QWidget* { return new LoginScreen; }},
         {QStringLiteral("screens/lobby/lobby"), []() -> QWidget* { return new LobbyScreen; }},
@@ -24,7 +26,13 @@ QHash<QString, ScreenTable::Factory>& table() {
         {QStringLiteral("screens/settings/settings"), []() -> QWidget* { return new SettingsScreen; }},
         {QStringLiteral("screens/gullak/gullak"), []() -> QWidget* { return new GullakScreen; }},
         {QStringLiteral("games/spin_wheel/spin_wheel"), []() -> QWidget* { return new SpinWheelScreen; }},
+        {QStringLiteral("games/ping_pong/scenes/ping_pong"), []() -> QWidget* { return new PingPongScreen; }},
+        {QStringLiteral("games/lucky_ball/lucky_ball"), []() -> QWidget* { return new LuckyBallScreen; }},
     };
+}
+
+QHash<QString, ScreenTable::Factory>& table() {
+    static QHash<QString, ScreenTable::Factory> screens = packaged();
     return screens;
 }
 }  // namespace
@@ -36,6 +44,10 @@ QWidget* ScreenTable::make(const QString& name) {
 
 bool ScreenTable::has(const QString& name) { return table().contains(name); }
 
+ScreenTable::Factory ScreenTable::factory(const QString& name) { return table().value(name); }
+
 void ScreenTable::set(const QString& name, Factory factory) { table().insert(name, std::move(factory)); }
 
 void ScreenTable::remove(const QString& name) { table().remove(name); }
+
+void ScreenTable::reset() { table() = packaged(); }

@@ -17,7 +17,11 @@ public:
     // A new screen, or null when this build has no screen of that name.
     static QWidget* make(const QString& name);
     static bool has(const QString& name);
+    // The factory of a name, empty when there is none.
+    static Factory factory(const QString& name);
     // Adds or replaces a screen (developer tools and tests stand screens in).
     static void set(const QString& name, Factory factory);
     static void remove(const QString& name);
+    // Back to this build's own screens, undoing every set() and remove().
+    static void reset();
 };

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QLinearGradient>
+#include <QPaintEvent>
 #include <QPainter>
 
 GradientBackground::GradientBackground(const QColor& top, const QColor& bottom, QWidget* parent)
@@ -35,8 +36,9 @@ bool GradientBackground::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-void GradientBackground::paintEvent(QPaintEvent*) {
+void GradientBackground::paintEvent(QPaintEvent* event) {
+    // Stretch once per size; every frame after that is a plain copy.
+    if (_scaled.size() != size()) _scaled = _tex.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QPainter p(this);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(rect(), _tex);
+    p.drawImage(event->rect(), _scaled, event->rect());
 }

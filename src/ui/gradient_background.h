@@ -25,5 +25,6 @@ private:
     void _track_parent();
 
     QImage _tex;
+    QImage _scaled;
     QWidget* _tracked = nullptr;
 };

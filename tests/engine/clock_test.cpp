@@ -1,6 +1,7 @@
 #include "engine/clock.h"
 
 #include <QPropertyAnimation>
+#include <QVariantAnimation>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -82,4 +83,44 @@ TEST(Clock, DrivesPropertyAnimationsInManualMode) {
     clock.advance(600);
     EXPECT_EQ(anim.state(), QAbstractAnimation::Stopped);
     EXPECT_EQ(w.pos().x(), 1000);
+}
+
+TEST(Clock, AnimationStartedAfterAnIdleSpellStillRunsItsWholeLength) {
+    Clock clock(Clock::Mode::Manual);
+    {
+        QVariantAnimation warm;
+        warm.setDuration(100);
+        warm.setStartValue(0.0);
+        warm.setEndValue(1.0);
+        warm.start();
+        clock.advance(200);
+    }
+    clock.advance(10000);  // nothing animates for a while
+    QVariantAnimation anim;
+    anim.setDuration(1000);
+    anim.setStartValue(0.0);
+    anim.setEndValue(1000.0);
+    anim.start();
+    clock.advance(500);
+    EXPECT_NEAR(anim.currentValue().toDouble(), 500, 40);
+    clock.advance(600);
+    EXPECT_EQ(anim.state(), QAbstractAnimation::Stopped);
+}
+
+TEST(Clock, AnimationStartedWhileAnotherRunsKeepsPace) {
+    Clock clock(Clock::Mode::Manual);
+    clock.advance(3000);
+    QVariantAnimation a, b;
+    for (auto* anim : {&a, &b}) {
+        anim->setStartValue(0.0);
+        anim->setEndValue(1000.0);
+    }
+    a.setDuration(2000);
+    b.setDuration(1000);
+    a.start();
+    clock.advance(500);
+    b.start();
+    clock.advance(500);
+    EXPECT_NEAR(a.currentValue().toDouble(), 500, 40);
+    EXPECT_NEAR(b.currentValue().toDouble(), 500, 40);
 }

@@ -32,7 +32,7 @@ protected:
         ScreenTable::set(GameCatalog::scene_for("spin-wheel-12"), []() -> QWidget* { return new QWidget; });
     }
     void TearDown() override {
-        ScreenTable::remove(GameCatalog::scene_for("spin-wheel-12"));
+        ScreenTable::reset();
         ScreenFixture::TearDown();
     }
     QStringList toasts() const {

@@ -50,8 +50,7 @@ protected:
         stage->show();
     }
     void TearDown() override {
-        ScreenTable::remove("screens/login/login");
-        ScreenTable::remove("screens/lobby/lobby");
+        ScreenTable::reset();
         services.reset();
         server.reset();
         clock.reset();

@@ -38,6 +38,7 @@ protected:
                 if (!games) return std::nullopt;
                 return Reply::json(200, {{"data", *games}});
             }
+            if (path == "/wallet/balance") return Reply::json(200, {{"balance", "1000.00"}});
             return std::nullopt;  // everything else waits
         };
         open(QStringLiteral("lobby"));

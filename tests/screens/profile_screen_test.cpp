@@ -15,6 +15,10 @@ protected:
         ScriptedScreenTest::SetUp();
         sign_in_locally();
     }
+    void TearDown() override {
+        ScreenTable::reset();
+        ScriptedScreenTest::TearDown();
+    }
     ProfileScreen* open_profile() { return show(new ProfileScreen); }
     void fill(ProfileScreen* s, const QString& current, const QString& fresh, const QString& confirmation) {
         s->current_field->setText(current);
@@ -81,7 +85,6 @@ TEST_F(ProfileScreenTest, ChangedPasswordOpensSignInWithTheNotice) {
     s->update_button->click();
     answer(first_open(PASSWORD), 200, QJsonObject{{"message", "Password changed."}});
     clock->advance(1000);
-    ScreenTable::remove("screens/login/login");
     EXPECT_EQ(services->router()->current, "login");
     EXPECT_EQ(services->router()->params.value("message").toString(), ProfileScreen::CHANGED_NOTICE);
     EXPECT_TRUE(toast_texts().contains(ProfileScreen::CHANGED_TOAST));

@@ -4,6 +4,7 @@
 #include "task_runner.h"
 
 #include "engine/stage.h"
+#include "screens/screen_table.h"
 #include "services/router.h"
 
 #include <QJsonDocument>
@@ -33,6 +34,8 @@ protected:
     using Handler = std::function<std::optional<Reply>(const QString& method, const QString& path)>;
 
     void SetUp() override {
+        // Other tests of this binary stand screens in; start from the real ones.
+        ScreenTable::reset();
         ServiceFixture::SetUp();
         show_stage();
     }

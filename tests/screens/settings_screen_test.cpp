@@ -22,8 +22,7 @@ protected:
         ScreenTable::set("screens/lobby/lobby", []() -> QWidget* { return new QWidget; });
     }
     void TearDown() override {
-        ScreenTable::remove("screens/login/login");
-        ScreenTable::remove("screens/lobby/lobby");
+        ScreenTable::reset();
         ScriptedScreenTest::TearDown();
     }
     SettingsScreen* open_settings(const QVariantMap& params = {}) {

@@ -30,16 +30,26 @@ class RouterTest : public ServiceFixture {
 protected:
     void SetUp() override {
         ServiceFixture::SetUp();
-        for (const QString& name : {QStringLiteral("screens/lobby/lobby"), QStringLiteral("screens/wallet/wallet"),
-                                    QStringLiteral("screens/login/login"), QStringLiteral("games/spin_wheel/spin_wheel")})
+        for (const QString& name : {QStringLiteral("screens/splash/splash"), QStringLiteral("screens/lobby/lobby"),
+                                    QStringLiteral("screens/wallet/wallet"), QStringLiteral("screens/login/login"),
+                                    QStringLiteral("games/spin_wheel/spin_wheel")})
             stand_in(name);
     }
     void TearDown() override {
-        for (const QString& name : stood_in) ScreenTable::remove(name);
+        // Put the build's own screens back.
+        for (auto it = saved.constBegin(); it != saved.constEnd(); ++it) {
+            if (it.value())
+                ScreenTable::set(it.key(), it.value());
+            else
+                ScreenTable::remove(it.key());
+        }
         ServiceFixture::TearDown();
     }
+    void save(const QString& name) {
+        if (!saved.contains(name)) saved.insert(name, ScreenTable::factory(name));
+    }
     void stand_in(const QString& name) {
-        stood_in << name;
+        save(name);
         ScreenTable::set(name, [this, name]() -> QWidget* {
             Router* r = router();
             built.push_back({name, clock->ticks_msec(), r->fade_alpha(), r->landscape, r->current, r->params,
@@ -50,7 +60,7 @@ protected:
     Router* router() const { return services->router(); }
     void settle(qint64 ms = 1000) { clock->advance(ms); }
 
-    QStringList stood_in;
+    QMap<QString, ScreenTable::Factory> saved;
     std::vector<Built> built;
 };
 
@@ -275,7 +285,7 @@ TEST_F(RouterTest, DesktopShellPagesChangeInPlaceWithoutAFade) {
     desktop.desktop = true;
     make_services(desktop);
     FakeShell* shell = nullptr;
-    stood_in << Router::DESKTOP_SHELL;
+    save(Router::DESKTOP_SHELL);
     ScreenTable::set(Router::DESKTOP_SHELL, [&shell]() -> QWidget* { return shell = new FakeShell; });
     router()->go("lobby");
     settle();

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 TEST_F(ServiceFixture, UpdatesFollowsTheRouteToTheCurrentGame) {
+    const ScreenTable::Factory real = ScreenTable::factory("games/spin_wheel/spin_wheel");
     ScreenTable::set("games/spin_wheel/spin_wheel", []() -> QWidget* { return new QWidget; });
     Updates* updates = services->updates();
     services->router()->open_game("spin-wheel-12");
@@ -17,5 +18,8 @@ TEST_F(ServiceFixture, UpdatesFollowsTheRouteToTheCurrentGame) {
     services->router()->go("lobby");
     clock->advance(1000);
     EXPECT_EQ(updates->current_game(), "");
-    ScreenTable::remove("games/spin_wheel/spin_wheel");
+    if (real)
+        ScreenTable::set("games/spin_wheel/spin_wheel", real);
+    else
+        ScreenTable::remove("games/spin_wheel/spin_wheel");
 }

@@ -1,7 +1,7 @@
 // Paints the game kit's images (PNG) and the Qt resource file that packages
 // them into the folder given: chip faces, angled and casino chips for every
 // chip colour, numbered-ball and roulette-ball bodies, the coin, the sparkle,
-// the piggy bank, light rays and two felt patterns.
+// the piggy bank, light rays, two felt patterns and the app's emblem.
 #include <QColor>
 #include <QDir>
 #include <QGuiApplication>
@@ -421,6 +421,40 @@ QImage felt(quint64 seed, const QColor& fleck, double strength) {
     }
     return img;
 }
+
+// The app's emblem as a still picture (the lobby's brand row and the game
+// top bars): the brand mark's halo, gold rim, arcs and pip at rest.
+QImage emblem() {
+    const int px = 128;
+    QImage img = canvas(px, px);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPointF c(px / 2.0, px / 2.0);
+    const double r = px / 2.0 / 1.1 - 1.0;
+    const QColor gold(0xf5b82e), gold_2(0xffd977);
+    p.setPen(Qt::NoPen);
+    p.setBrush(alpha(QColor(0x6d5dfc), 0.18));
+    p.drawEllipse(c, 1.1 * r, 1.1 * r);
+    p.setBrush(QColor(0x1a1150));
+    p.drawEllipse(c, r, r);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(gold, 0.07 * r));
+    p.drawEllipse(c, r - 0.035 * r, r - 0.035 * r);
+    const double a = -0.6;  // the turning arc's rest angle, radians
+    auto arc = [&](double radius, double from, double span, const QColor& color, double width) {
+        p.setPen(QPen(color, width, Qt::SolidLine, Qt::RoundCap));
+        const QRectF box(c.x() - radius, c.y() - radius, 2 * radius, 2 * radius);
+        // QPainter angles: sixteenths of a degree, counter-clockwise.
+        p.drawArc(box, int(-from * 180.0 / M_PI * 16), int(-span * 180.0 / M_PI * 16));
+    };
+    arc(0.78 * r, a, 0.8 * TAU, alpha(gold_2, 0.7), 0.035 * r);
+    arc(0.5 * r, -0.9, 1.8 + M_PI, gold, 0.12 * r);
+    p.setPen(Qt::NoPen);
+    p.setBrush(gold_2);
+    p.drawEllipse(c + QPointF(std::cos(a), std::sin(a)) * 0.78 * r, 0.075 * r, 0.075 * r);
+    p.drawEllipse(c, 0.1 * r, 0.1 * r);
+    return img;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -451,6 +485,7 @@ int main(int argc, char** argv) {
     images.emplace_back(QStringLiteral("coin"), coin());
     images.emplace_back(QStringLiteral("sparkle"), sparkle());
     images.emplace_back(QStringLiteral("piggy"), piggy());
+    images.emplace_back(QStringLiteral("emblem"), emblem());
     images.emplace_back(QStringLiteral("rays"), rays());
     images.emplace_back(QStringLiteral("felt_fine"), felt(1995, QColor(200, 255, 220), 0.35));
     images.emplace_back(QStringLiteral("felt_ink"), felt(2024, QColor(255, 255, 255), 0.5));

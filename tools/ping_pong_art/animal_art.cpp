@@ -32,16 +32,16 @@ const QHash<QString, Look>& looks() {
     static const QHash<QString, Look> table{
         {"lion", {"\U0001F981", -1, 1, 1, "trot", 0.94, 0.5, 0.6, 1.0}},
         {"sparrow", {"\U0001F426", 28, 0.55, 0.78, "fly", 0.78, 0.93, 0.3, 0.8}},
-        {"cat", {"\U0001F408", -1, 1, 1, "hop", 0.92, 0.86, 0.3, 1.0}},
+        {"cat", {"\U0001F408", -1, 1, 1, "hop", 0.92, 0.9, 0.32, 1.0}},
         {"cuckoo", {"\U0001F426", 200, 0.28, 0.72, "fly", 0.8, 0.93, 0.3, 0.8}},
         {"crow", {"\U0001F426\u200D\u2B1B", -1, 1, 1, "fly", 0.8, 0.93, 0.3, 0.8}},
-        {"goat", {"\U0001F410", -1, 1, 1, "hop", 0.96, 0.84, 0.28, 1.0}},
-        {"rooster", {"\U0001F413", -1, 1, 1, "strut", 0.96, 0.86, 0.2, 1.0}},
-        {"horse", {"\U0001F40E", -1, 1, 1, "trot", 1.0, 0.9, 0.22, 1.2}},
-        {"dog", {"\U0001F415", -1, 1, 1, "hop", 0.94, 0.86, 0.42, 1.0}},
-        {"bull", {"\U0001F402", -1, 1, 1, "trot", 1.0, 0.9, 0.4, 0.9}},
+        {"goat", {"\U0001F410", -1, 1, 1, "hop", 0.96, 0.9, 0.36, 1.0}},
+        {"rooster", {"\U0001F413", -1, 1, 1, "strut", 0.96, 0.97, 0.26, 1.0}},
+        {"horse", {"\U0001F40E", -1, 1, 1, "trot", 1.0, 0.96, 0.34, 1.2}},
+        {"dog", {"\U0001F415", -1, 1, 1, "hop", 0.94, 0.88, 0.42, 1.0}},
+        {"bull", {"\U0001F402", -1, 1, 1, "trot", 1.0, 0.95, 0.45, 0.9}},
         {"monkey", {"\U0001F412", -1, 1, 1, "hop", 0.96, 0.78, 0.38, 1.0}},
-        {"elephant", {"\U0001F418", -1, 1, 1, "trot", 1.0, 0.92, 0.5, 1.4}},
+        {"elephant", {"\U0001F418", -1, 1, 1, "trot", 1.0, 0.96, 0.62, 1.4}},
     };
     return table;
 }
@@ -87,6 +87,36 @@ void recolour(QImage& img, const Look& look) {
     }
 }
 
+// A light unsharp mask: the stage enlarges the cells, which softens them.
+QImage sharpened(const QImage& src) {
+    const QImage in = src.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage out = in;
+    constexpr double AMOUNT = 0.55;
+    const int w = in.width(), h = in.height();
+    for (int y = 0; y < h; ++y) {
+        QRgb* o = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            double sum[4] = {0, 0, 0, 0};
+            int n = 0;
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int xx = std::clamp(x + dx, 0, w - 1), yy = std::clamp(y + dy, 0, h - 1);
+                    const QRgb px = reinterpret_cast<const QRgb*>(in.constScanLine(yy))[xx];
+                    sum[0] += qRed(px), sum[1] += qGreen(px), sum[2] += qBlue(px), sum[3] += qAlpha(px);
+                    ++n;
+                }
+            }
+            const QRgb c = reinterpret_cast<const QRgb*>(in.constScanLine(y))[x];
+            auto sharp = [&](int v, double blur) { return v + AMOUNT * (v - blur / n); };
+            const int a = std::clamp(int(std::lround(sharp(qAlpha(c), sum[3]))), 0, 255);
+            // Premultiplied colour never exceeds its alpha.
+            auto ch = [&](int v, double blur) { return std::clamp(int(std::lround(sharp(v, blur))), 0, a); };
+            o[x] = qRgba(ch(qRed(c), sum[0]), ch(qGreen(c), sum[1]), ch(qBlue(c), sum[2]), a);
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 bool AnimalArt::load(const QString& id, const QString& emoji_family) {
@@ -113,8 +143,8 @@ bool AnimalArt::load(const QString& id, const QString& emoji_family) {
     QImage pic = canvas.copy(box).mirrored(true, false);
     recolour(pic, look);
     const double k = std::min(FIT_W / double(pic.width()), FIT_H / double(pic.height())) * look.fit;
-    _picture = pic.scaled(int(std::lround(pic.width() * k)), int(std::lround(pic.height() * k)), Qt::IgnoreAspectRatio,
-                          Qt::SmoothTransformation);
+    _picture = sharpened(pic.scaled(int(std::lround(pic.width() * k)), int(std::lround(pic.height() * k)),
+                                    Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     return true;
 }
 

@@ -1,7 +1,9 @@
 // Renders a named screen or widget state of the app to a PNG, offscreen.
 //
-//   screenshot <state> <out.png> [--size WxH] [--quality 0|1|2] [--desktop] [--live] [--scroll PX]
+//   screenshot <state> <out.png> [--size WxH] [--quality 0|1|2] [--desktop] [--live] [--scroll PX] [--param K=V] [--settle MS]
 //
+// --param KEY=VALUE (repeatable) is handed to the route as Router.params;
+// --settle MS takes the picture MS after the switch (the splash moves on).
 // --live signs in to a local game server started inside the tool, with a
 // demo player who has played a few rounds; --scroll scrolls the screen's
 // list down by PX before the picture is taken.
@@ -47,7 +49,7 @@ void settle(Clock& clock, int ms) {
 int usage() {
     std::fprintf(stderr,
                  "usage: screenshot <gallery|game_kit|route:NAME|toasts|quit> <out.png> [--size WxH] [--quality 0|1|2] "
-                 "[--desktop] [--live] [--scroll PX]\n");
+                 "[--desktop] [--live] [--scroll PX] [--param K=V] [--settle MS]\n");
     return 2;
 }
 }  // namespace
@@ -65,6 +67,8 @@ int main(int argc, char** argv) {
     QStringList app_args;
     bool live = false;
     int scroll_px = 0;
+    QVariantMap params;
+    int settle_ms = -1;
     for (int i = 3; i < args.size(); ++i) {
         if (args[i] == "--size" && i + 1 < args.size()) {
             const QStringList wh = args[++i].split('x');
@@ -73,6 +77,11 @@ int main(int argc, char** argv) {
             quality = args[++i].toInt();
         } else if (args[i] == "--scroll" && i + 1 < args.size()) {
             scroll_px = args[++i].toInt();
+        } else if (args[i] == "--param" && i + 1 < args.size()) {
+            const QString kv = args[++i];
+            params.insert(kv.section('=', 0, 0), kv.section('=', 1));
+        } else if (args[i] == "--settle" && i + 1 < args.size()) {
+            settle_ms = args[++i].toInt();
         } else if (args[i] == "--live") {
             live = true;
         } else if (args[i] == "--desktop") {
@@ -130,10 +139,14 @@ int main(int argc, char** argv) {
             stage->resize(router->landscape ? Router::LANDSCAPE_SIZE : Router::PORTRAIT_SIZE);
         }
         stage->show();
-        router->go(route);
-        settle(clock, 600);
-        // The screen's requests go to the server on this thread.
-        if (live) session.pump(400);
+        router->go(route, params);
+        if (settle_ms >= 0) {
+            settle(clock, settle_ms);
+        } else {
+            settle(clock, 600);
+            // The screen's requests go to the server on this thread.
+            if (live) session.pump(400);
+        }
         if (scroll_px > 0 && router->current_screen())
             if (auto* area = router->current_screen()->findChild<QScrollArea*>())
                 area->verticalScrollBar()->setValue(scroll_px);
@@ -144,19 +157,15 @@ int main(int argc, char** argv) {
         } else if (state == "quit") {
             router->confirm_quit();
         }
-        settle(clock, 800);
+        if (settle_ms < 0) settle(clock, 800);
     } else {
         return usage();
     }
 
     const QSize content = stage->content_size();
-    QImage image(content, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::black);
-    {
-        QPainter p(&image);
-        p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
-        stage->scene()->render(&p, QRectF(QPointF(0, 0), QSizeF(content)), QRectF(QPointF(0, 0), QSizeF(content)));
-    }
+    // Through the view, as the window draws it: the scene rendered on its own
+    // onto an image does not clip widgets inside scroll areas.
+    const QImage image = stage->grab(QRect(QPoint(0, 0), content)).toImage();
     if (!image.save(out)) {
         std::fprintf(stderr, "could not write %s\n", qPrintable(out));
         return 1;

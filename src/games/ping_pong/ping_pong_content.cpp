@@ -2,6 +2,7 @@
 
 #include "core/ping_pong_animals.h"
 #include "engine/audio_clip.h"
+#include "games/spin_wheel/spin_wheel_board.h"
 #include "services/updates.h"
 
 void PingPongContent::install() {
@@ -29,4 +30,12 @@ void PingPongContent::install() {
         return path.isEmpty() ? nullptr : AudioClip::load(path);
     };
     PingPongAnimals::content_source = source;
+
+    SpinWheelBoard::animal_art.tile_colors = [](int n) {
+        const auto tiles = PingPongAnimals::tile_colors(n);
+        return QPair<QColor, QColor>(tiles.first, tiles.second);
+    };
+    SpinWheelBoard::animal_art.draw_thumb = [](QPainter& p, int n, const QRectF& rect, const QColor& tint) {
+        PingPongAnimals::draw_thumb(p, n, rect, tint);
+    };
 }

@@ -6,6 +6,7 @@
 #include "games/shared/tint_paint.h"
 #include "services/fx.h"
 #include "ui/kit_paint.h"
+#include "ui/node_effect.h"
 #include "ui/ui_kit.h"
 
 #include <QEasingCurve>
@@ -19,6 +20,42 @@ namespace {
 constexpr double TAU = 2.0 * M_PI;
 constexpr double RING_WIDTH = 2.5;
 constexpr int RING_SEGMENTS = 48;
+// Room past the button's edges, as a fraction of its larger side.
+constexpr double OVERFLOW = 0.42;
+// A widget paints only inside itself; the chip's halo, shadow and lifted
+// ring reach past the button, so the button is drawn through this effect,
+// which is also the node effect the kit's pop scales. Its opacity is kept
+// just below 1 so that the kit's settle() after a pop leaves it installed.
+class ChipEffect : public NodeEffect {
+public:
+    static constexpr double HELD_OPACITY = 0.9999;
+    explicit ChipEffect(ChipButton* button) : NodeEffect(button), _button(button) { set_opacity(HELD_OPACITY); }
+
+protected:
+    QRectF boundingRectFor(const QRectF& rect) const override {
+        const double m = OVERFLOW * std::max(rect.width(), rect.height());
+        const QRectF grown = rect.adjusted(-m, -m, m, m);
+        if (scale() <= 1.0) return grown;
+        const double gw = grown.width() * (scale() - 1.0), gh = grown.height() * (scale() - 1.0);
+        return grown.adjusted(-gw, -gh, gw, gh);
+    }
+    void draw(QPainter* painter) override {
+        const QRectF src = sourceBoundingRect(Qt::LogicalCoordinates);
+        painter->save();
+        painter->translate(src.topLeft());
+        if (scale() != 1.0) {
+            const QPointF pivot(src.width() / 2.0, src.height() / 2.0);
+            painter->translate(pivot);
+            painter->scale(scale(), scale());
+            painter->translate(-pivot);
+        }
+        _button->paint_chip(*painter);
+        painter->restore();
+    }
+
+private:
+    ChipButton* _button;
+};
 }  // namespace
 
 ChipButton::ChipButton(qint64 value_cents, QWidget* parent) : QAbstractButton(parent), value(value_cents) {
@@ -26,6 +63,7 @@ ChipButton::ChipButton(qint64 value_cents, QWidget* parent) : QAbstractButton(pa
     setMinimumSize(MIN_W, MIN_H);
     setAttribute(Qt::WA_NoSystemBackground);
     setCursor(Qt::PointingHandCursor);
+    setGraphicsEffect(new ChipEffect(this));
 }
 
 ChipButton::~ChipButton() { _stop_pulse(); }
@@ -81,12 +119,22 @@ void ChipButton::_on_frame(double dt) {
 }
 
 void ChipButton::paintEvent(QPaintEvent*) {
+    // Drawn by its effect, past its own edges; directly only without it.
+    if (graphicsEffect()) return;
     QPainter p(this);
-    p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    paint_chip(p);
+}
+
+void ChipButton::paint_chip(QPainter& p) const {
+    p.save();
+    p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
     Fx* fx = Fx::instance();
     const bool simple = fx && fx->simple_shading();
     const double w = chip_width();
-    if (w <= 0) return;
+    if (w <= 0) {
+        p.restore();
+        return;
+    }
     const QPointF c(width() / 2.0, height() / 2.0 + 4 - LIFT_PX * _lift);
     if (!simple)
         TintPaint::glow(p, QRectF(c.x() - 0.55 * w, height() / 2.0 + 0.22 * w, 1.1 * w, 0.36 * w),
@@ -101,4 +149,5 @@ void ChipButton::paintEvent(QPaintEvent*) {
     const QString text = Points::compact(value);
     const QFont font = UiKit::sized(UiKit::black_font(), value_px(w, text));
     OutlinedText::draw(p, c, font, text, Qt::white, QColor::fromRgbF(0, 0, 0, 0.55f), 4);
+    p.restore();
 }

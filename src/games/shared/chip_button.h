@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QMetaObject>
 
+class QPainter;
 class QVariantAnimation;
 
 // The selectable chip of a game screen's chip row. It paints everything
@@ -33,6 +34,10 @@ public:
     // The chip's width inside the button and the size of its value text.
     double chip_width() const;
     static int value_px(double w, const QString& text);
+
+    // Paints the chip in the button's coordinates; its shadow, halo and ring
+    // reach past the button's edges.
+    void paint_chip(QPainter& p) const;
 
     // Diagnostic counters.
     int pops = 0;

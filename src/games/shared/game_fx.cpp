@@ -189,6 +189,15 @@ int GameFx::coin_count() {
     return std::clamp(int(std::lround(MAX_COINS * scale)), MIN_COINS, MAX_COINS);
 }
 
+QList<qint64> GameFx::coin_shares(qint64 payout_cents, int k) {
+    QList<qint64> out;
+    if (k <= 0) return out;
+    const qint64 share = payout_cents / k;
+    for (int i = 0; i < k - 1; ++i) out.append(share);
+    out.append(payout_cents - share * (k - 1));
+    return out;
+}
+
 int GameFx::fly_coins(QWidget* overlay, BalanceChip* balance, QPointF start, qint64 payout_cents,
                       const std::shared_ptr<CoinFlightState>& state) {
     const int k = coin_count();
@@ -197,8 +206,7 @@ int GameFx::fly_coins(QWidget* overlay, BalanceChip* balance, QPointF start, qin
         return 0;
     }
     const QPointF s = from_window(overlay, start);
-    const qint64 share = payout_cents / k;
-    const qint64 last = payout_cents - share * (k - 1);
+    const QList<qint64> shares = coin_shares(payout_cents, k);
     if (Sfx* sfx = Sfx::instance()) sfx->play(QStringLiteral("coins"));
     QPointer<BalanceChip> chip(balance);
     QPointer<QWidget> layer(overlay);
@@ -208,7 +216,7 @@ int GameFx::fly_coins(QWidget* overlay, BalanceChip* balance, QPointF start, qin
         const double side = rand_uniform(-1, 1);
         const double fly_s = rand_uniform(COIN_FLY_MIN_S, COIN_FLY_MAX_S);
         const double wait_s = i * COIN_STAGGER_S;
-        auto* coin = new FlyingCoin(overlay, i == k - 1 ? last : share, state);
+        auto* coin = new FlyingCoin(overlay, shares[i], state);
         const QPointF from = s + jitter;
         coin->place(from, 1.0, 0.0, 0.0);
         coin->show();

@@ -2,6 +2,7 @@
 
 #include "games/shared/coin_flight_state.h"
 
+#include <QList>
 #include <QPointF>
 #include <QString>
 
@@ -41,6 +42,8 @@ public:
                                const QString& key, const QString& land_sound = QStringLiteral("chip_land"));
     // How many coins a payout flight launches now.
     static int coin_count();
+    // What each of k coins carries: an even share, the last one the rest too.
+    static QList<qint64> coin_shares(qint64 payout_cents, int k);
     // Launches one payout's coins towards the balance chip; returns how many
     // flew (0: the chip was released at once). Returns at once.
     static int fly_coins(QWidget* overlay, BalanceChip* balance, QPointF start, qint64 payout_cents,

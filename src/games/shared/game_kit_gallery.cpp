@@ -49,7 +49,7 @@ protected:
         QPainter p(this);
         p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
         const qint64 amounts[] = {50, 700, 7550, 1234500, 2500000, 7000000};
-        const double step = width() / 6.0;
+        const double step = width() / 7.0;
         p.setFont(UiKit::sized(UiKit::default_font(), 13));
         for (int i = 0; i < 6; ++i) {
             const double x = step * (i + 0.5);
@@ -62,7 +62,10 @@ protected:
                                                                                  : QStringLiteral("%1 chips").arg(
                                                                                        ChipArt::breakdown(amounts[i]).size()));
         }
-        ChipArt::draw_casino_stack(p, QPointF(step * 5.5 + 40, 250), 70, 500000, 0.5, 6, 3);
+        // A pending stake, drawn translucent over the spot.
+        ChipArt::draw_casino_stack(p, QPointF(step * 6.5, 250), 70, 500000, 0.55, 6, 3);
+        p.setPen(UiKit::MUTED);
+        p.drawText(QRectF(step * 6, 270, step, 20), Qt::AlignCenter, QStringLiteral("pending"));
     }
 };
 
@@ -129,7 +132,7 @@ GameKitGallery::GameKitGallery(QWidget* parent) : ScreenBase(parent) {
     // Chips.
     KitBox* chips = UiKit::vbox(8);
     chips->add(new ChipShowcase);
-    chips->add(caption(QStringLiteral("stacks of 0.50, 7, 75.50, 12,345, 25,000 and 70,000 points; casino stacks; a half-transparent pending stack")));
+    chips->add(caption(QStringLiteral("stacks of 0.50, 7, 75.50, 12,345, 25,000 and 70,000 points; casino stacks below, and a pending one")));
     KitBox* row = UiKit::hbox(8);
     const qint64 values[] = {100, 500, 1000, 5000, 10000, 50000, 100000, 250000, 1000000};
     for (qint64 v : values) {
@@ -146,6 +149,7 @@ GameKitGallery::GameKitGallery(QWidget* parent) : ScreenBase(parent) {
     KitBox* dice = UiKit::vbox(8);
     dice->add(new DieShowcase);
     dice->add(caption(QStringLiteral("faces 1 to 6 on top, tilted; detail 2 above, detail 1 and 0 below")));
+    dice->add_stretch();
     grid->addWidget(section(QStringLiteral("Drawn die"), dice), 1, 1);
 
     // History strips.
@@ -187,19 +191,21 @@ GameKitGallery::GameKitGallery(QWidget* parent) : ScreenBase(parent) {
         line->add_stretch();
         strips_box->add(line);
     }
-    strips_box->add(caption(QStringLiteral("every built-in palette, newest left; B×3 and E×5 tags mark pool bonuses and empty-round events")));
+    strips_box->add(caption(QStringLiteral("every built-in palette, newest left; B×4 and E×5 tags mark pool bonuses and empty-round events")));
     grid->addWidget(section(QStringLiteral("Result history"), strips_box), 2, 0);
 
     // Gullak: meters and one frame of the burst.
     KitBox* gullak = UiKit::vbox(10);
-    KitBox* meter_row = UiKit::hbox(12);
+    auto* meter_grid = new QWidget;
+    auto* mg = new QGridLayout(meter_grid);
+    mg->setContentsMargins(0, 0, 0, 0);
+    mg->setSpacing(12);
     for (int i = 0; i < 4; ++i) {
         auto* m = new GullakMeter;
         meters.append(m);
-        meter_row->add(m);
+        mg->addWidget(m, i / 2, i % 2, Qt::AlignLeft);
     }
-    meter_row->add_stretch();
-    gullak->add(meter_row);
+    gullak->add(meter_grid);
     gullak->add(caption(QStringLiteral("filling at 42 %, at 99.9 %, over full at 150 % (hot), armed")));
     auto* burst_host = new QWidget;
     burst_host->setFixedSize(720, 420);
@@ -217,7 +223,8 @@ GameKitGallery::GameKitGallery(QWidget* parent) : ScreenBase(parent) {
     const QStringList names{"rolling", "a win", "a loss", "a void round"};
     for (int i = 0; i < 4; ++i) {
         auto* host = new QWidget;
-        host->setFixedSize(720, 200);
+        // The banner's panel stands 78 px below the top of its screen.
+        host->setFixedSize(720, 252);
         auto* b = new ResultReveal(host);
         b->palette = i == 1 ? QStringLiteral("kadam") : i == 2 ? QStringLiteral("roulette") : QStringLiteral("wheel12");
         banners.append(b);
@@ -247,6 +254,7 @@ GameKitGallery::GameKitGallery(QWidget* parent) : ScreenBase(parent) {
     casino->setGeometry(0, 0, 720, 330);
     rooms->add(table_host);
     rooms->add(caption(QStringLiteral("the roulette room: rim, felt, wheel well and cushion")));
+    rooms->add_stretch();
     grid->addWidget(section(QStringLiteral("Casino backdrop"), rooms), 3, 1);
     grid->setRowStretch(4, 1);
 }
@@ -254,7 +262,7 @@ GameKitGallery::GameKitGallery(QWidget* parent) : ScreenBase(parent) {
 void GameKitGallery::start() {
     if (chip_buttons.size() > 2) {
         chip_buttons[2]->set_selected(true);
-        chip_buttons[4]->setEnabled(false);
+        chip_buttons.last()->setEnabled(false);
     }
     const QList<QJsonObject> statuses{
         {{"enabled", true}, {"progress_percent", 42.0}, {"state", "filling"}},

@@ -23,7 +23,7 @@ class GameKitGallery : public ScreenBase {
     Q_OBJECT
 public:
     static constexpr int WIDTH = 1600;
-    static constexpr int HEIGHT = 2150;
+    static constexpr int HEIGHT = 2560;
     static constexpr int BURST_PEAK_MS = 1900;
 
     explicit GameKitGallery(QWidget* parent = nullptr);

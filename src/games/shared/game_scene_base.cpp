@@ -5,6 +5,7 @@
 #include "core/iso_time.h"
 #include "core/j.h"
 #include "core/points.h"
+#include "games/ten_ka_dam/result_reveal.h"
 #include "services/api.h"
 #include "services/app_config.h"
 #include "services/router.h"
@@ -450,10 +451,8 @@ QCoro::Task<> GameSceneBase::_refresh_results() {
         _awaited.remove(uuid);
         const bool live = uuid == round.uuid || !first_load;
         const BonusInfo info = BonusInfo::of(row);
-        if (_reveal) {
-            const qint64 round_number = J::num(row_round, QStringLiteral("round_number"));
-            QMetaObject::invokeMethod(_reveal, "set_bonus", Q_ARG(qint64, round_number), Q_ARG(BonusInfo, info));
-        }
+        if (ResultReveal* reveal = _reveal.data())
+            reveal->set_bonus(J::num(row_round, QStringLiteral("round_number")), info);
         _on_bonus(row, info);
         if (!self) co_return;
         _on_result(row, live);

@@ -30,6 +30,7 @@
 #include <qcoro/qcorotask.h>
 
 class KitBox;
+class ResultReveal;
 class QLabel;
 
 // The base of every game screen. It follows one game's rounds live (one poll
@@ -112,8 +113,8 @@ public:
     // out of it before sending and puts rejected stakes back.
     QPointer<BetSlip> slip;
     // Set by a game screen with a result banner; it receives each new
-    // result's bonus through its set_bonus(qint64 round_number, BonusInfo).
-    QPointer<QObject> _reveal;
+    // result's bonus.
+    QPointer<ResultReveal> _reveal;
 
     // --- lifecycle ---
     // Becoming ready: opens the ledger, builds the game's interface and

@@ -145,6 +145,7 @@ StandardGameScreen::StandardGameScreen(const QString& game_slug, Values values, 
     : GameSceneBase(game_slug, parent), _values(std::move(values)) {}
 
 StandardGameScreen::~StandardGameScreen() {
+    *_alive = false;
     if (!_left && is_ready()) StandardGameScreen::_exit_tree();
 }
 
@@ -235,6 +236,12 @@ void StandardGameScreen::_build_game_ui() {
     _fx_layer->setAttribute(Qt::WA_TransparentForMouseEvents);
     _fx_layer->setGeometry(rect());
     _fx_layer->show();
+    _fx_layer->raise();
+
+    // Built while the screen is being shown: what was not hidden on purpose
+    // has to be shown now.
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!child->testAttribute(Qt::WA_WState_ExplicitShowHide)) child->show();
     _fx_layer->raise();
 
     connect(_slip, &BetSlip::changed, this, &StandardGameScreen::_refresh_board);
@@ -451,7 +458,12 @@ void StandardGameScreen::stage_number(int n) {
     const QPointF b = _to_layer(_to_window(_board, _board->chip_anchor(n)));
     Tween* flight = fx->fly(_fx_layer, fx->chip_face(_chosen_chip), a, b, QSizeF(STAGE_CHIP_PX, STAGE_CHIP_PX),
                             STAGE_FLIGHT_S);
-    if (flight) connect(flight, &QObject::destroyed, this, [this]() { _sound(QStringLiteral("chip_land")); });
+    // The flight may end with the screen itself; then it lands silently.
+    if (flight)
+        connect(flight, &QObject::destroyed, [alive = _alive]() {
+            if (*alive)
+                if (Sfx* s = Sfx::instance()) s->play(QStringLiteral("chip_land"));
+        });
 }
 
 void StandardGameScreen::undo() {

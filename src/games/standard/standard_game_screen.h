@@ -234,6 +234,7 @@ private:
 
     Values _values;
     bool _left = false;
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 
     // Staging.
     BetSlip* _slip = nullptr;

@@ -186,7 +186,6 @@ void ResultReveal::_build() {
     _ball_label->setAlignment(Qt::AlignCenter);
     _ball_label->setGeometry(0, 0, side, side);
     _ball_label->setText(QStringLiteral("?"));
-    _medal_box->hide();
 }
 
 bool ResultReveal::eventFilter(QObject* watched, QEvent* event) {

@@ -159,7 +159,9 @@ void LobbyScreen::_build() {
 
 QWidget* LobbyScreen::_brand_row() {
     KitBox* row = UiKit::hbox(12);
-    row->add(image_label(QStringLiteral("emblem"), 56, 56), 0, Qt::AlignVCenter);
+    // A missing emblem image leaves no gap.
+    if (Fx::instance() && !Fx::instance()->tex(QStringLiteral("emblem")).isNull())
+        row->add(image_label(QStringLiteral("emblem"), 56, 56), 0, Qt::AlignVCenter);
     KitBox* text = UiKit::vbox(0);
     text->add(UiKit::label(BuildInfo::APP_NAME.toUpper(), 30, UiKit::TEXT, true));
     text->add(UiKit::label(QStringLiteral("LIVE CASINO · VIRTUAL POINTS"), 15, UiKit::GOLD, true));

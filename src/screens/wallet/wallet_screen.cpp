@@ -57,6 +57,7 @@ WalletScreen::WalletScreen(QWidget* parent) : PortraitScreen(parent) {
     body->add(hero);
 
     free_card = UiKit::card();
+    free_card->content()->setSpacing(14);
     body->add(free_card);
 
     body->add(heading(QStringLiteral("Activity")));

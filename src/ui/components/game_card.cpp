@@ -14,6 +14,8 @@
 
 #include <QLabel>
 #include <QPainter>
+#include <QPainterPath>
+#include <QRegion>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -33,6 +35,9 @@ void ignore_input(QWidget* w) {
 
 GameCard::GameCard(const QVariantMap& lobby_row, QWidget* parent) : QAbstractButton(parent), row(lobby_row) {
     setFocusPolicy(Qt::NoFocus);
+    // Labels inside a button would take the button's text colour otherwise.
+    setBackgroundRole(QPalette::Window);
+    setForegroundRole(QPalette::WindowText);
     setMinimumHeight(MIN_HEIGHT);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setObjectName(QStringLiteral("GameCard_") + slug());
@@ -159,7 +164,13 @@ void GameCard::resizeEvent(QResizeEvent* event) {
 }
 
 void GameCard::_place() {
-    if (_art) _art->setGeometry(rect());
+    if (_art) {
+        _art->setGeometry(rect());
+        // The picture and its dimming stop at the card's rounded edge.
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()), RADIUS, RADIUS);
+        _art->setMask(QRegion(shape.toFillPolygon().toPolygon()));
+    }
     if (_column) {
         const int w = std::max(0, width() - 2 * PAD);
         const int h = _column->sizeHint().height();

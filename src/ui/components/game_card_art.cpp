@@ -1,5 +1,6 @@
 #include "ui/components/game_card_art.h"
 
+#include "games/lucky_ball/ball_machine_view.h"
 #include "games/seven_up_down/die_3d.h"
 #include "services/fx.h"
 #include "ui/components/art_paint.h"
@@ -98,6 +99,8 @@ int GameCard::Art::paint(QPainter& p, QSizeF size, const QString& slug, const QC
         symbols = SymbolDiceArt::draw_bau(p, c, r);
     } else if (slug == QLatin1String("horse-race")) {
         paint_horse(p, c, r);
+    } else if (slug == QLatin1String("lucky-12-ball")) {
+        BallMachineView::draw_mini(p, c, r);
     } else if (slug == QLatin1String("european-roulette") || slug == QLatin1String("american-roulette")) {
         const QString name = slug == QLatin1String("american-roulette") ? QStringLiteral("roulette_wheel_us")
                                                                          : QStringLiteral("roulette_wheel");

@@ -124,9 +124,11 @@ void GullakJackpot::_draw_piggy(QPainter& p, const QRectF& box, double level, do
     p.restore();
 
     if (enabled && level > 0.0) {
-        // The piggy's own shape in gold, up to the level.
+        // The piggy's own shape in gold, with a shimmering band along the top of the fill.
         QImage gold(piggy.size(), QImage::Format_ARGB32_Premultiplied);
         gold.fill(Qt::transparent);
+        const double band_y = gold.height() * (1.0 - level);
+        const double band_h = std::max(4.0, gold.height() * 0.07);
         {
             QPainter g(&gold);
             g.drawImage(0, 0, piggy);
@@ -135,19 +137,17 @@ void GullakJackpot::_draw_piggy(QPainter& p, const QRectF& box, double level, do
             fill.setColorAt(0.0, UiKit::GOLD_2);
             fill.setColorAt(1.0, UiKit::GOLD);
             g.fillRect(gold.rect(), fill);
+            const double shimmer = 0.5 + 0.5 * std::sin(_time * 3.0);
+            QLinearGradient band(0, band_y, 0, band_y + band_h);
+            band.setColorAt(0.0, QColor(255, 255, 255, int(120 + 100 * shimmer)));
+            band.setColorAt(1.0, QColor(255, 255, 255, 0));
+            g.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+            g.fillRect(QRectF(0, band_y, gold.width(), band_h), band);
         }
         const double top = target.bottom() - target.height() * level;
         p.save();
         p.setClipRect(QRectF(target.left(), top, target.width(), target.bottom() - top));
         p.drawImage(target, gold);
-        // A shimmering band along the top of the fill.
-        const double shimmer = 0.5 + 0.5 * std::sin(_time * 3.0);
-        QLinearGradient band(0, top - 4, 0, top + 8);
-        band.setColorAt(0.0, QColor(255, 255, 255, 0));
-        band.setColorAt(0.5, QColor(255, 255, 255, int(90 + 80 * shimmer)));
-        band.setColorAt(1.0, QColor(255, 255, 255, 0));
-        p.setCompositionMode(QPainter::CompositionMode_Plus);
-        p.fillRect(QRectF(target.left(), top, target.width(), 8), band);
         p.restore();
     }
     if (pulse > 0.0) {

@@ -78,7 +78,7 @@ QMatrix4x4 SymbolDiceArt::orientation(double yaw) {
 int SymbolDiceArt::draw_jhandi(QPainter& p, QPointF c, double r) { return _draw_dice(p, c, r, JHANDI, JHANDI_DIR); }
 
 int SymbolDiceArt::draw_bau(QPainter& p, QPointF c, double r) {
-    _bowl(p, c + QPointF(0, -0.18 * r), 1.9 * r);
+    _bowl(p, c + QPointF(0, -0.4 * r), 1.9 * r);
     return _draw_dice(p, c, r, BAU, BAU_DIR);
 }
 

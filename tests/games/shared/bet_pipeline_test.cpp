@@ -453,3 +453,24 @@ TEST_F(BetPipelineTest, GullakDistributionIsReportedOnceAndOnlyForWatchedRounds)
     EXPECT_GE(count("GET", "/gullak/latest"), latest_asks + 3);
     EXPECT_EQ(config()->get_pref("gullak_seen_" + SLUG, "").toString(), "r2");
 }
+
+TEST_F(BetPipelineTest, ChipsStagedDuringASubmissionStayStaged) {
+    open();
+    bool held = true;
+    override_reply = [&](const SeenRequest& r) { return held && r.method == "POST" ? hold() : as_usual(); };
+    const QList<BetOrder> orders = stage({{"3", 100}});
+    auto out = std::make_shared<std::optional<SubmitSummary>>();
+    [](GameSceneBase* s, QList<BetOrder> o, std::shared_ptr<std::optional<SubmitSummary>> out) -> QCoro::Task<> {
+        SubmitSummary r = co_await s->submit_bets(o);
+        *out = r;
+    }(screen.get(), orders, out);
+    run(500);
+    EXPECT_EQ(screen->staged()->stake_for("3"), 0);  // in flight: off the slip
+    screen->staged()->add("3", 50);
+    screen->staged()->add("8", 20);
+    held = false;
+    run_until([&] { return out->has_value(); });
+    ASSERT_TRUE(out->has_value());
+    EXPECT_EQ((*out)->accepted, 1);
+    EXPECT_EQ(screen->staged()->entries(), QList<BetSlip::Row>({{"3", 50}, {"8", 20}}));
+}

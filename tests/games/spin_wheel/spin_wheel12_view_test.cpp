@@ -58,8 +58,7 @@ TEST_F(WheelTest, LandingFromRestTurnsTwiceOverLongLandingsAndOnceOverShortOnes)
         int dividers;
     };
     for (const Case c : {Case{4.6, 9 + 24}, Case{2.0, 9 + 12}}) {
-        view->rotation_angle = 0;
-        view->velocity = 0;
+        view->show_number(1);
         view->release();
         view->ticks = 0;
         QSignalSpy landed(view.get(), &GameView::landed);
