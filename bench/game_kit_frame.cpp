@@ -17,17 +17,23 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
 constexpr double FRAME_MS = 1000.0 / 60.0;
 
+// The best of a few batches: the machine's other work only ever adds time.
 template <typename F>
 double per_call_ms(int n, F&& fn) {
-    QElapsedTimer t;
-    t.start();
-    for (int i = 0; i < n; ++i) fn();
-    return t.nsecsElapsed() / 1e6 / n;
+    double best = 1e9;
+    for (int batch = 0; batch < 5; ++batch) {
+        QElapsedTimer t;
+        t.start();
+        for (int i = 0; i < n; ++i) fn();
+        best = std::min(best, t.nsecsElapsed() / 1e6 / n);
+    }
+    return best;
 }
 
 void settle(Clock& clock, int ms) {
@@ -66,7 +72,7 @@ int main(int argc, char** argv) {
             burst->render(&p);
         };
         one();
-        const double ms = per_call_ms(60, one);
+        const double ms = per_call_ms(20, one);
         std::printf("gullak burst frame (%zu shards, %zu crumbs, %zu coins): %.2f ms, %.3f of a frame\n",
                     burst->shards().size(), burst->crumbs().size(), burst->coins().size(), ms, ms / FRAME_MS);
         delete burst;

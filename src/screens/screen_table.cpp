@@ -3,6 +3,7 @@
 #include "games/lucky_ball/lucky_ball_screen.h"
 #include "games/ping_pong/ping_pong_screen.h"
 #include "games/spin_wheel/spin_wheel_screen.h"
+#include "games/ten_ka_dam/ten_ka_dam_screen.h"
 #include "screens/lobby/lobby_screen.h"
 #include "screens/login/login_screen.h"
 #include "screens/splash/splash_screen.h"
@@ -28,6 +29,7 @@ QHash<QString, ScreenTable::Factory> packaged() {
         {QStringLiteral("games/spin_wheel/spin_wheel"), []() -> QWidget* { return new SpinWheelScreen; }},
         {QStringLiteral("games/ping_pong/scenes/ping_pong"), []() -> QWidget* { return new PingPongScreen; }},
         {QStringLiteral("games/lucky_ball/lucky_ball"), []() -> QWidget* { return new LuckyBallScreen; }},
+        {QStringLiteral("games/ten_ka_dam/ten_ka_dam"), []() -> QWidget* { return new TenKaDamScreen; }},
     };
 }
 

@@ -107,7 +107,10 @@ int screen_shots(const QString& folder) {
     if (!live_until(clock, [&] { return screen() && !screen()->chip_list().isEmpty(); }, 20000)) return 1;
     // A round or two, so the history strip has animals in it.
     live_until(clock, [&] { return screen()->results.size() >= 4; }, 90000);
-    live_until(clock, [&] { return screen()->accepts_bets() && screen()->round.closes_ms - screen()->clock.now_ms() > 6000; }, 60000);
+    // The last round's animal on stage while the next round takes bets.
+    live_until(clock, [&] { return screen()->stage()->state() == PingPongStage::REVEALING; }, 60000);
+    live_until(clock, [&] { return screen()->stage()->state() == PingPongStage::SHOWN; }, 60000);
+    run_live(clock, 1500);
     PingPongScreen* s = screen();
     s->choose_chip(s->chip_list().at(1));
     for (int n : {1, 8, 8, 12}) s->stage_number(n);

@@ -14,7 +14,10 @@
 //   route:<name>     a named route as the navigation service opens it
 //   toasts           three toasts over a placeholder screen
 //   quit             the exit confirmation over a placeholder screen
+//   game:SLUG:MOMENT a number game against a server inside the tool, at
+//                    MOMENT betting, spinning or win
 
+#include "game_shot.h"
 #include "live_session.h"
 
 #include "engine/clock.h"
@@ -141,7 +144,10 @@ int main(int argc, char** argv) {
         stage->show();
         router->go(route, params);
         if (settle_ms >= 0) {
-            settle(clock, settle_ms);
+            if (live)
+                session.pump(settle_ms / Clock::FRAME_MS);
+            else
+                settle(clock, settle_ms);
         } else {
             settle(clock, 600);
             // The screen's requests go to the server on this thread.
@@ -158,6 +164,14 @@ int main(int argc, char** argv) {
             router->confirm_quit();
         }
         if (settle_ms < 0) settle(clock, 800);
+    } else if (state.startsWith("game:")) {
+        stage->resize(size.isEmpty() ? Router::LANDSCAPE_SIZE : size);
+        stage->show();
+        const QString error = game_shot(services, clock, state.section(':', 1, 1), state.section(':', 2));
+        if (!error.isEmpty()) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return 1;
+        }
     } else {
         return usage();
     }

@@ -158,6 +158,15 @@ void play(const QString& key, double pitch = 1.0) {
     if (Sfx* s = Sfx::instance()) s->play(key, pitch);
 }
 
+// The shared glow texture stretched over rect and tinted: far cheaper per
+// frame than painting a radial gradient.
+void soft_glow(QPainter& p, const QRectF& rect, const QColor& color) {
+    if (Fx* f = fx())
+        TintPaint::image(p, rect, f->glow(), color);
+    else
+        TintPaint::glow(p, rect, color);
+}
+
 QFont serif(int px) { return UiKit::sized(RouletteTable::serif_font(), std::max(1, px)); }
 
 // One frame, or the rest of the time to `until` when that is shorter.
@@ -839,7 +848,7 @@ void BallMachineView::_paint_back(QPainter& p) const {
     auto m = [&](double x, double y) { return _m2s(QPointF(x, y)); };
     auto rect = [&](double x, double y, double w, double h) { return QRectF(m(x, y), QSizeF(w * r, h * r)); };
 
-    if (!simple) TintPaint::glow(p, rect(-1.25, 1.55, 3.1, 0.55), rgbf(0, 0, 0, 0.7));
+    if (!simple) soft_glow(p, rect(-1.25, 1.55, 3.1, 0.55), rgbf(0, 0, 0, 0.7));
 
     // Plinth.
     QPolygonF side = _ellipse({0, 1.6}, 1.02, 0.16, 24, PI, TAU);
@@ -881,7 +890,7 @@ void BallMachineView::_paint_back(QPainter& p) const {
 
     // The sphere's back.
     disc(p, _c, r, rgbf(0.12, 0.05, 0.22, 0.35));
-    if (!simple) TintPaint::glow(p, rect(-0.7, -0.2, 1.4, 1.1), rgbf(0.55, 0.3, 0.9, 0.18));
+    if (!simple) soft_glow(p, rect(-0.7, -0.2, 1.4, 1.1), rgbf(0.55, 0.3, 0.9, 0.18));
     KitPaint::arc(p, _c, 0.985 * r, 1.05 * PI, 1.95 * PI, 32, rgbf(1, 1, 1, 0.12), std::max(1.0, 0.012 * r));
     const QPointF inlet = m(INLET.x, -INLET.y);
     disc(p, inlet, 1.25 * BALL_R * r, rgbf(0.85, 0.9, 1.0, 0.08));
@@ -901,7 +910,7 @@ void BallMachineView::_paint_front(QPainter& p) const {
     KitPaint::arc(p, _c, 0.86 * r, 1.08 * PI, 1.38 * PI, 16, rgbf(1, 1, 1, 0.5), std::max(2.0, 0.05 * r));
     KitPaint::arc(p, _c, 0.78 * r, 1.12 * PI, 1.3 * PI, 12, rgbf(1, 1, 1, 0.22), std::max(1.0, 0.025 * r));
     KitPaint::arc(p, _c, 0.9 * r, 0.08 * PI, 0.28 * PI, 12, rgbf(1, 1, 1, 0.22), std::max(1.0, 0.02 * r));
-    if (!simple) TintPaint::glow(p, QRectF(m(-0.62, -0.72), QSizeF(0.3 * r, 0.2 * r)), rgbf(1, 1, 1, 0.55));
+    if (!simple) soft_glow(p, QRectF(m(-0.62, -0.72), QSizeF(0.3 * r, 0.2 * r)), rgbf(1, 1, 1, 0.55));
 
     // Collar and rivets.
     const QPolygonF upper = _ellipse({0, 0.93}, 0.56, 0.12, 32, 0, PI);
@@ -997,7 +1006,7 @@ void BallMachineView::_draw_motor(QPainter& p, bool simple) const {
         const bool lit = (k + c) % 3 == 0;
         if (lit && !simple) {
             const double s = 0.18 * r;
-            TintPaint::glow(p, QRectF(at - QPointF(s / 2, s / 2), QSizeF(s, s)), rgbf(1, 0.85, 0.4, 0.8));
+            soft_glow(p, QRectF(at - QPointF(s / 2, s / 2), QSizeF(s, s)), rgbf(1, 0.85, 0.4, 0.8));
         }
         disc(p, at, 0.028 * r, lit ? QColor(0xfff1b0) : QColor(0x8a6a2a));
     }
@@ -1056,7 +1065,7 @@ void BallMachineView::_draw_balls(QPainter& p) const {
         if (h < 0.98) {
             const double s = 2.3 * BALL_R * r * scale;
             const double top = _c.y() + 0.8 * r + 0.08 * r * pos.z - 0.16 * s;
-            TintPaint::glow(p, QRectF(centre.x() - s / 2, top, s, 0.32 * s), rgbf(0, 0, 0, 0.6 * (1.0 - h)));
+            soft_glow(p, QRectF(centre.x() - s / 2, top, s, 0.32 * s), rgbf(0, 0, 0, 0.6 * (1.0 - h)));
         }
         _draw_ball(p, i, centre, rho, std::min(1.0, 1.0 + 0.11 * pos.z / INNER));
     }
@@ -1086,8 +1095,15 @@ void BallMachineView::_draw_ball(QPainter& p, int i, QPointF centre, double rho,
         if (z.z > 0.45) {
             const int n = i + 1;
             const int size = n <= 9 ? int(std::max(6.0, 1.25 * plate_r)) : int(std::max(6.0, plate_r));
-            OutlinedText::draw(p, centre + o, serif(size), QString::number(n),
-                               alpha(LuckyBallRules::ink(n), std::clamp((z.z - 0.45) / 0.3, 0.0, 1.0)));
+            // Plain glyphs rather than a text path: twelve of these every frame.
+            const QFont font = serif(size);
+            const QString text = QString::number(n);
+            const QPointF at = centre + o;
+            p.setFont(font);
+            p.setPen(alpha(LuckyBallRules::ink(n), std::clamp((z.z - 0.45) / 0.3, 0.0, 1.0)));
+            p.drawText(QPointF(at.x() - QFontMetricsF(font).horizontalAdvance(text) / 2.0,
+                               at.y() + OutlinedText::BASELINE * size),
+                       text);
         }
     }
     TintPaint::image(p, square, spec_texture(), rgbf(1, 1, 1, 0.95));
@@ -1109,7 +1125,7 @@ void BallMachineView::_paint_top(QPainter& p) const {
         grad_poly(p, beam, rgbf(1, 0.93, 0.7, 0), rgbf(1, 0.9, 0.6, 0.28 * _spot));
         if (!simple) {
             const double s = 0.9 * r;
-            TintPaint::glow(p, QRectF(hp - QPointF(s / 2, s / 2), QSizeF(s, s)), rgbf(1, 0.85, 0.45, 0.55 * _spot));
+            soft_glow(p, QRectF(hp - QPointF(s / 2, s / 2), QSizeF(s, s)), rgbf(1, 0.85, 0.45, 0.55 * _spot));
         }
     }
     if (_held != 0) {

@@ -181,7 +181,6 @@ void GullakBurst::_start(qint64 amount, const QJsonObject& info) {
         _sub_alpha = 1;
         _phase = QStringLiteral("burst");
         if (own) _release(amount);
-        QPointer<GullakBurst> self(this);
         if (Clock* clock = Clock::instance())
             clock->call_after(std::llround(REDUCED_HOLD_S * 1000.0), this, [this, gen]() { _end(gen); });
         update();
@@ -427,7 +426,7 @@ void GullakBurst::paintEvent(QPaintEvent*) {
         TintPaint::image(p, QRectF(-side / 2, -side / 2, side, side), ray_img, rgba(1, 0.85, 0.45, 0.55 * rays));
         p.restore();
     }
-    const QImage pig = fx ? fx->tex(QStringLiteral("piggy")) : QImage();
+    const QImage pig = TintPaint::tinted(fx ? fx->tex(QStringLiteral("piggy")) : QImage(), Qt::white);
     const QImage coin = fx ? fx->tex(QStringLiteral("coin")) : QImage();
     if (!pig.isNull()) {
         if (split <= 0) _paint_pig(p, pig);
@@ -545,28 +544,55 @@ void GullakBurst::_paint_pieces(QPainter& p, const QImage& pig, const QImage& co
     }
 }
 
+const QImage& GullakBurst::_text_image(int slot, const QRectF& rect, const QFont& font, const QString& text,
+                                       const QColor& fill, const QColor& outline, double outline_px, bool wrap) const {
+    TextImage& cached = _text_images[size_t(slot)];
+    const QString key = text + QLatin1Char('|') + QString::number(font.pixelSize()) + QLatin1Char('|') +
+                        QString::number(rect.width()) + QLatin1Char('x') + QString::number(rect.height());
+    if (cached.key == key) return cached.image;
+    cached.key = key;
+    // Room for the outline and for glyphs that reach past the block.
+    const double pad = outline_px + 0.3 * font.pixelSize();
+    cached.image = QImage(QSizeF(rect.width() + 2 * pad, rect.height() + 2 * pad).toSize(),
+                          QImage::Format_ARGB32_Premultiplied);
+    cached.image.fill(Qt::transparent);
+    QPainter p(&cached.image);
+    p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    centred_text(p, QRectF(pad, pad, rect.width(), rect.height()), font, text, fill, outline, outline_px, wrap);
+    return cached.image;
+}
+
 void GullakBurst::_paint_texts(QPainter& p) const {
     const double W = width();
     const double top = _c.y() + 0.66 * _ph;
-    if (_title_alpha > 0) {
+    auto blit = [&p](const QImage& img, const QRectF& r) {
+        p.drawImage(QPointF(r.center().x() - img.width() / 2.0, r.center().y() - img.height() / 2.0), img);
+    };
+    if (_title_alpha > 0 && !_title.isEmpty()) {
         const QRectF r(0, top, W, 1.3 * _ts);
+        const QImage& img = _text_image(0, r, UiKit::sized(UiKit::black_font(), _ts), _title, QColor(0xffe08a),
+                                        QColor(0x5a2a00), 10, false);
         p.save();
         p.translate(r.center());
         p.scale(_title_scale, _title_scale);
         p.translate(-r.center());
         p.setOpacity(p.opacity() * std::clamp(_title_alpha, 0.0, 1.0));
-        centred_text(p, r, UiKit::sized(UiKit::black_font(), _ts), _title, QColor(0xffe08a), QColor(0x5a2a00), 10,
-                     false);
+        blit(img, r);
         p.restore();
     }
-    centred_text(p, QRectF(0, top + 1.15 * _ts, W, 1.05 * _ts), UiKit::sized(UiKit::black_font(), int(0.8 * _ts)),
-                 _amount, QColor(0xfff6d6), QColor(0x6b3d00), 8, false);
-    if (_sub_alpha > 0) {
+    if (!_amount.isEmpty()) {
+        const QRectF r(0, top + 1.15 * _ts, W, 1.05 * _ts);
+        blit(_text_image(1, r, UiKit::sized(UiKit::black_font(), int(0.8 * _ts)), _amount, QColor(0xfff6d6),
+                         QColor(0x6b3d00), 8, false),
+             r);
+    }
+    if (_sub_alpha > 0 && !_sub.isEmpty()) {
+        const QRectF r(0.06 * W, top + 2.15 * _ts, 0.88 * W, 0.9 * _ts);
+        const QImage& img = _text_image(2, r, UiKit::sized(UiKit::bold_font(), int(std::clamp(0.32 * _ts, 14.0, 26.0))),
+                                        _sub, UiKit::TEXT_SOFT, QColor::fromRgbF(0, 0, 0, 0.7f), 5, true);
         p.save();
         p.setOpacity(p.opacity() * std::clamp(_sub_alpha, 0.0, 1.0));
-        centred_text(p, QRectF(0.06 * W, top + 2.15 * _ts, 0.88 * W, 0.9 * _ts),
-                     UiKit::sized(UiKit::bold_font(), int(std::clamp(0.32 * _ts, 14.0, 26.0))), _sub, UiKit::TEXT_SOFT,
-                     QColor::fromRgbF(0, 0, 0, 0.7f), 5, true);
+        blit(img, r);
         p.restore();
     }
 }

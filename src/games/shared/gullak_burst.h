@@ -3,6 +3,7 @@
 #include "engine/seeded_rng.h"
 
 #include <QEasingCurve>
+#include <QImage>
 #include <QJsonObject>
 #include <QList>
 #include <QMetaObject>
@@ -123,6 +124,9 @@ private:
     void _paint_pig(QPainter& p, const QImage& pig) const;
     void _paint_pieces(QPainter& p, const QImage& pig, const QImage& coin) const;
     void _paint_texts(QPainter& p) const;
+    // A text block rendered once into an image, again only when it changes.
+    const QImage& _text_image(int slot, const QRectF& rect, const QFont& font, const QString& text, const QColor& fill,
+                              const QColor& outline, double outline_px, bool wrap) const;
 
     bool _playing = false;
     quint64 _gen = 0;
@@ -140,4 +144,9 @@ private:
     QPointF _c;
     double _pw = 0, _ph = 0, _floor = 0, _s = 1;
     int _ts = 30;
+    struct TextImage {
+        QString key;
+        QImage image;
+    };
+    mutable std::array<TextImage, 3> _text_images;
 };

@@ -34,13 +34,11 @@ protected:
 };
 
 double as_real(const QJsonValue& v) {
-    if (v.isDouble()) return v.toDouble();
-    if (v.isString()) {
-        bool ok = false;
-        const double d = v.toString().trimmed().toDouble(&ok);
-        return ok ? d : 0.0;
-    }
-    return 0.0;
+    double d = 0.0;
+    bool ok = v.isDouble();
+    if (ok) d = v.toDouble();
+    else if (v.isString()) d = v.toString().trimmed().toDouble(&ok);
+    return ok && std::isfinite(d) ? d : 0.0;
 }
 
 bool as_bool(const QJsonValue& v) {
@@ -89,7 +87,6 @@ GullakMeter::GullakMeter(QWidget* parent)
     v->addWidget(_bar);
     h->addWidget(column, 1, Qt::AlignVCenter);
     add(row);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
     hide();
 }
 

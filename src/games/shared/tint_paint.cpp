@@ -33,13 +33,15 @@ void TintPaint::glow(QPainter& p, const QRectF& rect, const QColor& color) {
 QImage TintPaint::tinted(const QImage& img, const QColor& rgb) {
     if (img.isNull()) return img;
     const QRgb key_rgb = rgb.rgb() | 0xff000000u;
-    if (key_rgb == 0xffffffffu) return img;
+    const bool white = key_rgb == 0xffffffffu;
+    if (white && img.format() == QImage::Format_ARGB32_Premultiplied) return img;
     auto& cache = tint_cache();
     const QPair<qint64, QRgb> key(img.cacheKey(), key_rgb);
     auto it = cache.constFind(key);
     if (it != cache.constEnd()) return it.value();
+    // Premultiplied, which the raster painter blends without converting.
     QImage out = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    {
+    if (!white) {
         QPainter p(&out);
         p.setCompositionMode(QPainter::CompositionMode_Multiply);
         p.fillRect(out.rect(), QColor::fromRgb(key_rgb));

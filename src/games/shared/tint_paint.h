@@ -12,7 +12,7 @@ class TintPaint {
 public:
     TintPaint() = delete;
 
-    static constexpr int CACHE_LIMIT = 256;
+    static constexpr int CACHE_LIMIT = 128;
 
     // The glow of Fx::glow() stretched over rect, multiplied by color (its
     // alpha included). Drawn as the same gradient, so no image is made.
@@ -20,6 +20,7 @@ public:
     // The image stretched over rect, its colours multiplied by tint and its
     // alpha by the tint's alpha. Nothing for a null image.
     static void image(QPainter& p, const QRectF& rect, const QImage& img, const QColor& tint = Qt::white);
-    // The image multiplied by an opaque colour (cached per image and colour).
+    // The image multiplied by an opaque colour, premultiplied (cached per
+    // image and colour; white gives the image itself, premultiplied).
     static QImage tinted(const QImage& img, const QColor& rgb);
 };

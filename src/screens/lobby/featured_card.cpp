@@ -1,7 +1,10 @@
 #include "screens/lobby/featured_card.h"
 
 #include "engine/clock.h"
+#include "core/ping_pong_animals.h"
+#include "games/lucky_ball/ball_machine_view.h"
 #include "games/seven_up_down/die_3d.h"
+#include "games/spin_wheel/spin_wheel12_view.h"
 #include "services/fx.h"
 #include "services/router.h"
 #include "ui/components/art_paint.h"
@@ -44,6 +47,18 @@ void paint_dice(QPainter& p, QPointF c, double r, double t, const QList<int>& va
         const double y = (i == n / 2 && n % 2 == 1 ? 0.3 : 0.0) * r + std::sin(2.0 * t + 1.9 * i) * 0.05 * r;
         const double yaw = -0.5 + 1.0 * i / std::max(1, n - 1) + 0.12 * std::sin(0.9 * t + i);
         Die3D::draw(p, c + QPointF(x, y), (n == 2 ? 0.95 : 0.78) * r, Die3D::basis_for(values[i], yaw));
+    }
+}
+
+void paint_animals(QPainter& p, QPointF c, double r, double t) {
+    const double base = c.y() + 0.95 * r;
+    const struct {
+        int n;
+        double dx, w, h, beat;
+    } animals[] = {{8, -0.72, 1.1, 1.3, 0.0}, {12, 0.72, 1.1, 1.3, 2.1}, {1, 0.0, 1.4, 1.75, 1.0}};
+    for (const auto& a : animals) {
+        const double hop = std::max(0.0, std::sin(2.4 * t + a.beat)) * 0.08 * r;
+        PingPongAnimals::draw_thumb(p, a.n, QRectF(c.x() + (a.dx - a.w / 2) * r, base - a.h * r - hop, a.w * r, a.h * r));
     }
 }
 
@@ -169,6 +184,12 @@ void LobbyScreen::FeaturedCard::paint_picture(QPainter& p, const QRectF& area, c
         paint_dice(p, c, r, t, {3, 6, 2});
     else if (slug == QLatin1String("7-up-7-down"))
         paint_dice(p, c, r, t, {3, 4});
+    else if (slug == QLatin1String("spin-wheel-12"))
+        SpinWheel12View::draw_mini(p, c, r, 0.6 * t);
+    else if (slug == QLatin1String("lucky-12-ball"))
+        BallMachineView::draw_mini(p, c + QPointF(0, std::sin(1.6 * t) * 0.03 * r), 0.85 * r);
+    else if (slug == QLatin1String("ping-pong"))
+        paint_animals(p, c, r, t);
     else
         paint_balls(p, c, r, t);
 }

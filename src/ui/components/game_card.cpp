@@ -122,7 +122,10 @@ void GameCard::set_live(const QString& text) {
     if (!_live_pill) return;
     _live_pill->setVisible(!text.isEmpty());
     if (text.isEmpty()) return;
-    _live_label->setText(QStringLiteral("LIVE · ") + text);
+    const QString caption = QStringLiteral("LIVE · ") + text;
+    // The lobby refreshes four times a second; most refreshes change nothing.
+    if (_live_label->text() == caption) return;
+    _live_label->setText(caption);
     _live_pill->adjustSize();
 }
 

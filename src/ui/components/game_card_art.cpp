@@ -1,7 +1,9 @@
 #include "ui/components/game_card_art.h"
 
+#include "core/ping_pong_animals.h"
 #include "games/lucky_ball/ball_machine_view.h"
 #include "games/seven_up_down/die_3d.h"
+#include "games/spin_wheel/spin_wheel12_view.h"
 #include "services/fx.h"
 #include "ui/components/art_paint.h"
 #include "ui/components/symbol_dice_art.h"
@@ -93,14 +95,22 @@ int GameCard::Art::paint(QPainter& p, QSizeF size, const QString& slug, const QC
         right.rotate(12.0f, 0, 0, 1);
         Die3D::draw(p, c + QPointF(-0.46 * r, 0.04 * r), 0.92 * r, left);
         Die3D::draw(p, c + QPointF(0.5 * r, 0.12 * r), 0.92 * r, right);
+    } else if (slug == QLatin1String("spin-wheel-12")) {
+        SpinWheel12View::draw_mini(p, c, r);
+    } else if (slug == QLatin1String("lucky-12-ball")) {
+        BallMachineView::draw_mini(p, c + QPointF(0, -0.14 * r), 0.72 * r);
+    } else if (slug == QLatin1String("ping-pong")) {
+        // Animals 8, 1 and 12 standing on one line, the middle one in front.
+        const double base = c.y() + 0.8 * r;
+        PingPongAnimals::draw_thumb(p, 8, QRectF(c.x() - 1.25 * r, base - 1.3 * r, 1.1 * r, 1.3 * r));
+        PingPongAnimals::draw_thumb(p, 12, QRectF(c.x() + 0.15 * r, base - 1.3 * r, 1.1 * r, 1.3 * r));
+        PingPongAnimals::draw_thumb(p, 1, QRectF(c.x() - 0.7 * r, base - 1.75 * r, 1.4 * r, 1.75 * r));
     } else if (slug == QLatin1String("jhandi-munda")) {
         symbols = SymbolDiceArt::draw_jhandi(p, c, r);
     } else if (slug == QLatin1String("bau-cua-ca-cop")) {
         symbols = SymbolDiceArt::draw_bau(p, c, r);
     } else if (slug == QLatin1String("horse-race")) {
         paint_horse(p, c, r);
-    } else if (slug == QLatin1String("lucky-12-ball")) {
-        BallMachineView::draw_mini(p, c, r);
     } else if (slug == QLatin1String("european-roulette") || slug == QLatin1String("american-roulette")) {
         const QString name = slug == QLatin1String("american-roulette") ? QStringLiteral("roulette_wheel_us")
                                                                          : QStringLiteral("roulette_wheel");

@@ -324,11 +324,13 @@ TEST_F(MachineFixture, PicturesOfTheMachine) {
     const QPointF holder = view->holder_point();
     // Mixing.
     view->start_spin();
+    view->set_pending_text(QStringLiteral("RESULT PENDING \u00b7 #42"));
     clock->advance(2500);
     const QImage mixing = render();
     keep(mixing, QStringLiteral("ball-machine-mixing"));
 
     // Steering, then on the tube.
+    view->set_pending_text(QString());
     auto done = start_landing(3, 5.0);
     run_until([&] { return view->steered_number() == 3; }, 3000);
     clock->advance(150);
@@ -340,9 +342,19 @@ TEST_F(MachineFixture, PicturesOfTheMachine) {
 
     ASSERT_TRUE(run_until([&] { return *done; }, 6000));
     clock->advance(600);
-    view->set_pending_text(QStringLiteral("RESULT PENDING \u00b7 #42"));
     const QImage seated = render();
-    keep(seated, QStringLiteral("ball-machine"));
+    keep(seated, QStringLiteral("ball-machine-seated"));
+    services->fx()->set_quality(Fx::LOW);
+    keep(render(), QStringLiteral("ball-machine-low"));
+    // The three moments side by side, for the documentation.
+    QImage strip(3 * mixing.width(), mixing.height(), QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter p(&strip);
+        p.drawImage(0, 0, mixing);
+        p.drawImage(mixing.width(), 0, on_tube);
+        p.drawImage(2 * mixing.width(), 0, seated);
+    }
+    keep(strip, QStringLiteral("ball-machine"));
 
     // The seated ball shows its colour in the holder; the tube ball showed it on the tube.
     auto reddish = [](QColor c) { return c.red() > 120 && c.red() > 2 * c.green() && c.red() > 2 * c.blue(); };

@@ -23,6 +23,7 @@
 #include "ui/kit_label.h"
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QJsonArray>
 #include <QTemporaryDir>
 #include <QThread>
@@ -170,6 +171,12 @@ TEST_F(LuckyBallLiveTest, ARoundPlayedThroughToAFairSettlement) {
     EXPECT_EQ(s->board()->winning, drawn);
     EXPECT_EQ(s->banner()->revealed_number, drawn);
     EXPECT_EQ(s->landings, 1);
+    // Saved for a person to look at when MIROVEL_SHOT_DIR names a folder.
+    if (const QString shots = qEnvironmentVariable("MIROVEL_SHOT_DIR"); !shots.isEmpty()) {
+        QImage img(s->size(), QImage::Format_ARGB32_Premultiplied);
+        s->render(&img);
+        img.save(shots + QStringLiteral("/lucky-ball-screen.png"));
+    }
 
     // The banner tells the settlement; the balance is the server's.
     ASSERT_TRUE(spin_until([&] {

@@ -5,6 +5,8 @@
 #include "games/ping_pong/animal_reveal.h"
 #include "games/ping_pong/jungle_backdrop.h"
 #include "games/ping_pong/ping_pong_stage.h"
+#include "games/ping_pong/reveal_preview_screen.h"
+#include "ui/components/gloss_button.h"
 #include "services/fx.h"
 
 #include <QImage>
@@ -288,4 +290,39 @@ TEST(JungleBackdropPaint, SamePictureEveryTime) {
         JungleBackdrop::paint_scene(p, 6, 6, false);
     }
     EXPECT_EQ(qAlpha(tiny.pixel(3, 3)), 0);
+}
+
+namespace {
+class PreviewTest : public ServiceFixture {};
+}  // namespace
+
+TEST_F(PreviewTest, ButtonsRevealAndTellTheSound) {
+    RevealPreviewScreen preview;
+    preview.resize(1280, 720);
+    preview.show();
+    ASSERT_EQ(preview.animal_buttons().size(), 12);
+    EXPECT_EQ(preview.animal_buttons().at(3)->text(), "4 Cuckoo");
+    for (GlossButton* b : preview.animal_buttons()) EXPECT_EQ(b->look, GlossButton::Look::GOLD);
+    EXPECT_EQ(preview.sound_button()->text(), "Sound: ON");
+    EXPECT_EQ(preview.motion_button()->text(), "Reduced motion: OFF");
+
+    preview.animal_buttons().at(4)->click();
+    EXPECT_EQ(preview.status_text(), QString::fromUtf8("5 · Crow — revealing…"));
+    clock->advance(3000);
+    EXPECT_EQ(preview.status_text(), QString::fromUtf8("5 · Crow — sound: playing"));
+    EXPECT_EQ(preview.stage()->performer->animal, "crow");
+
+    preview.sound_button()->click();
+    EXPECT_EQ(preview.sound_button()->text(), "Sound: OFF");
+    preview.animal_buttons().at(0)->click();
+    clock->advance(3000);
+    EXPECT_EQ(preview.status_text(), QString::fromUtf8("1 · Lion — sound: muted"));
+
+    preview.exit_button()->click();
+    clock->advance(2000);
+    EXPECT_EQ(preview.stage()->performer->phase, AnimalReveal::Phase::NONE);
+
+    preview.motion_button()->click();
+    EXPECT_TRUE(services->fx()->reduced_motion);
+    EXPECT_EQ(preview.motion_button()->text(), "Reduced motion: ON");
 }

@@ -71,6 +71,10 @@ protected:
         ASSERT_TRUE(spin_until([&] { return !screen()->chip_list().isEmpty(); }, 20000));
     }
     void TearDown() override {
+        // Requests still out when the app goes would wake into freed objects
+        // later; let the last polls come home first.
+        if (SpinWheelScreen* s = services ? screen() : nullptr) s->_exit_tree();
+        spin_until([] { return false; }, 1500);
         services.reset();
         server.reset();
     }

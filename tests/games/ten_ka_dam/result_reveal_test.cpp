@@ -181,6 +181,12 @@ TEST_F(ResultRevealTest, QuietBeginStaysTransparentUntilTheResult) {
     EXPECT_TRUE(banner->ball_box_visible());
 }
 
+TEST_F(ResultRevealTest, TheRoundEngineCanHandItBonusesByName) {
+    const BonusInfo info = paid(5);
+    EXPECT_TRUE(QMetaObject::invokeMethod(banner, "set_bonus", Q_ARG(qint64, 9), Q_ARG(BonusInfo, info)));
+    EXPECT_EQ(banner->bonus_by_round.value(9).multiplier, 5);
+}
+
 TEST_F(ResultRevealTest, BonusesKeepTheTwelveHighestRoundsAndShowTheirNote) {
     for (qint64 r = 1; r <= 13; ++r) banner->set_bonus(r, paid(2));
     banner->set_bonus(0, paid(2));
