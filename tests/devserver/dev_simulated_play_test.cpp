@@ -46,7 +46,8 @@ protected:
         DevServerConfig c = fast_config();
         c.accounts.append(DevAccount{"cy", "cy-pass-0004", "player", "", 0});
         for (DevAccount& a : c.accounts) a.balance_cents = 10'000'000;
-        c.accounts.append(DevAccount{"dee", "dee-pass-0005", "player", "", 20000});  // runs short
+        // Starts below the smallest stake, so its first bets are refused for the balance.
+        c.accounts.append(DevAccount{"dee", "dee-pass-0005", "player", "", 500});
         start(c);
         for (const QString& u : {QString(PLAYER), QString(PLAYER2), QString("cy"), QString("dee")})
             players.append({u, server->issue_token(u)});
