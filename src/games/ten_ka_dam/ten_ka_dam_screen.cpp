@@ -640,7 +640,11 @@ void TenKaDamScreen::_refresh_side(const QList<LedgerEntry>& entries) {
     if (rows != _side_rows || _list->box()->count() == 0) {
         _side_rows = rows;
         while (QLayoutItem* item = _list->box()->takeAt(0)) {
-            if (QWidget* w = item->widget()) w->deleteLater();
+            // Hidden at once: the old rows must not show until they are deleted.
+            if (QWidget* w = item->widget()) {
+                w->hide();
+                w->deleteLater();
+            }
             delete item;
         }
         if (rows.isEmpty()) {
@@ -685,7 +689,10 @@ void TenKaDamScreen::_refresh_chips() {
     }
     _chip_list = values;
     if (!values.contains(_chosen_chip)) _chosen_chip = values.isEmpty() ? 0 : values.first();
-    for (ChipButton* b : std::as_const(_chip_buttons)) b->deleteLater();
+    for (ChipButton* b : std::as_const(_chip_buttons)) {
+        b->hide();
+        b->deleteLater();
+    }
     _chip_buttons.clear();
     for (const qint64 v : values) {
         auto* b = new ChipButton(v);
