@@ -4,10 +4,13 @@
 
 #include "engine/clock.h"
 #include "games/lucky_ball/ball_machine_view.h"
+#include "services/fx.h"
+#include "services/services.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -24,9 +27,14 @@ const QSize VIEW{560, 520};
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("ALSOFT_DRIVERS")) qputenv("ALSOFT_DRIVERS", "null");
     QApplication app(argc, argv);
-    // No services: the view reads quality HIGH, full shading and ambient motion.
+    QTemporaryDir dir;
     Clock clock(Clock::Mode::Manual);
+    Services::Options options;
+    options.config.data_dir = dir.path();
+    Services services(options);
+    services.fx()->set_quality(Fx::HIGH);
     BallMachineView view;
     view.resize(VIEW);
     view.start_spin();

@@ -72,6 +72,10 @@ protected:
         ASSERT_TRUE(spin_until([&] { return !screen()->chip_list().isEmpty(); }, 20000));
     }
     void TearDown() override {
+        // Requests still out when the app goes would wake into freed objects
+        // later; let the last polls come home first.
+        if (LuckyBallScreen* s = services ? screen() : nullptr) s->_exit_tree();
+        spin_until([] { return false; }, 1500);
         services.reset();
         server.reset();
     }
@@ -115,12 +119,13 @@ protected:
         auto* l = t.last()->findChild<KitLabel*>();
         return l ? l->text() : QString();
     }
-    // The server's published result of a round, 0 until there is one.
+    // The server's published result of a round (the newest for an empty
+    // uuid), 0 until there is one.
     int server_number(const QString& round_uuid) {
         const QJsonArray rows = server->call("GET", "/games/" + SLUG + "/results", {}, services->api()->token).object()["data"].toArray();
         for (const QJsonValue& v : rows) {
             const QJsonObject row = v.toObject();
-            if (row["round"].toObject()["uuid"].toString() == round_uuid)
+            if (round_uuid.isEmpty() || row["round"].toObject()["uuid"].toString() == round_uuid)
                 return row["winning_outcome"].toObject()["code"].toString().toInt();
         }
         return 0;
@@ -184,6 +189,8 @@ TEST_F(LuckyBallLiveTest, ARoundPlayedThroughToAFairSettlement) {
         return o.startsWith("You won") || o == "No win this round";
     }, 20000));
     const bool won = drawn == 5 || drawn == 11;
+    EXPECT_EQ(s->banner()->sub_text().left(7), "Staked ");
+    EXPECT_TRUE(s->banner()->sub_text().contains(Points::format(3 * chip, true)));
     EXPECT_EQ(s->banner()->outcome_text().startsWith("You won"), won);
     EXPECT_EQ(s->last_win_cents > 0, won);
     ASSERT_TRUE(spin_until([&] { return services->wallet()->balance_cents == server->balance(PLAYER); }, 10000));
@@ -204,6 +211,28 @@ TEST_F(LuckyBallLiveTest, ARoundPlayedThroughToAFairSettlement) {
     ASSERT_TRUE(spin_until([&] { return (verdict = s->fairness_dialog()->findChild<KitLabel*>("fairness_verdict")); }, 10000));
     EXPECT_EQ(verdict->text(),
               QStringLiteral("Verified on this device: seed matches its commitment and re-derives result %1.").arg(drawn));
+}
+
+TEST_F(LuckyBallLiveTest, OpeningBetweenDrawsShowsTheNewestBallInTheHolder) {
+    // A round drawn with the screen open, then the screen left and opened again.
+    wait_for_betting(3000);
+    ASSERT_TRUE(spin_until([&] { return machine()->state() == State::SEATED; }, 60000));
+    wait_for_betting(8000);
+    QPointer<LuckyBallScreen> old = screen();
+    services->router()->go(QStringLiteral("lobby"));
+    ASSERT_TRUE(spin_until([&] { return old.isNull() && !services->router()->switching(); }, 10000));
+    services->router()->open_game(SLUG);
+    ASSERT_TRUE(spin_until([&] { return screen() != nullptr && machine()->held_number() != 0; }, 20000));
+    const int newest = server_number(QString());
+    ASSERT_GT(newest, 0);
+    EXPECT_EQ(machine()->held_number(), newest);
+    // At rest: no landing, no highlight, no spotlight.
+    EXPECT_EQ(machine()->state(), State::SEATED);
+    EXPECT_EQ(machine()->highlight(), 0);
+    EXPECT_EQ(machine()->extractions, 0);
+    EXPECT_EQ(screen()->landings, 0);
+    spin_until([] { return false; }, 500);
+    EXPECT_DOUBLE_EQ(machine()->spotlight(), 0.0);
 }
 
 TEST_F(LuckyBallLiveTest, ALateResultLandsShortAndAVoidRoundStopsTheMachine) {
