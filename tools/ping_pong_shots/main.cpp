@@ -165,7 +165,8 @@ int main(int argc, char** argv) {
     // The last flicker step and the landing flash.
     run(clock, 2300);
     ok &= shot(stage, folder, QStringLiteral("stage_flash"));
-    run(clock, 700);
+    // The hold, the medallion going and the intro: the animal is on its way in.
+    run(clock, 1100);
     ok &= shot(stage, folder, QStringLiteral("stage_entrance"));
     for (int i = 0; i < 400 && !stage->performer->called(); ++i) run(clock, Clock::FRAME_MS);
     run(clock, 250);

@@ -240,7 +240,12 @@ void PingPongStage::show_number(int n) {
     _intro = 0.0;
     _plaque = 1.0;
     _state = SHOWN;
-    performer->show_idle(PingPongAnimals::id_of(n));
+    // The same animal already on stage (a landed one after a release) keeps
+    // performing; standing it again would cut its motion and its call.
+    const QString id = PingPongAnimals::id_of(n);
+    const bool on_stage = performer->animal == id && (performer->phase == AnimalReveal::Phase::REVEAL ||
+                                                      performer->phase == AnimalReveal::Phase::IDLE);
+    if (!on_stage) performer->show_idle(id);
     _redraw_front();
 }
 

@@ -210,3 +210,21 @@ TEST_F(PingPongLiveTest, ALateResultRevealsShortWithoutTheEntrance) {
     EXPECT_EQ(stage()->plaque(), 0.0);
     EXPECT_TRUE(stage()->pending_text().isEmpty());
 }
+
+TEST_F(PingPongLiveTest, WithTheSoundOffTheDrawnAnimalStillCallsAndLands) {
+    services->config()->set_pref("sound", false);
+    wait_for_betting(3000);
+    const QString round_uuid = screen()->round.uuid;
+    QSignalSpy revealed(stage(), &PingPongStage::revealed);
+    ASSERT_TRUE(spin_until([&] { return stage()->state() == PingPongStage::WAITING; }));
+    const qint64 landed_in = landing_ms();
+    EXPECT_GT(landed_in, 3000);
+    EXPECT_LT(landed_in, 8000);
+    const int drawn = server_number(round_uuid);
+    EXPECT_EQ(stage()->highlight(), drawn);
+    ASSERT_EQ(revealed.count(), 1);
+    EXPECT_EQ(revealed.at(0).at(0).toInt(), drawn);
+    EXPECT_EQ(stage()->performer->sound_plays, 0);
+    EXPECT_FALSE(stage()->performer->is_sound_playing());
+    EXPECT_EQ(screen()->board()->winning, drawn);
+}

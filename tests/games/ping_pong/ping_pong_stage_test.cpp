@@ -116,7 +116,9 @@ TEST_F(StageTest, HighlightStaysZeroUntilTheCall) {
     auto done = start_landing(4, 5.0);
     QSignalSpy revealed(stage.get(), &PingPongStage::revealed);
     while (!*done && clock->ticks_msec() < 20000) {
-        if (revealed.isEmpty()) EXPECT_EQ(stage->highlight(), 0);
+        if (revealed.isEmpty()) {
+            EXPECT_EQ(stage->highlight(), 0);
+        }
         clock->advance(Clock::FRAME_MS);
     }
     ASSERT_TRUE(*done);
@@ -224,6 +226,19 @@ TEST_F(StageTest, ShowNumberReleaseAndClear) {
     EXPECT_EQ(stage->state(), PingPongStage::IDLE);
     EXPECT_EQ(stage->number, 11);
     EXPECT_EQ(stage->performer->animal, "monkey");
+
+    // Shown again after the release, the monkey on stage keeps its motion.
+    clock->advance(130);
+    const int frame = stage->performer->frame;
+    const int plays = stage->performer->sound_plays;
+    stage->show_number(11);
+    EXPECT_EQ(stage->state(), PingPongStage::SHOWN);
+    EXPECT_EQ(stage->performer->frame, frame);
+    EXPECT_EQ(stage->performer->sound_plays, plays);
+    stage->show_number(5);
+    EXPECT_EQ(stage->performer->animal, "crow");
+    EXPECT_EQ(stage->performer->frame, 0);
+    stage->release();
 
     stage->start_suspense();
     stage->show_number(2);

@@ -1,0 +1,139 @@
+// The Ping Pong screen over a scripted game server: what it does differently
+// from the other twelve-number games (the rounds' own payout, the flicker on
+// the board, the pending card on the stage, the reveal timings).
+
+#include "games/shared/scene_fixture.h"
+
+#include "core/ping_pong_animals.h"
+#include "games/ping_pong/animal_reveal.h"
+#include "games/ping_pong/ping_pong_screen.h"
+#include "games/ping_pong/ping_pong_stage.h"
+#include "games/spin_wheel/spin_wheel_board.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+
+namespace {
+
+class ProbeScreen : public PingPongScreen {
+public:
+    using PingPongScreen::_on_result;
+};
+
+class PingPongScreenTest : public SceneFixture {
+protected:
+    // Round 1 takes bets until 6 s in and draws at 8 s; round 2 follows.
+    static constexpr qint64 CLOSE_1 = 6000, END_1 = 8000, END_2 = 18000;
+
+    void SetUp() override {
+        SceneFixture::SetUp();
+        r1 = round_json("r1", 1, "open", T0 - 2000, T0 + CLOSE_1, T0 + END_1);
+        r2 = round_json("r2", 2, "open", T0 + END_1, T0 + END_2 - 2000, T0 + END_2);
+        r1["details"] = QJsonObject{{"ping_pong", QJsonObject{{"multiplier", "11.00"}}}};
+        r2["details"] = QJsonObject{{"ping_pong", QJsonObject{{"multiplier", "10.50"}}}};
+        set_round(r1, r2);
+    }
+    void TearDown() override {
+        pp.reset();
+        SceneFixture::TearDown();
+    }
+    void open_screen() {
+        pp = std::make_unique<ProbeScreen>();
+        pp->resize(1280, 720);
+        pp->show();
+        QApplication::processEvents();
+        run(300);
+    }
+    // The server moves on to round 2; round 1's result is still to come.
+    void advance_to_round_2() {
+        QJsonObject prev = r1;
+        set_round(r2, {}, prev);
+        QJsonObject p = current["previous_round"].toObject();
+        p["result_status"] = "pending";
+        current["previous_round"] = p;
+    }
+    void publish(const QString& round_uuid, qint64 number, int code, qint64 generated_ms) {
+        result_rows.prepend(result_row(round_uuid, number, QString::number(code), generated_ms));
+    }
+    PingPongStage* stage() const { return pp->stage(); }
+    // Milliseconds from the landing's start until the animal calls.
+    qint64 landing_ms() {
+        if (!run_until([&] { return stage()->state() == PingPongStage::REVEALING; }, 30000)) return -1;
+        const qint64 from = clock->ticks_msec();
+        if (!run_until([&] { return stage()->state() == PingPongStage::SHOWN; }, 30000)) return -1;
+        return clock->ticks_msec() - from;
+    }
+
+    QJsonObject r1, r2;
+    std::unique_ptr<ProbeScreen> pp;
+};
+
+}  // namespace
+
+TEST_F(PingPongScreenTest, ChipsAndThePayoutFollowTheGameAndEachRound) {
+    QJsonObject g = current["game"].toObject();
+    g["minimum_bet"] = "10.00";
+    g["maximum_bet"] = "10000.00";
+    current["game"] = g;
+    open_screen();
+    EXPECT_EQ(pp->chip_list(), (QList<qint64>{1000, 5000, 10000, 50000, 100000, 500000}));
+    EXPECT_EQ(pp->board()->style(), SpinWheelBoard::ANIMAL);
+    EXPECT_EQ(pp->board()->multiplier(), "11.00");
+    EXPECT_EQ(pp->status_text(),
+              QStringLiteral("Tap animals to place chips \u00b7 the winning animal pays 11.00\u00d7 stake \u00b7 Rules for details"));
+
+    run_until([&] { return clock->ticks_msec() >= END_1 + 600; });
+    advance_to_round_2();
+    run_until([&] { return pp->round.uuid == "r2"; }, 5000);
+    EXPECT_EQ(pp->board()->multiplier(), "10.50");
+}
+
+TEST_F(PingPongScreenTest, AtCloseTheMedallionFlickersOnTheBoardAndLandsOnTheServersAnimal) {
+    open_screen();
+    QSignalSpy cycled(stage(), &PingPongStage::cycled);
+    run_until([&] { return pp->phase == RoundPhase::LOCKED; }, 10000);
+    EXPECT_EQ(stage()->state(), PingPongStage::WAITING);
+    run_until([&] { return cycled.count() >= 2; }, 3000);
+    ASSERT_GE(cycled.count(), 2);
+    EXPECT_GT(pp->board()->flash_strength(cycled.last().at(0).toInt()), 0.0);
+
+    run_until([&] { return clock->ticks_msec() >= END_1 + 600; });
+    advance_to_round_2();
+    publish("r1", 1, 5, server_now());
+    const qint64 ms = landing_ms();
+    // Flicker, hold, intro, then the crow's entrance up to its call.
+    EXPECT_GT(ms, 3300);
+    EXPECT_LT(ms, 8000);
+    EXPECT_EQ(stage()->number, 5);
+    EXPECT_EQ(stage()->highlight(), 5);
+    EXPECT_EQ(stage()->performer->animal, "crow");
+    EXPECT_EQ(pp->board()->winning, 5);
+    EXPECT_EQ(pp->landings, 1);
+}
+
+TEST_F(PingPongScreenTest, APendingResultKeepsTheStageWaitingBehindItsCardUntilItLandsShort) {
+    open_screen();
+    run_until([&] { return pp->phase == RoundPhase::LOCKED; }, 10000);
+    run_until([&] { return clock->ticks_msec() >= END_1 + 600; });
+    advance_to_round_2();
+    run(2000);
+    EXPECT_EQ(stage()->state(), PingPongStage::WAITING);
+    EXPECT_EQ(stage()->pending_text(), QStringLiteral("RESULT PENDING \u00b7 #1"));
+    EXPECT_EQ(stage()->highlight(), 0);
+    EXPECT_EQ(pp->board()->winning, 0);
+    EXPECT_EQ(pp->round_label_text(), QStringLiteral("Round #2  \u00b7  #1 result pending\u2026"));
+
+    // Its round ended long enough ago: the short landing, without the entrance.
+    run_until([&] { return clock->ticks_msec() >= END_1 + 9000; });
+    publish("r1", 1, 11, server_now());
+    EXPECT_LT(landing_ms(), 3500);
+    EXPECT_TRUE(stage()->pending_text().isEmpty());
+    EXPECT_EQ(stage()->highlight(), 11);
+    EXPECT_EQ(stage()->plaque(), 0.0);
+
+    // An old result of another round is never replayed.
+    pp->_on_result(result_row("r0", 0, "3", server_now() - 60000), true);
+    run(500);
+    EXPECT_EQ(stage()->number, 11);
+    EXPECT_EQ(pp->landings, 1);
+}
