@@ -134,6 +134,9 @@ GameKitGallery::GameKitGallery(QWidget* parent) : ScreenBase(parent) {
     chips->add(new ChipShowcase);
     chips->add(caption(QStringLiteral("stacks of 0.50, 7, 75.50, 12,345, 25,000 and 70,000 points; casino stacks below, and a pending one")));
     KitBox* row = UiKit::hbox(8);
+    // A selected chip's halo and raised ring reach past its button; the row
+    // leaves them room, as a game screen's chip bar does.
+    row->box()->setContentsMargins(0, 26, 0, 6);
     const qint64 values[] = {100, 500, 1000, 5000, 10000, 50000, 100000, 250000, 1000000};
     for (qint64 v : values) {
         auto* b = new ChipButton(v);
@@ -192,6 +195,7 @@ GameKitGallery::GameKitGallery(QWidget* parent) : ScreenBase(parent) {
         strips_box->add(line);
     }
     strips_box->add(caption(QStringLiteral("every built-in palette, newest left; B×4 and E×5 tags mark pool bonuses and empty-round events")));
+    strips_box->add(caption(QStringLiteral("(titli draws its symbols once its game's images are packaged)")));
     grid->addWidget(section(QStringLiteral("Result history"), strips_box), 2, 0);
 
     // Gullak: meters and one frame of the burst.
@@ -285,7 +289,8 @@ void GameKitGallery::start() {
     if (casino) {
         const QWidget* top = casino->window();
         const QPointF origin = top && top != casino ? casino->mapTo(top, QPointF(0, 0)) : QPointF(0, 0);
-        casino->set_table(QRectF(origin + QPointF(150, 40), QSizeF(540, 270)), 0.08,
-                          QRectF(origin + QPointF(20, 70), QSizeF(170, 150)));
+        // As the roulette screen lays it out: the wheel on the table's left.
+        casino->set_table(QRectF(origin + QPointF(24, 34), QSizeF(672, 280)), 0.08,
+                          QRectF(origin + QPointF(58, 84), QSizeF(180, 164)));
     }
 }

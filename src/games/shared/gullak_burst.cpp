@@ -282,14 +282,18 @@ QCoro::Task<> GullakBurst::_timeline(quint64 gen, qint64 amount, QJsonObject inf
 }
 
 QCoro::Task<> GullakBurst::_end(quint64 gen) {
-    if (_gen != gen || !isVisible()) co_return;
+    if (_gen != gen) co_return;
     QPointer<GullakBurst> self(this);
-    _tween(&_opacity, 0.0, FADE_S, QEasingCurve::Linear);
+    // Off screen (its screen hidden but kept, as the lobby is) there is
+    // nothing to fade; it still goes idle, or every later burst would queue
+    // behind this one for good.
     Clock* clock = Clock::instance();
-    if (!clock) co_return;
-    const double fade_s = FADE_S;
-    co_await clock->sleep(fade_s);
-    if (!self || _gen != gen) co_return;
+    if (isVisible() && clock) {
+        _tween(&_opacity, 0.0, FADE_S, QEasingCurve::Linear);
+        const double fade_s = FADE_S;
+        co_await clock->sleep(fade_s);
+        if (!self || _gen != gen) co_return;
+    }
     _playing = false;
     hide();
     if (_frame) disconnect(_frame);

@@ -165,8 +165,9 @@ void MiniBall::_paint_body(QPainter& p, QPointF c, double d) {
         }
     } else if (palette == QLatin1String("ball12")) {
         TintPaint::image(p, square, BallMachineView::ball_texture(), LuckyBallRules::color(n));
+        // The light disc stays when the number is hidden: the banner prints its own label on it.
+        KitPaint::disc(p, c, 0.28 * d, QColor(0xf7f3ea));
         if (show_number) {
-            KitPaint::disc(p, c, 0.28 * d, QColor(0xf7f3ea));
             const int px = digits(n) == 1 ? int(0.34 * d) : int(0.27 * d);
             OutlinedText::draw(p, c, heavy(px), QString::number(n), LuckyBallRules::ink(n));
         }

@@ -1,5 +1,7 @@
 #include "games/shared/tint_paint.h"
 
+#include "services/fx.h"
+
 #include <QHash>
 #include <QPainter>
 #include <QRadialGradient>
@@ -13,6 +15,17 @@ QHash<QPair<qint64, QRgb>, QImage>& tint_cache() {
 
 void TintPaint::glow(QPainter& p, const QRectF& rect, const QColor& color) {
     if (rect.width() <= 0 || rect.height() <= 0 || color.alpha() == 0) return;
+    // Stretching the small prepared image costs about half of filling the
+    // gradient anew, which counts for the screen-sized glows of the bursts.
+    if (Fx* fx = Fx::instance()) {
+        const QImage tinted_glow = tinted(fx->glow(), color);
+        p.save();
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.setOpacity(p.opacity() * color.alphaF());
+        p.drawImage(rect, tinted_glow, QRectF(tinted_glow.rect()));
+        p.restore();
+        return;
+    }
     // The stops of the shared glow texture.
     QColor c0 = color, c1 = color, c2 = color;
     c1.setAlphaF(color.alphaF() * 0.55f);

@@ -15,7 +15,7 @@ public:
     static constexpr int CACHE_LIMIT = 128;
 
     // The glow of Fx::glow() stretched over rect, multiplied by color (its
-    // alpha included). Drawn as the same gradient, so no image is made.
+    // alpha included). Without the effect service, the same gradient.
     static void glow(QPainter& p, const QRectF& rect, const QColor& color);
     // The image stretched over rect, its colours multiplied by tint and its
     // alpha by the tint's alpha. Nothing for a null image.

@@ -126,6 +126,12 @@ KitLabel* text_label(int size, const QColor& color, const QFont& font) {
     return l;
 }
 
+// An empty line takes no room, so the panel keeps no gap where it would be.
+void set_line(KitLabel* label, const QString& text) {
+    label->setText(text);
+    label->setVisible(!text.isEmpty());
+}
+
 QString net_text(qint64 net) {
     const QString sign = net >= 0 ? QStringLiteral("+") : QString(ResultReveal::MINUS);
     return sign + Points::format(net >= 0 ? net : -net, true);
@@ -325,8 +331,8 @@ void ResultReveal::begin(qint64 round_number, bool has_bets) {
     _set_opacity(0.0);
     const PaletteTexts t = texts();
     _title->setText(QStringLiteral("ROUND #%1 · %2").arg(round_number).arg(t.title));
-    _outcome->setText(QString());
-    _sub->setText(has_bets ? CHECKING : t.sub);
+    set_line(_outcome, QString());
+    set_line(_sub, has_bets ? CHECKING : t.sub);
     _ball_label->setText(QString());
     _show_ball_box(false);
     _place_later();
@@ -344,9 +350,9 @@ void ResultReveal::reveal(qint64 round_number, int winning, bool has_bets, bool 
     if (_fade) _fade->stop();
     _set_opacity(0.0);
     _title->setText(QStringLiteral("ROUND #%1 · DRAWING").arg(round_number));
-    _outcome->setText(QString());
+    set_line(_outcome, QString());
     _outcome->set_color(TEXT_INK);
-    _sub->setText(has_bets ? CHECKING : QStringLiteral("Drawing the winning number…"));
+    set_line(_sub, has_bets ? CHECKING : QStringLiteral("Drawing the winning number…"));
     _place_later();
     _fade_to(1.0, FADE_IN_S);
     _rolling = true;
@@ -411,9 +417,9 @@ void ResultReveal::_present_result(qint64 round_number, int winning, bool has_be
     const PaletteTexts t = texts();
     const QString outcome = t.outcome ? t.outcome(winning) : QString();
     if (!has_bets) {
-        _outcome->setText(outcome);
+        set_line(_outcome, outcome);
         _outcome->set_color(RESULT_INK);
-        _sub->setText(bonus.is_none() ? t.result_sub : BonusInfo::note(bonus));
+        set_line(_sub, bonus.is_none() ? t.result_sub : BonusInfo::note(bonus));
         _auto_hide(bonus.is_none() ? HIDE_RESULT_S : HIDE_BONUS_S);
         return;
     }
@@ -423,7 +429,7 @@ void ResultReveal::_present_result(qint64 round_number, int winning, bool has_be
         _show_settlement_now(s.stake, s.payout);
         return;
     }
-    _outcome->setText(outcome);
+    set_line(_outcome, outcome);
     _outcome->set_color(RESULT_INK);
     _auto_hide(HIDE_WAITING_S);
 }
@@ -439,19 +445,19 @@ void ResultReveal::show_settlement(qint64 stake_cents, qint64 payout_cents) {
 
 void ResultReveal::_show_settlement_now(qint64 stake, qint64 payout) {
     const QString sub = QStringLiteral("Staked %1 · net %2").arg(Points::format(stake, true), net_text(payout - stake));
-    _sub->setText(sub);
+    set_line(_sub, sub);
     if (payout > 0) {
         _outcome->set_color(WIN_INK);
         QPointer<KitLabel> outcome(_outcome);
         auto apply = [outcome](qint64 v) {
-            if (outcome) outcome->setText(QStringLiteral("You won %1").arg(Points::format(v, true)));
+            if (outcome) set_line(outcome, QStringLiteral("You won %1").arg(Points::format(v, true)));
         };
         apply(0);
         if (Fx* fx = Fx::instance()) fx->count_up(_outcome, 0, payout, COUNT_UP_S, apply);
         else apply(payout);
         _auto_hide(HIDE_WIN_S);
     } else {
-        _outcome->setText(QStringLiteral("No win this round"));
+        set_line(_outcome, QStringLiteral("No win this round"));
         _outcome->set_color(TEXT_INK);
         _auto_hide(HIDE_LOSS_S);
     }
@@ -467,10 +473,13 @@ void ResultReveal::show_void() {
     _set_opacity(1.0);
     _title->setText(QStringLiteral("ROUND VOID"));
     _bonus->hide();
+    // The medal keeps what it showed; its label takes the palette's ink, which
+    // it has not had yet when the void notice is the banner's first showing.
+    _style_medal(_medal->number);
     _ball_label->setText(QStringLiteral("—"));
-    _outcome->setText(QStringLiteral("Stakes refunded"));
+    set_line(_outcome, QStringLiteral("Stakes refunded"));
     _outcome->set_color(VOID_INK);
-    _sub->setText(QString());
+    set_line(_sub, QString());
     _place_later();
     _auto_hide(HIDE_VOID_S);
 }

@@ -105,12 +105,15 @@ TEST_F(ChipButtonTest, SelectingTwicePopsOnceAndLiftsWithinItsTime) {
     b->set_selected(true);
     EXPECT_EQ(b->pops, 1);
     EXPECT_TRUE(b->pulsing());
-    advance(200);
+    // A Qt animation takes its first step on the frame after it starts, so
+    // the lift ends within its time plus one frame, on the frame grid.
+    const int settle_ms = int(ChipButton::LIFT_SECONDS * 1000) + 2 * Clock::FRAME_MS;
+    advance(settle_ms);
     EXPECT_DOUBLE_EQ(b->lift(), 1.0);
     EXPECT_GT(b->glow_phase(), 0.0);
     b->set_selected(false);
     EXPECT_FALSE(b->pulsing());
-    advance(200);
+    advance(settle_ms);
     EXPECT_DOUBLE_EQ(b->lift(), 0.0);
 }
 

@@ -115,6 +115,20 @@ TEST_F(GullakBurstTest, ASecondBurstWaitsForTheFirstToFadeOut) {
     EXPECT_EQ(burst->phase(), "drop");
 }
 
+TEST_F(GullakBurstTest, ABurstThatEndsOffScreenStillGoesIdle) {
+    // The lobby is hidden and kept while another page shows.
+    burst->play(2500, info);
+    advance(1000);
+    window->hide();
+    advance(4150 - 1000 + 50);
+    EXPECT_FALSE(burst->playing());
+    window->show();
+    burst->play(0, info);
+    EXPECT_EQ(burst->queued(), 0);
+    EXPECT_EQ(burst->bursts_played, 2);
+    EXPECT_TRUE(burst->playing());
+}
+
 TEST_F(GullakBurstTest, ReducedMotionHandsOverAtOnceAndEndsAfterItsHold) {
     set_reduced(true);
     QSignalSpy released(burst, &GullakBurst::coins_released);
