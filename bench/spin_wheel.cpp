@@ -137,14 +137,30 @@ int main(int argc, char** argv) {
 
     // --- 1: one painted frame while the wheel spins ---
     router->stage()->show();
-    if (!spin_until(clock, [&] { return s->wheel()->state() == GameView::State::SPINNING; }, 20000)) {
+    // Landings (1.8 to 4.6 s) outlast these short rounds, so the wheel may
+    // still be landing at a close; hold the next draw back and start the
+    // spin by hand whenever something else moved the wheel.
+    server.delay_result(SLUG, 60000);
+    SpinWheel12View* wheel = s->wheel();
+    auto keep_spinning = [wheel]() {
+        if (wheel->state() == GameView::State::SPINNING) return;
+        wheel->cancel();
+        wheel->start_spin();
+    };
+    for (int i = 0; i < 90; ++i) {  // up to speed: 1.5 s of frames
+        keep_spinning();
+        spin(clock);
+    }
+    if (wheel->state() != GameView::State::SPINNING || wheel->velocity < 5.0) {
         std::fprintf(stderr, "the wheel did not spin\n");
         return 1;
     }
-    server.delay_result(SLUG, 60000);  // keep it spinning while frames are timed
     QImage frame(Router::LANDSCAPE_SIZE, QImage::Format_ARGB32_Premultiplied);
     std::vector<double> frames;
+    QImage wheel_frame(wheel->size(), QImage::Format_ARGB32_Premultiplied);
+    std::vector<double> wheel_frames;
     for (int i = 0; i < FRAMES; ++i) {
+        keep_spinning();
         QElapsedTimer t;
         t.start();
         clock.advance(Clock::FRAME_MS);
@@ -152,6 +168,13 @@ int main(int argc, char** argv) {
         s->render(&p);
         p.end();
         frames.push_back(double(t.nsecsElapsed()));
+        // The wheel alone, for where the frame goes.
+        QElapsedTimer w;
+        w.start();
+        QPainter wp(&wheel_frame);
+        wheel->render(&wp);
+        wp.end();
+        wheel_frames.push_back(double(w.nsecsElapsed()));
     }
 
     const double ping_ns = median(pings);
@@ -159,6 +182,7 @@ int main(int argc, char** argv) {
     const double frame_ns = median(frames);
     std::printf("spinning frame at 1280x720:   %8.2f ms  (%.3f of a 16.7 ms frame)\n", frame_ns / 1e6,
                 frame_ns / 16.7e6);
+    std::printf("  of which the wheel alone:   %8.2f ms\n", median(wheel_frames) / 1e6);
     std::printf("bare loopback round trip:     %8.3f ms  (GET /ping, median of %d)\n", ping_ns / 1e6, PINGS);
     std::printf("bet to settlement:            %8.3f ms  (median of %zu; clock waits included as frames)\n",
                 life_ns / 1e6, lives.size());

@@ -1,11 +1,13 @@
 #include "game_shot.h"
 
+#include "core/lucky_ball_rules.h"
 #include "core/spin_wheel_rules.h"
 #include "devserver/dev_game_table.h"
 #include "devserver/dev_round.h"
 #include "devserver/dev_server.h"
 #include "engine/clock.h"
 #include "games/standard/game_view.h"
+#include "games/shared/result_history_row.h"
 #include "games/standard/standard_game_screen.h"
 #include "services/app_config.h"
 #include "services/router.h"
@@ -13,6 +15,7 @@
 #include "services/session.h"
 
 #include <QCoreApplication>
+#include <QStringList>
 #include <QThread>
 
 #include <functional>
@@ -28,11 +31,17 @@ constexpr qint64 LOCK_MS = 3000;
 constexpr qint64 RESULT_MS = 1000;
 // Rounds played before the screen opens, so the history strip has balls.
 constexpr int ROUNDS_BEFORE = 8;
+constexpr qint64 LANDING_SHOT_MS = 1900;
+// The hop over, the spotlight up and the result token home.
+constexpr qint64 SEATED_SHOT_MS = 1500;
 
 void spin(Clock& clock) {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     QThread::usleep(60);
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+    // No event loop runs here: finished effects are deleted by hand, or
+    // they would stay on the picture where they landed.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     clock.advance(Clock::FRAME_MS);
 }
 
@@ -59,8 +68,9 @@ std::unique_ptr<DevServer> server;
 }  // namespace
 
 QString game_shot(Services& services, Clock& clock, const QString& slug, const QString& moment) {
-    if (moment != "betting" && moment != "spinning" && moment != "win")
-        return QStringLiteral("unknown moment %1 (betting, spinning or win)").arg(moment);
+    static const QStringList MOMENTS{"betting", "spinning", "landing", "seated", "win"};
+    if (!MOMENTS.contains(moment))
+        return QStringLiteral("unknown moment %1 (%2)").arg(moment, MOMENTS.join(", "));
     DevServerConfig config;
     config.accounts = {DevAccount{PLAYER, PASSWORD, "player", "Asha Verma", 1000000}};
     config.set_schedule_for_all(DevSchedule{BETTING_MS, LOCK_MS, RESULT_MS});
@@ -97,13 +107,22 @@ QString game_shot(Services& services, Clock& clock, const QString& slug, const Q
         DevGameTable* table = server->play().table(slug);
         const DevRound* r = table ? table->find(s->round.uuid) : nullptr;
         if (!r) return QStringLiteral("the round is unknown to the server");
-        numbers = {SpinWheelRules::derive(r->server_seed, r->client_seed, r->nonce), 10};
+        const int drawn = slug == LuckyBallRules::SLUG ? LuckyBallRules::derive(r->server_seed, r->client_seed, r->nonce)
+                                                       : SpinWheelRules::derive(r->server_seed, r->client_seed, r->nonce);
+        numbers = {drawn, 10};
     }
     for (int n : numbers) s->stage_number(n);
     place(s, placed);
     if (!spin_until(clock, [&] { return *placed; }, 20000)) return QStringLiteral("placing did not finish");
 
     if (moment == "betting") {
+        // The "placed" toast would cover the board; the previous round's
+        // landing may still be running.
+        spin_until(clock, [&] {
+            const GameView::State st = s ? s->view()->state() : GameView::State::IDLE;
+            return router->toasts().isEmpty() && st != GameView::State::LANDING && st != GameView::State::SPINNING &&
+                   !s->history()->is_reserved(s->reveal_key());
+        }, 8000);
         s->choose_chip(chips.first());
         for (int n : {11, 11, 5}) s->stage_number(n);
         s->choose_chip(big);
@@ -116,8 +135,19 @@ QString game_shot(Services& services, Clock& clock, const QString& slug, const Q
         spin_until(clock, [] { return false; }, 1500);
         return {};
     }
+    if (moment == "landing") {
+        if (!spin_until(clock, [&] { return s && s->view()->state() == GameView::State::LANDING; }, 30000))
+            return QStringLiteral("the landing did not start");
+        // Past the first third of a live landing: the drawn ball is on its way out.
+        spin_until(clock, [] { return false; }, LANDING_SHOT_MS);
+        return {};
+    }
     if (!spin_until(clock, [&] { return s && s->view()->state() == GameView::State::SEATED; }, 30000))
         return QStringLiteral("the wheel did not land");
+    if (moment == "seated") {
+        spin_until(clock, [] { return false; }, SEATED_SHOT_MS);
+        return {};
+    }
     // The settlement's count-up half way, coins in the air.
     if (!spin_until(clock, [&] { return s && s->last_win_cents > 0; }, 20000))
         return QStringLiteral("the win was not settled");

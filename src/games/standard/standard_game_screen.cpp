@@ -16,6 +16,7 @@
 #include "games/shared/result_history_row.h"
 #include "games/spin_wheel/spin_wheel_board.h"
 #include "games/standard/game_view.h"
+#include "games/standard/status_line.h"
 #include "games/ten_ka_dam/result_reveal.h"
 #include "services/build_info.h"
 #include "services/fx.h"
@@ -339,16 +340,18 @@ QWidget* StandardGameScreen::_build_bottom_bar() {
     _chip_row->box()->setContentsMargins(0, 0, 0, 0);
     row->add(_chip_row, 0, Qt::AlignVCenter);
 
-    _status = UiKit::label(QString(), 13, UiKit::TEXT_SOFT);
-    _status->setWordWrap(true);
-    _status->setMinimumWidth(0);
-    _status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    _status->setMaximumHeight(QFontMetrics(_status->font()).lineSpacing() * STATUS_LINES + 2);
+    auto* status = new StatusLine(STATUS_LINES);
+    status->setFont(UiKit::default_font(13));
+    status->set_color(UiKit::TEXT_SOFT);
+    status->setMaximumHeight(status->sizeHint().height());
+    _status = status;
     row->add(_status, 1, Qt::AlignVCenter);
 
     auto small = [row](const QString& text) {
         auto* b = new GlossButton(text, GlossButton::Look::DARK, 56, 17);
         b->setMinimumWidth(72);
+        // They give up their padding before the status line loses its words.
+        b->setSizePolicy(QSizePolicy::Preferred, b->sizePolicy().verticalPolicy());
         row->add(b, 0, Qt::AlignVCenter);
         return b;
     };

@@ -10,6 +10,7 @@
 #include "games/spin_wheel/spin_wheel12_view.h"
 #include "games/spin_wheel/spin_wheel_board.h"
 #include "games/spin_wheel/spin_wheel_screen.h"
+#include "games/standard/status_line.h"
 #include "games/ten_ka_dam/result_reveal.h"
 #include "services/fx.h"
 #include "services/router.h"
@@ -511,6 +512,24 @@ TEST_F(SpinScreenTest, TheViewBoxTakesItsShareWithoutSqueezingTheBoard) {
         EXPECT_EQ(sw->view_box()->width(), int(want));
         EXPECT_GE(sw->right_column()->width(), right_min);
     }
+}
+
+TEST_F(SpinScreenTest, TheBottomBarKeepsTheStatusReadableAt1280) {
+    open_screen();
+    QApplication::processEvents();
+    auto* status = sw->findChild<StatusLine*>();
+    ASSERT_NE(status, nullptr);
+    // The buttons give up their padding first; the status keeps two short lines' worth.
+    EXPECT_GE(status->width(), StatusLine::MIN_WIDTH);
+    for (GlossButton* b : {sw->undo_button(), sw->clear_button(), sw->repeat_button(), sw->double_button()})
+        EXPECT_GE(b->width(), 72) << b->text().toStdString();
+    EXPECT_GE(sw->place_button()->width(), 180);
+    const QWidget* bar = sw->place_button()->parentWidget();
+    EXPECT_LE(sw->place_button()->geometry().right(), bar->width());
+    const QStringList shown = status->shown_lines();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_LE(shown.size(), 3);
+    EXPECT_TRUE(sw->status_text().startsWith(shown.first())) << shown.first().toStdString();
 }
 
 TEST_F(SpinScreenTest, AHistoryDetailStaysThreeAndAHalfSecondsAfterTheLastTap) {
