@@ -11,6 +11,7 @@
 #include "engine/stage.h"
 #include "screens/lobby/featured_carousel.h"
 #include "screens/lobby/lobby_screen.h"
+#include "screens/splash/splash_screen.h"
 #include "services/app_config.h"
 #include "services/fx.h"
 #include "services/game_catalog.h"
@@ -38,7 +39,10 @@ constexpr int CAROUSEL_FRAMES = 600;
 Services::Options options_for(const QString& data_dir) {
     Services::Options o;
     o.config.data_dir = data_dir;
+    // A developer build's switches, so a Release build of the bench may talk
+    // plain HTTP to the local server too.
     o.config.features.dev_server = true;
+    o.config.features.debug_build = true;
     return o;
 }
 
@@ -47,6 +51,15 @@ double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
 }
+
+// Counts the paints a widget receives.
+struct PaintCounter : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++count;
+        return false;
+    }
+};
 
 // --- child modes ---
 
@@ -75,7 +88,10 @@ bool all_live(LobbyScreen* lobby) {
 int run_lobby(QApplication& app, const QString& base_url, const QString& data_dir) {
     Clock clock(Clock::Mode::Real);
     Services services(options_for(data_dir));
-    services.config()->set_base_url(base_url);
+    if (const QString bad = services.config()->set_base_url(base_url); !bad.isEmpty()) {
+        std::fprintf(stderr, "server address refused: %s\n", qPrintable(bad));
+        return 1;
+    }
     Router* router = services.router();
     router->go(QStringLiteral("splash"));
     router->show_window();
@@ -121,14 +137,20 @@ int run_carousel() {
         stage->viewport()->repaint();
     }
     LobbyScreen::FeaturedCarousel* carousel = lobby->carousel();
+    // A frame as the app runs one: the clock's tick, then the event loop,
+    // which paints what the tick dirtied (the view repaints whole). When no
+    // paint came by itself, the frame paints the view once more.
+    PaintCounter painted;
+    stage->viewport()->installEventFilter(&painted);
     std::vector<double> moving;
     QElapsedTimer t;
     for (int i = 0; i < CAROUSEL_FRAMES; ++i) {
         if (carousel->offset == double(carousel->index)) carousel->go(carousel->index + 1);
+        const int before = painted.count;
         t.start();
         clock.advance(Clock::FRAME_MS);
         QCoreApplication::processEvents();
-        stage->viewport()->repaint();
+        if (painted.count == before) stage->viewport()->repaint();
         const double ms = t.nsecsElapsed() / 1e6;
         if (carousel->offset != double(carousel->index)) moving.push_back(ms);
     }
@@ -187,7 +209,10 @@ int run_parent(QApplication& app) {
     {
         // A stored session, so each start restores it as a returning player's does.
         Services services(options_for(dir.path()));
-        services.config()->set_base_url(server.base_url());
+        if (const QString bad = services.config()->set_base_url(server.base_url()); !bad.isEmpty()) {
+            std::fprintf(stderr, "server address refused: %s\n", qPrintable(bad));
+            return 1;
+        }
         bool done = false;
         QString error;
         sign_in(&done, &error);
@@ -208,9 +233,13 @@ int run_parent(QApplication& app) {
     }
     const double e = median(empty);
     const double l = median(lobby);
-    std::printf("start to empty window drawn: %.0f ms; start to live lobby drawn: %.0f ms "
-                "(splash wait %.1f s included); ratio %.2f\n",
-                e, l, 0.9, l / e);
+    // Waits the app makes on purpose: the splash's pause and two screen fades.
+    const double waits_ms =
+        1000.0 * (SplashScreen::START_DELAY_S + 2 * (Router::FADE_OUT_SECONDS + Router::FADE_IN_SECONDS));
+    std::printf("start to empty window drawn: %.0f ms; start to live lobby drawn: %.0f ms; ratio %.2f "
+                "(of which %.0f ms are the splash pause and two fades; the rest, %.0f ms, is %.2f times the empty "
+                "window)\n",
+                e, l, l / e, waits_ms, l - waits_ms, (l - waits_ms) / e);
     std::fflush(stdout);
     QProcess carousel;
     carousel.setProcessChannelMode(QProcess::ForwardedChannels);

@@ -100,19 +100,31 @@ void KitLabel::paintEvent(QPaintEvent* event) {
         layout.draw(&p, QPointF(area.left(), top));
         return;
     }
-    QPainterPath path;
-    const QFontMetricsF fm(font());
-    for (int i = 0; i < layout.lineCount(); ++i) {
-        const QTextLine line = layout.lineAt(i);
-        const QString part = text().mid(line.textStart(), line.textLength()).trimmed();
-        const double w = fm.horizontalAdvance(part);
-        double x = area.left();
-        if (alignment() & Qt::AlignHCenter)
-            x += (area.width() - w) / 2.0;
-        else if (alignment() & Qt::AlignRight)
-            x += area.width() - w;
-        path.addText(QPointF(x, top + line.y() + line.ascent()), font(), part);
+    const QString key = text() + QLatin1Char('|') + font().key() + QLatin1Char('|') +
+                        QString::number(area.left()) + QLatin1Char(',') + QString::number(top) + QLatin1Char(',') +
+                        QString::number(area.width()) + QLatin1Char(',') + QString::number(area.height()) +
+                        QLatin1Char('|') + QString::number(int(alignment())) + QLatin1Char('|') +
+                        QString::number(_outline_px) + QLatin1Char(wordWrap() ? 'w' : '-') +
+                        QLatin1Char(_break_anywhere ? 'b' : '-');
+    if (key != _path_key) {
+        QPainterPath path;
+        const QFontMetricsF fm(font());
+        for (int i = 0; i < layout.lineCount(); ++i) {
+            const QTextLine line = layout.lineAt(i);
+            const QString part = text().mid(line.textStart(), line.textLength()).trimmed();
+            const double w = fm.horizontalAdvance(part);
+            double x = area.left();
+            if (alignment() & Qt::AlignHCenter)
+                x += (area.width() - w) / 2.0;
+            else if (alignment() & Qt::AlignRight)
+                x += area.width() - w;
+            path.addText(QPointF(x, top + line.y() + line.ascent()), font(), part);
+        }
+        QPainterPathStroker stroker(QPen(_outline, _outline_px, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        _outline_path = stroker.createStroke(path);
+        _text_path = path;
+        _path_key = key;
     }
-    p.strokePath(path, QPen(_outline, _outline_px, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.fillPath(path, color());
+    p.fillPath(_outline_path, _outline);
+    p.fillPath(_text_path, color());
 }

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QLabel>
+#include <QPainterPath>
 
 class QTextLayout;
 
@@ -36,4 +37,9 @@ private:
     QColor _outline;
     int _outline_px = 0;
     bool _break_anywhere = false;
+    // The outlined text as paths, kept while text, font and area stay: stroking
+    // glyph outlines is the costly part of a repaint.
+    QString _path_key;
+    QPainterPath _text_path;
+    QPainterPath _outline_path;
 };

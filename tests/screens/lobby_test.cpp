@@ -239,6 +239,52 @@ TEST_F(LobbyTest, AnUnknownActiveGameComesFirstAsComingSoon) {
     EXPECT_FALSE(lobby->jackpot_section()->isHidden());
 }
 
+TEST_F(LobbyTest, FreePointsBannerListsTheDailyBonusFirstAndRebuildsAfterAClaim) {
+    bool claimed = false;
+    handler = [&](const QString& method, const QString& path) -> std::optional<Reply> {
+        if (path == "/player/games") return Reply::json(200, {{"data", QJsonArray{game("spin-wheel-12")}}});
+        if (path == "/wallet/balance") return Reply::json(200, {{"balance", "3.00"}});
+        if (path != "/wallet/free-points") return std::nullopt;
+        if (method == "POST") {
+            claimed = true;
+            return Reply::json(200, {{"balance", "103.00"}});
+        }
+        const QJsonObject daily{{"enabled", true}, {"eligible", !claimed}, {"amount", "100.00"}};
+        return Reply::json(200, {{"data", QJsonObject{{"enabled", true}, {"eligible", true}, {"amount", "250.00"},
+                                                     {"daily", daily}}}});
+    };
+    open(QStringLiteral("lobby"));
+    auto* lobby = screen<LobbyScreen>();
+    ASSERT_NE(lobby, nullptr);
+    run(200);
+    KitPanel* banner = lobby->free_points_banner();
+    ASSERT_FALSE(banner->isHidden());
+    auto rows = [&] {
+        QStringList names;
+        for (QObject* child : banner->findChildren<QWidget*>())
+            if (child->objectName().startsWith("Free_")) names << child->objectName();
+        return names;
+    };
+    EXPECT_EQ(rows(), QStringList({"Free_daily", "Free_low_balance"}));
+    QStringList texts;
+    for (KitLabel* l : banner->findChildren<KitLabel*>()) texts << l->text();
+    EXPECT_TRUE(texts.contains("Claim 100 free points today.")) << texts.join(" | ").toStdString();
+    EXPECT_TRUE(texts.contains("Claim 250 points to keep playing.")) << texts.join(" | ").toStdString();
+
+    QAbstractButton* claim = nullptr;
+    for (QWidget* row : banner->findChildren<QWidget*>("Free_daily"))
+        for (QAbstractButton* b : row->findChildren<QAbstractButton*>()) claim = b;
+    ASSERT_NE(claim, nullptr);
+    claim->click();
+    EXPECT_FALSE(claim->isEnabled());
+    run(300);
+    EXPECT_EQ(rows(), QStringList({"Free_low_balance"}));
+    QStringList shown;
+    for (QWidget* t : services->router()->toasts())
+        for (KitLabel* l : t->findChildren<KitLabel*>()) shown << l->text();
+    EXPECT_TRUE(shown.contains("Daily bonus added to your balance.")) << shown.join(" | ").toStdString();
+}
+
 TEST(LobbyPaths, ServerCodesStayOnePathSegment) {
     EXPECT_EQ(LobbyScreen::game_path("spin-wheel-12", "/current-round"), "/games/spin-wheel-12/current-round");
     EXPECT_EQ(LobbyScreen::game_path("a/../../auth/logout", "/gullak/status"),

@@ -15,9 +15,10 @@
 //   toasts           three toasts over a placeholder screen
 //   quit             the exit confirmation over a placeholder screen
 //   game:SLUG:MOMENT a number game against a server inside the tool, at
-//                    MOMENT betting, spinning or win
+//                    MOMENT betting, spinning, landing, seated or win
 
 #include "game_shot.h"
+#include "ka_dam_shot.h"
 #include "live_session.h"
 
 #include "engine/clock.h"
@@ -167,7 +168,10 @@ int main(int argc, char** argv) {
     } else if (state.startsWith("game:")) {
         stage->resize(size.isEmpty() ? Router::LANDSCAPE_SIZE : size);
         stage->show();
-        const QString error = game_shot(services, clock, state.section(':', 1, 1), state.section(':', 2));
+        const QString slug = state.section(':', 1, 1);
+        // 10 Ka Dam has a layout of its own.
+        const QString error = slug == QLatin1String("10-ka-dam") ? ka_dam_shot(services, clock, state.section(':', 2))
+                                                                 : game_shot(services, clock, slug, state.section(':', 2));
         if (!error.isEmpty()) {
             std::fprintf(stderr, "%s\n", qPrintable(error));
             return 1;

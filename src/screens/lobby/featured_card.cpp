@@ -102,7 +102,8 @@ LobbyScreen::FeaturedCard::FeaturedCard(const QVariantMap& lobby_row, QWidget* p
     tag->addStretch(1);
     column->addLayout(tag);
 
-    column->addWidget(UiKit::outlined(UiKit::label(row.value(QStringLiteral("name")).toString(), 34, UiKit::TEXT, true)));
+    // The picture has its own area, so the name needs no outline here.
+    column->addWidget(UiKit::label(row.value(QStringLiteral("name")).toString(), 34, UiKit::TEXT, true));
     KitLabel* tagline = UiKit::label(row.value(QStringLiteral("tagline")).toString(), 19, UiKit::TEXT_SOFT);
     tagline->setWordWrap(true);
     column->addWidget(tagline);

@@ -3,7 +3,19 @@
 #include "services/fx.h"
 #include "ui/ui_kit.h"
 
+#include <QHash>
 #include <QPainter>
+
+namespace {
+// Tinted copies by image and tint: the animated pages paint the same few
+// every frame.
+constexpr int TINT_CACHE_MAX = 64;
+
+QHash<QPair<qint64, QRgb>, QImage>& tint_cache() {
+    static QHash<QPair<qint64, QRgb>, QImage> cache;
+    return cache;
+}
+}  // namespace
 
 void ArtPaint::glow(QPainter& p, QPointF c, double radius, const QColor& tint, double alpha) {
     Fx* fx = Fx::instance();
@@ -19,6 +31,9 @@ void ArtPaint::glow(QPainter& p, QPointF c, double radius, const QColor& tint, d
 QImage ArtPaint::tinted(const QImage& img, const QColor& tint) {
     if (img.isNull()) return {};
     if (tint == QColor(Qt::white)) return img;
+    auto& cache = tint_cache();
+    const QPair<qint64, QRgb> key{img.cacheKey(), tint.rgba()};
+    if (const auto it = cache.constFind(key); it != cache.constEnd()) return it.value();
     QImage out = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QPainter q(&out);
     q.setCompositionMode(QPainter::CompositionMode_Multiply);
@@ -26,6 +41,9 @@ QImage ArtPaint::tinted(const QImage& img, const QColor& tint) {
     // Multiply fills the transparent parts too; keep the image's own alpha.
     q.setCompositionMode(QPainter::CompositionMode_DestinationIn);
     q.drawImage(0, 0, img);
+    q.end();
+    if (cache.size() >= TINT_CACHE_MAX) cache.clear();
+    cache.insert(key, out);
     return out;
 }
 

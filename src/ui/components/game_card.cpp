@@ -71,7 +71,6 @@ void GameCard::_build() {
     KitLabel* name = UiKit::outlined(UiKit::label(row.value(QStringLiteral("name")).toString(), 26, UiKit::TEXT, true));
     col->addWidget(name);
     KitLabel* tagline = UiKit::label(row.value(QStringLiteral("tagline")).toString(), 17, UiKit::TEXT_SOFT);
-    UiKit::outlined(tagline, QColor(0, 0, 0, 150), 3);
     col->addWidget(tagline);
     const bool playable = _playable();
     _badge = UiKit::badge(row.value(QStringLiteral("state_label")).toString(),
