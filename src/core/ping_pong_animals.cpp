@@ -1,5 +1,6 @@
 #include "core/ping_pong_animals.h"
 
+#include "core/number_bet.h"
 #include "core/j.h"
 #include "core/points.h"
 #include "core/seeded_outcome.h"
@@ -371,33 +372,17 @@ QJsonObject PingPongAnimals::merge_overrides(const QJsonObject& base, const QJso
 
 QJsonObject PingPongAnimals::build_bet_payload(const QString& round_uuid, int number, qint64 stake_cents,
                                                const QString& key) {
-    QJsonObject body;
-    body.insert(QStringLiteral("round_uuid"), round_uuid);
-    body.insert(QStringLiteral("bet_type"), BET_TYPE);
-    body.insert(QStringLiteral("selection"), QString::number(number));
-    body.insert(QStringLiteral("amount"), Points::to_api(stake_cents));
-    body.insert(QStringLiteral("idempotency_key"), key);
-    return body;
+    return NumberBet::payload(BET_TYPE, round_uuid, number, stake_cents, key);
 }
 
 QString PingPongAnimals::spot_id(int n) { return QStringLiteral("number:%1").arg(n); }
 
 int PingPongAnimals::number_of_spot(const QString& spot) {
-    static const QString PREFIX = QStringLiteral("number:");
-    const QString digits = spot.startsWith(PREFIX) ? spot.mid(PREFIX.size()) : spot;
-    bool ok = false;
-    const int n = digits.trimmed().toInt(&ok);
-    return ok ? n : 0;
+    return NumberBet::whole_number(spot, QStringLiteral("number:"));
 }
 
 QList<qint64> PingPongAnimals::chip_values(qint64 min_cents, qint64 max_cents) {
-    QList<qint64> out;
-    for (qint64 v : CHIP_VALUES) {
-        const qint64 c = v * 100;
-        if ((min_cents <= 0 || c >= min_cents) && (max_cents <= 0 || c <= max_cents)) out.append(c);
-    }
-    if (out.isEmpty() && min_cents > 0) out.append(min_cents);
-    return out;
+    return NumberBet::chips_or_minimum(CHIP_VALUES, min_cents, max_cents);
 }
 
 QString PingPongAnimals::multiplier_text(const QJsonObject& round) {

@@ -1,51 +1,30 @@
 #include "core/spin_wheel_rules.h"
 
+#include "core/number_bet.h"
 #include "core/fair_verifier.h"
 #include "core/j.h"
 #include "core/points.h"
 #include "core/seeded_outcome.h"
 #include "engine/crypto.h"
 
-#include <QRegularExpression>
 
 #include <cmath>
 
 QJsonObject SpinWheelRules::build_bet_payload(const QString& round_uuid, int number, qint64 stake_cents,
                                               const QString& key) {
-    QJsonObject body;
-    body.insert(QStringLiteral("round_uuid"), round_uuid);
-    body.insert(QStringLiteral("bet_type"), BET_TYPE);
-    body.insert(QStringLiteral("selection"), QString::number(number));
-    body.insert(QStringLiteral("amount"), Points::to_api(stake_cents));
-    body.insert(QStringLiteral("idempotency_key"), key);
-    return body;
+    return NumberBet::payload(BET_TYPE, round_uuid, number, stake_cents, key);
 }
 
 QString SpinWheelRules::spot_id(int number) { return SPOT_PREFIX + QString::number(number); }
 
-int SpinWheelRules::number_of_spot(const QString& spot) {
-    const QString rest = spot.startsWith(SPOT_PREFIX) ? spot.mid(SPOT_PREFIX.size()) : spot;
-    // Leading digits with an optional sign, the way a lenient integer read goes.
-    static const QRegularExpression leading(QStringLiteral("^\\s*([-+]?\\d+)"));
-    const QRegularExpressionMatch m = leading.match(rest);
-    if (!m.hasMatch()) return 0;
-    bool ok = false;
-    const int n = m.captured(1).toInt(&ok);
-    return ok ? n : 0;
-}
+int SpinWheelRules::number_of_spot(const QString& spot) { return NumberBet::leading_number(spot, SPOT_PREFIX); }
 
 QColor SpinWheelRules::color(int n) { return is_number(n) ? COLORS[size_t((n - 1) % 4)] : NEUTRAL; }
 
 QString SpinWheelRules::color_name(int n) { return is_number(n) ? COLOR_NAMES[size_t((n - 1) % 4)] : QString(); }
 
 QList<qint64> SpinWheelRules::chip_values(qint64 min_cents, qint64 max_cents) {
-    QList<qint64> out;
-    for (const qint64 v : CHIP_VALUES) {
-        const qint64 c = v * 100;
-        if ((min_cents <= 0 || c >= min_cents) && (max_cents <= 0 || c <= max_cents)) out.append(c);
-    }
-    if (out.isEmpty() && min_cents > 0) out.append(min_cents);
-    return out;
+    return NumberBet::chips_or_minimum(CHIP_VALUES, min_cents, max_cents);
 }
 
 QString SpinWheelRules::multiplier_text(const RoundRecord& round) {

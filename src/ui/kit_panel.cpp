@@ -12,6 +12,7 @@ KitPanel::KitPanel(const StyleBox& style, QWidget* parent) : QFrame(parent), _la
 
 void KitPanel::set_style(const StyleBox& style) {
     _style = style;
+    _cache.clear();
     const QMarginsF m = style.content_margins();
     _layout->setContentsMargins(int(std::lround(m.left())), int(std::lround(m.top())), int(std::lround(m.right())),
                                 int(std::lround(m.bottom())));
@@ -22,5 +23,6 @@ void KitPanel::add(QWidget* child, int stretch, Qt::Alignment align) { _layout->
 
 void KitPanel::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    _style.paint(p, QRectF(rect()));
+    const QString key = QStringLiteral("%1x%2").arg(width()).arg(height());
+    _cache.draw(p, rect(), key, [this](QPainter& q) { _style.paint(q, QRectF(rect())); });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/paint_cache.h"
 #include "ui/style_box.h"
 
 #include <QFrame>
@@ -24,4 +25,6 @@ protected:
 private:
     StyleBox _style;
     QVBoxLayout* _layout;
+    // The box, kept per size.
+    PaintCache _cache;
 };

@@ -52,13 +52,4 @@ int LuckyBallScreen::_number_of_spot(const QString& spot) const { return LuckyBa
 
 QString LuckyBallScreen::_color_name(int number) const { return LuckyBallRules::color_name(number); }
 
-FairnessCheck LuckyBallScreen::verify_fairness(const QJsonObject& f) {
-    const LuckyBallRules::Check c = LuckyBallRules::verify(f);
-    FairnessCheck out;
-    out.available = c.available;
-    out.matches_server = c.matches;
-    out.derived_outcome = c.derived > 0 ? QString::number(c.derived) : QString();
-    out.reason = c.reason;
-    out.commitment_ok = c.commitment_ok;
-    return out;
-}
+FairnessCheck LuckyBallScreen::verify_fairness(const QJsonObject& f) { return _fairness_of(LuckyBallRules::verify(f)); }

@@ -114,6 +114,9 @@ void CasinoStage::rebake() {
         paint_scene(p, QSizeF(layout));
     }
     ++bakes;
+    // The bake covers the stage edge to edge, so whatever lies under it
+    // (the screen's frame gradient) need not be painted any more.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     update();
 }
 

@@ -142,6 +142,19 @@ void ChipButton::paint_chip(QPainter& p) const {
     if (_selected && !simple)
         TintPaint::glow(p, QRectF(c.x() - 0.8 * w, c.y() - 0.8 * w, 1.6 * w, 1.6 * w),
                         QColor::fromRgbF(1, 0.85f, 0.35f, float(0.55 * (0.75 + 0.25 * std::sin(_glow_phase)))));
+    // The ring reaches past the button's edges.
+    const int m = int(std::ceil(RING_WIDTH)) + 4;
+    const QRect area = rect().adjusted(-m, -m, m, m);
+    const QString key = QStringLiteral("%1|%2|%3|%4").arg(_lift, 0, 'g', 17).arg(int(_selected) + 2 * int(isEnabled())).arg(width()).arg(height());
+    _top.draw(p, area, key, [this, c, w](QPainter& q) {
+        q.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+        _paint_top(q, c, w);
+    });
+    p.restore();
+}
+
+void ChipButton::_paint_top(QPainter& p, QPointF c, double w) const {
+    Fx* fx = Fx::instance();
     const QImage face = fx ? fx->chip_face(value) : QImage();
     const QRectF square(c.x() - w / 2, c.y() - w / 2, w, w);
     TintPaint::image(p, square, face, isEnabled() ? QColor(Qt::white) : QColor::fromRgbF(0.6f, 0.6f, 0.6f));
@@ -149,5 +162,4 @@ void ChipButton::paint_chip(QPainter& p) const {
     const QString text = Points::compact(value);
     const QFont font = UiKit::sized(UiKit::black_font(), value_px(w, text));
     OutlinedText::draw(p, c, font, text, Qt::white, QColor::fromRgbF(0, 0, 0, 0.55f), 4);
-    p.restore();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/paint_cache.h"
+
 #include <QAbstractButton>
 #include <QMetaObject>
 
@@ -48,7 +50,10 @@ protected:
 private:
     void _stop_pulse();
     void _on_frame(double dt);
+    void _paint_top(QPainter& p, QPointF c, double w) const;
 
+    // The face, ring and value over the glows; kept while the chip rests.
+    mutable PaintCache _top;
     bool _selected = false;
     double _lift = 0.0;
     double _glow_phase = 0.0;

@@ -105,15 +105,24 @@ void MiniBall::place_center(QPointF c) {
 
 void MiniBall::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
-    const double d = std::min(width(), height()) / (1.0 + 2.0 * OVERHANG);
-    const QPointF c = ball_center();
-    if (spin != 0.0) {
-        p.translate(c);
-        p.rotate(spin * 180.0 / M_PI);
-        p.translate(-c);
-    }
-    paint_token(p, c, d);
+    const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6")
+                            .arg(number)
+                            .arg(int(ring) + 2 * int(show_number))
+                            .arg(palette)
+                            .arg(spin, 0, 'g', 17)
+                            .arg(width())
+                            .arg(height());
+    _cache.draw(p, rect(), key, [this](QPainter& q) {
+        q.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+        const double d = std::min(width(), height()) / (1.0 + 2.0 * OVERHANG);
+        const QPointF c = ball_center();
+        if (spin != 0.0) {
+            q.translate(c);
+            q.rotate(spin * 180.0 / M_PI);
+            q.translate(-c);
+        }
+        paint_token(q, c, d);
+    });
 }
 
 void MiniBall::paint_token(QPainter& p, QPointF c, double d) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/paint_cache.h"
+
 #include <QHash>
 #include <QPointF>
 #include <QString>
@@ -61,4 +63,6 @@ private:
     void _paint_body(QPainter& p, QPointF c, double d);
 
     double _diameter;
+    // The token as last painted; the history strip repaints it every frame.
+    PaintCache _cache;
 };

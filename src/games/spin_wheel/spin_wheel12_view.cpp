@@ -264,6 +264,34 @@ void SpinWheel12View::resizeEvent(QResizeEvent* event) {
 
 void SpinWheel12View::_repaint_face() {
     if (width() < MIN_FACE_PX) return;
+    const bool simple = simple_shading();
+    const QPointF c = center();
+    const double r = radius();
+    const auto bake = [this](QImage& img, QSize layout) {
+        if (Fx* f = fx()) {
+            f->size_bake(img, layout, this);
+        } else if (img.size() != layout) {
+            img = QImage(layout, QImage::Format_ARGB32_Premultiplied);
+        }
+        img.fill(Qt::transparent);
+    };
+    const auto hints = QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing;
+    // The rim and the gloss do not turn: painted once, copied every frame.
+    bake(_rim, size());
+    {
+        QPainter p(&_rim);
+        p.setRenderHints(hints);
+        _paint_rim(p, c, r, simple);
+    }
+    if (simple) {
+        _gloss = QImage();
+    } else {
+        bake(_gloss, size());
+        QPainter p(&_gloss);
+        p.setRenderHints(hints);
+        _paint_gloss(p, c, r);
+    }
+
     _face_radius = static_cast<int>(std::ceil((1.0 - RIM) * radius()));
     const QSize layout(2 * _face_radius, 2 * _face_radius);
     if (Fx* f = fx()) {
@@ -275,8 +303,8 @@ void SpinWheel12View::_repaint_face() {
     if (_face_radius < MIN_FACE_PX) return;
     {
         QPainter p(&_face);
-        p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
-        _paint_face(p, _face_radius, simple_shading());
+        p.setRenderHints(hints);
+        _paint_face(p, _face_radius, simple);
     }
     ++face_renders;
     update();
@@ -364,7 +392,11 @@ void SpinWheel12View::paintEvent(QPaintEvent*) {
     const bool simple = simple_shading();
     const QPointF c = center();
     const double r = radius();
-    _paint_rim(p, c, r, simple);
+    if (_rim.isNull() || _rim.deviceIndependentSize() != QSizeF(size()))
+        _paint_rim(p, c, r, simple);
+    else
+        Fx::draw_bake(p, _rim, size());
+    _paint_bulbs(p, c, r, simple);
 
     if (!_face.isNull() && _face_radius > 0) {
         const QRectF face_rect(-_face_radius, -_face_radius, 2.0 * _face_radius, 2.0 * _face_radius);
@@ -386,12 +418,33 @@ void SpinWheel12View::paintEvent(QPaintEvent*) {
     }
     if (_highlight > 0) _paint_highlight(p, c);
     if (!simple) {
-        TintPaint::glow(p, QRectF(c + QPointF(-0.75 * r, -0.8 * r), QSizeF(0.9 * r, 0.7 * r)), rgbf(1, 1, 1, 0.14));
-        KitPaint::arc(p, c, 0.8 * r, 1.08 * PI, 1.42 * PI, 24, rgbf(1, 1, 1, 0.12), 0.05 * r);
+        if (_gloss.isNull() || _gloss.deviceIndependentSize() != QSizeF(size())) {
+            _paint_gloss(p, c, r);
+        } else {
+            // Only the part that holds the gloss.
+            const QRect at = _gloss_rect();
+            const double k = _gloss.devicePixelRatio();
+            if (k == 1.0)
+                p.drawImage(at.topLeft(), _gloss, at);
+            else
+                p.drawImage(QRectF(at), _gloss, QRectF(at.x() * k, at.y() * k, at.width() * k, at.height() * k));
+        }
     }
     _paint_hub(p, c, r);
     _paint_pointer(p, c, r, simple);
     if (!_pending_text.isEmpty()) _paint_pending(p, c, r);
+}
+
+void SpinWheel12View::_paint_gloss(QPainter& p, QPointF c, double r) {
+    TintPaint::glow(p, QRectF(c + QPointF(-0.75 * r, -0.8 * r), QSizeF(0.9 * r, 0.7 * r)), rgbf(1, 1, 1, 0.14));
+    KitPaint::arc(p, c, 0.8 * r, 1.08 * PI, 1.42 * PI, 24, rgbf(1, 1, 1, 0.12), 0.05 * r);
+}
+
+QRect SpinWheel12View::_gloss_rect() const {
+    const QPointF c = center();
+    const double r = radius();
+    const QRectF box(c + QPointF(-0.85 * r, -0.85 * r), c + QPointF(0.17 * r, -0.08 * r));
+    return box.toAlignedRect().adjusted(-2, -2, 2, 2).intersected(rect());
 }
 
 void SpinWheel12View::_paint_rim(QPainter& p, QPointF c, double r, bool simple) {
@@ -405,7 +458,9 @@ void SpinWheel12View::_paint_rim(QPainter& p, QPointF c, double r, bool simple) 
     disc(p, c, 0.93 * r, GOLD_PALE);
     disc(p, c, 0.905 * r, GOLD_DARK);
     disc(p, c, (1.0 - RIM) * r + 2, QColor(0x3d2504));
+}
 
+void SpinWheel12View::_paint_bulbs(QPainter& p, QPointF c, double r, bool simple) {
     const bool spinning = _state == State::SPINNING;
     const double f = spinning ? 9.0 : 2.2;
     const double s = spinning ? 1.3 : PI;

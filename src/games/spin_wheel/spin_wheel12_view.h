@@ -10,8 +10,9 @@ class QPainter;
 // hub and a spring-mounted pointer at the top. It turns slowly while idle,
 // spins up when betting closes, lands on the number it is given (a cubic
 // Hermite from the current speed to rest, then a dying wobble), seats and
-// lights that segment. The face is baked once per size or quality; rim,
-// bulbs, hub, pointer and the pending pill are drawn live.
+// lights that segment. The face, the rim under the bulbs and the gloss over
+// the face are baked once per size or quality; bulbs, hub, pointer and the
+// pending pill are drawn live.
 class SpinWheel12View : public GameView {
     Q_OBJECT
 public:
@@ -72,6 +73,9 @@ private:
     void _repaint_face();
     void _paint_face(QPainter& p, double face_r, bool simple);
     void _paint_rim(QPainter& p, QPointF c, double r, bool simple);
+    void _paint_bulbs(QPainter& p, QPointF c, double r, bool simple);
+    void _paint_gloss(QPainter& p, QPointF c, double r);
+    QRect _gloss_rect() const;
     void _paint_highlight(QPainter& p, QPointF c);
     void _paint_hub(QPainter& p, QPointF c, double r);
     void _paint_pointer(QPainter& p, QPointF c, double r, bool simple);
@@ -86,4 +90,7 @@ private:
     double _time = 0.0;
     int _face_radius = 0;
     QImage _face;
+    // The static rim and the gloss, each the widget's size.
+    QImage _rim;
+    QImage _gloss;
 };

@@ -411,7 +411,22 @@ void SpinWheelBoard::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
     Fx::draw_bake(p, _bake, size());
-    _paint_live(p);
+    QString key = QStringLiteral("%1|%2|%3|%4|%5|%6").arg(_style).arg(width()).arg(height()).arg(winning)
+                      .arg(int(locked) + 2 * int(simple_shading()))
+                      .arg(winning > 0 ? _pulse() : 0.0, 0, 'g', 17);
+    const auto add = [&key](QChar tag, const auto& map) {
+        key += tag;
+        for (auto it = map.begin(); it != map.end(); ++it)
+            key += QString::number(it.key()) + QLatin1Char(':') + QString::number(it.value(), 'g', 17) + QLatin1Char(',');
+    };
+    add(QLatin1Char('s'), staged);
+    add(QLatin1Char('p'), placed);
+    add(QLatin1Char('t'), settling);
+    add(QLatin1Char('f'), _flashes);
+    _live.draw(p, rect(), key, [this](QPainter& q) {
+        q.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+        _paint_live(q);
+    });
 }
 
 void SpinWheelBoard::_paint_live(QPainter& p) {

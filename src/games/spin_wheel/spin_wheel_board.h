@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/paint_cache.h"
+
 #include <QColor>
 #include <QImage>
 #include <QMap>
@@ -107,4 +109,6 @@ private:
     QMap<int, double> _flashes;
     double _time = 0.0;
     QImage _bake;
+    // The live layer, kept while stakes, dims, flashes and the glow hold still.
+    PaintCache _live;
 };

@@ -50,13 +50,4 @@ int SpinWheelScreen::_number_of_spot(const QString& spot) const { return SpinWhe
 
 QString SpinWheelScreen::_color_name(int number) const { return SpinWheelRules::color_name(number); }
 
-FairnessCheck SpinWheelScreen::verify_fairness(const QJsonObject& f) {
-    const SpinWheelRules::Check c = SpinWheelRules::verify(f);
-    FairnessCheck out;
-    out.available = c.available;
-    out.matches_server = c.matches;
-    out.derived_outcome = c.derived > 0 ? QString::number(c.derived) : QString();
-    out.reason = c.reason;
-    out.commitment_ok = c.commitment_ok;
-    return out;
-}
+FairnessCheck SpinWheelScreen::verify_fairness(const QJsonObject& f) { return _fairness_of(SpinWheelRules::verify(f)); }

@@ -115,8 +115,23 @@ QPolygonF GlossButton::rounded_outline(const QRectF& rect, double r) {
 void GlossButton::paintEvent(QPaintEvent*) {
     if (!drawable()) return;
     _apply_strength();
-    const Colors c = colors_for(look, isEnabled());
     QPainter p(this);
+    const QRectF face = face_rect();
+    const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
+                            .arg(face.y(), 0, 'g', 17)
+                            .arg(face.height(), 0, 'g', 17)
+                            .arg(lip(), 0, 'g', 17)
+                            .arg(int(look) * 2 + int(isEnabled()))
+                            .arg(radius, 0, 'g', 17)
+                            .arg(font_size)
+                            .arg(_material ? _sheen_clock : -1.0, 0, 'g', 17)
+                            .arg(width() * 100000 + height())
+                            .arg(icon_text + QLatin1Char('|') + text());
+    _cache.draw(p, rect(), key, [this](QPainter& q) { _paint(q); });
+}
+
+void GlossButton::_paint(QPainter& p) {
+    const Colors c = colors_for(look, isEnabled());
     p.setRenderHint(QPainter::Antialiasing);
     const double lip_h = lip();
     const QRectF face = face_rect();

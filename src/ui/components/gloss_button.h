@@ -1,9 +1,13 @@
 #pragma once
 
+#include "ui/paint_cache.h"
+
 #include <QAbstractButton>
 #include <QColor>
 
 #include <memory>
+
+class QPainter;
 
 class SheenMaterial;
 
@@ -51,7 +55,10 @@ protected:
 
 private:
     void _apply_strength();
+    void _paint(QPainter& p);
 
+    // The button as last painted; rebuilt when anything it shows changes.
+    PaintCache _cache;
     std::unique_ptr<SheenMaterial> _material;
     double _sheen_clock = 0.0;
 };

@@ -83,11 +83,25 @@ double TimerRing::seconds_baseline_offset() const {
 }
 
 void TimerRing::paintEvent(QPaintEvent*) {
+    if (radius() <= 2) return;
+    QPainter p(this);
+    // Between countdown steps and pulses the ring is the same picture.
+    const bool simple = Fx::instance() && Fx::instance()->simple_shading();
+    const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
+                            .arg(_fraction, 0, 'g', 17)
+                            .arg(_seconds, _caption, QString::number(_color.rgba()))
+                            .arg(int(_urgent) + 2 * int(_locked) + 4 * int(simple) + 8 * int(compact()))
+                            .arg(_pulse, 0, 'g', 17)
+                            .arg(_lift, 0, 'g', 17)
+                            .arg(width())
+                            .arg(height());
+    _cache.draw(p, rect(), key, [this](QPainter& q) { _paint(q); });
+}
+
+void TimerRing::_paint(QPainter& p) const {
     const double pi = std::numbers::pi;
     const double r = radius();
-    if (r <= 2) return;
     const QPointF c = QRectF(rect()).center();
-    QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const double s = 1.0 + _pulse * 0.08;

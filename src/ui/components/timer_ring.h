@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/paint_cache.h"
 #include "ui/ui_kit.h"
 
 #include <QColor>
@@ -49,7 +50,9 @@ protected:
 
 private:
     void _on_frame(double dt);
+    void _paint(QPainter& p) const;
 
+    PaintCache _cache;
     double _fraction = 1.0;
     QString _seconds = QStringLiteral("--");
     QString _caption;

@@ -5,30 +5,19 @@
 
 #include "core/ping_pong_animals.h"
 #include "core/points.h"
-#include "devserver/dev_server.h"
-#include "engine/clock.h"
-#include "engine/stage.h"
 #include "games/ping_pong/animal_reveal.h"
 #include "games/ping_pong/ping_pong_screen.h"
 #include "games/ping_pong/ping_pong_stage.h"
 #include "games/shared/history_entry.h"
+#include "games/shared/live_game_fixture.h"
 #include "games/spin_wheel/spin_wheel_board.h"
 #include "games/ten_ka_dam/result_reveal.h"
-#include "services/api.h"
 #include "services/app_config.h"
-#include "services/router.h"
-#include "services/services.h"
-#include "services/session.h"
 #include "services/wallet.h"
-#include "task_runner.h"
 #include "ui/components/modal.h"
-#include "ui/kit_label.h"
 
-#include <QCoreApplication>
 #include <QJsonArray>
 #include <QSignalSpy>
-#include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -36,88 +25,14 @@
 
 namespace {
 
-constexpr auto PLAYER = "ana";
-constexpr auto PASSWORD = "ana-pass-0001";
-constexpr qint64 START_CENTS = 100000;
 const QString SLUG = QStringLiteral("ping-pong");
 
-class PingPongLiveTest : public ::testing::Test {
+class PingPongLiveTest : public LiveGameFixture<PingPongScreen> {
 protected:
-    void SetUp() override {
-        DevServerConfig c;
-        c.accounts = {DevAccount{PLAYER, PASSWORD, "player", "Ana", START_CENTS}};
-        c.epoch_base_ms = 1'710'000'000'000;
-        c.set_schedule_for_all(DevSchedule{20000, 3000, 1000});
-        server = std::make_unique<DevServer>(std::move(c), &clock);
-        ASSERT_TRUE(server->listen(0));
+    PingPongLiveTest() : LiveGameFixture(SLUG) {}
 
-        Services::Options o;
-        o.config.data_dir = dir.path();
-        o.config.features.dev_server = true;
-        o.config.features.debug_build = true;
-        services = std::make_unique<Services>(o);
-        ASSERT_EQ(services->config()->set_base_url(server->base_url()), "");
-
-        const std::optional<QString> signed_in =
-            drive(services->session()->sign_in(PLAYER, PASSWORD), clock, 60000, true);
-        ASSERT_TRUE(signed_in.has_value());
-        ASSERT_EQ(*signed_in, "");
-
-        Router* router = services->router();
-        router->stage()->resize(Router::LANDSCAPE_SIZE);
-        router->open_game(SLUG);
-        ASSERT_TRUE(spin_until([&] { return screen() != nullptr; }, 10000));
-        EXPECT_EQ(router->current, "game:ping-pong");
-        ASSERT_TRUE(spin_until([&] { return !screen()->chip_list().isEmpty(); }, 20000));
-    }
-    void TearDown() override {
-        services.reset();
-        server.reset();
-    }
-
-    PingPongScreen* screen() const { return qobject_cast<PingPongScreen*>(services->router()->current_screen()); }
     PingPongStage* stage() const { return screen()->stage(); }
 
-    void spin() {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        QThread::usleep(60);
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        clock.advance(Clock::FRAME_MS);
-    }
-    template <typename Pred>
-    bool spin_until(Pred pred, qint64 max_ms = 60000) {
-        for (qint64 t = 0; t <= max_ms; t += Clock::FRAME_MS) {
-            if (pred()) return true;
-            spin();
-        }
-        return pred();
-    }
-    void wait_for_betting(qint64 ms) {
-        ASSERT_TRUE(spin_until(
-            [&] {
-                PingPongScreen* s = screen();
-                return s->accepts_bets() && s->round.closes_ms - s->clock.now_ms() > ms;
-            },
-            90000));
-    }
-    void place() {
-        auto done = std::make_shared<bool>(false);
-        [](QPointer<PingPongScreen> s, std::shared_ptr<bool> d) -> QCoro::Task<> {
-            if (s) co_await s->place();
-            *d = true;
-        }(screen(), done);
-        ASSERT_TRUE(spin_until([&] { return *done; }, 30000));
-    }
-    int server_number(const QString& round_uuid) {
-        const QJsonArray rows =
-            server->call("GET", "/games/" + SLUG + "/results", {}, services->api()->token).object()["data"].toArray();
-        for (const QJsonValue& v : rows) {
-            const QJsonObject row = v.toObject();
-            if (row["round"].toObject()["uuid"].toString() == round_uuid)
-                return row["winning_outcome"].toObject()["code"].toString().toInt();
-        }
-        return 0;
-    }
     // From the start of the landing to the animal's call (the stage SHOWN).
     qint64 landing_ms() {
         if (!spin_until([&] { return stage()->state() == PingPongStage::REVEALING; }, 60000)) return -1;
@@ -125,11 +40,6 @@ protected:
         if (!spin_until([&] { return stage()->state() == PingPongStage::SHOWN; }, 20000)) return -1;
         return clock.ticks_msec() - from;
     }
-
-    Clock clock{Clock::Mode::Manual};
-    QTemporaryDir dir;
-    std::unique_ptr<DevServer> server;
-    std::unique_ptr<Services> services;
 };
 
 }  // namespace

@@ -3,29 +3,18 @@
 // navigation service, stage, place, watch the draw and the settlement, and
 // check the round on the device.
 
-#include "devserver/dev_server.h"
-#include "engine/clock.h"
-#include "engine/stage.h"
+#include "games/shared/live_game_fixture.h"
 #include "games/spin_wheel/spin_wheel12_view.h"
 #include "games/spin_wheel/spin_wheel_board.h"
 #include "games/spin_wheel/spin_wheel_screen.h"
 #include "games/ten_ka_dam/result_reveal.h"
-#include "services/api.h"
 #include "services/app_config.h"
-#include "services/router.h"
-#include "services/services.h"
-#include "services/session.h"
 #include "services/wallet.h"
 #include "core/points.h"
-#include "task_runner.h"
 #include "ui/components/balance_chip.h"
 #include "ui/components/modal.h"
-#include "ui/kit_label.h"
 
-#include <QCoreApplication>
 #include <QJsonArray>
-#include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -35,110 +24,20 @@ namespace {
 
 using State = GameView::State;
 
-constexpr auto PLAYER = "ana";
-constexpr auto PASSWORD = "ana-pass-0001";
-constexpr qint64 START_CENTS = 100000;
 const QString SLUG = QStringLiteral("spin-wheel-12");
 
-class SpinWheelLiveTest : public ::testing::Test {
+class SpinWheelLiveTest : public LiveGameFixture<SpinWheelScreen> {
 protected:
-    void SetUp() override {
-        DevServerConfig c;
-        c.accounts = {DevAccount{PLAYER, PASSWORD, "player", "Ana", START_CENTS}};
-        c.epoch_base_ms = 1'710'000'000'000;
-        c.set_schedule_for_all(DevSchedule{20000, 3000, 1000});
-        server = std::make_unique<DevServer>(std::move(c), &clock);
-        ASSERT_TRUE(server->listen(0));
+    SpinWheelLiveTest() : LiveGameFixture(SLUG) {}
 
-        Services::Options o;
-        o.config.data_dir = dir.path();
-        o.config.features.dev_server = true;
-        o.config.features.debug_build = true;
-        services = std::make_unique<Services>(o);
-        ASSERT_EQ(services->config()->set_base_url(server->base_url()), "");
-
-        const std::optional<QString> signed_in = drive(services->session()->sign_in(PLAYER, PASSWORD), clock, 60000, true);
-        ASSERT_TRUE(signed_in.has_value());
-        ASSERT_EQ(*signed_in, "");
-
-        Router* router = services->router();
-        // The stage is laid out but not shown: nothing needs painting here.
-        router->stage()->resize(Router::LANDSCAPE_SIZE);
-        if (qEnvironmentVariableIsSet("SW_SHOW")) router->stage()->show();
-        router->open_game(SLUG);
-        ASSERT_TRUE(spin_until([&] { return screen() != nullptr; }, 10000));
-        EXPECT_EQ(router->current, "game:spin-wheel-12");
-        ASSERT_TRUE(spin_until([&] { return !screen()->chip_list().isEmpty(); }, 20000));
-    }
-    void TearDown() override {
-        // Requests still out when the app goes would wake into freed objects
-        // later; let the last polls come home first.
-        if (SpinWheelScreen* s = services ? screen() : nullptr) s->_exit_tree();
-        spin_until([] { return false; }, 1500);
-        services.reset();
-        server.reset();
-    }
-
-    SpinWheelScreen* screen() const { return qobject_cast<SpinWheelScreen*>(services->router()->current_screen()); }
     SpinWheel12View* wheel() const { return screen()->wheel(); }
 
-    // One frame of clock time, letting loopback sockets make real progress.
-    void spin() {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        QThread::usleep(60);
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        clock.advance(Clock::FRAME_MS);
-    }
-    template <typename Pred>
-    bool spin_until(Pred pred, qint64 max_ms = 60000) {
-        for (qint64 t = 0; t <= max_ms; t += Clock::FRAME_MS) {
-            if (pred()) return true;
-            spin();
-        }
-        return pred();
-    }
-    // Waits for a round with at least `ms` of betting left.
-    void wait_for_betting(qint64 ms) {
-        ASSERT_TRUE(spin_until([&] {
-            SpinWheelScreen* s = screen();
-            return s->accepts_bets() && s->round.closes_ms - s->clock.now_ms() > ms;
-        }, 90000));
-    }
-    void place() {
-        auto done = std::make_shared<bool>(false);
-        [](QPointer<SpinWheelScreen> s, std::shared_ptr<bool> d) -> QCoro::Task<> {
-            if (s) co_await s->place();
-            *d = true;
-        }(screen(), done);
-        ASSERT_TRUE(spin_until([&] { return *done; }, 30000));
-    }
-    QString last_toast() const {
-        const QList<QWidget*> t = services->router()->toasts();
-        if (t.isEmpty()) return {};
-        auto* l = t.last()->findChild<KitLabel*>();
-        return l ? l->text() : QString();
-    }
-    // The server's published result of a round, 0 until there is one.
-    int server_number(const QString& round_uuid) {
-        const QJsonArray rows = server->call("GET", "/games/" + SLUG + "/results", {}, services->api()->token).object()["data"].toArray();
-        for (const QJsonValue& v : rows) {
-            const QJsonObject row = v.toObject();
-            if (row["round"].toObject()["uuid"].toString() == round_uuid)
-                return row["winning_outcome"].toObject()["code"].toString().toInt();
-        }
-        return 0;
-    }
     qint64 landing_ms() {
         if (!spin_until([&] { return wheel()->state() == State::LANDING; }, 60000)) return -1;
         const qint64 from = clock.ticks_msec();
         if (!spin_until([&] { return wheel()->state() == State::SEATED; }, 20000)) return -1;
         return clock.ticks_msec() - from;
     }
-
-    Clock clock{Clock::Mode::Manual};
-    QTemporaryDir dir;
-    std::unique_ptr<DevServer> server;
-    std::unique_ptr<Services> services;
 };
 
 }  // namespace

@@ -5,28 +5,17 @@
 
 #include "core/points.h"
 #include "core/ten_ka_dam_rules.h"
-#include "devserver/dev_server.h"
-#include "engine/clock.h"
-#include "engine/stage.h"
+#include "games/shared/live_game_fixture.h"
 #include "games/ten_ka_dam/ka_dam_table.h"
 #include "games/ten_ka_dam/number_tile.h"
 #include "games/ten_ka_dam/result_reveal.h"
 #include "games/ten_ka_dam/ten_ka_dam_screen.h"
-#include "services/api.h"
 #include "services/app_config.h"
-#include "services/router.h"
-#include "services/services.h"
-#include "services/session.h"
 #include "services/wallet.h"
-#include "task_runner.h"
 #include "ui/components/balance_chip.h"
 #include "ui/components/modal.h"
-#include "ui/kit_label.h"
 
-#include <QCoreApplication>
 #include <QJsonArray>
-#include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -34,109 +23,25 @@
 
 namespace {
 
-constexpr auto PLAYER = "ana";
-constexpr auto PASSWORD = "ana-pass-0001";
-constexpr qint64 START_CENTS = 100000;
 const QString SLUG = TenKaDamRules::SLUG;
 
-class TenKaDamLiveTest : public ::testing::Test {
+class TenKaDamLiveTest : public LiveGameFixture<TenKaDamScreen> {
 protected:
+    TenKaDamLiveTest() : LiveGameFixture(SLUG) {}
+
     void SetUp() override {
-        DevServerConfig c;
-        c.accounts = {DevAccount{PLAYER, PASSWORD, "player", "Ana", START_CENTS}};
-        c.epoch_base_ms = 1'710'000'000'000;
-        c.set_schedule_for_all(DevSchedule{20000, 3000, 1000});
-        server = std::make_unique<DevServer>(std::move(c), &clock);
-        ASSERT_TRUE(server->listen(0));
-
-        Services::Options o;
-        o.config.data_dir = dir.path();
-        o.config.features.dev_server = true;
-        o.config.features.debug_build = true;
-        services = std::make_unique<Services>(o);
-        ASSERT_EQ(services->config()->set_base_url(server->base_url()), "");
-
-        const std::optional<QString> signed_in = drive(services->session()->sign_in(PLAYER, PASSWORD), clock, 60000, true);
-        ASSERT_TRUE(signed_in.has_value());
-        ASSERT_EQ(*signed_in, "");
-
-        Router* router = services->router();
-        router->stage()->resize(Router::LANDSCAPE_SIZE);
-        router->open_game(SLUG);
-        ASSERT_TRUE(spin_until([&] { return screen() != nullptr; }, 10000));
-        EXPECT_EQ(router->current, "game:10-ka-dam");
-        ASSERT_TRUE(spin_until([&] { return !screen()->chip_list().isEmpty(); }, 20000));
+        LiveGameFixture::SetUp();
+        if (HasFatalFailure()) return;
         QObject::connect(screen()->banner(), &ResultReveal::cycle, screen(),
                          [this](int n, bool final) { cycles.append({n, final}); });
     }
-    void TearDown() override {
-        // Requests still out when the app goes would wake into freed objects
-        // later; let the last polls come home first.
-        if (TenKaDamScreen* s = services ? screen() : nullptr) s->_exit_tree();
-        spin_until([] { return false; }, 1500);
-        services.reset();
-        server.reset();
-    }
 
-    TenKaDamScreen* screen() const { return qobject_cast<TenKaDamScreen*>(services->router()->current_screen()); }
-
-    // One frame of clock time, letting loopback sockets make real progress.
-    void spin() {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        QThread::usleep(60);
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        clock.advance(Clock::FRAME_MS);
-    }
-    template <typename Pred>
-    bool spin_until(Pred pred, qint64 max_ms = 60000) {
-        for (qint64 t = 0; t <= max_ms; t += Clock::FRAME_MS) {
-            if (pred()) return true;
-            spin();
-        }
-        return pred();
-    }
-    // Waits for a round with at least `ms` of betting left.
-    void wait_for_betting(qint64 ms) {
-        ASSERT_TRUE(spin_until([&] {
-            TenKaDamScreen* s = screen();
-            return s->accepts_bets() && s->round.closes_ms - s->clock.now_ms() > ms;
-        }, 90000));
-    }
-    void place() {
-        auto done = std::make_shared<bool>(false);
-        [](QPointer<TenKaDamScreen> s, std::shared_ptr<bool> d) -> QCoro::Task<> {
-            if (s) co_await s->place();
-            *d = true;
-        }(screen(), done);
-        ASSERT_TRUE(spin_until([&] { return *done; }, 30000));
-    }
-    QString last_toast() const {
-        const QList<QWidget*> t = services->router()->toasts();
-        if (t.isEmpty()) return {};
-        auto* l = t.last()->findChild<KitLabel*>();
-        return l ? l->text() : QString();
-    }
-    // The server's published result of a round, 0 until there is one.
-    int server_number(const QString& round_uuid) {
-        const QJsonArray rows =
-            server->call("GET", "/games/" + SLUG + "/results", {}, services->api()->token).object()["data"].toArray();
-        for (const QJsonValue& v : rows) {
-            const QJsonObject row = v.toObject();
-            if (row["round"].toObject()["uuid"].toString() == round_uuid)
-                return row["winning_outcome"].toObject()["code"].toString().toInt();
-        }
-        return 0;
-    }
     int flashes() const {
         int n = 0;
         for (const auto& c : cycles) n += c.second ? 0 : 1;
         return n;
     }
 
-    Clock clock{Clock::Mode::Manual};
-    QTemporaryDir dir;
-    std::unique_ptr<DevServer> server;
-    std::unique_ptr<Services> services;
     QList<QPair<int, bool>> cycles;
 };
 

@@ -1,0 +1,704 @@
+#include "games/shared/number_game_screen.h"
+
+#include "core/idempotency.h"
+#include "core/iso_time.h"
+#include "core/j.h"
+#include "core/points.h"
+#include "engine/clock.h"
+#include "games/shared/chip_button.h"
+#include "games/shared/game_fx.h"
+#include "games/shared/gullak_burst.h"
+#include "games/shared/gullak_meter.h"
+#include "games/shared/last_win_box.h"
+#include "games/shared/result_history_row.h"
+#include "games/ten_ka_dam/result_reveal.h"
+#include "services/build_info.h"
+#include "services/fx.h"
+#include "services/router.h"
+#include "services/sfx.h"
+#include "services/wallet.h"
+#include "ui/components/balance_chip.h"
+#include "ui/components/gloss_button.h"
+#include "ui/components/timer_ring.h"
+#include "ui/kit_box.h"
+#include "ui/kit_label.h"
+#include "ui/kit_panel.h"
+#include "ui/tween.h"
+#include "ui/ui_kit.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString REJECTED = LedgerEntry::REJECTED;
+const QString SENDING = LedgerEntry::SENDING;
+const QString UNKNOWN = LedgerEntry::UNKNOWN;
+
+const QChar MINUS(0x2212);
+const QString CONNECTION_LOST = QStringLiteral("Connection lost \u2014 reconnecting\u2026  ");
+
+QColor with_alpha(QColor c, double a) {
+    c.setAlphaF(float(std::clamp(a, 0.0, 1.0)));
+    return c;
+}
+
+bool reduced_motion() { return Fx::instance() && Fx::instance()->reduced_motion; }
+
+const QColor OFFLINE_FILL(0x5b1225);
+constexpr int PLACE_MIN_W = 180;
+
+// An emblem texture in a fixed box, kept in aspect and centred.
+class EmblemBox : public QWidget {
+public:
+    explicit EmblemBox(int side, QWidget* parent = nullptr) : QWidget(parent) {
+        setFixedSize(side, side);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        Fx* fx = Fx::instance();
+        const QImage img = fx ? fx->tex(QStringLiteral("emblem")) : QImage();
+        if (img.isNull()) return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QSizeF s = QSizeF(img.size()).scaled(size(), Qt::KeepAspectRatio);
+        p.drawImage(QRectF(QPointF((width() - s.width()) / 2, (height() - s.height()) / 2), s), img);
+    }
+};
+
+class Dot : public QWidget {
+public:
+    explicit Dot(QWidget* parent = nullptr) : QWidget(parent) { setFixedSize(10, 10); }
+    QColor color = UiKit::SUCCESS;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        p.drawEllipse(rect());
+    }
+};
+
+KitLabel* black_label(const QString& text, int size, const QColor& color) {
+    auto* l = new KitLabel(text);
+    l->setFont(UiKit::sized(UiKit::black_font(), size));
+    l->set_color(color);
+    return l;
+}
+
+}  // namespace
+
+NumberGameScreen::NumberGameScreen(const QString& game_slug, QWidget* parent) : GameSceneBase(game_slug, parent) {}
+
+NumberGameScreen::~NumberGameScreen() { *_alive = false; }
+
+void NumberGameScreen::_exit_tree() {
+    _left = true;
+    GameSceneBase::_exit_tree();
+}
+
+// ---------------------------------------------------------------------------
+// Building blocks
+
+void NumberGameScreen::_make_slip() {
+    _slip = new BetSlip(this);
+    slip = _slip;
+}
+
+void NumberGameScreen::_add_back_button(KitBox* row, int height, int text_px, int min_w) {
+    _back = new GlossButton(QStringLiteral("\u2039  Lobby"), GlossButton::Look::DARK, height, text_px);
+    _back->setMinimumWidth(min_w);
+    connect(_back, &QAbstractButton::clicked, this, [this]() { leave(); });
+    row->add(_back, 0, Qt::AlignVCenter);
+}
+
+void NumberGameScreen::_add_brand(KitBox* row, int emblem_px, int app_px, const QString& title, int title_px) {
+    row->add(new EmblemBox(emblem_px), 0, Qt::AlignVCenter);
+    KitBox* brand = UiKit::vbox(0);
+    brand->add(UiKit::label(BuildInfo::APP_NAME.toUpper(), app_px, UiKit::GOLD, true));
+    brand->add(black_label(title, title_px, UiKit::GOLD_2));
+    row->add(brand, 0, Qt::AlignVCenter);
+}
+
+void NumberGameScreen::_add_round_info(KitBox* row, int round_px, int badge_px, int live_px) {
+    KitBox* info = UiKit::vbox(2);
+    _round_label = UiKit::label(QStringLiteral("Round \u2014"), round_px, UiKit::TEXT, true);
+    info->add(_round_label);
+    _mode_badge = UiKit::badge(QStringLiteral("\u2026"), with_alpha(Qt::white, 0.1), UiKit::TEXT_SOFT, badge_px);
+    _mode_label = _mode_badge->findChild<KitLabel*>();
+    info->add(_mode_badge, 0, Qt::AlignLeft);
+    row->add(info, 0, Qt::AlignVCenter);
+
+    KitBox* live = UiKit::hbox(6);
+    auto* dot = new Dot;
+    _live_dot = dot;
+    live->add(dot, 0, Qt::AlignVCenter);
+    _live_label = UiKit::label(QStringLiteral("LIVE"), live_px, UiKit::SUCCESS, true);
+    live->add(_live_label, 0, Qt::AlignVCenter);
+    row->add(live, 0, Qt::AlignVCenter);
+}
+
+void NumberGameScreen::_add_ring_and_phase(KitBox* row, int ring_px, int phase_px, int phase_min_w) {
+    row->add_stretch();
+    _ring = new TimerRing;
+    _ring->setFixedSize(ring_px, ring_px);
+    row->add(_ring, 0, Qt::AlignVCenter);
+    _phase_label = UiKit::label(QString(), phase_px, UiKit::GOLD_2, true);
+    _phase_label->setMinimumWidth(phase_min_w);
+    row->add(_phase_label, 0, Qt::AlignVCenter);
+    row->add_stretch();
+}
+
+void NumberGameScreen::_add_gullak_and_balance(KitBox* row, int balance_px) {
+    _gullak = new GullakMeter;
+    row->add(_gullak, 0, Qt::AlignVCenter);
+    _balance = new BalanceChip(balance_px);
+    row->add(_balance, 0, Qt::AlignVCenter);
+}
+
+void NumberGameScreen::_add_slip_buttons(KitBox* row, int height, int text_px, int min_w, bool yielding) {
+    auto small = [&](const QString& text) {
+        auto* b = new GlossButton(text, GlossButton::Look::DARK, height, text_px);
+        b->setMinimumWidth(min_w);
+        if (yielding) b->setSizePolicy(QSizePolicy::Preferred, b->sizePolicy().verticalPolicy());
+        row->add(b, 0, Qt::AlignVCenter);
+        return b;
+    };
+    _undo_btn = small(QStringLiteral("Undo"));
+    _clear_btn = small(QStringLiteral("Clear"));
+    _repeat_btn = small(QStringLiteral("Repeat"));
+    _double_btn = small(QStringLiteral("\u00d72"));
+    connect(_undo_btn, &QAbstractButton::clicked, this, &NumberGameScreen::undo);
+    connect(_clear_btn, &QAbstractButton::clicked, this, &NumberGameScreen::clear_slip);
+    connect(_repeat_btn, &QAbstractButton::clicked, this, &NumberGameScreen::repeat_last);
+    connect(_double_btn, &QAbstractButton::clicked, this, &NumberGameScreen::double_slip);
+}
+
+void NumberGameScreen::_add_stake_and_place(KitBox* row, int caption_px, int total_px, int min_w, int place_h,
+                                            int place_px) {
+    KitBox* stake = UiKit::vbox(0);
+    stake->setMinimumWidth(min_w);
+    KitLabel* caption = UiKit::label(QStringLiteral("TOTAL STAKE"), caption_px, UiKit::MUTED, true);
+    caption->setAlignment(Qt::AlignCenter);
+    stake->add(caption);
+    _total = black_label(QStringLiteral("0"), total_px, UiKit::GOLD_2);
+    _total->setAlignment(Qt::AlignCenter);
+    stake->add(_total);
+    row->add(stake, 0, Qt::AlignVCenter);
+
+    _last_win = new LastWinBox(caption_px, total_px, min_w);
+    row->add(_last_win, 0, Qt::AlignVCenter);
+
+    _place = new GlossButton(QStringLiteral("PLACE BET"), GlossButton::Look::GOLD, place_h, place_px);
+    _place->setMinimumWidth(PLACE_MIN_W);
+    connect(_place, &QAbstractButton::clicked, this, [this]() { place(); });
+    row->add(_place, 0, Qt::AlignVCenter);
+}
+
+void NumberGameScreen::_build_connection_banner(QWidget* holder) {
+    _conn_banner = UiKit::card(OFFLINE_FILL, 14, 10);
+    _conn_banner->content()->setContentsMargins(10, 10, 10, 10);
+    _conn_text = UiKit::label(QString(), 18, UiKit::TEXT, true);
+    _conn_banner->add(_conn_text);
+    _conn_banner->setParent(holder);
+    _conn_banner->setAttribute(Qt::WA_TransparentForMouseEvents);
+    _conn_banner->hide();
+    holder->installEventFilter(this);
+}
+
+void NumberGameScreen::_build_overlays() {
+    _burst = new GullakBurst(this);
+    connect(_burst, &GullakBurst::coins_released, this, &NumberGameScreen::_on_coins_released);
+    _banner = new ResultReveal(this);
+    _reveal = _banner;
+    _fx_layer = new QWidget(this);
+    _fx_layer->setObjectName(QStringLiteral("effects_layer"));
+    _fx_layer->setAttribute(Qt::WA_TransparentForMouseEvents);
+    _fx_layer->setGeometry(rect());
+
+    // Built while the screen is being shown: what was not hidden on purpose
+    // has to be shown now.
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!child->testAttribute(Qt::WA_WState_ExplicitShowHide)) child->show();
+    _fx_layer->show();
+    _fx_layer->raise();
+}
+
+void NumberGameScreen::_prewarm_later() {
+    if (Clock* c = Clock::instance())
+        c->call_after(0, this, [this]() {
+            if (Fx* fx = Fx::instance()) fx->prewarm(this);
+        });
+}
+
+// ---------------------------------------------------------------------------
+// Staging
+
+void NumberGameScreen::choose_chip(qint64 cents) {
+    _chosen_chip = cents;
+    if (_banner) _banner->dismiss(true);
+    _sound(QStringLiteral("chip_tap"));
+    for (ChipButton* b : std::as_const(_chip_buttons)) b->set_selected(b->value == _chosen_chip);
+}
+
+bool NumberGameScreen::_has_chip() {
+    if (_chosen_chip > 0) return true;
+    _toast(QStringLiteral("Choose a chip first."), QStringLiteral("warn"));
+    return false;
+}
+
+bool NumberGameScreen::_stage_spot(const QString& spot) {
+    const QString refused = _slip->add(spot, _chosen_chip, max_cents);
+    if (!refused.isEmpty()) {
+        _toast(refused, QStringLiteral("warn"));
+        return false;
+    }
+    _undo.append({spot, _chosen_chip});
+    return true;
+}
+
+ChipButton* NumberGameScreen::_chosen_chip_button() const {
+    for (ChipButton* b : std::as_const(_chip_buttons))
+        if (b->value == _chosen_chip) return b;
+    return nullptr;
+}
+
+Tween* NumberGameScreen::_fly_chip_face(QWidget* layer, QPointF from, QPointF to, int px, double seconds) {
+    Fx* fx = Fx::instance();
+    if (!fx) return nullptr;
+    Tween* flight = fx->fly(layer, fx->chip_face(_chosen_chip), from, to, QSizeF(px, px), seconds);
+    // The flight may end with the screen itself; then it lands silently.
+    if (flight)
+        connect(flight, &QObject::destroyed, [alive = _alive]() {
+            if (*alive)
+                if (Sfx* s = Sfx::instance()) s->play(QStringLiteral("chip_land"));
+        });
+    return flight;
+}
+
+void NumberGameScreen::undo() {
+    if (_undo.isEmpty()) return;
+    const auto [spot, cents] = _undo.takeLast();
+    // The slip takes the spot out when it reaches 0.
+    _slip->subtract(spot, cents);
+    _refresh_controls();
+}
+
+void NumberGameScreen::clear_slip() {
+    _undo.clear();
+    _slip->clear();
+    _refresh_controls();
+}
+
+void NumberGameScreen::repeat_last() {
+    if (!_last_submitted) {
+        _toast(QStringLiteral("No previous bets to repeat."), QStringLiteral("info"));
+        return;
+    }
+    _undo.clear();
+    _slip->load_entries(*_last_submitted);
+    _refresh_controls();
+}
+
+void NumberGameScreen::double_slip() {
+    if (_slip->is_empty()) return;
+    const QList<BetSlip::Row> rows = _slip->entries();
+    if (max_cents > 0)
+        for (const BetSlip::Row& r : rows)
+            if (r.cents * 2 > max_cents) {
+                _toast(QStringLiteral("Doubling would exceed the maximum bet."), QStringLiteral("warn"));
+                return;
+            }
+    QList<BetSlip::Row> doubled;
+    for (const BetSlip::Row& r : rows) doubled.append({r.spot, r.cents * 2});
+    _undo.clear();
+    _slip->load_entries(doubled);
+    _refresh_controls();
+}
+
+// ---------------------------------------------------------------------------
+// Placing
+
+bool NumberGameScreen::_can_place() {
+    if (_banner) _banner->dismiss(true);
+    if (placing || _submitting || _slip->is_empty()) return false;
+    if (!accepts_bets()) {
+        _toast(QStringLiteral("Betting is closed for this round."), QStringLiteral("warn"));
+        return false;
+    }
+    if (min_cents > 0 && !_slip->below_minimum(min_cents).isEmpty()) {
+        _toast(QStringLiteral("Minimum bet is %1 points per number.").arg(Points::format(min_cents)),
+               QStringLiteral("warn"));
+        return false;
+    }
+    const Wallet* wallet = Wallet::instance();
+    if (wallet && wallet->balance_cents >= 0 && _slip->total() > wallet->balance_cents) {
+        _toast(QStringLiteral("Not enough points for these bets."), QStringLiteral("warn"));
+        return false;
+    }
+    return true;
+}
+
+QList<BetOrder> NumberGameScreen::_orders_for(const QList<BetSlip::Row>& staged, const QString& key_prefix) const {
+    QList<BetOrder> orders;
+    for (const BetSlip::Row& r : staged) {
+        const QString key = Idempotency::new_key(key_prefix);
+        orders.append(BetOrder{r.spot, r.cents, _bet_payload(round.uuid, _number_of_spot(r.spot), r.cents, key)});
+    }
+    return orders;
+}
+
+void NumberGameScreen::_after_submit(const QList<BetSlip::Row>& staged, const SubmitSummary& summary) {
+    _last_submitted = staged;
+    for (const QString& spot : summary.sent_spots) _slip->remove(spot);
+    for (const BetSlip::Row& r : staged) {
+        if (summary.sent_spots.contains(r.spot)) continue;
+        ++reject_fx_count;
+        _show_refused(_number_of_spot(r.spot));
+    }
+    _undo.clear();
+
+    if (summary.accepted > 0 && summary.rejected == 0 && summary.unknown == 0) {
+        _toast(QStringLiteral("Bet%1 placed.").arg(summary.accepted > 1 ? QStringLiteral("s") : QString()),
+               QStringLiteral("success"));
+    } else if (!summary.message.isEmpty()) {
+        _toast(summary.message, summary.unknown > 0 ? QStringLiteral("warn") : QStringLiteral("error"),
+               MESSAGE_SECONDS);
+    }
+}
+
+NumberGameScreen::PlacedLook NumberGameScreen::_look_placed(const QList<LedgerEntry>& entries) {
+    PlacedLook look;
+    for (const LedgerEntry& e : entries) {
+        if (e.state == REJECTED || e.state == SENDING || e.state == UNKNOWN) continue;
+        look.placed[_number_of_spot(e.spot)] += e.cents;
+    }
+    if (!_placed_round_set || round.uuid != _placed_round) {
+        _placed_round_set = true;
+        _placed_round = round.uuid;
+        look.new_round = true;
+    } else {
+        for (auto it = look.placed.cbegin(); it != look.placed.cend(); ++it)
+            if (it.value() > _last_placed.value(it.key(), 0)) look.grew.append(it.key());
+    }
+    _last_placed = look.placed;
+    return look;
+}
+
+// ---------------------------------------------------------------------------
+// Refreshing the bars
+
+void NumberGameScreen::_refresh_chips() {
+    const QList<qint64> values = min_cents > 0 ? _chip_values(min_cents, max_cents) : QList<qint64>();
+    if (values == _chip_list && _chip_buttons.size() == values.size()) {
+        for (ChipButton* b : std::as_const(_chip_buttons)) b->set_selected(b->value == _chosen_chip);
+        return;
+    }
+    _chip_list = values;
+    if (!values.contains(_chosen_chip)) _chosen_chip = values.isEmpty() ? 0 : values.first();
+    const bool hide = _hide_replaced_chips();
+    for (ChipButton* b : std::as_const(_chip_buttons)) {
+        if (hide) b->hide();
+        b->deleteLater();
+    }
+    _chip_buttons.clear();
+    for (const qint64 v : values) {
+        ChipButton* b = _make_chip(v);
+        connect(b, &QAbstractButton::pressed, this, [this, v]() { choose_chip(v); });
+        _chip_row->add(b, 0, Qt::AlignVCenter);
+        b->set_selected(v == _chosen_chip);
+        _chip_buttons.append(b);
+    }
+}
+
+ChipButton* NumberGameScreen::_make_chip(qint64 cents) { return new ChipButton(cents); }
+
+void NumberGameScreen::_refresh_controls() {
+    if (!_place) return;
+    const bool busy = placing || _submitting;
+    const bool empty = _slip->is_empty();
+    _place->setEnabled(accepts_bets() && !busy && !empty);
+    if (busy) _place->setText(QStringLiteral("PLACING\u2026"));
+    else if (empty) _place->setText(QStringLiteral("PLACE BET"));
+    else _place->setText(QStringLiteral("PLACE %1").arg(Points::format(_slip->total())));
+    _undo_btn->setEnabled(!_undo.isEmpty());
+    _clear_btn->setEnabled(!empty);
+    _double_btn->setEnabled(!empty);
+    _repeat_btn->setEnabled(_last_submitted.has_value());
+}
+
+void NumberGameScreen::_refresh_mode() {
+    if (!_mode_badge) return;
+    QString mode = J::text(game, QStringLiteral("winning_mode"));
+    if (!results.isEmpty()) mode = J::text(results.first(), QStringLiteral("winner_mode"));
+    if (mode.isEmpty()) {
+        _mode_label->setText(QStringLiteral("\u2026"));
+        return;
+    }
+    const bool fair = mode == QLatin1String("fair");
+    _mode_label->setText(fair ? QStringLiteral("FAIR \u00b7 verifiable")
+                              : QStringLiteral("HOUSE MODE \u00b7 not provably fair"));
+    _mode_badge->set_style(UiKit::box(fair ? with_alpha(UiKit::SUCCESS, 0.25) : with_alpha(UiKit::WARNING, 0.3), 999,
+                                      Qt::transparent, 0, 10));
+}
+
+void NumberGameScreen::_refresh_round_label() {
+    if (!_round_label) return;
+    QString text = round.is_empty() ? QStringLiteral("No round") : QStringLiteral("Round #%1").arg(round.round_number);
+    if (_pending_shown > 0) text += QStringLiteral("  \u00b7  #%1 result pending\u2026").arg(_pending_shown);
+    const QList<qint64> overdue = settlement_pending_rounds();
+    if (!overdue.isEmpty()) text += QStringLiteral("  \u00b7  #%1 settlement pending\u2026").arg(overdue.last());
+    _round_label->setText(text);
+}
+
+// ---------------------------------------------------------------------------
+// Phases and the ring
+
+bool NumberGameScreen::_show_phase(RoundPhase::Phase p) {
+    _phase_label->setText(RoundPhase::label(p));
+    QColor color = UiKit::GOLD_2;
+    if (p == RoundPhase::CLOSING) color = UiKit::DANGER;
+    else if (RoundPhase::accepts_bets(p)) color = UiKit::SUCCESS;
+    _phase_label->set_color(color);
+
+    const bool closed = p == RoundPhase::LOCKED || p == RoundPhase::DRAWING;
+    _ring->set_locked(closed);
+    return closed;
+}
+
+bool NumberGameScreen::_lock_round_once() {
+    if (round.is_empty() || round.uuid == _locked_round) return false;
+    _locked_round = round.uuid;
+    _sound(QStringLiteral("lock"));
+    return true;
+}
+
+void NumberGameScreen::_finish_phase_change(RoundPhase::Phase p) {
+    if (p == RoundPhase::NO_ROUND) _update_ring(0);
+    _refresh_controls();
+    _refresh_mode();
+}
+
+void NumberGameScreen::_on_tick(qint64, qint64 end_ms) { _update_ring(end_ms); }
+
+void NumberGameScreen::_update_ring(qint64 end_ms) {
+    if (!_ring) return;
+    if (round.is_empty() || phase == RoundPhase::NO_ROUND) {
+        _ring->set_state(0, QStringLiteral("--"), QString(), UiKit::MUTED, false);
+        return;
+    }
+    auto seconds_up = [](qint64 ms) { return QString::number(std::max<qint64>(0, (ms + 999) / 1000)); };
+    const double length = std::max<qint64>(1, round.ends_ms - round.starts_ms);
+    const double fraction = std::clamp(end_ms / length, 0.0, 1.0);
+    switch (phase) {
+    case RoundPhase::BETTING:
+        _ring->set_state(fraction, seconds_up(end_ms), QStringLiteral("draw in"), UiKit::GOLD, false);
+        break;
+    case RoundPhase::CLOSING:
+        _ring->set_state(fraction, seconds_up(end_ms), QStringLiteral("draw in"), UiKit::DANGER, true);
+        break;
+    case RoundPhase::LOCKED:
+        _ring->set_state(fraction, seconds_up(end_ms), QStringLiteral("draw in"), UiKit::VIOLET, false);
+        break;
+    case RoundPhase::WAITING: {
+        const qint64 to_start = round.starts_ms - clock.now_ms();
+        const QString big = to_start > 0 ? seconds_up(to_start) : QStringLiteral("\u2026");
+        _ring->set_state(1, big, QStringLiteral("starting"), UiKit::MUTED, false);
+        break;
+    }
+    case RoundPhase::DRAWING:
+        _ring->set_state(0, QStringLiteral("\u2026"), _drawing_caption(), UiKit::VIOLET, false);
+        break;
+    default:
+        _ring->set_state(0, QStringLiteral("\u2713"), QString(), UiKit::SUCCESS, false);
+        break;
+    }
+}
+
+void NumberGameScreen::_on_countdown(int seconds) {
+    if (seconds == _last_countdown) return;
+    _last_countdown = seconds;
+    _sound(seconds <= 3 ? QStringLiteral("tick_final") : QStringLiteral("tick"));
+}
+
+// ---------------------------------------------------------------------------
+// Results, settlement and the gullak
+
+bool NumberGameScreen::_is_fresh(const QJsonObject& result, qint64 fresh_ms) const {
+    const qint64 generated = IsoTime::parse_ms(result.value(QStringLiteral("generated_at")));
+    if (generated < 0) return true;
+    return clock.now_ms() - generated <= fresh_ms;
+}
+
+bool NumberGameScreen::_round_has_bets(const QString& round_uuid) const {
+    for (const LedgerEntry& e : ledger->for_round(round_uuid))
+        if (e.state != REJECTED) return true;
+    return false;
+}
+
+void NumberGameScreen::_release_reveal() {
+    if (_coin_state->in_flight == 0) _balance->release_all();
+    if (!_reveal_key.isEmpty() && _history->is_reserved(_reveal_key) && !_banner->is_rolling())
+        _history->release(_reveal_key);
+}
+
+void NumberGameScreen::_on_settled(const SettlementSummary& summary) {
+    last_win_cents = summary.payout_cents;
+    _last_win->show_cents(summary.payout_cents);
+    if (summary.round_uuid == _reveal_round && _banner->isVisible()) {
+        if (summary.payout_cents > 0 && GameFx::coin_count() > 0) _balance->hold(summary.payout_cents);
+        _banner->show_settlement(summary.stake_cents, summary.payout_cents);
+    } else {
+        const qint64 net = summary.payout_cents - summary.stake_cents;
+        if (summary.payout_cents > 0) {
+            _sound(QStringLiteral("win"));
+            _toast(QStringLiteral("Round #%1: won %2 (net %3%4)")
+                       .arg(summary.round_number)
+                       .arg(Points::format(summary.payout_cents, true))
+                       .arg(net >= 0 ? QString(QLatin1Char('+')) : QString(MINUS))
+                       .arg(Points::format(std::llabs(net), true)),
+                   QStringLiteral("success"));
+        } else {
+            _sound(QStringLiteral("lose"));
+            _toast(QStringLiteral("Round #%1: no win (%2%3)")
+                       .arg(summary.round_number)
+                       .arg(MINUS)
+                       .arg(Points::format(summary.stake_cents, true)),
+                   QStringLiteral("info"));
+        }
+    }
+    _refresh_bets();
+}
+
+void NumberGameScreen::_on_ledger_changed() { _refresh_bets(); }
+
+void NumberGameScreen::_on_connection(bool ok, const QString& message) {
+    if (!_conn_banner) return;
+    _conn_text->setText(CONNECTION_LOST + message);
+    _conn_banner->setVisible(!ok);
+    if (!ok) _place_connection_banner();
+    const QColor color = ok ? UiKit::SUCCESS : UiKit::WARNING;
+    static_cast<Dot*>(_live_dot)->color = color;
+    _live_dot->update();
+    _live_label->setText(ok ? QStringLiteral("LIVE") : QStringLiteral("RECONNECTING"));
+    _live_label->set_color(color);
+    _refresh_controls();
+}
+
+void NumberGameScreen::_on_gullak_status(const QJsonObject& status) { _gullak->apply_status(status); }
+
+void NumberGameScreen::_on_gullak_reward(const QJsonObject& payload) {
+    const QString seen = J::text(payload, QStringLiteral("round_uuid")) + QLatin1Char('|') +
+                         J::text(payload, QStringLiteral("distributed_at"));
+    if (_seen_rewards.contains(seen)) return;
+    _seen_rewards.insert(seen);
+
+    QJsonObject info;
+    info.insert(QStringLiteral("total_cents"),
+                std::max<qint64>(0, Points::parse(payload.value(QStringLiteral("total_pool")))));
+    info.insert(QStringLiteral("players"), J::num(payload, QStringLiteral("eligible_players")));
+    info.insert(QStringLiteral("round_number"), J::text(payload, QStringLiteral("round_number"), QStringLiteral("?")));
+
+    const QJsonValue reward_v = payload.value(QStringLiteral("player_reward"));
+    if (!reward_v.isUndefined() && !reward_v.isNull()) {
+        ++gullak_animations;
+        const qint64 reward = std::max<qint64>(0, Points::parse(reward_v));
+        _gullak->celebrate();
+        if (reward > 0 && GameFx::coin_count() > 0 && !reduced_motion()) _balance->hold(reward, REWARD_HOLD_S);
+        _burst->play(reward, info);
+        if (Wallet* w = Wallet::instance()) w->refresh();
+    } else {
+        ++gullak_bursts;
+        _burst->play(0, info);
+    }
+}
+
+void NumberGameScreen::_on_coins_released(QPointF at, qint64 cents) {
+    coins_spawned += GameFx::fly_coins(_fx_layer, _balance, at, cents, _coin_state);
+}
+
+void NumberGameScreen::_on_settlement_pending_changed() { _refresh_round_label(); }
+
+// ---------------------------------------------------------------------------
+// Fairness and the history detail
+
+QString NumberGameScreen::fairness_round() const {
+    const bool before_draw = phase == RoundPhase::BETTING || phase == RoundPhase::CLOSING ||
+                             phase == RoundPhase::WAITING || phase == RoundPhase::NO_ROUND ||
+                             phase == RoundPhase::LOCKED;
+    // The current round's seed is not revealed before its draw.
+    if (before_draw && !results.isEmpty())
+        return J::text(J::obj(results.first(), QStringLiteral("round")), QStringLiteral("uuid"));
+    return round.uuid;
+}
+
+void NumberGameScreen::open_fairness() {
+    const QString uuid = fairness_round();
+    if (!uuid.isEmpty()) show_fairness(uuid);
+}
+
+void NumberGameScreen::show_history_detail(const HistoryEntry& entry) {
+    _sound(QStringLiteral("click"));
+    const qint64 at = IsoTime::parse_ms(entry.generated_at);
+    const QString when = at >= 0 ? QStringLiteral("  \u00b7  ") + IsoTime::format_local(at) : QString();
+    _detail->setText(_history_detail_text(entry, when));
+    _detail->set_color(UiKit::GOLD_2);
+    const int gen = ++_detail_generation;
+    if (Clock* c = Clock::instance())
+        c->call_after(qint64(DETAIL_SECONDS * 1000), this, [this, gen]() {
+            if (gen != _detail_generation || _left) return;
+            _detail->setText(_idle_detail());
+            _detail->set_color(UiKit::MUTED);
+        });
+}
+
+// ---------------------------------------------------------------------------
+// Readers for tests and tools
+
+QString NumberGameScreen::round_label_text() const { return _round_label ? _round_label->text() : QString(); }
+QString NumberGameScreen::phase_label_text() const { return _phase_label ? _phase_label->text() : QString(); }
+QString NumberGameScreen::mode_text() const { return _mode_label ? _mode_label->text() : QString(); }
+QString NumberGameScreen::total_text() const { return _total ? _total->text() : QString(); }
+QString NumberGameScreen::detail_text() const { return _detail ? _detail->text() : QString(); }
+QColor NumberGameScreen::detail_color() const { return _detail ? _detail->color() : QColor(); }
+QString NumberGameScreen::connection_text() const { return _conn_text ? _conn_text->text() : QString(); }
+bool NumberGameScreen::connection_banner_shown() const { return _conn_banner && !_conn_banner->isHidden(); }
+QString NumberGameScreen::live_text() const { return _live_label ? _live_label->text() : QString(); }
+
+// ---------------------------------------------------------------------------
+// Small doors
+
+QPointF NumberGameScreen::_to_window(const QWidget* w, QPointF local) const {
+    if (!w) return local;
+    const QWidget* top = w->window();
+    return top && top != w ? QPointF(w->mapTo(top, local.toPoint())) + (local - local.toPoint()) : local;
+}
+
+QPointF NumberGameScreen::_to_layer(const QWidget* layer, QPointF window_point) const {
+    if (!layer) return window_point;
+    const QWidget* top = layer->window();
+    return top && top != layer
+               ? QPointF(layer->mapFrom(top, window_point.toPoint())) + (window_point - window_point.toPoint())
+               : window_point;
+}
+
+void NumberGameScreen::_toast(const QString& text, const QString& kind, double seconds) {
+    Router* router = Router::instance();
+    if (!router) return;
+    if (seconds > 0) router->toast(text, kind, seconds);
+    else router->toast(text, kind);
+}
+
+void NumberGameScreen::_sound(const QString& key) {
+    if (Sfx* s = Sfx::instance()) s->play(key);
+}
+
+void NumberGameScreen::_vibrate(int ms) {
+    if (Sfx* s = Sfx::instance()) s->vibrate(ms);
+}

@@ -1,0 +1,261 @@
+#pragma once
+
+#include "games/shared/coin_flight_state.h"
+#include "games/shared/game_scene_base.h"
+#include "games/shared/history_entry.h"
+
+#include <QColor>
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QSet>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class BalanceChip;
+class ChipButton;
+class GlossButton;
+class GullakBurst;
+class GullakMeter;
+class KitBox;
+class KitLabel;
+class KitPanel;
+class LastWinBox;
+class ResultHistoryRow;
+class ResultReveal;
+class TimerRing;
+class Tween;
+
+// What every game screen that stages chips on numbers shares, whatever its
+// layout: the slip and its controls (chips, Undo, Clear, Repeat, ×2, the
+// checks before PLACE), the top bar's round, mode, live and timer readouts,
+// the history detail, the settlement toasts, the gullak and the connection
+// banner. A screen builds the widgets into the members below and supplies
+// the rules through the pure hooks.
+class NumberGameScreen : public GameSceneBase {
+    Q_OBJECT
+public:
+    static constexpr double DETAIL_SECONDS = 3.5;
+    static constexpr double MESSAGE_SECONDS = 3.5;
+    static constexpr double REWARD_HOLD_S = 12.0;
+
+    explicit NumberGameScreen(const QString& game_slug, QWidget* parent = nullptr);
+    ~NumberGameScreen() override;
+
+    // --- what the screen is made of (after it became ready) ---
+    ResultHistoryRow* history() const { return _history; }
+    ResultReveal* banner() const { return _banner; }
+    BalanceChip* balance() const { return _balance; }
+    GullakMeter* gullak_meter() const { return _gullak; }
+    GullakBurst* gullak_burst() const { return _burst; }
+    TimerRing* timer_ring() const { return _ring; }
+    QWidget* effects_layer() const { return _fx_layer; }
+    const QList<ChipButton*>& chip_buttons() const { return _chip_buttons; }
+    GlossButton* place_button() const { return _place; }
+    GlossButton* undo_button() const { return _undo_btn; }
+    GlossButton* clear_button() const { return _clear_btn; }
+    GlossButton* repeat_button() const { return _repeat_btn; }
+    GlossButton* double_button() const { return _double_btn; }
+    GlossButton* fairness_button() const { return _fair_btn; }
+    GlossButton* back_button() const { return _back; }
+    QString round_label_text() const;
+    QString phase_label_text() const;
+    QString mode_text() const;
+    QString total_text() const;
+    QString detail_text() const;
+    QColor detail_color() const;
+    QString connection_text() const;
+    bool connection_banner_shown() const;
+    QString live_text() const;
+    qint64 chosen_chip() const { return _chosen_chip; }
+    const QList<qint64>& chip_list() const { return _chip_list; }
+    int undo_depth() const { return int(_undo.size()); }
+    bool has_last_submitted() const { return _last_submitted.has_value(); }
+    const QString& reveal_key() const { return _reveal_key; }
+    const std::shared_ptr<CoinFlightState>& coin_state() const { return _coin_state; }
+
+    // --- the controls, as their buttons and taps call them ---
+    void choose_chip(qint64 cents);
+    void undo();
+    void clear_slip();
+    void repeat_last();
+    void double_slip();
+    // Sends the slip.
+    virtual QCoro::Task<> place() = 0;
+    void open_fairness();
+    QString fairness_round() const;
+    void show_history_detail(const HistoryEntry& entry);
+
+    // --- diagnostic counters ---
+    int confirm_fx_count = 0;
+    int reject_fx_count = 0;
+    int flights_started = 0;
+    int coins_spawned = 0;
+    int gullak_animations = 0;
+    int gullak_bursts = 0;
+    qint64 last_win_cents = 0;
+
+    void _exit_tree() override;
+
+protected:
+    // --- what each game supplies ---
+    virtual QList<qint64> _chip_values(qint64 min_cents, qint64 max_cents) const = 0;
+    virtual QJsonObject _bet_payload(const QString& round_uuid, int number, qint64 cents,
+                                     const QString& key) const = 0;
+    virtual int _number_of_spot(const QString& spot) const = 0;
+    // Redraws what shows the slip and the round's bets.
+    virtual void _refresh_bets() = 0;
+    // The feedback on a number whose bet was not sent.
+    virtual void _show_refused(int number) = 0;
+    // The history detail line of one entry; `when` is empty or "  ·  <time>".
+    virtual QString _history_detail_text(const HistoryEntry& entry, const QString& when) const = 0;
+    // What the detail line shows when it has nothing to say.
+    virtual QString _idle_detail() const { return QString(); }
+    // Timer ring caption while the round draws.
+    virtual QString _drawing_caption() const { return QStringLiteral("drawing"); }
+    // A new chip for the chip row.
+    virtual ChipButton* _make_chip(qint64 cents);
+    // Whether replaced chips hide at once rather than when they are deleted.
+    virtual bool _hide_replaced_chips() const { return false; }
+
+    // --- the round loop's hooks every such screen handles alike ---
+    void _on_tick(qint64 close_ms, qint64 end_ms) override;
+    void _on_countdown(int seconds) override;
+    void _on_settled(const SettlementSummary& summary) override;
+    void _on_ledger_changed() override;
+    void _on_connection(bool ok, const QString& message) override;
+    void _on_gullak_status(const QJsonObject& status) override;
+    void _on_gullak_reward(const QJsonObject& payload) override;
+    void _on_settlement_pending_changed() override;
+
+    // --- building blocks: the parts every layout has, at its own sizes ---
+    void _make_slip();
+    void _add_back_button(KitBox* row, int height, int text_px, int min_w);
+    void _add_brand(KitBox* row, int emblem_px, int app_px, const QString& title, int title_px);
+    // The round label over the mode badge, then the live dot and its word.
+    void _add_round_info(KitBox* row, int round_px, int badge_px, int live_px);
+    // The timer ring and the phase label, between two stretches.
+    void _add_ring_and_phase(KitBox* row, int ring_px, int phase_px, int phase_min_w);
+    void _add_gullak_and_balance(KitBox* row, int balance_px);
+    // Undo, Clear, Repeat and ×2; `yielding` ones give up their padding
+    // before what stretches beside them does.
+    void _add_slip_buttons(KitBox* row, int height, int text_px, int min_w, bool yielding);
+    // The total stake, the last win and PLACE.
+    void _add_stake_and_place(KitBox* row, int caption_px, int total_px, int min_w, int place_h, int place_px);
+    // The offline banner, floating over `holder` (which reports its resizes).
+    void _build_connection_banner(QWidget* holder);
+    // The gullak burst, the result banner and the effects layer over it all;
+    // then shows what the screen built while it was being shown.
+    void _build_overlays();
+    void _prewarm_later();
+    // The phase label and its colour, and the ring's lock; true while the
+    // round no longer takes bets (locked or drawing).
+    bool _show_phase(RoundPhase::Phase p);
+    // True, with the lock sound, the first time the current round locks.
+    bool _lock_round_once();
+    // The end of every phase change: the idle ring, the controls, the mode.
+    void _finish_phase_change(RoundPhase::Phase p);
+    void _update_ring(qint64 end_ms);
+    void _refresh_controls();
+    void _refresh_mode();
+    void _refresh_round_label();
+    void _refresh_chips();
+
+    // Staging: false, with a toast, when no chip is chosen.
+    bool _has_chip();
+    // Adds the chosen chip on a spot; false, with a toast, when the slip refuses.
+    bool _stage_spot(const QString& spot);
+    ChipButton* _chosen_chip_button() const;
+    // A chip face flying on a layer; it lands with a sound unless the screen
+    // is gone by then.
+    Tween* _fly_chip_face(QWidget* layer, QPointF from, QPointF to, int px, double seconds);
+
+    // Placing: dismisses the banner, then false, with a toast where one is
+    // due, when the slip cannot be sent now.
+    bool _can_place();
+    QList<BetOrder> _orders_for(const QList<BetSlip::Row>& staged, const QString& key_prefix) const;
+    // After the pipeline answered: keeps the slip for Repeat, drops what was
+    // sent, marks what was not and says how it went.
+    void _after_submit(const QList<BetSlip::Row>& staged, const SubmitSummary& summary);
+
+    // The ledger's placed stake per number this round, with the numbers that
+    // grew since the last look (none the first time a round is seen).
+    struct PlacedLook {
+        QMap<int, qint64> placed;
+        bool new_round = false;
+        QList<int> grew;
+    };
+    PlacedLook _look_placed(const QList<LedgerEntry>& entries);
+
+    // Results.
+    bool _is_fresh(const QJsonObject& result, qint64 fresh_ms) const;
+    bool _round_has_bets(const QString& round_uuid) const;
+    // Lets the revealed ball into the history and the balance count on.
+    void _release_reveal();
+    void _on_coins_released(QPointF at, qint64 cents);
+
+    QPointF _to_window(const QWidget* w, QPointF local) const;
+    QPointF _to_layer(const QWidget* layer, QPointF window_point) const;
+    void _toast(const QString& text, const QString& kind, double seconds = -1.0);
+    void _sound(const QString& key);
+    void _vibrate(int ms);
+
+    bool _left = false;
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+
+    // Staging.
+    BetSlip* _slip = nullptr;
+    qint64 _chosen_chip = 0;
+    QList<qint64> _chip_list;
+    QList<QPair<QString, qint64>> _undo;
+    std::optional<QList<BetSlip::Row>> _last_submitted;
+    bool _submitting = false;
+    QString _placed_round;
+    bool _placed_round_set = false;
+    QMap<int, qint64> _last_placed;
+
+    // Round hooks.
+    QString _locked_round;
+    QString _reveal_round;
+    QString _reveal_key;
+    QSet<QString> _animated;
+    QSet<QString> _seen_rewards;
+    int _last_countdown = -1;
+    std::shared_ptr<CoinFlightState> _coin_state = std::make_shared<CoinFlightState>();
+    int _detail_generation = 0;
+
+    // Widgets.
+    GlossButton* _back = nullptr;
+    KitLabel* _round_label = nullptr;
+    KitPanel* _mode_badge = nullptr;
+    KitLabel* _mode_label = nullptr;
+    QWidget* _live_dot = nullptr;
+    KitLabel* _live_label = nullptr;
+    TimerRing* _ring = nullptr;
+    KitLabel* _phase_label = nullptr;
+    GullakMeter* _gullak = nullptr;
+    BalanceChip* _balance = nullptr;
+    ResultHistoryRow* _history = nullptr;
+    KitLabel* _detail = nullptr;
+    KitPanel* _conn_banner = nullptr;
+    KitLabel* _conn_text = nullptr;
+    GlossButton* _fair_btn = nullptr;
+    KitBox* _chip_row = nullptr;
+    QList<ChipButton*> _chip_buttons;
+    GlossButton* _undo_btn = nullptr;
+    GlossButton* _clear_btn = nullptr;
+    GlossButton* _repeat_btn = nullptr;
+    GlossButton* _double_btn = nullptr;
+    KitLabel* _total = nullptr;
+    LastWinBox* _last_win = nullptr;
+    GlossButton* _place = nullptr;
+    GullakBurst* _burst = nullptr;
+    ResultReveal* _banner = nullptr;
+    QWidget* _fx_layer = nullptr;
+
+private:
+    // Where the connection banner goes when it shows.
+    virtual void _place_connection_banner() = 0;
+};
