@@ -2,6 +2,7 @@
 // at the size it has on the game screen (560x520): the physics of the frame
 // plus a full repaint of the view, as a share of the 16.7 ms frame budget.
 
+#include "bench_app.h"
 #include "engine/clock.h"
 #include "games/lucky_ball/ball_machine_view.h"
 #include "services/fx.h"
@@ -26,15 +27,8 @@ const QSize VIEW{560, 520};
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("ALSOFT_DRIVERS")) qputenv("ALSOFT_DRIVERS", "null");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    Clock clock(Clock::Mode::Manual);
-    Services::Options options;
-    options.config.data_dir = dir.path();
-    Services services(options);
-    services.fx()->set_quality(Fx::HIGH);
+    BenchApp bench(argc, argv);
+    Clock& clock = bench.clock;
     BallMachineView view;
     view.resize(VIEW);
     view.start_spin();

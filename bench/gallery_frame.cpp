@@ -6,6 +6,7 @@
 // image, as the stage does in software. Qt's raster engine spreads large
 // fills over a thread pool, so a busy machine reads slower.
 
+#include "bench_app.h"
 #include "engine/clock.h"
 #include "engine/stage.h"
 #include "services/fx.h"
@@ -31,11 +32,7 @@ constexpr double FRAME_BUDGET_MS = 1000.0 / 60.0;
 constexpr int WARMUP_FRAMES = 30;
 constexpr int FRAMES = 240;
 
-struct Result {
-    double mean_ms, p95_ms;
-};
-
-Result run(Clock& clock, Services& services, KitGallery* gallery, bool effects) {
+FrameStats run(Clock& clock, Services& services, KitGallery* gallery, bool effects) {
     Stage* stage = services.router()->stage();
     const QSize size = stage->content_size();
     QImage frame(size, QImage::Format_ARGB32_Premultiplied);
@@ -66,23 +63,14 @@ Result run(Clock& clock, Services& services, KitGallery* gallery, bool effects) 
         const double ms = timer.nsecsElapsed() / 1e6;
         if (i >= WARMUP_FRAMES) times.push_back(ms);
     }
-    double sum = 0;
-    for (double t : times) sum += t;
-    std::sort(times.begin(), times.end());
-    return {sum / times.size(), times[size_t(times.size() * 0.95)]};
+    return FrameStats::of(std::move(times));
 }
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("ALSOFT_DRIVERS")) qputenv("ALSOFT_DRIVERS", "null");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    Clock clock(Clock::Mode::Manual);
-    Services::Options options;
-    options.config.data_dir = dir.path();
-    Services services(options);
-    services.fx()->set_quality(Fx::HIGH);
+    BenchApp bench(argc, argv);
+    Clock& clock = bench.clock;
+    Services& services = bench.services;
     services.wallet()->set_balance(1248000);
 
     Stage* stage = services.router()->stage();
@@ -97,8 +85,8 @@ int main(int argc, char** argv) {
         QCoreApplication::processEvents();
     }
 
-    const Result still = run(clock, services, gallery, false);
-    const Result busy = run(clock, services, gallery, true);
+    const FrameStats still = run(clock, services, gallery, false);
+    const FrameStats busy = run(clock, services, gallery, true);
     std::printf("gallery %dx%d, quality HIGH, software rendering\n", size.width(), size.height());
     std::printf("  ambient only : %6.2f ms/frame (p95 %6.2f)  = %.2f x the 16.7 ms frame\n", still.mean_ms,
                 still.p95_ms, still.mean_ms / FRAME_BUDGET_MS);

@@ -3,6 +3,7 @@
 //     HIGH: one step of its pieces and one full 1280x720 paint;
 //  2. the result history strip of ten balls: one sync of unchanged results
 //     (which must not rebuild) and one paint.
+#include "bench_app.h"
 #include "engine/clock.h"
 #include "games/shared/gullak_burst.h"
 #include "games/shared/result_history_row.h"
@@ -45,15 +46,8 @@ void settle(Clock& clock, int ms) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("ALSOFT_DRIVERS")) qputenv("ALSOFT_DRIVERS", "null");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    Clock clock(Clock::Mode::Manual);
-    Services::Options options;
-    options.config.data_dir = dir.path();
-    Services services(options);
-    services.fx()->set_quality(Fx::HIGH);
+    BenchApp bench(argc, argv);
+    Clock& clock = bench.clock;
 
     QWidget window;
     window.resize(1280, 720);

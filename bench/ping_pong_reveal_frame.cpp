@@ -7,6 +7,7 @@
 // baked back layer, the performer's sheet cell and the live front layer)
 // into an image, as the window does in software.
 
+#include "bench_app.h"
 #include "engine/clock.h"
 #include "games/ping_pong/animal_reveal.h"
 #include "games/ping_pong/ping_pong_stage.h"
@@ -26,12 +27,7 @@ namespace {
 constexpr double FRAME_BUDGET_MS = 1000.0 / 60.0;
 constexpr int FRAMES = 600;
 
-struct Result {
-    double mean_ms, p95_ms;
-    int measured;
-};
-
-Result run(Clock& clock, QSize size) {
+FrameStats run(Clock& clock, QSize size) {
     PingPongStage stage;
     stage.resize(size);
     QImage frame(size, QImage::Format_ARGB32_Premultiplied);
@@ -50,27 +46,17 @@ Result run(Clock& clock, QSize size) {
         const double ms = timer.nsecsElapsed() / 1e6;
         if (stage.performer->phase != AnimalReveal::Phase::NONE) times.push_back(ms);
     }
-    double sum = 0;
-    for (double t : times) sum += t;
-    std::sort(times.begin(), times.end());
-    return {sum / times.size(), times[size_t(times.size() * 0.95)], int(times.size())};
+    return FrameStats::of(std::move(times));
 }
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("ALSOFT_DRIVERS")) qputenv("ALSOFT_DRIVERS", "null");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    Clock clock(Clock::Mode::Manual);
-    Services::Options options;
-    options.config.data_dir = dir.path();
-    Services services(options);
-    services.fx()->set_quality(Fx::HIGH);
+    BenchApp bench(argc, argv);
+    Clock& clock = bench.clock;
 
     std::printf("Ping Pong reveal stage, quality HIGH, software rendering, performer animating\n");
     for (QSize size : {QSize(500, 540), QSize(1280, 720)}) {
-        const Result r = run(clock, size);
+        const FrameStats r = run(clock, size);
         std::printf("  %4dx%-4d : %6.2f ms/frame (p95 %6.2f, %d frames)  = %.2f x the 16.7 ms frame\n", size.width(),
                     size.height(), r.mean_ms, r.p95_ms, r.measured, r.mean_ms / FRAME_BUDGET_MS);
     }
