@@ -7,7 +7,8 @@
 #include <span>
 
 // What the single-number games share about a bet: its body, reading a
-// number back out of a spot id, and the chips that fit a round's limits.
+// number back out of a spot id, the chips that fit a round's limits, and
+// the device check of a round drawn by the shared derivation.
 class NumberBet {
 public:
     NumberBet() = delete;
@@ -29,4 +30,21 @@ public:
     static QList<qint64> chips_within(std::span<const qint64> points, qint64 min_cents, qint64 max_cents);
     // The same, or [min_cents] when none fits and there is a minimum.
     static QList<qint64> chips_or_minimum(std::span<const qint64> points, qint64 min_cents, qint64 max_cents);
+
+    static inline const QString NOT_REVEALED = QStringLiteral("The seed is revealed with the result.");
+    static inline const QString MISMATCH = QStringLiteral("Device re-derivation differs from the server.");
+
+    // The device check of one round.
+    struct Check {
+        bool available = false;
+        bool matches = false;
+        int derived = 0;
+        bool commitment_ok = false;
+        QString reason;
+    };
+    using Derive = int (*)(const QString& server_seed, const QString& client_seed, qint64 nonce);
+    // Checks a fairness reply: the commitment, then the number `derive`
+    // gives against the published one. A round not drawn in "fair" mode is
+    // unavailable, not failed.
+    static Check verify(const QJsonObject& fairness, Derive derive);
 };

@@ -2,10 +2,8 @@
 
 #include "core/number_bet.h"
 #include "core/fair_verifier.h"
-#include "core/j.h"
 #include "core/points.h"
 #include "core/seeded_outcome.h"
-#include "engine/crypto.h"
 
 
 #include <cmath>
@@ -49,28 +47,4 @@ int SpinWheelRules::derive(const QString& server_seed, const QString& client_see
     return i < 0 ? 0 : int(i) + 1;
 }
 
-SpinWheelRules::Check SpinWheelRules::verify(const QJsonObject& f) {
-    Check out;
-    const QString seed = J::text(f, QStringLiteral("server_seed_reveal"));
-    if (seed.isEmpty()) {
-        out.reason = NOT_REVEALED;
-        return out;
-    }
-    // Exact comparison: a commitment in another case does not hold.
-    out.commitment_ok = Crypto::sha256_hex(seed.toUtf8()) == J::text(f, QStringLiteral("server_seed_hash"));
-    // A house-mode round was not drawn from the seeds; re-deriving it would
-    // only report a false failure.
-    const QJsonValue mode = f.value(QStringLiteral("winner_mode"));
-    if (!mode.isUndefined() && !mode.isNull() && FairVerifier::outcome_text(mode) != QLatin1String("fair")) {
-        out.reason = FairVerifier::NOT_FAIR_MODE;
-        return out;
-    }
-    const qint64 nonce = J::num(f, QStringLiteral("nonce"));
-    out.derived = derive(seed, J::text(f, QStringLiteral("client_seed")), nonce);
-    out.available = true;
-    const QJsonValue won = f.value(QStringLiteral("winning_outcome"));
-    const bool has_outcome = !won.isUndefined() && !won.isNull();
-    out.matches = out.commitment_ok && has_outcome && FairVerifier::outcome_text(won) == QString::number(out.derived);
-    if (!out.matches) out.reason = MISMATCH;
-    return out;
-}
+SpinWheelRules::Check SpinWheelRules::verify(const QJsonObject& f) { return NumberBet::verify(f, &derive); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/number_bet.h"
 #include "core/round_record.h"
 
 #include <QColor>
@@ -46,17 +47,10 @@ public:
          QStringLiteral("Each bet on the winning number pays its stake \u00d7 the multiplier shown (stake included).")},
     };
 
-    static inline const QString NOT_REVEALED = QStringLiteral("The seed is revealed with the result.");
-    static inline const QString MISMATCH = QStringLiteral("Device re-derivation differs from the server.");
+    static inline const QString NOT_REVEALED = NumberBet::NOT_REVEALED;
+    static inline const QString MISMATCH = NumberBet::MISMATCH;
 
-    // The device check of one round.
-    struct Check {
-        bool available = false;
-        bool matches = false;
-        int derived = 0;
-        bool commitment_ok = false;
-        QString reason;
-    };
+    using Check = NumberBet::Check;
 
     // The body of one bet: round_uuid, bet_type, selection, amount,
     // idempotency_key. Never a multiplier or payout: the server sets those.
