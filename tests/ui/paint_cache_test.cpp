@@ -1,0 +1,114 @@
+#include "ui/paint_cache.h"
+
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+namespace {
+const QRect AREA(3, 4, 40, 30);
+
+// A soft, antialiased picture that depends on colour.
+void picture(QPainter& p, const QColor& color) {
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(255, 255, 255, 160), 2.5));
+    p.setBrush(color);
+    p.drawEllipse(QRectF(AREA).adjusted(2.3, 1.7, -4.1, -2.9));
+}
+
+QImage canvas() {
+    QImage img(64, 48, QImage::Format_ARGB32_Premultiplied);
+    img.fill(QColor(0x20, 0x10, 0x40));
+    return img;
+}
+
+int max_channel_gap(const QImage& a, const QImage& b) {
+    int gap = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            gap = std::max({gap, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                            std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    return gap;
+}
+}  // namespace
+
+// Under a whole-pixel shift the kept image is reused while the key holds,
+// repainted when it changes, and lands where direct painting would.
+TEST(PaintCacheTest, KeepsThePictureWhileTheKeyHoldsAndMatchesDirectPainting) {
+    PaintCache cache;
+    int paints = 0;
+    QColor color(200, 40, 60, 180);
+    const auto draw = [&](QImage& target, const QString& key) {
+        QPainter p(&target);
+        p.translate(5, 7);
+        cache.draw(p, AREA, key, [&](QPainter& q) {
+            ++paints;
+            picture(q, color);
+        });
+    };
+    const auto direct = [&]() {
+        QImage img = canvas();
+        QPainter p(&img);
+        p.translate(5, 7);
+        picture(p, color);
+        return img;
+    };
+
+    QImage first = canvas(), second = canvas();
+    draw(first, QStringLiteral("red"));
+    draw(second, QStringLiteral("red"));
+    EXPECT_EQ(paints, 1);
+    EXPECT_EQ(cache.renders, 1);
+    EXPECT_EQ(first, second);
+    EXPECT_LE(max_channel_gap(first, direct()), 1);
+
+    color = QColor(30, 200, 90, 220);
+    QImage third = canvas();
+    draw(third, QStringLiteral("green"));
+    EXPECT_EQ(paints, 2);
+    EXPECT_LE(max_channel_gap(third, direct()), 1);
+}
+
+// Scaled, half-pixel or faded painters get the picture painted straight through.
+TEST(PaintCacheTest, PaintsStraightThroughUnderOtherPainters) {
+    struct Case {
+        const char* name;
+        std::function<void(QPainter&)> setup;
+    };
+    const std::vector<Case> cases{
+        {"scaled", [](QPainter& p) { p.scale(1.5, 1.5); }},
+        {"half pixel", [](QPainter& p) { p.translate(0.5, 0.0); }},
+        {"faded", [](QPainter& p) { p.setOpacity(0.5); }},
+        {"rotated", [](QPainter& p) { p.rotate(10); }},
+    };
+    const QColor color(200, 40, 60, 180);
+    for (const Case& c : cases) {
+        PaintCache cache;
+        int paints = 0;
+        for (int i = 0; i < 2; ++i) {
+            QImage through = canvas(), direct = canvas();
+            {
+                QPainter p(&through);
+                c.setup(p);
+                cache.draw(p, AREA, QStringLiteral("k"), [&](QPainter& q) {
+                    ++paints;
+                    picture(q, color);
+                });
+            }
+            {
+                QPainter p(&direct);
+                c.setup(p);
+                picture(p, color);
+            }
+            EXPECT_EQ(through, direct) << c.name;
+        }
+        EXPECT_EQ(paints, 2) << c.name;
+        EXPECT_EQ(cache.renders, 0) << c.name;
+    }
+}
