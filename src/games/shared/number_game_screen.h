@@ -78,6 +78,8 @@ public:
 
     // --- the controls, as their buttons and taps call them ---
     void choose_chip(qint64 cents);
+    // Stakes the chosen chip on number n.
+    virtual void stage_number(int n) = 0;
     void undo();
     void clear_slip();
     void repeat_last();

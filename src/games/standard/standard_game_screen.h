@@ -90,7 +90,7 @@ public:
     const QString& locked_round() const { return _locked_round; }
 
     // --- the controls, as their buttons and taps call them ---
-    void stage_number(int n);
+    void stage_number(int n) override;
     QCoro::Task<> place() override;
     Modal* open_rules();
 

@@ -60,7 +60,7 @@ public:
     static int number_of(const QJsonObject& result);
 
     // --- the controls, as their buttons and taps call them ---
-    void stage_number(int n);
+    void stage_number(int n) override;
     QCoro::Task<> place() override;
     void toggle_sound();
 

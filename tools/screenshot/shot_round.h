@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+class Clock;
+class NumberGameScreen;
+class Services;
+
+// A number game screen in a round with time left to bet, played against a
+// local game server inside the tool, with the demo player signed in and a
+// few rounds already drawn so the history strip has balls. The server lives
+// as long as the process: pictures are taken after the shot returns.
+class ShotRound {
+public:
+    ShotRound(Services& services, Clock& clock) : _services(services), _clock(clock) {}
+
+    // Starts the server, signs in and opens `slug`. Empty on success.
+    QString open(const QString& slug);
+    // Stages `numbers` with `chip` and places them. Empty on success.
+    QString place(const QList<int>& numbers, qint64 chip);
+
+    NumberGameScreen* screen() const { return _screen; }
+    // The number the current round will draw, from the server's own seeds; 0 if unknown.
+    int next_draw() const;
+
+    void spin();
+    bool spin_until(const std::function<bool()>& pred, qint64 max_ms);
+    void wait(qint64 ms) { spin_until([] { return false; }, ms); }
+
+private:
+    Services& _services;
+    Clock& _clock;
+    QString _slug;
+    QPointer<NumberGameScreen> _screen;
+};
