@@ -2,7 +2,7 @@
 // from the other twelve-number games (the rounds' own payout, the flicker on
 // the board, the pending card on the stage, the reveal timings).
 
-#include "games/shared/scene_fixture.h"
+#include "games/shared/number_screen_fixture.h"
 
 #include "core/ping_pong_animals.h"
 #include "games/ping_pong/animal_reveal.h"
@@ -20,29 +20,13 @@ public:
     using PingPongScreen::_on_result;
 };
 
-class PingPongScreenTest : public SceneFixture {
+class PingPongScreenTest : public NumberScreenFixture<ProbeScreen> {
 protected:
-    // Round 1 takes bets until 6 s in and draws at 8 s; round 2 follows.
-    static constexpr qint64 CLOSE_1 = 6000, END_1 = 8000, END_2 = 18000;
-
     void SetUp() override {
-        SceneFixture::SetUp();
-        r1 = round_json("r1", 1, "open", T0 - 2000, T0 + CLOSE_1, T0 + END_1);
-        r2 = round_json("r2", 2, "open", T0 + END_1, T0 + END_2 - 2000, T0 + END_2);
+        NumberScreenFixture::SetUp();
         r1["details"] = QJsonObject{{"ping_pong", QJsonObject{{"multiplier", "11.00"}}}};
         r2["details"] = QJsonObject{{"ping_pong", QJsonObject{{"multiplier", "10.50"}}}};
         set_round(r1, r2);
-    }
-    void TearDown() override {
-        pp.reset();
-        SceneFixture::TearDown();
-    }
-    void open_screen() {
-        pp = std::make_unique<ProbeScreen>();
-        pp->resize(1280, 720);
-        pp->show();
-        QApplication::processEvents();
-        run(300);
     }
     // The server moves on to round 2; round 1's result is still to come.
     void advance_to_round_2() {
@@ -64,8 +48,7 @@ protected:
         return clock->ticks_msec() - from;
     }
 
-    QJsonObject r1, r2;
-    std::unique_ptr<ProbeScreen> pp;
+    std::unique_ptr<ProbeScreen>& pp = screen;
 };
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The Spin Wheel screen over a scripted game server: staging, the PLACE
 // checks, results on the wheel, settlement, void rounds and the panels.
 
-#include "games/shared/scene_fixture.h"
+#include "games/shared/number_screen_fixture.h"
 
 #include "core/spin_wheel_rules.h"
 #include "games/shared/chip_button.h"
@@ -35,40 +35,13 @@ public:
     using SpinWheelScreen::fairness_rows;
 };
 
-struct Toast {
-    QString text;
-    QString kind;
-};
-
-class SpinScreenTest : public SceneFixture {
+class SpinScreenTest : public NumberScreenFixture<ProbeScreen> {
 protected:
-    // Round 1 takes bets until 6 s in and draws at 8 s; round 2 follows.
-    static constexpr qint64 CLOSE_1 = 6000, END_1 = 8000, END_2 = 18000;
-
     void SetUp() override {
-        SceneFixture::SetUp();
-        r1 = round_json("r1", 1, "open", T0 - 2000, T0 + CLOSE_1, T0 + END_1);
-        r2 = round_json("r2", 2, "open", T0 + END_1, T0 + END_2 - 2000, T0 + END_2);
+        NumberScreenFixture::SetUp();
         r1["details"] = QJsonObject{{"spin_wheel", QJsonObject{{"multiplier", "11.00"}}}};
         r2["details"] = r1["details"];
         set_round(r1, r2);
-    }
-    void TearDown() override {
-        sw.reset();
-        SceneFixture::TearDown();
-    }
-    void set_limits(const QString& min, const QString& max) {
-        QJsonObject g = current["game"].toObject();
-        g["minimum_bet"] = min;
-        g["maximum_bet"] = max;
-        current["game"] = g;
-    }
-    void open_screen(bool wait = true) {
-        sw = std::make_unique<ProbeScreen>();
-        sw->resize(1280, 720);
-        sw->show();
-        QApplication::processEvents();
-        if (wait) run(300);
     }
     // The server moves on to round 2; round 1's result is still to come.
     void advance_to_round_2() {
@@ -81,39 +54,10 @@ protected:
         current = c;
     }
     void publish(const QString& round_uuid, qint64 number, int code, qint64 generated_ms) {
-        result_rows.prepend(result_row(round_uuid, number, QString::number(code), generated_ms));
-        QJsonObject row = result_rows.first().toObject();
-        row["winner_mode"] = "fair";
-        result_rows[0] = row;
-    }
-    QList<Toast> toasts() const {
-        QList<Toast> out;
-        for (QWidget* w : Router::instance()->toasts()) {
-            auto* panel = qobject_cast<KitPanel*>(w);
-            auto* label = w->findChild<KitLabel*>();
-            QString kind;
-            for (const char* k : {"info", "warn", "error", "success"})
-                if (panel && panel->style_box().bg == UiKit::toast_style(QLatin1String(k)).bg) kind = QLatin1String(k);
-            out.append({label ? label->text() : QString(), kind});
-        }
-        return out;
-    }
-    QString last_toast() const {
-        const QList<Toast> t = toasts();
-        return t.isEmpty() ? QString() : t.last().text;
+        publish_fair(round_uuid, number, QString::number(code), generated_ms);
     }
     void choose(qint64 cents) { sw->choose_chip(cents); }
     SpinWheel12View* wheel() const { return sw->wheel(); }
-    // Runs PLACE to its end.
-    void place_now() {
-        auto done = std::make_shared<bool>(false);
-        [](ProbeScreen* s, std::shared_ptr<bool> d) -> QCoro::Task<> {
-            co_await s->place();
-            *d = true;
-        }(sw.get(), done);
-        run_until([&] { return *done; }, 30000);
-        ASSERT_TRUE(*done);
-    }
     // Milliseconds from the wheel starting to land until it seats.
     qint64 landing_ms(qint64 max_ms = 30000) {
         if (!run_until([&] { return wheel()->state() == State::LANDING; }, max_ms)) return -1;
@@ -122,8 +66,7 @@ protected:
         return clock->ticks_msec() - from;
     }
 
-    QJsonObject r1, r2;
-    std::unique_ptr<ProbeScreen> sw;
+    std::unique_ptr<ProbeScreen>& sw = screen;
 };
 
 }  // namespace
@@ -287,8 +230,11 @@ TEST_F(SpinScreenTest, ABlockedSubmissionKeepsEveryStakeAndWarns) {
     EXPECT_EQ(sw->reject_fx_count - rejected_before, 2);
     EXPECT_EQ(last_toast(), GameSceneBase::CHECKING_BET_MESSAGE);
     EXPECT_EQ(toasts().last().kind, "warn");
-    for (const SeenRequest& r : seen)
-        if (r.method == "POST") EXPECT_EQ(r.body["idempotency_key"].toString(), stuck);
+    for (const SeenRequest& r : seen) {
+        if (r.method == "POST") {
+            EXPECT_EQ(r.body["idempotency_key"].toString(), stuck);
+        }
+    }
 }
 
 TEST_F(SpinScreenTest, TheWheelSpinsAtCloseAndLandsOnTheServersNumber) {
@@ -464,7 +410,7 @@ TEST_F(SpinScreenTest, AGullakDistributionPlaysOnce) {
 
 TEST_F(SpinScreenTest, FairnessRowsAndTheRoundTheButtonOpens) {
     open_screen();
-    for (const QJsonObject details :
+    for (const QJsonObject& details :
          {QJsonObject{{"derived_number", 7}, {"word", 0}, {"block", 0}},
           QJsonObject{{"derived_number", "7"}, {"word", "0"}, {"block", "0"}, {"algorithm", "SERVER-ALG"}}}) {
         const auto rows = sw->fairness_rows(QJsonObject{{"details", details}});

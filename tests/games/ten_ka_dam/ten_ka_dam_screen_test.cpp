@@ -2,7 +2,7 @@
 // staging on the tiles, PLACE, the banner-driven reveal on the table, the
 // side list, settlement, void rounds and the connection.
 
-#include "games/shared/scene_fixture.h"
+#include "games/shared/number_screen_fixture.h"
 
 #include "core/ten_ka_dam_rules.h"
 #include "games/shared/chip_button.h"
@@ -31,54 +31,22 @@ public:
     using TenKaDamScreen::_on_result;
 };
 
-struct Toast {
-    QString text;
-    QString kind;
-};
-
 QStringList g_console;
 void keep_console(QtMsgType type, const QMessageLogContext&, const QString& text) {
     if (type == QtDebugMsg) g_console << text;
 }
 
-class TenKaDamScreenTest : public SceneFixture {
+class TenKaDamScreenTest : public NumberScreenFixture<ProbeScreen> {
 protected:
-    // Round 1 takes bets until 6 s in and draws at 8 s; round 2 follows.
-    static constexpr qint64 CLOSE_1 = 6000, END_1 = 8000, END_2 = 18000;
-
     void SetUp() override {
-        SceneFixture::SetUp();
-        r1 = round_json("r1", 1, "open", T0 - 2000, T0 + CLOSE_1, T0 + END_1);
-        r2 = round_json("r2", 2, "open", T0 + END_1, T0 + END_2 - 2000, T0 + END_2);
-        set_round(r1, r2);
+        NumberScreenFixture::SetUp();
         set_game("flat_multiplier", "9.000000");
-    }
-    void TearDown() override {
-        tk.reset();
-        SceneFixture::TearDown();
-    }
-    void set_game(const QString& key, const QJsonValue& value) {
-        QJsonObject g = current["game"].toObject();
-        if (value.isUndefined()) g.remove(key);
-        else g[key] = value;
-        current["game"] = g;
-    }
-    void set_limits(const QString& min, const QString& max) {
-        set_game("minimum_bet", min);
-        set_game("maximum_bet", max);
     }
     // set_round() resets the game object; keep this game's multiplier.
     void move_round(const QJsonObject& r, const QJsonObject& next = {}, const QJsonObject& previous = {}) {
         const QJsonObject g = current["game"].toObject();
         set_round(r, next, previous);
         current["game"] = g;
-    }
-    void open_screen(bool wait = true) {
-        tk = std::make_unique<ProbeScreen>();
-        tk->resize(1280, 720);
-        tk->show();
-        QApplication::processEvents();
-        if (wait) run(300);
     }
     // The server moves on to round 2; round 1's result is still to come.
     void advance_to_round_2() {
@@ -88,38 +56,11 @@ protected:
         current["previous_round"] = p;
     }
     void publish(const QString& round_uuid, qint64 number, const QString& code, qint64 generated_ms) {
-        QJsonObject row = result_row(round_uuid, number, code, generated_ms);
-        row["winner_mode"] = "fair";
-        result_rows.prepend(row);
-    }
-    QList<Toast> toasts() const {
-        QList<Toast> out;
-        for (QWidget* w : Router::instance()->toasts()) {
-            auto* panel = qobject_cast<KitPanel*>(w);
-            auto* label = w->findChild<KitLabel*>();
-            QString kind;
-            for (const char* k : {"info", "warn", "error", "success"})
-                if (panel && panel->style_box().bg == UiKit::toast_style(QLatin1String(k)).bg) kind = QLatin1String(k);
-            out.append({label ? label->text() : QString(), kind});
-        }
-        return out;
-    }
-    QString last_toast() const {
-        const QList<Toast> t = toasts();
-        return t.isEmpty() ? QString() : t.last().text;
+        publish_fair(round_uuid, number, code, generated_ms);
     }
     NumberTile* tile(int n) const { return tk->tile(n); }
     ResultReveal* banner() const { return tk->banner(); }
     KaDamTable* table() const { return tk->table(); }
-    void place_now() {
-        auto done = std::make_shared<bool>(false);
-        [](ProbeScreen* s, std::shared_ptr<bool> d) -> QCoro::Task<> {
-            co_await s->place();
-            *d = true;
-        }(tk.get(), done);
-        run_until([&] { return *done; }, 30000);
-        ASSERT_TRUE(*done);
-    }
     // Stakes one chip on n and places it in round 1.
     void bet_on(int n, qint64 cents) {
         tk->choose_chip(cents);
@@ -133,8 +74,7 @@ protected:
                          [this](int n, bool final) { cycles.append({n, final}); });
     }
 
-    QJsonObject r1, r2;
-    std::unique_ptr<ProbeScreen> tk;
+    std::unique_ptr<ProbeScreen>& tk = screen;
     QList<QPair<int, bool>> cycles;
 };
 
@@ -196,9 +136,10 @@ TEST_F(TenKaDamScreenTest, TheInfoLineTheFeltAndTheReturnsFollowTheMultiplier) {
                               T0 + END_1));
         set_game("flat_multiplier", c.multiplier);
         open_screen();
-        if (!c.info.isEmpty())
+        if (!c.info.isEmpty()) {
             EXPECT_TRUE(tk->info_text().startsWith(QStringLiteral("Winning number pays %1\u00d7 stake.").arg(c.info)))
                 << tk->info_text().toStdString();
+        }
         EXPECT_EQ(table()->felt_mark_text(), QStringLiteral("10 KA DAM  \u00b7  WINNING NUMBER PAYS %1\u00d7").arg(c.felt));
         if (!c.pays.isEmpty()) {
             bet_on(7, 1000);

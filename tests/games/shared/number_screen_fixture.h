@@ -1,0 +1,93 @@
+#pragma once
+
+// A number game screen over the scripted game server: two back-to-back
+// rounds, the screen opened at 1280x720, PLACE run to its end and the
+// toasts read back. `Probe` is the screen under test with its hooks reachable.
+
+#include "games/shared/scene_fixture.h"
+
+#include "services/router.h"
+#include "ui/kit_label.h"
+#include "ui/kit_panel.h"
+#include "ui/ui_kit.h"
+
+#include <QApplication>
+
+#include <memory>
+
+struct Toast {
+    QString text;
+    QString kind;
+};
+
+template <typename Probe>
+class NumberScreenFixture : public SceneFixture {
+protected:
+    // Round 1 takes bets until 6 s in and draws at 8 s; round 2 follows.
+    static constexpr qint64 CLOSE_1 = 6000, END_1 = 8000, END_2 = 18000;
+
+    void SetUp() override {
+        SceneFixture::SetUp();
+        r1 = round_json("r1", 1, "open", T0 - 2000, T0 + CLOSE_1, T0 + END_1);
+        r2 = round_json("r2", 2, "open", T0 + END_1, T0 + END_2 - 2000, T0 + END_2);
+        set_round(r1, r2);
+    }
+    void TearDown() override {
+        screen.reset();
+        SceneFixture::TearDown();
+    }
+    void set_game(const QString& key, const QJsonValue& value) {
+        QJsonObject g = current["game"].toObject();
+        if (value.isUndefined())
+            g.remove(key);
+        else
+            g[key] = value;
+        current["game"] = g;
+    }
+    void set_limits(const QString& min, const QString& max) {
+        set_game("minimum_bet", min);
+        set_game("maximum_bet", max);
+    }
+    void open_screen(bool wait = true) {
+        screen = std::make_unique<Probe>();
+        screen->resize(1280, 720);
+        screen->show();
+        QApplication::processEvents();
+        if (wait) run(300);
+    }
+    // A result row drawn in "fair" mode, newest first.
+    void publish_fair(const QString& round_uuid, qint64 number, const QString& code, qint64 generated_ms) {
+        QJsonObject row = result_row(round_uuid, number, code, generated_ms);
+        row["winner_mode"] = "fair";
+        result_rows.prepend(row);
+    }
+    QList<Toast> toasts() const {
+        QList<Toast> out;
+        for (QWidget* w : Router::instance()->toasts()) {
+            auto* panel = qobject_cast<KitPanel*>(w);
+            auto* label = w->findChild<KitLabel*>();
+            QString kind;
+            for (const char* k : {"info", "warn", "error", "success"})
+                if (panel && panel->style_box().bg == UiKit::toast_style(QLatin1String(k)).bg) kind = QLatin1String(k);
+            out.append({label ? label->text() : QString(), kind});
+        }
+        return out;
+    }
+    QString last_toast() const {
+        const QList<Toast> t = toasts();
+        return t.isEmpty() ? QString() : t.last().text;
+    }
+    // Runs PLACE to its end.
+    void place_now() {
+        auto done = std::make_shared<bool>(false);
+        [](Probe* s, std::shared_ptr<bool> d) -> QCoro::Task<> {
+            co_await s->place();
+            *d = true;
+        }(screen.get(), done);
+        run_until([&] { return *done; }, 30000);
+        ASSERT_TRUE(*done);
+    }
+
+    QJsonObject r1, r2;
+    std::unique_ptr<Probe> screen;
+};
