@@ -180,7 +180,7 @@ KitGallery::KitGallery(QWidget* parent) : ScreenBase(parent) {
     checks->add_stretch();
     misc->add(checks);
     KitBox* badges = UiKit::hbox(8);
-    for (const QString& state : {"won", "lost", "void", "accepted", "sending"})
+    for (const char* state : {"won", "lost", "void", "accepted", "sending"})
         badges->add(UiKit::badge(state, UiKit::at(UiKit::status_color(state), 22), UiKit::status_color(state), 16));
     badges->add_stretch();
     misc->add(badges);

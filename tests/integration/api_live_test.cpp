@@ -82,7 +82,9 @@ TEST_F(ApiLiveTest, ServerAnswersBecomeTheRightResults) {
             EXPECT_EQ(r.field_errors[0].first, "amount");
             EXPECT_EQ(r.field_errors[1].first, "selection");
         }
-        if (c.type == "text/html") EXPECT_TRUE(r.data.isNull());
+        if (c.type == "text/html") {
+            EXPECT_TRUE(r.data.isNull());
+        }
     }
     EXPECT_TRUE(balance().ok);  // one-shot faults are gone
 }

@@ -91,7 +91,9 @@ TEST_F(GullakJackpotTest, HotCaptionsAndClamping) {
         EXPECT_LE(tile.progress, 100.0);
         EXPECT_GE(tile.pool_cents, 0);
         // The tile is not on screen yet: the drawn figure jumps only without ambient motion.
-        if (!services->fx()->ambient_motion()) EXPECT_EQ(tile.figure_text(), c.figure);
+        if (!services->fx()->ambient_motion()) {
+            EXPECT_EQ(tile.figure_text(), c.figure);
+        }
     }
     GullakJackpot off(QVariantMap{{"slug", "x"}, {"name", "X"}, {"playable", false}});
     off.apply_status(QJsonObject{{"enabled", false}});

@@ -132,7 +132,9 @@ TEST_F(LobbyTest, HotFromNinetyPercentWhenEnabled) {
         SCOPED_TRACE(QJsonDocument(c.status).toJson(QJsonDocument::Compact).toStdString());
         EXPECT_EQ(card->gullak_bar()->hot, c.hot);
         EXPECT_EQ(!card->gullak_row()->isHidden(), c.shown);
-        if (c.shown) EXPECT_EQ(card->gullak_label()->text(), c.label);
+        if (c.shown) {
+            EXPECT_EQ(card->gullak_label()->text(), c.label);
+        }
         EXPECT_EQ(lobby->carousel()->pages[0]->gullak_bar()->hot, c.hot);
     }
     // The page of a half-full pot.

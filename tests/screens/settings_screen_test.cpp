@@ -131,7 +131,9 @@ TEST_F(SettingsScreenTest, ANewAddressSignsOutAgainstTheOldServerBeforeItIsStore
     EXPECT_EQ(services->router()->current, "login");
     // Nothing after the change carried the old token.
     for (const QPointer<ScriptedExchange>& ex : transport.started)
-        if (ex && ex->spec.url.startsWith("http://10.0.0.9:8000")) EXPECT_FALSE(ex->has_header("Authorization"));
+        if (ex && ex->spec.url.startsWith("http://10.0.0.9:8000")) {
+            EXPECT_FALSE(ex->has_header("Authorization"));
+        }
 }
 
 TEST_F(SettingsScreenTest, InvalidAddressesAreRefusedInOrder) {

@@ -240,7 +240,9 @@ TEST_F(BetPipelineTest, RefusalsStopTheSubmissionUnlessTheyAreAboutOneBet) {
         const std::string what = std::to_string(c.status) + " " + c.body["message"].toString().toStdString();
         EXPECT_EQ(s.rejected, 1) << what;
         EXPECT_EQ(s.accepted, c.stops ? 2 : 4) << what;  // the two already out still finish
-        if (!c.message.isEmpty()) EXPECT_EQ(s.message, c.message) << what;
+        if (!c.message.isEmpty()) {
+            EXPECT_EQ(s.message, c.message) << what;
+        }
         EXPECT_FALSE(s.sent_spots.contains("13")) << what;
         const LedgerEntry e = screen->ledger->get_entry(refused_key);
         EXPECT_EQ(e.state, "rejected") << what;
