@@ -110,5 +110,9 @@ HttpExchange* QtHttpTransport::start(const HttpRequestSpec& spec, QString* error
         if (error) *error = QStringLiteral("no reply object");
         return nullptr;
     }
-    return new QtExchange(reply);
+    // Owned by the manager: an exchange never outlives the connection state it
+    // would abort through (the manager deletes its replies first, then these).
+    auto* exchange = new QtExchange(reply);
+    exchange->setParent(&_nam);
+    return exchange;
 }

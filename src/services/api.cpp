@@ -148,6 +148,13 @@ QCoro::Task<TransportOutcome> Api::perform(QString url, QStringList headers, QSt
         wait->out.body = ex->body;
         wait->wake();
     });
+    // An exchange that goes with its transport (the services torn down) ends
+    // the wait on the next frame, not from inside that teardown.
+    QObject::connect(exchange, &QObject::destroyed, clock, [wait]() {
+        if (wait->done) return;
+        wait->done = true;
+        wait->out.result = HttpResult::CANCELLED;
+    });
     // The deadline is checked once per frame; a completion wakes us at once.
     const QMetaObject::Connection tick = QObject::connect(clock, &Clock::frame, clock, [wait]() { wait->wake(); });
 

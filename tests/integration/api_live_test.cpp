@@ -116,6 +116,22 @@ TEST_F(ApiLiveTest, AnswerHeldPastTheDeadlineTimesOut) {
     EXPECT_TRUE(balance().ok);
 }
 
+TEST_F(ApiLiveTest, ARequestInFlightWhenTheServicesGoEndsQuietly) {
+    sign_in();
+    server->add_fault(DevFault::delay("GET", "/wallet/balance", 20000));
+    auto held = std::make_shared<std::optional<ApiResult>>();
+    detail::store_result(api()->get_json("/wallet/balance"), held);
+    clock->advance_with_events(1000);
+    make_services();  // the app restarts while the answer is held back
+    clock->advance_with_events(Clock::FRAME_MS * 2);
+    ASSERT_TRUE(held->has_value());
+    EXPECT_EQ((*held)->kind, "network");
+    EXPECT_FALSE((*held)->ok);
+    clock->advance_with_events(20000);  // the held answer reaches a closed connection
+    sign_in();
+    EXPECT_TRUE(balance().ok);
+}
+
 TEST_F(ApiLiveTest, DroppedConnectionIsANetworkFailure) {
     sign_in();
     // Sticky: the HTTP client itself retries once on a dropped keep-alive connection.
