@@ -33,12 +33,6 @@ protected:
 
     BallMachineView* machine() const { return screen()->machine(); }
 
-    qint64 landing_ms() {
-        if (!spin_until([&] { return machine()->state() == State::LANDING; }, 60000)) return -1;
-        const qint64 from = clock.ticks_msec();
-        if (!spin_until([&] { return machine()->state() == State::SEATED; }, 20000)) return -1;
-        return clock.ticks_msec() - from;
-    }
 };
 
 }  // namespace
@@ -102,13 +96,7 @@ TEST_F(LuckyBallLiveTest, ARoundPlayedThroughToAFairSettlement) {
     EXPECT_EQ(machine()->held_number(), drawn);
 
     // The fairness panel re-derives the round on the device.
-    EXPECT_EQ(s->fairness_round(), round_uuid);
-    s->open_fairness();
-    ASSERT_NE(s->fairness_dialog(), nullptr);
-    KitLabel* verdict = nullptr;
-    ASSERT_TRUE(spin_until([&] { return (verdict = s->fairness_dialog()->findChild<KitLabel*>("fairness_verdict")); }, 10000));
-    EXPECT_EQ(verdict->text(),
-              QStringLiteral("Verified on this device: seed matches its commitment and re-derives result %1.").arg(drawn));
+    expect_verified_on_device(round_uuid, drawn);
 }
 
 TEST_F(LuckyBallLiveTest, OpeningBetweenDrawsShowsTheNewestBallInTheHolder) {

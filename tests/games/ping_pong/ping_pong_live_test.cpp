@@ -100,14 +100,7 @@ TEST_F(PingPongLiveTest, ARoundPlayedThroughToAFairSettlement) {
 
     // The fairness panel re-derives the animal on the device.
     wait_for_betting(3000);
-    EXPECT_EQ(s->fairness_round(), round_uuid);
-    s->open_fairness();
-    ASSERT_NE(s->fairness_dialog(), nullptr);
-    KitLabel* verdict = nullptr;
-    ASSERT_TRUE(spin_until(
-        [&] { return (verdict = s->fairness_dialog()->findChild<KitLabel*>("fairness_verdict")) != nullptr; }, 10000));
-    EXPECT_EQ(verdict->text(),
-              QStringLiteral("Verified on this device: seed matches its commitment and re-derives result %1.").arg(drawn));
+    expect_verified_on_device(round_uuid, drawn);
 }
 
 TEST_F(PingPongLiveTest, ALateResultRevealsShortWithoutTheEntrance) {

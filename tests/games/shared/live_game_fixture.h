@@ -3,12 +3,14 @@
 #include "devserver/dev_server.h"
 #include "engine/clock.h"
 #include "engine/stage.h"
+#include "games/standard/game_view.h"
 #include "services/api.h"
 #include "services/app_config.h"
 #include "services/router.h"
 #include "services/services.h"
 #include "services/session.h"
 #include "task_runner.h"
+#include "ui/components/modal.h"
 #include "ui/kit_label.h"
 
 #include <QCoreApplication>
@@ -110,6 +112,28 @@ protected:
         if (t.isEmpty()) return {};
         auto* l = t.last()->findChild<KitLabel*>();
         return l ? l->text() : QString();
+    }
+    // Milliseconds from the game view starting to land until it seats; -1 if it does not.
+    qint64 landing_ms() {
+        GameView* view = screen()->view();
+        if (!spin_until([&] { return view->state() == GameView::State::LANDING; }, 60000)) return -1;
+        const qint64 from = clock.ticks_msec();
+        if (!spin_until([&] { return view->state() == GameView::State::SEATED; }, 20000)) return -1;
+        return clock.ticks_msec() - from;
+    }
+    // The fairness panel opens on `round_uuid` and re-derives `drawn` on the device.
+    void expect_verified_on_device(const QString& round_uuid, int drawn) {
+        Screen* s = screen();
+        EXPECT_EQ(s->fairness_round(), round_uuid);
+        s->open_fairness();
+        ASSERT_NE(s->fairness_dialog(), nullptr);
+        KitLabel* verdict = nullptr;
+        ASSERT_TRUE(spin_until(
+            [&] { return (verdict = s->fairness_dialog()->template findChild<KitLabel*>("fairness_verdict")) != nullptr; },
+            10000));
+        EXPECT_EQ(verdict->text(),
+                  QStringLiteral("Verified on this device: seed matches its commitment and re-derives result %1.")
+                      .arg(drawn));
     }
     // The server's published result of a round (the newest for an empty
     // uuid), 0 until there is one.

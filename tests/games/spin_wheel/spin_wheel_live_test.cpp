@@ -32,12 +32,6 @@ protected:
 
     SpinWheel12View* wheel() const { return screen()->wheel(); }
 
-    qint64 landing_ms() {
-        if (!spin_until([&] { return wheel()->state() == State::LANDING; }, 60000)) return -1;
-        const qint64 from = clock.ticks_msec();
-        if (!spin_until([&] { return wheel()->state() == State::SEATED; }, 20000)) return -1;
-        return clock.ticks_msec() - from;
-    }
 };
 
 }  // namespace
@@ -86,13 +80,7 @@ TEST_F(SpinWheelLiveTest, ARoundPlayedThroughToAFairSettlement) {
 
     // The fairness panel re-derives the round on the device.
     wait_for_betting(3000);
-    EXPECT_EQ(s->fairness_round(), round_uuid);
-    s->open_fairness();
-    ASSERT_NE(s->fairness_dialog(), nullptr);
-    KitLabel* verdict = nullptr;
-    ASSERT_TRUE(spin_until([&] { return (verdict = s->fairness_dialog()->findChild<KitLabel*>("fairness_verdict")); }, 10000));
-    EXPECT_EQ(verdict->text(),
-              QStringLiteral("Verified on this device: seed matches its commitment and re-derives result %1.").arg(drawn));
+    expect_verified_on_device(round_uuid, drawn);
 }
 
 TEST_F(SpinWheelLiveTest, AVoidRoundStopsTheWheelAndRefunds) {
