@@ -16,6 +16,7 @@
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -160,6 +161,15 @@ QLineEdit* UiKit::field(const QString& placeholder, bool secret) {
 }
 
 KitCheckBox* UiKit::check_box(const QString& text, bool on, int size) { return new KitCheckBox(text, on, size); }
+
+QLabel* UiKit::picture(const QImage& image, QSize size) {
+    if (image.isNull()) return nullptr;
+    auto* label = new QLabel;
+    label->setPixmap(QPixmap::fromImage(image.scaled(size * 2, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    label->setScaledContents(true);
+    label->setFixedSize(size);
+    return label;
+}
 
 KitPanel* UiKit::badge(const QString& text, const QColor& bg, const QColor& fg, int size) {
     auto* panel = new KitPanel(box(bg, 999, Qt::transparent, 0, 12));

@@ -14,6 +14,7 @@ class KitBox;
 class KitCheckBox;
 class KitLabel;
 class KitPanel;
+class QLabel;
 class QAbstractButton;
 class QEvent;
 class QLineEdit;
@@ -89,6 +90,9 @@ public:
     static QLineEdit* field(const QString& placeholder, bool secret = false);
     static KitCheckBox* check_box(const QString& text, bool on, int size = 24);
     static KitPanel* badge(const QString& text, const QColor& bg, const QColor& fg = TEXT, int size = 18);
+    // A fixed-size picture, scaled from twice its size so it stays sharp on
+    // a scaled window; nullptr for a missing image.
+    static QLabel* picture(const QImage& image, QSize size);
     static StyleBox toast_style(const QString& kind);
     static QColor status_color(const QString& state);
     // The caller parents it; it then fills its parent and lets the pointer through.

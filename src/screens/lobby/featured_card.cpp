@@ -115,14 +115,7 @@ LobbyScreen::FeaturedCard::FeaturedCard(const QVariantMap& lobby_row, QWidget* p
     g->setContentsMargins(0, 0, 0, 0);
     g->setSpacing(8);
     const QImage piggy = Fx::instance() ? Fx::instance()->tex(QStringLiteral("piggy")) : QImage();
-    if (!piggy.isNull()) {
-        auto* icon = new QLabel;
-        icon->setPixmap(QPixmap::fromImage(
-            piggy.scaled(PIGGY_W * 2, PIGGY_H * 2, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-        icon->setScaledContents(true);
-        icon->setFixedSize(PIGGY_W, PIGGY_H);
-        g->addWidget(icon, 0, Qt::AlignVCenter);
-    }
+    if (QLabel* icon = UiKit::picture(piggy, QSize(PIGGY_W, PIGGY_H))) g->addWidget(icon, 0, Qt::AlignVCenter);
     _gullak_bar = new GullakMeter::Bar;
     _gullak_bar->setFixedSize(120, 10);
     g->addWidget(_gullak_bar, 0, Qt::AlignVCenter);

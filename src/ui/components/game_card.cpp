@@ -84,14 +84,7 @@ void GameCard::_build() {
     g->setContentsMargins(0, 2, 0, 0);
     g->setSpacing(8);
     const QImage piggy = Fx::instance() ? Fx::instance()->tex(QStringLiteral("piggy")) : QImage();
-    if (!piggy.isNull()) {
-        auto* icon = new QLabel;
-        icon->setPixmap(QPixmap::fromImage(
-            piggy.scaled(PIGGY_W * 2, PIGGY_H * 2, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-        icon->setScaledContents(true);
-        icon->setFixedSize(PIGGY_W, PIGGY_H);
-        g->addWidget(icon, 0, Qt::AlignVCenter);
-    }
+    if (QLabel* icon = UiKit::picture(piggy, QSize(PIGGY_W, PIGGY_H))) g->addWidget(icon, 0, Qt::AlignVCenter);
     _gullak_bar = new GullakMeter::Bar;
     _gullak_bar->setMinimumSize(80, 10);
     _gullak_bar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
