@@ -25,3 +25,21 @@ function(mirovel_test name)
     DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS "${T_LABELS}")
 endfunction()
+
+# Compile definitions of one build: the version text, the debug-build flag
+# and MIROVEL_FEATURE_<NAME>=1 for each build feature.
+function(mirovel_build_definitions out)
+  cmake_parse_arguments(B "" "DEBUG" "FEATURES" ${ARGN})
+  set(defs MIROVEL_VERSION_NAME="${PROJECT_VERSION}")
+  if(B_DEBUG)
+    list(APPEND defs MIROVEL_DEBUG_BUILD=1)
+  endif()
+  foreach(f IN LISTS B_FEATURES)
+    if(NOT f MATCHES "^(desktop|windows|mobile|editor|dev_server)$")
+      message(FATAL_ERROR "Unknown build feature \"${f}\" (known: desktop, windows, mobile, editor, dev_server).")
+    endif()
+    string(TOUPPER "${f}" F)
+    list(APPEND defs MIROVEL_FEATURE_${F}=1)
+  endforeach()
+  set(${out} ${defs} PARENT_SCOPE)
+endfunction()

@@ -28,6 +28,17 @@ TEST_F(AppConfigTest, PackagedEnvironmentPointsAtTheLocalServer) {
     EXPECT_EQ(config()->client_id, "android");
 }
 
+// The build tools/run makes reads the packaged file (not the built-in
+// fallback) and accepts the local server's plain-HTTP address.
+TEST_F(AppConfigTest, DebugBuildRunsOnThePackagedLocalServer) {
+    if (!BuildFeatures::compiled().debug_build) GTEST_SKIP() << "not a Debug build";
+    make_services(BuildFeatures::compiled());
+    EXPECT_EQ(config()->environment_text("api", "base_url"), "http://127.0.0.1:8765");
+    EXPECT_EQ(config()->environment_text("session", "pass_label"), "mirovel");
+    EXPECT_EQ(config()->validate_base_url(config()->base_url()), "");
+    EXPECT_EQ(config()->validate_base_url("http://10.0.0.2:8765"), "");
+}
+
 TEST_F(AppConfigTest, ClientIdRules) {
     const QString env = write_env("[client]\nid=\"game\"\n[api]\ntimeout_seconds=4.5\n");
     make_services(dev_features(), {}, env);

@@ -2,6 +2,8 @@
 //
 //   screenshot <state> <out.png> [--size WxH] [--quality 0|1|2] [--desktop] [--live] [--scroll PX] [--param K=V] [--settle MS]
 //
+// --size WxH sizes the window, and the picture is that window with the screen
+// scaled into it as the app scales it; without it, the screen's own size.
 // --param KEY=VALUE (repeatable) is handed to the route as Router.params;
 // --settle MS takes the picture MS after the switch (the splash moves on).
 // --live signs in to a local game server started inside the tool, with a
@@ -154,6 +156,12 @@ int main(int argc, char** argv) {
             // The screen's requests go to the server on this thread.
             if (live) session.pump(400);
         }
+        // Without a size the picture is the screen at its own size, also when
+        // the route turned the window.
+        if (size.isEmpty() && stage->size() != stage->content_size()) {
+            stage->resize(stage->content_size());
+            settle(clock, 100);
+        }
         if (scroll_px > 0 && router->current_screen())
             if (auto* area = router->current_screen()->findChild<QScrollArea*>())
                 area->verticalScrollBar()->setValue(scroll_px);
@@ -180,14 +188,13 @@ int main(int argc, char** argv) {
         return usage();
     }
 
-    const QSize content = stage->content_size();
-    // Through the view, as the window draws it: the scene rendered on its own
-    // onto an image does not clip widgets inside scroll areas.
-    const QImage image = stage->grab(QRect(QPoint(0, 0), content)).toImage();
+    // The whole window, as it draws the scaled screen: the scene rendered on
+    // its own onto an image does not clip widgets inside scroll areas.
+    const QImage image = stage->grab().toImage();
     if (!image.save(out)) {
         std::fprintf(stderr, "could not write %s\n", qPrintable(out));
         return 1;
     }
-    std::printf("%s %dx%d\n", qPrintable(out), content.width(), content.height());
+    std::printf("%s %dx%d\n", qPrintable(out), image.width(), image.height());
     return 0;
 }
