@@ -4,6 +4,9 @@
 
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QSet>
+
+#include <algorithm>
 
 namespace {
 const QString SESSION_ENDED = QStringLiteral("Your session has ended. Please sign in again.");
@@ -12,29 +15,46 @@ const QString SESSION_ENDED = QStringLiteral("Your session has ended. Please sig
 struct Scan {
     const QByteArray& s;
     qsizetype i = 0;
+    // Raw reads: the scan touches every byte of bodies that may be megabytes.
+    const char* d = s.constData();
+    const qsizetype n = s.size();
     void ws() {
-        while (i < s.size() && (s[i] == ' ' || s[i] == '\n' || s[i] == '\r' || s[i] == '\t')) ++i;
+        while (i < n && (d[i] == ' ' || d[i] == '\n' || d[i] == '\r' || d[i] == '\t')) ++i;
+    }
+    // Steps over the string starting at i; true when it holds an escape.
+    bool skip_string() {
+        bool escaped = false;
+        ++i;
+        while (i < n && d[i] != '"') {
+            if (d[i] == '\\') {
+                escaped = true;
+                i += 2;
+            } else {
+                ++i;
+            }
+        }
+        ++i;
+        return escaped;
     }
     QString string() {
         const qsizetype start = i;
-        ++i;
-        while (i < s.size() && s[i] != '"') i += (s[i] == '\\') ? 2 : 1;
-        ++i;
-        const QJsonDocument d = QJsonDocument::fromJson("[" + s.mid(start, i - start) + "]");
-        return d.array().at(0).toString();
+        // Only escapes need the JSON reader; most keys are plain text.
+        if (!skip_string()) return QString::fromUtf8(d + start + 1, std::max<qsizetype>(0, i - start - 2));
+        const QJsonDocument doc = QJsonDocument::fromJson("[" + s.mid(start, i - start) + "]");
+        return doc.array().at(0).toString();
     }
     void skip_value() {
         ws();
-        if (i >= s.size()) return;
-        if (s[i] == '"') {
-            string();
+        if (i >= n) return;
+        if (d[i] == '"') {
+            skip_string();
             return;
         }
         int depth = 0;
-        while (i < s.size()) {
-            const char c = s[i];
+        while (i < n) {
+            const char c = d[i];
             if (c == '"') {
-                string();
+                skip_string();
                 continue;
             }
             if (c == '{' || c == '[') ++depth;
@@ -53,19 +73,19 @@ struct Scan {
     template <typename F>
     void members(F on_member) {
         ws();
-        if (i >= s.size() || s[i] != '{') return;
+        if (i >= n || d[i] != '{') return;
         ++i;
         for (;;) {
             ws();
-            if (i >= s.size() || s[i] == '}') return;
-            if (s[i] == ',') {
+            if (i >= n || d[i] == '}') return;
+            if (d[i] == ',') {
                 ++i;
                 continue;
             }
-            if (s[i] != '"') return;
+            if (d[i] != '"') return;
             const QString key = string();
             ws();
-            if (i < s.size() && s[i] == ':') ++i;
+            if (i < n && d[i] == ':') ++i;
             ws();
             on_member(key);
         }
@@ -118,18 +138,20 @@ ApiResult ApiResult::from_response(int status, const QString& body, qint64 start
         if (errors.isObject()) {
             const QJsonObject eo = errors.toObject();
             // QJsonObject sorts its keys; the server's order comes from the raw text.
-            QStringList order = errors_key_order(body.toUtf8());
-            for (auto it = eo.begin(); it != eo.end(); ++it)
-                if (!order.contains(it.key())) order << it.key();
-            for (const QString& key : order) {
-                const QJsonValue v = eo.value(key);
-                QString text;
-                if (v.isArray() && !v.toArray().isEmpty())
-                    text = J::text(QJsonObject{{"v", v.toArray().at(0)}}, "v");
-                else
-                    text = J::text(QJsonObject{{"v", v}}, "v");
-                r.field_errors.append({key, text});
-            }
+            // Each field once (the raw text may repeat one), and only fields the object holds.
+            QSet<QString> listed;
+            listed.reserve(eo.size());
+            r.field_errors.reserve(eo.size());
+            auto add = [&](const QString& key) {
+                const auto it = eo.constFind(key);
+                if (it == eo.constEnd() || listed.contains(key)) return;
+                listed.insert(key);
+                const QJsonValue v = it.value();
+                const QJsonValue shown = v.isArray() && !v.toArray().isEmpty() ? v.toArray().at(0) : v;
+                r.field_errors.append({key, J::text(QJsonObject{{"v", shown}}, "v")});
+            };
+            for (const QString& key : errors_key_order(body.toUtf8())) add(key);
+            for (auto it = eo.constBegin(); it != eo.constEnd(); ++it) add(it.key());
         }
     }
 

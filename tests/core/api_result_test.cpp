@@ -70,6 +70,24 @@ TEST(ApiResult, FieldOrderSurvivesNestedValuesAndEscapes) {
     EXPECT_EQ(r.field_errors[2].first, "c");
 }
 
+TEST(ApiResult, AFieldListedTwiceGivesOneEntry) {
+    // JSON keeps the last of two equal keys; the entry is listed once, where the field first appeared.
+    const struct {
+        const char* what;
+        const char* body;
+        QList<QPair<QString, QString>> expected;
+    } cases[] = {
+        {"field twice", R"({"errors":{"a":["First."],"b":["Bee."],"a":["Second."]}})",
+         {{"a", "Second."}, {"b", "Bee."}}},
+        {"errors twice", R"({"errors":{"gone":["Old."]},"errors":{"kept":["New."]}})", {{"kept", "New."}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ApiResult r = ApiResult::from_response(422, QString::fromUtf8(c.body), 0, 0);
+        EXPECT_EQ(r.field_errors, c.expected);
+    }
+}
+
 TEST(ApiResult, BodyReaders) {
     const ApiResult empty = ApiResult::from_response(200, "", 0, 0);
     EXPECT_TRUE(empty.ok);
