@@ -87,7 +87,8 @@ QCoro::Task<ApiResult> Api::request(QString method, QString path, QJsonValue bod
                   : body.isArray() ? QJsonDocument(body.toArray()).toJson(QJsonDocument::Compact)
                                    : QJsonDocument(QJsonArray{body}).toJson(QJsonDocument::Compact).mid(1).chopped(1);
     }
-    if (auth && !token.isEmpty()) headers << QStringLiteral("Authorization: Bearer ") + token;
+    const QString sent_token = auth ? token : QString();
+    if (!sent_token.isEmpty()) headers << QStringLiteral("Authorization: Bearer ") + sent_token;
 
     QPointer<Api> self(this);
     const TransportOutcome out = co_await perform(url, headers, method, payload, config->timeout_seconds);
@@ -104,7 +105,10 @@ QCoro::Task<ApiResult> Api::request(QString method, QString path, QJsonValue bod
         result = ApiResult::from_response(out.status, QString::fromUtf8(out.body), out.started, out.finished);
     }
     // Raised before the caller sees the result, so the session is already cleared then.
-    if (result.kind == "unauthorized" && auth && !token.isEmpty()) emit unauthorized(result.message);
+    // A refusal of a token since replaced (signed out, or in as someone else)
+    // says nothing about the session now held.
+    if (result.kind == "unauthorized" && !sent_token.isEmpty() && token == sent_token)
+        emit unauthorized(result.message);
     co_return result;
 }
 

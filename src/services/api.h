@@ -55,6 +55,7 @@ public:
     HttpTransport* transport() const { return _transport; }
 
 signals:
+    // An authenticated request was refused while its token is still the one held.
     void unauthorized(const QString& message);
 
 private:

@@ -126,3 +126,25 @@ TEST_F(ApiTest, UnauthorizedIsRaisedOnlyForAuthenticatedRequestsWhileSignedIn) {
     ASSERT_TRUE(drive(std::move(again), *clock, 100));
     EXPECT_EQ(spy.count(), 1);  // signed out now: no second event
 }
+
+TEST_F(ApiTest, LateUnauthorizedToAnEarlierTokenRaisesNothing) {
+    QSignalSpy spy(api(), &Api::unauthorized);
+    api()->token = "tok-old";
+    auto stale = api()->get_json("/wallet/balance");
+    ScriptedExchange* sent_old = transport.last();
+    EXPECT_EQ(sent_old->header("Authorization"), "Bearer tok-old");
+    // Signed out and in again as someone else while the request ran.
+    api()->token = "tok-new";
+    sent_old->complete(401, "{}");
+    auto r = drive(std::move(stale), *clock, 100);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->kind, "unauthorized");  // the caller still learns its own request was refused
+    EXPECT_EQ(spy.count(), 0);
+    EXPECT_EQ(api()->token, "tok-new");
+
+    // A refusal of the token now held is raised as before.
+    auto current = api()->get_json("/wallet/balance");
+    transport.last()->complete(401, "{}");
+    ASSERT_TRUE(drive(std::move(current), *clock, 100));
+    EXPECT_EQ(spy.count(), 1);
+}
