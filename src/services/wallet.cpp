@@ -50,14 +50,20 @@ QString Wallet::key_file(const QString& kind) {
 }
 
 QCoro::Task<std::optional<ApiResult>> Wallet::refresh() {
-    if (_refreshing) co_return std::nullopt;
+    Api* api = Api::instance();
+    const QString token = api->token;
+    // A refresh still running for an earlier session does not hold up this one's.
+    if (_refreshing && _refresh_token == token) co_return std::nullopt;
     _refreshing = true;
+    _refresh_token = token;
     QPointer<Wallet> self(this);
     const QString path = QStringLiteral("/wallet/balance");
     const QueryMap no_query;
-    const ApiResult r = co_await Api::instance()->get_json(path, no_query, true);
+    const ApiResult r = co_await api->get_json(path, no_query, true);
     if (!self) co_return r;
-    _refreshing = false;
+    if (_refresh_token == token) _refreshing = false;
+    // The figures of a session that has ended since are not this one's.
+    if (api->token != token) co_return r;
     if (r.ok) {
         const QJsonObject reply = r.dict();
         const QString text = J::text(reply, QStringLiteral("disclaimer"));
@@ -74,12 +80,14 @@ void Wallet::set_balance(qint64 cents) {
 }
 
 QCoro::Task<QJsonObject> Wallet::refresh_free_points() {
+    Api* api = Api::instance();
+    const QString token = api->token;
     QPointer<Wallet> self(this);
     const QString path = QStringLiteral("/wallet/free-points");
     const QueryMap no_query;
-    const ApiResult r = co_await Api::instance()->get_json(path, no_query, true);
+    const ApiResult r = co_await api->get_json(path, no_query, true);
     if (!self) co_return QJsonObject();
-    if (r.ok) {
+    if (r.ok && api->token == token) {
         free_points = J::obj(r.dict(), QStringLiteral("data"));
         emit free_points_changed(free_points);
     }
@@ -118,12 +126,16 @@ QCoro::Task<ApiResult> Wallet::claim_free_points(QString kind) {
     if (daily) body_object.insert(QStringLiteral("kind"), DAILY);
     const QJsonValue body = body_object;
     const QString path = QStringLiteral("/wallet/free-points");
+    Api* api = Api::instance();
+    const QString token = api->token;
     QPointer<Wallet> self(this);
-    ApiResult r = co_await Api::instance()->post_json(path, body, true);
+    ApiResult r = co_await api->post_json(path, body, true);
     if (!self) co_return r;
 
     // Only an answer that settles the claim ends its key; a lost one keeps it for the retry.
     if (!r.outcome_unknown() && pending_key(path_of_key) == key) QFile::remove(path_of_key);
+    // Signed out while it ran: the credit is the earlier session's, not this one's to show.
+    if (api->token != token) co_return r;
 
     if (r.ok) {
         const QJsonObject data = J::obj(r.dict(), QStringLiteral("data"));

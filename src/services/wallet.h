@@ -36,7 +36,8 @@ public:
     // The free-points status; empty until loaded.
     QJsonObject free_points;
 
-    // No result (and nothing sent) while another refresh is in flight.
+    // No result (and nothing sent) while another refresh of the same session
+    // is in flight. Replies to a session that has ended change nothing.
     QCoro::Task<std::optional<ApiResult>> refresh();
     void set_balance(qint64 cents);
     // The status after the load; the previous one when it failed.
@@ -59,4 +60,6 @@ signals:
 
 private:
     bool _refreshing = false;
+    // The token the refresh in flight was sent with.
+    QString _refresh_token;
 };

@@ -252,3 +252,58 @@ TEST_F(WalletTest, ClaimIsNotSentWhenItsKeyCannotBeKept) {
     EXPECT_EQ(r->message, Wallet::KEY_NOT_SAVED);
     EXPECT_TRUE(transport.started.isEmpty());
 }
+
+TEST_F(WalletTest, RepliesToAnEndedSessionChangeNothing) {
+    QSignalSpy balance(wallet(), &Wallet::balance_changed);
+    QSignalSpy offers(wallet(), &Wallet::free_points_changed);
+    auto old_balance = wallet()->refresh();
+    ScriptedExchange* old_balance_request = transport.last();
+    auto old_offers = wallet()->refresh_free_points();
+    ScriptedExchange* old_offers_request = transport.last();
+
+    // Signed out (the router empties the wallet) and in again as someone else.
+    api()->token = "tok-next";
+    wallet()->reset();
+    auto next_balance = wallet()->refresh();
+    ASSERT_EQ(transport.started.size(), 3) << "the next account's refresh was dropped";
+    ScriptedExchange* next_request = transport.last();
+    EXPECT_EQ(next_request->header("Authorization"), "Bearer tok-next");
+
+    // The old answers arrive: the old figures must not show.
+    old_balance_request->complete(200, R"({"balance":"999.00","disclaimer":"Old notice."})");
+    old_offers_request->complete(200, QJsonDocument(QJsonObject{{"data", status}}).toJson());
+    ASSERT_TRUE(drive(std::move(old_balance), *clock, 100));
+    auto offers_seen = drive(std::move(old_offers), *clock, 100);
+    ASSERT_TRUE(offers_seen);
+    EXPECT_TRUE(offers_seen->isEmpty());
+    EXPECT_EQ(wallet()->balance_cents, -1);
+    EXPECT_EQ(wallet()->disclaimer, Wallet::DEFAULT_DISCLAIMER);
+    EXPECT_TRUE(wallet()->free_points.isEmpty());
+    EXPECT_TRUE(wallet()->refreshing());  // the next account's refresh is still out
+    EXPECT_EQ(balance.count(), 0);
+    EXPECT_EQ(offers.count(), 0);
+
+    next_request->complete(200, R"({"balance":"3.00"})");
+    auto r = drive(std::move(next_balance), *clock, 100);
+    ASSERT_TRUE(r && *r);
+    EXPECT_EQ(wallet()->balance_cents, 300);
+    EXPECT_FALSE(wallet()->refreshing());
+    EXPECT_EQ(balance.count(), 1);
+}
+
+TEST_F(WalletTest, AClaimAnsweredAfterSignOutShowsNothing) {
+    QSignalSpy balance(wallet(), &Wallet::balance_changed);
+    auto claim = wallet()->claim_free_points();
+    ScriptedExchange* sent = transport.last();
+    api()->token.clear();
+    wallet()->reset();
+    sent->complete(200, QJsonDocument(QJsonObject{{"data", QJsonObject{{"balance_after", "62.50"}}}}).toJson());
+    auto r = drive(std::move(claim), *clock, 100);
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(r->ok);
+    // Settled, so its key is done with; but the figures were the other session's.
+    EXPECT_FALSE(QFile::exists(Wallet::key_file("low_balance")));
+    EXPECT_EQ(wallet()->balance_cents, -1);
+    EXPECT_EQ(balance.count(), 0);
+    EXPECT_EQ(transport.started.size(), 1);  // no follow-up loads for a session that has ended
+}
