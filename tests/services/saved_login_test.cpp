@@ -31,14 +31,21 @@ protected:
     void save(const QString& username, const QString& password) {
         EXPECT_TRUE(drive_void(SavedLogin::save(username, password), *clock, STORE_WAIT_MS, true));
     }
-    void require_store() {
+};
+
+// Needs a real credential store; skipped where there is none. The skip sits
+// in SetUp: from a helper it would only leave the helper.
+class SavedLoginStoreTest : public SavedLoginTest {
+protected:
+    void SetUp() override {
+        SavedLoginTest::SetUp();
+        qunsetenv(Keychain::DISABLE_ENV);
         if (!Keychain::available())
             GTEST_SKIP() << "no credential store: run under dbus-run-session with gnome-keyring-daemon (tools/test)";
     }
 };
 
-TEST_F(SavedLoginTest, SealsTheLoginWithAKeyFromTheStore) {
-    require_store();
+TEST_F(SavedLoginStoreTest, SealsTheLoginWithAKeyFromTheStore) {
     SavedLogin::set_enabled(true);
     EXPECT_TRUE(SavedLogin::enabled());
     EXPECT_TRUE(read().isEmpty());  // nothing saved yet
@@ -66,8 +73,7 @@ TEST_F(SavedLoginTest, SealsTheLoginWithAKeyFromTheStore) {
     EXPECT_EQ(read().value("username").toString(), "ana");
 }
 
-TEST_F(SavedLoginTest, UnreadableRecordsReadAsEmpty) {
-    require_store();
+TEST_F(SavedLoginStoreTest, UnreadableRecordsReadAsEmpty) {
     SavedLogin::set_enabled(true);
     save("ana", "pw");
     const QString service = SavedLogin::KEYCHAIN_SERVICE;

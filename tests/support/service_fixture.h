@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/clock.h"
+#include "engine/keychain.h"
 #include "scripted_transport.h"
 #include "services/api.h"
 #include "services/services.h"
@@ -11,12 +12,18 @@
 #include <memory>
 
 // A manual clock, a fresh data folder and the services over a scripted transport.
+// The credential store answers over D-Bus, which the manual clock does not
+// wait for, so it counts as missing here; tests of the store switch it back on.
 class ServiceFixture : public ::testing::Test {
 protected:
-    void SetUp() override { make_services(); }
+    void SetUp() override {
+        qputenv(Keychain::DISABLE_ENV, "1");
+        make_services();
+    }
     void TearDown() override {
         services.reset();
         clock.reset();
+        qunsetenv(Keychain::DISABLE_ENV);
     }
 
     void make_services(BuildFeatures features = dev_features(), QStringList args = {}, QString environment = {}) {
