@@ -1,17 +1,22 @@
 #include "services/session.h"
 
 #include "core/j.h"
+#include "engine/clock.h"
 #include "engine/crypto.h"
 #include "engine/device.h"
 #include "engine/encrypted_file.h"
+#include "engine/keychain.h"
 #include "services/api.h"
 #include "services/app_config.h"
 #include "services/wallet.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QPointer>
+
+#include <algorithm>
 
 namespace {
 Session* g_session = nullptr;
@@ -45,17 +50,68 @@ QString Session::display_name() const {
 
 QString Session::file_path() const { return AppConfig::instance()->data_path(FILE_NAME); }
 
-QString Session::file_pass() const {
-    if (_pass.isEmpty()) {
+QString Session::key_name() const {
+    const QString folder = QDir(AppConfig::instance()->data_dir()).absolutePath();
+    return KEYCHAIN_KEY + '-' + Crypto::sha256_hex(folder.toUtf8()).left(16);
+}
+
+QString Session::device_pass() const {
+    if (_device_pass.isEmpty()) {
         AppConfig* config = AppConfig::instance();
         const QString label =
             config->environment_text(QStringLiteral("session"), QStringLiteral("pass_label"), DEFAULT_PASS_LABEL);
         const QString purpose =
             config->environment_text(QStringLiteral("session"), QStringLiteral("pass_purpose"), DEFAULT_PASS_PURPOSE);
         const QString device = Device::unique_id(config->data_path(DEVICE_ID_FILE));
-        _pass = Crypto::sha256_hex((label + ':' + device + ':' + purpose).toUtf8());
+        _device_pass = Crypto::sha256_hex((label + ':' + device + ':' + purpose).toUtf8());
     }
-    return _pass;
+    return _device_pass;
+}
+
+QCoro::Task<std::optional<QString>> Session::_file_key(bool create) {
+    // Copies: GCC 12 moves from a member named in co_return.
+    std::optional<QString> key = _key;
+    if (!_key.isEmpty()) co_return key;
+    if (!Keychain::available()) co_return device_pass();
+    QPointer<Session> self(this);
+    // One question to the store at a time, so two callers never make two keys.
+    while (_key_busy) {
+        co_await Clock::instance()->next_frame();
+        if (!self) co_return std::nullopt;
+    }
+    key = _key;
+    if (!_key.isEmpty()) co_return key;
+
+    _key_busy = true;
+    const QString service = KEYCHAIN_SERVICE;
+    const QString entry = key_name();
+    const Keychain::Reply found = co_await Keychain::read(service, entry);
+    if (!self) co_return std::nullopt;
+    key = std::nullopt;
+    if (found.ok() && !found.data.isEmpty()) {
+        _key = QString::fromLatin1(found.data);
+        key = _key;
+    } else if (found.status == Keychain::Status::UNAVAILABLE) {
+        // The store went away since it was asked for: as on a machine without one.
+        key = device_pass();
+    } else if (found.ok() || found.status == Keychain::Status::NOT_FOUND) {
+        // No key yet: made now when asked for, else there is none.
+        key = QString();
+        if (create) {
+            key = std::nullopt;
+            const QByteArray fresh = Crypto::random_bytes(KEY_BYTES).toHex();
+            if (fresh.size() == 2 * KEY_BYTES) {
+                const Keychain::Reply stored = co_await Keychain::write(service, entry, fresh);
+                if (!self) co_return std::nullopt;
+                if (stored.ok()) {
+                    _key = QString::fromLatin1(fresh);
+                    key = _key;
+                }
+            }
+        }
+    }
+    _key_busy = false;
+    co_return key;
 }
 
 QJsonObject Session::_user_of(const ApiResult& result) {
@@ -64,15 +120,22 @@ QJsonObject Session::_user_of(const ApiResult& result) {
     return data.isObject() ? data.toObject() : reply;
 }
 
-void Session::_write_file() {
-    QJsonObject doc{
+QCoro::Task<> Session::_write_file() {
+    Api* api = Api::instance();
+    const QString token = api->token;
+    QPointer<Session> self(this);
+    const std::optional<QString> pass = co_await _file_key(true);
+    if (!self || !pass || pass->isEmpty()) co_return;
+    // Signed out, or in as someone else, while the store answered.
+    if (token.isEmpty() || api->token != token) co_return;
+    const QJsonObject doc{
         {QStringLiteral("token"), Api::instance()->token},
         {QStringLiteral("user"), user},
         {QStringLiteral("expires_at"), expires_at},
         {QStringLiteral("base_url"), AppConfig::instance()->base_url()},
     };
     // A session that can't be kept lasts for this run only.
-    EncryptedFile::write(file_path(), QJsonDocument(doc).toJson(QJsonDocument::Compact), file_pass());
+    EncryptedFile::write(file_path(), QJsonDocument(doc).toJson(QJsonDocument::Compact), *pass);
 }
 
 void Session::_clear() {
@@ -112,8 +175,13 @@ QCoro::Task<QString> Session::sign_in(QString username, QString password) {
     }
 
     user = record;
-    expires_at = _now() + J::num(reply, QStringLiteral("expires_in"), DEFAULT_EXPIRES_IN) - EXPIRY_MARGIN;
-    _write_file();
+    const qint64 lifetime =
+        std::clamp(J::num(reply, QStringLiteral("expires_in"), DEFAULT_EXPIRES_IN), MIN_EXPIRES_IN, MAX_EXPIRES_IN);
+    expires_at = _now() + lifetime - EXPIRY_MARGIN;
+    co_await _write_file();
+    if (!self) co_return QString();
+    // Ended (a forced sign-out) while the key was fetched.
+    if (api->token != token) co_return SESSION_ENDED;
     emit signed_in();
     co_return QString();
 }
@@ -122,7 +190,20 @@ QCoro::Task<bool> Session::restore() {
     Api* api = Api::instance();
     if (!QFile::exists(file_path())) co_return false;
 
-    const std::optional<QByteArray> plain = EncryptedFile::read(file_path(), file_pass());
+    QPointer<Session> self(this);
+    const std::optional<QString> key = co_await _file_key(false);
+    if (!self) co_return false;
+    std::optional<QByteArray> plain;
+    if (key && !key->isEmpty()) plain = EncryptedFile::read(file_path(), *key);
+    // A file from before the store was used opens once with the device pass
+    // and is sealed again under the store's key below.
+    bool reseal = false;
+    if (!plain && key != device_pass()) {
+        plain = EncryptedFile::read(file_path(), device_pass());
+        reseal = plain.has_value();
+    }
+    // The store could not answer: the file may open next time, so keep it.
+    if (!plain && !key) co_return false;
     const QJsonDocument doc = plain ? QJsonDocument::fromJson(*plain) : QJsonDocument();
     const QJsonObject stored = doc.object();
     if (!doc.isObject() || J::text(stored, QStringLiteral("base_url")) != AppConfig::instance()->base_url() ||
@@ -139,7 +220,6 @@ QCoro::Task<bool> Session::restore() {
     user = J::obj(stored, QStringLiteral("user"));
     expires_at = J::num(stored, QStringLiteral("expires_at"));
 
-    QPointer<Session> self(this);
     const QString path = QStringLiteral("/me");
     const QueryMap no_query;
     const ApiResult r = co_await api->get_json(path, no_query, true);
@@ -150,12 +230,19 @@ QCoro::Task<bool> Session::restore() {
     const QJsonObject record = _user_of(r);
     if (r.ok && J::text(record, QStringLiteral("role")) == PLAYER_ROLE) {
         user = record;
-        _write_file();
-        co_return true;
+        co_await _write_file();
+        if (!self) co_return false;
+        co_return api->token == token;
     }
     if (r.outcome_unknown()) {
         // No verdict: open offline with the stored user until a request proves otherwise.
-        if (!user.isEmpty()) co_return true;
+        if (!user.isEmpty()) {
+            if (reseal) {
+                co_await _write_file();
+                if (!self) co_return false;
+            }
+            co_return api->token == token;
+        }
         // Without a user there is nothing to show; keep the file for the next start.
         api->token.clear();
         expires_at = 0;
@@ -176,7 +263,7 @@ QCoro::Task<> Session::refresh_user() {
     // A sign-out during the request must not bring the file back.
     if (token.isEmpty() || api->token != token) co_return;
     user = _user_of(r);
-    _write_file();
+    co_await _write_file();
 }
 
 QCoro::Task<QString> Session::sign_out(bool everywhere) {

@@ -6,12 +6,16 @@
 #include <QObject>
 #include <QString>
 
+#include <optional>
+
 #include <qcoro/qcorotask.h>
 
 // Whether a player is signed in: signs in, keeps the session in an encrypted
-// file across restarts, checks it with the server at start, signs out here or
-// everywhere, changes the password, and turns the server's "unauthorized"
-// answers into a sign-out. The bearer token itself lives in Api::token.
+// file across restarts (sealed with a random key kept in the system's
+// credential store, or with the device-derived pass where there is none),
+// checks it with the server at start, signs out here or everywhere, changes
+// the password, and turns the server's "unauthorized" answers into a
+// sign-out. The bearer token itself lives in Api::token.
 class Session : public QObject {
     Q_OBJECT
 public:
@@ -21,8 +25,16 @@ public:
     static inline const QString DEFAULT_PASS_LABEL = QStringLiteral("mirovel");
     static inline const QString DEFAULT_PASS_PURPOSE = QStringLiteral("session-file");
     static constexpr qint64 DEFAULT_EXPIRES_IN = 43200;
+    // What a sign-in reply's "expires_in" is held to: no session that has
+    // ended before it starts, none that outlives any sane token.
+    static constexpr qint64 MIN_EXPIRES_IN = 300;
+    static constexpr qint64 MAX_EXPIRES_IN = 30LL * 24 * 3600;
     // The session ends this much before the server would end it.
     static constexpr qint64 EXPIRY_MARGIN = 60;
+    // The session file's random key, in the system's credential store.
+    static inline const QString KEYCHAIN_SERVICE = QStringLiteral("mirovel");
+    static inline const QString KEYCHAIN_KEY = QStringLiteral("session_key");
+    static constexpr int KEY_BYTES = 32;
 
     static inline const QString UNEXPECTED_REPLY = QStringLiteral("Unexpected sign-in response.");
     static inline const QString NOT_A_PLAYER =
@@ -55,9 +67,13 @@ public:
     // cached figures are dropped with it.
     QCoro::Task<ApiResult> change_password(QString current, QString new_password, QString confirmation);
 
-    // The pass of the session file on this device.
-    QString file_pass() const;
+    // The pass derived from this device: the session file's pass where the
+    // system has no credential store, and that of files from before the store.
+    QString device_pass() const;
     QString file_path() const;
+    // The store's entry for this data folder, so two installations (or test
+    // runs) never share a key.
+    QString key_name() const;
 
 signals:
     void signed_in();
@@ -66,11 +82,18 @@ signals:
 private:
     void _on_unauthorized(const QString& message);
     void _clear();
-    void _write_file();
+    // Writes the session as it is now, unless it has ended while the key was fetched.
+    QCoro::Task<> _write_file();
+    // The session file's pass. nullopt when the store could not answer; empty
+    // when it holds no key and none was to be made.
+    QCoro::Task<std::optional<QString>> _file_key(bool create);
     static qint64 _now();
     static QJsonObject _user_of(const ApiResult& result);
 
-    mutable QString _pass;
+    mutable QString _device_pass;
+    // The store's key once read or made; kept for the run.
+    QString _key;
+    bool _key_busy = false;
     // While above 0, an "unauthorized" answer is the request's own business
     // (a staff token being thrown away, or a sign-out in progress).
     int _quiet = 0;

@@ -16,14 +16,15 @@ class SessionServerTest : public AccountServerTest {
 protected:
     QString file() const { return session()->file_path(); }
 
-    // Writes the session file as an earlier run would have.
+    // Writes the session file with the device pass, as a run without a
+    // credential store (or from before the store was used) would have.
     void store(const QString& token, const QJsonObject& user, qint64 expires_at, const QString& base_url = {}) {
         const QJsonObject doc{{"token", token},
                               {"user", user},
                               {"expires_at", expires_at},
                               {"base_url", base_url.isEmpty() ? config()->base_url() : base_url}};
         ASSERT_TRUE(EncryptedFile::write(file(), QJsonDocument(doc).toJson(QJsonDocument::Compact),
-                                         session()->file_pass()));
+                                         session()->device_pass()));
     }
     QJsonObject ana() const { return server->accounts().user_record(PLAYER); }
 
@@ -81,7 +82,7 @@ TEST_F(SessionServerTest, RestoreDecisionTable) {
              f.write("MVEF1\nnot really sealed");
          },
          false, false, false, ""},
-        {"not an object", [&] { ASSERT_TRUE(EncryptedFile::write(file(), "[1,2]", session()->file_pass())); }, false,
+        {"not an object", [&] { ASSERT_TRUE(EncryptedFile::write(file(), "[1,2]", session()->device_pass())); }, false,
          false, false, ""},
         {"other server", [&] { store(token, stored_user, later, "https://other.example"); }, false, false, false, ""},
         {"expired", [&] { store(token, stored_user, now_s() - 1); }, false, false, false, ""},

@@ -27,10 +27,11 @@ struct ScriptedReply {
 using ScriptedHandler = std::function<std::optional<ScriptedReply>(const ScriptedExchange&)>;
 
 // Drives a task on the manual clock, offering every exchange still open to
-// the handler once (the task's own, and any left open before it).
+// the handler once (the task's own, and any left open before it). With
+// events, the event loop runs between frames too (the credential store).
 template <typename T>
 std::optional<T> drive_answering(QCoro::Task<T>&& task, Clock& clock, ScriptedTransport& transport,
-                                 ScriptedHandler handler, qint64 max_ms = 60000) {
+                                 ScriptedHandler handler, qint64 max_ms = 60000, bool events = false) {
     auto out = std::make_shared<std::optional<T>>();
     QSet<ScriptedExchange*> offered;
     auto answer_open = [&]() {
@@ -45,7 +46,10 @@ std::optional<T> drive_answering(QCoro::Task<T>&& task, Clock& clock, ScriptedTr
     detail::store_result(std::move(task), out);
     for (qint64 t = 0; !out->has_value() && t <= max_ms; t += Clock::FRAME_MS) {
         answer_open();
-        clock.advance(Clock::FRAME_MS);
+        if (events)
+            clock.advance_with_events(Clock::FRAME_MS);
+        else
+            clock.advance(Clock::FRAME_MS);
     }
     return *out;
 }

@@ -2,6 +2,7 @@
 
 #include "core/j.h"
 #include "engine/encrypted_file.h"
+#include "engine/keychain.h"
 #include "services/wallet.h"
 
 #include <QDateTime>
@@ -36,7 +37,7 @@ protected:
         ASSERT_EQ(*r, "");
     }
     QJsonObject stored() const {
-        const auto plain = EncryptedFile::read(session()->file_path(), session()->file_pass());
+        const auto plain = EncryptedFile::read(session()->file_path(), session()->device_pass());
         return plain ? QJsonDocument::fromJson(*plain).object() : QJsonObject();
     }
 };
@@ -285,7 +286,7 @@ TEST_F(SessionTest, RefreshUserReplacesTheRecordButNeverRevivesASignedOutSession
 }
 
 TEST_F(SessionTest, FilePassFollowsTheEnvironmentAndTheDevice) {
-    const QString pass = session()->file_pass();
+    const QString pass = session()->device_pass();
     EXPECT_EQ(pass.size(), 64);
     EXPECT_EQ(pass, pass.toLower());
     sign_in();
@@ -297,7 +298,7 @@ TEST_F(SessionTest, FilePassFollowsTheEnvironmentAndTheDevice) {
     b.write("[client]\nid=\"android\"\n");
     b.close();
     make_services(dev_features(), {}, bare);
-    EXPECT_EQ(session()->file_pass(), pass);
+    EXPECT_EQ(session()->device_pass(), pass);
 
     // Another label makes another pass: the old file no longer opens.
     const QString env = dir.filePath("env.cfg");
@@ -306,11 +307,180 @@ TEST_F(SessionTest, FilePassFollowsTheEnvironmentAndTheDevice) {
     f.write("[session]\npass_label=\"other\"\npass_purpose=\"session-file\"\n");
     f.close();
     make_services(dev_features(), {}, env);
-    EXPECT_NE(session()->file_pass(), pass);
+    EXPECT_NE(session()->device_pass(), pass);
     auto r = drive_answering(session()->restore(), *clock, transport,
                              [](const ScriptedExchange&) { return ScriptedReply::json(200, {}); });
     ASSERT_TRUE(r);
     EXPECT_FALSE(*r);
     EXPECT_EQ(transport.started.size(), 1);  // only the sign-in: no /me for an unreadable file
+    EXPECT_FALSE(QFile::exists(session()->file_path()));
+}
+
+TEST_F(SessionTest, LateRefusalOfAnEarlierSessionLeavesTheNextPlayerSignedIn) {
+    sign_in();
+    auto stale = api()->get_json("/wallet/balance");
+    ScriptedExchange* old_request = transport.last();
+    // Signed out, and in again as Ben, while the old request waits for its answer.
+    auto hold_old = [](const ScriptedExchange& ex, ScriptedReply reply) -> std::optional<ScriptedReply> {
+        if (path_of(ex) == "/wallet/balance") return std::nullopt;
+        return reply;
+    };
+    auto out_first = drive_answering(session()->sign_out(), *clock, transport, [&](const ScriptedExchange& ex) {
+        return hold_old(ex, ScriptedReply::json(200, {}));
+    });
+    ASSERT_TRUE(out_first);
+    QJsonObject ben = user_record();
+    ben.insert("username", "ben");
+    const QJsonObject ben_reply{{"token", "tok-2"}, {"user", ben}};
+    auto in = drive_answering(session()->sign_in("ben", "pw"), *clock, transport, [&](const ScriptedExchange& ex) {
+        return hold_old(ex, ScriptedReply::json(200, ben_reply));
+    });
+    ASSERT_TRUE(in);
+    ASSERT_EQ(*in, "");
+
+    QSignalSpy out(session(), &Session::signed_out);
+    old_request->complete(401, "{}");
+    auto r = drive(std::move(stale), *clock, 100);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->kind, "unauthorized");
+    EXPECT_EQ(out.count(), 0);
+    EXPECT_EQ(api()->token, "tok-2");
+    EXPECT_TRUE(session()->is_signed_in());
+    EXPECT_EQ(session()->username(), "ben");
+    EXPECT_EQ(stored().value("token").toString(), "tok-2");
+}
+
+TEST_F(SessionTest, ExpiresInIsHeldToASaneRange) {
+    const struct {
+        const char* what;
+        QJsonValue expires_in;
+        qint64 lifetime;
+    } cases[] = {
+        {"zero", 0, Session::MIN_EXPIRES_IN},
+        {"negative", -86400, Session::MIN_EXPIRES_IN},
+        {"most negative", "-9223372036854775808", Session::MIN_EXPIRES_IN},
+        {"below the floor", 30, Session::MIN_EXPIRES_IN},
+        {"a week", 604800, 604800},
+        {"largest whole number", "9223372036854775807", Session::MAX_EXPIRES_IN},
+        {"beyond whole numbers", 1e300, Session::DEFAULT_EXPIRES_IN},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QJsonObject reply = login_reply();
+        reply.insert("expires_in", c.expires_in);
+        auto r = drive_answering(session()->sign_in("ana", "pw"), *clock, transport,
+                                 [&](const ScriptedExchange&) { return ScriptedReply::json(200, reply); });
+        ASSERT_TRUE(r);
+        EXPECT_EQ(*r, "");
+        EXPECT_NEAR(double(session()->expires_at), double(now_s() + c.lifetime - Session::EXPIRY_MARGIN), 2.0);
+        EXPECT_TRUE(session()->is_signed_in());
+        EXPECT_EQ(J::num(stored(), "expires_at"), session()->expires_at);
+    }
+}
+
+// The session file under a key from a real credential store; skipped where there is none.
+class SessionStoreTest : public SessionTest {
+protected:
+    static constexpr qint64 STORE_WAIT_MS = 30000;
+
+    void SetUp() override {
+        SessionTest::SetUp();
+        qunsetenv(Keychain::DISABLE_ENV);
+        if (!Keychain::available())
+            GTEST_SKIP() << "no credential store: run under dbus-run-session with gnome-keyring-daemon (tools/test)";
+    }
+    void TearDown() override {
+        if (Keychain::available()) forget_key();
+        SessionTest::TearDown();
+    }
+
+    template <typename T>
+    std::optional<T> answer(QCoro::Task<T>&& task, ScriptedHandler handler) {
+        return drive_answering(std::move(task), *clock, transport, std::move(handler), STORE_WAIT_MS, true);
+    }
+    static std::optional<ScriptedReply> me_ok(const ScriptedExchange&) {
+        return ScriptedReply::json(200, {{"data", user_record()}});
+    }
+    // The key the store holds for this data folder; empty when none.
+    QString store_key() {
+        const QString service = Session::KEYCHAIN_SERVICE;
+        const QString entry = session()->key_name();
+        auto r = drive(Keychain::read(service, entry), *clock, STORE_WAIT_MS, true);
+        EXPECT_TRUE(r);
+        return r && r->ok() ? QString::fromLatin1(r->data) : QString();
+    }
+    void forget_key() {
+        const QString service = Session::KEYCHAIN_SERVICE;
+        const QString entry = session()->key_name();
+        drive(Keychain::remove(service, entry), *clock, STORE_WAIT_MS, true);
+    }
+    // A session file as a run before the store was used wrote it.
+    void write_session(const QString& pass) {
+        const QJsonObject doc{{"token", "tok-1"},
+                              {"user", user_record()},
+                              {"expires_at", now_s() + 3600},
+                              {"base_url", config()->base_url()}};
+        const QByteArray plain = QJsonDocument(doc).toJson(QJsonDocument::Compact);
+        ASSERT_TRUE(EncryptedFile::write(session()->file_path(), plain, pass));
+    }
+    QJsonObject opened_with(const QString& pass) const {
+        const auto plain = EncryptedFile::read(session()->file_path(), pass);
+        return plain ? QJsonDocument::fromJson(*plain).object() : QJsonObject();
+    }
+};
+
+TEST_F(SessionStoreTest, SignInSealsTheFileWithARandomKeyFromTheStore) {
+    auto r = answer(session()->sign_in("ana", "pw"),
+                    [](const ScriptedExchange&) { return ScriptedReply::json(200, login_reply()); });
+    ASSERT_TRUE(r);
+    ASSERT_EQ(*r, "");
+    const QString key = store_key();
+    EXPECT_EQ(key.size(), 2 * Session::KEY_BYTES);
+    EXPECT_NE(key, session()->device_pass());
+    EXPECT_EQ(opened_with(key).value("token").toString(), "tok-1");
+    // What anyone on the machine can derive no longer opens it.
+    EXPECT_TRUE(opened_with(session()->device_pass()).isEmpty());
+
+    // A restart opens it with the same key.
+    make_services();
+    auto restored = answer(session()->restore(), me_ok);
+    ASSERT_TRUE(restored);
+    EXPECT_TRUE(*restored);
+    EXPECT_EQ(api()->token, "tok-1");
+    EXPECT_EQ(store_key(), key);
+    EXPECT_EQ(opened_with(key).value("token").toString(), "tok-1");
+}
+
+TEST_F(SessionStoreTest, AFileFromBeforeTheStoreOpensOnceAndIsSealedAgain) {
+    const struct {
+        const char* what;
+        ScriptedReply me;
+    } cases[] = {
+        {"checked", ScriptedReply::json(200, {{"data", user_record()}})},
+        {"offline", ScriptedReply::failure(HttpResult::CANT_CONNECT)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        forget_key();
+        make_services();
+        write_session(session()->device_pass());
+        auto restored = answer(session()->restore(), [&](const ScriptedExchange&) { return c.me; });
+        ASSERT_TRUE(restored);
+        EXPECT_TRUE(*restored);
+        EXPECT_EQ(api()->token, "tok-1");
+        const QString key = store_key();
+        ASSERT_FALSE(key.isEmpty());
+        EXPECT_EQ(opened_with(key).value("token").toString(), "tok-1");
+        EXPECT_TRUE(opened_with(session()->device_pass()).isEmpty());
+    }
+
+    // Sealed under neither: deleted without asking the server.
+    const int sent = int(transport.started.size());
+    make_services();
+    write_session("some other pass");
+    auto restored = answer(session()->restore(), me_ok);
+    ASSERT_TRUE(restored);
+    EXPECT_FALSE(*restored);
+    EXPECT_EQ(transport.started.size(), sent);
     EXPECT_FALSE(QFile::exists(session()->file_path()));
 }
