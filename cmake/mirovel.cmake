@@ -21,9 +21,15 @@ function(mirovel_test name)
   # property does not survive gtest discovery as a list.
   target_compile_definitions(${name} PRIVATE MIROVEL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   # Each test case is its own CTest test so ctest -j spreads them over the cores.
+  # Tests that read files of the checkout find it through MIROVEL_SOURCE_DIR.
+  # An empty property value is dropped on the way, so labels go only when set.
+  set(_props ENVIRONMENT "MIROVEL_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  if(T_LABELS)
+    list(APPEND _props LABELS "${T_LABELS}")
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${T_LABELS}")
+    PROPERTIES ${_props})
 endfunction()
 
 # Compile definitions of one build: the version text, the debug-build flag
