@@ -16,6 +16,71 @@
 
 namespace {
 const QString NUMBER_PREFIX = QStringLiteral("number:");
+const QString CORRUPT_SUFFIX = QStringLiteral(".corrupt");
+// Earlier damaged copies are never overwritten, up to this many.
+constexpr int MAX_ASIDE_COPIES = 100;
+
+// The end of the JSON string that starts at `i` (one past its closing
+// quote), or -1 when it does not end.
+qsizetype string_end(const QByteArray& d, qsizetype i) {
+    for (qsizetype j = i + 1; j < d.size(); ++j) {
+        if (d[j] == '\\') ++j;
+        else if (d[j] == '"') return j + 1;
+    }
+    return -1;
+}
+
+// One past the '}' that closes the object opening at `i`, or -1.
+qsizetype object_end(const QByteArray& d, qsizetype i) {
+    int depth = 0;
+    for (qsizetype j = i; j < d.size(); ++j) {
+        const char c = d[j];
+        if (c == '"') {
+            j = string_end(d, j);
+            if (j < 0) return -1;
+            --j;
+        } else if (c == '{' || c == '[') {
+            ++depth;
+        } else if (c == '}' || c == ']') {
+            if (--depth == 0) return j + 1;
+        }
+    }
+    return -1;
+}
+
+qsizetype skip_space(const QByteArray& d, qsizetype i) {
+    while (i < d.size() && (d[i] == ' ' || d[i] == '\n' || d[i] == '\r' || d[i] == '\t')) ++i;
+    return i;
+}
+
+// The entries of a ledger text that does not parse as a whole: every
+// `"name": {...}` that parses on its own and names itself in its "key".
+// A damaged stretch costs the entries it touches, not those after it.
+QList<QPair<QString, QJsonObject>> salvage_entries(const QByteArray& d) {
+    QList<QPair<QString, QJsonObject>> out;
+    qsizetype i = d.indexOf('"');
+    while (i >= 0 && i < d.size()) {
+        const qsizetype name_end = string_end(d, i);
+        const qsizetype colon = name_end < 0 ? -1 : skip_space(d, name_end);
+        if (colon >= 0 && colon < d.size() && d[colon] == ':') {
+            const qsizetype open = skip_space(d, colon + 1);
+            const qsizetype close = open < d.size() && d[open] == '{' ? object_end(d, open) : -1;
+            if (close > 0) {
+                const QByteArray member = '{' + d.mid(i, name_end - i) + ':' + d.mid(open, close - open) + '}';
+                const QJsonObject one = QJsonDocument::fromJson(member).object();
+                if (one.size() == 1) {
+                    const QString name = one.begin().key();
+                    const QJsonObject o = one.begin().value().toObject();
+                    // Scanning goes on inside it: a lost brace may have drawn the
+                    // next entry into this one.
+                    if (o.value(QStringLiteral("key")) == QJsonValue(name)) out.append({name, o});
+                }
+            }
+        }
+        i = d.indexOf('"', i + 1);
+    }
+    return out;
+}
 
 QString server_spot(const QJsonObject& bet) {
     const QJsonValue v = bet.value(QStringLiteral("spot"));
@@ -57,13 +122,36 @@ LedgerEntry BetLedger::add_intent(const QString& game, const QString& round_uuid
 }
 
 bool BetLedger::apply_server_bet(const QJsonObject& bet, const QString& game_slug) {
+    const Merge m = _merge(bet, game_slug);
+    if (m.file_changed) save();
+    if (m.entry_changed) emit changed();
+    return m.merged;
+}
+
+int BetLedger::apply_server_bets(const QJsonArray& rows, const QString& game_slug) {
+    int merged = 0;
+    bool entry_changed = false, file_changed = false;
+    for (const QJsonValue& row : rows) {
+        const Merge m = _merge(row.toObject(), game_slug);
+        merged += m.merged;
+        entry_changed |= m.entry_changed;
+        file_changed |= m.file_changed;
+    }
+    if (file_changed) save();
+    if (entry_changed) emit changed();
+    return merged;
+}
+
+BetLedger::Merge BetLedger::_merge(const QJsonObject& bet, const QString& game_slug) {
     const QString key = J::text(bet, QStringLiteral("idempotency_key"));
-    if (key.isEmpty()) return false;
+    if (key.isEmpty()) return {};
     const QJsonValue round_v = bet.value(QStringLiteral("round"));
     const QJsonObject round = round_v.toObject();
 
     auto it = _entries.find(key);
-    if (it == _entries.end()) {
+    const bool is_new = it == _entries.end();
+    LedgerEntry before;
+    if (is_new) {
         LedgerEntry e;
         e.key = key;
         e.game = J::text(J::obj(bet, QStringLiteral("game")), QStringLiteral("slug"));
@@ -72,6 +160,8 @@ bool BetLedger::apply_server_bet(const QJsonObject& bet, const QString& game_slu
         e.spot = server_spot(bet);
         e.state = LedgerEntry::ACCEPTED;
         it = _entries.insert(key, e);
+    } else {
+        before = *it;
     }
     LedgerEntry& e = *it;
     if (round_v.isObject() && round.contains(QStringLiteral("round_number")))
@@ -95,8 +185,13 @@ bool BetLedger::apply_server_bet(const QJsonObject& bet, const QString& game_slu
     }
     // The server knows the bet: it is never sent again.
     e.payload = QJsonObject();
-    _changed();
-    return true;
+
+    Merge m;
+    m.merged = true;
+    m.entry_changed = is_new || e != before;
+    // Final entries are not in the file: a change among them leaves it as it is.
+    m.file_changed = m.entry_changed && (!e.is_final() || (!is_new && !before.is_final()));
+    return m;
 }
 
 void BetLedger::mark_rejected(const QString& key, const QString& message) {
@@ -191,6 +286,7 @@ bool BetLedger::save() {
         const QByteArray data = to_file_data();
         ok = file.write(data) == data.size() && file.commit();
     }
+    ++_write_count;
     if (!ok) file.cancelWriting();
     _last_save_ok = ok;
     return ok;
@@ -202,17 +298,51 @@ void BetLedger::_changed() {
 }
 
 void BetLedger::_load() {
+    // Nothing there (a folder in the way is a write failure, not a file).
+    if (!QFileInfo(_save_path).isFile()) return;
     QFile file(_save_path);
-    if (!file.open(QIODevice::ReadOnly)) return;
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll());
-    if (!doc.isObject()) return;
-    const QJsonObject root = doc.object();
-    for (auto it = root.begin(); it != root.end(); ++it) {
-        if (!it.value().isObject()) continue;
-        const QJsonObject o = it.value().toObject();
-        if (!o.contains(QStringLiteral("key"))) continue;
+    QByteArray data;
+    bool readable = file.open(QIODevice::ReadOnly);
+    if (readable) {
+        data = file.readAll();
+        readable = file.error() == QFileDevice::NoError;
+        file.close();
+    }
+    const QJsonDocument doc = QJsonDocument::fromJson(data);
+    if (readable && doc.isObject()) {
+        const QJsonObject root = doc.object();
+        for (auto it = root.begin(); it != root.end(); ++it) {
+            if (!it.value().isObject()) continue;
+            const QJsonObject o = it.value().toObject();
+            if (!o.contains(QStringLiteral("key"))) continue;
+            LedgerEntry e = LedgerEntry::from_json(o);
+            e.key = it.key();
+            _entries.insert(e.key, e);
+        }
+        return;
+    }
+    // Damaged: the next write would replace it, and with it any bet whose
+    // fate is still open. Take what can be read and keep the rest aside.
+    for (const auto& [key, o] : salvage_entries(data)) {
         LedgerEntry e = LedgerEntry::from_json(o);
-        e.key = it.key();
+        e.key = key;
         _entries.insert(e.key, e);
+    }
+    _keep_aside(int(_entries.size()));
+    if (!_entries.isEmpty()) save();
+}
+
+void BetLedger::_keep_aside(int recovered) {
+    QString aside;
+    for (int i = 0; i < MAX_ASIDE_COPIES && aside.isEmpty(); ++i) {
+        const QString name = _save_path + CORRUPT_SUFFIX + (i == 0 ? QString() : QStringLiteral(".%1").arg(i));
+        if (!QFileInfo::exists(name) && QFile::rename(_save_path, name)) aside = name;
+    }
+    if (aside.isEmpty()) {
+        qWarning("[ledger] %s is damaged and could not be kept aside; %d bets recovered", qPrintable(_save_path),
+                 recovered);
+    } else {
+        qWarning("[ledger] %s is damaged; kept as %s, %d bets recovered", qPrintable(_save_path), qPrintable(aside),
+                 recovered);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "core/ledger_entry.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
@@ -42,7 +43,11 @@ public:
                            const QJsonObject& payload);
     LedgerEntry get_entry(const QString& key) const { return _entries.value(key); }
     bool has_entry(const QString& key) const { return _entries.contains(key); }
+    // Writes the file only when the merge changed what it holds.
     bool apply_server_bet(const QJsonObject& bet, const QString& game_slug = QString());
+    // Merges a whole listing with at most one write and one `changed`;
+    // returns how many rows carried a key.
+    int apply_server_bets(const QJsonArray& rows, const QString& game_slug = QString());
     void mark_rejected(const QString& key, const QString& message);
     void mark_unknown(const QString& key, const QString& message = CONNECTION_LOST_MESSAGE);
 
@@ -62,6 +67,8 @@ public:
     bool save();
     // The file's text as it would be written.
     QByteArray to_file_data() const;
+    // How many times this ledger has written its file.
+    int write_count() const { return _write_count; }
 
     // Unix seconds; the wall clock unless a test sets another source.
     void set_time_source(std::function<qint64()> now_s) { _now_s = std::move(now_s); }
@@ -71,11 +78,20 @@ signals:
     void changed();
 
 private:
+    struct Merge {
+        bool merged = false;  // the record had a key
+        bool entry_changed = false;
+        bool file_changed = false;
+    };
+    Merge _merge(const QJsonObject& bet, const QString& game_slug);
     void _load();
+    void _keep_aside(int recovered);
+    void _keep_aside(const QByteArray& data, int recovered);
     void _changed();
 
     QString _save_path;
     QMap<QString, LedgerEntry> _entries;
     bool _last_save_ok = true;
+    int _write_count = 0;
     std::function<qint64()> _now_s;
 };

@@ -38,6 +38,8 @@ struct LedgerEntry {
 
     static bool is_final_state(const QString& state);
 
+    bool operator==(const LedgerEntry&) const = default;
+
     QJsonObject to_json() const;
     // Lenient: texts and numbers of the wrong type read as empty and 0.
     static LedgerEntry from_json(const QJsonObject& o);

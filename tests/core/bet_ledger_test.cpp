@@ -20,6 +20,21 @@ QJsonObject payload(const QString& key, const QString& round = "r1") {
 
 QJsonObject server_bet(const char* json) { return QJsonDocument::fromJson(json).object(); }
 
+// Collects what is logged while it lives.
+struct LogCapture {
+    LogCapture() : previous(qInstallMessageHandler(&LogCapture::keep)) { current = this; }
+    ~LogCapture() {
+        qInstallMessageHandler(previous);
+        current = nullptr;
+    }
+    static void keep(QtMsgType, const QMessageLogContext&, const QString& message) {
+        if (current) current->lines.append(message);
+    }
+    static inline LogCapture* current = nullptr;
+    QStringList lines;
+    QtMessageHandler previous;
+};
+
 class LedgerTest : public ::testing::Test {
 protected:
     void SetUp() override { ledger = open(); }
@@ -149,7 +164,7 @@ TEST_F(LedgerTest, DamagedFilesLoadWhatTheyCan) {
     const Case cases[] = {
         {"", 0},
         {"[1,2]", 0},
-        {"{\"a\": {\"key\": \"a\", \"cents\": \"12\"}", 0},  // cut short
+        {"{\"a\": {\"key\": \"a\", \"cents\": \"12\"}", 1},  // cut short: its whole entry is kept
         {R"({"a": {"key": "a", "state": "unknown", "cents": 12.7, "payout_cents": "x"},
              "b": 5, "c": {"state": "sending"}})", 1},
     };
@@ -165,6 +180,116 @@ TEST_F(LedgerTest, DamagedFilesLoadWhatTheyCan) {
     EXPECT_EQ(l->get_entry("a").cents, 12);
     EXPECT_EQ(l->get_entry("a").payout_cents, 0);
     EXPECT_TRUE(l->get_entry("missing").is_empty());
+}
+
+TEST_F(LedgerTest, AListingIsOneWriteAndNothingChangedIsNone) {
+    for (const char* key : {"k1", "k2", "k3"}) ledger->add_intent("g", "r1", "1", 1000, payload(key));
+    auto row = [](const QString& key, const QString& status, const QString& extra = QString()) {
+        return server_bet(QStringLiteral(R"({"idempotency_key": "%1", "uuid": "b-%1", "status": "%2",
+            "total_stake": "10.00", "round": {"uuid": "r1", "round_number": 4}%3})")
+                              .arg(key, status, extra)
+                              .toUtf8()
+                              .constData());
+    };
+    const QJsonArray listing{row("k1", "pending"), row("k2", "pending"), row("k3", "pending"),
+                             row("srv", "lost"), QJsonObject{{"uuid", "no key"}}};
+    int writes = ledger->write_count();
+    changes = 0;
+    EXPECT_EQ(ledger->apply_server_bets(listing, "g"), 4);
+    EXPECT_EQ(ledger->write_count(), writes + 1);
+    EXPECT_EQ(changes, 1);
+    for (const char* key : {"k1", "k2", "k3"}) {
+        EXPECT_EQ(file()[key].toObject()["state"], "accepted") << key;
+        EXPECT_TRUE(file()[key].toObject()["payload"].toObject().isEmpty()) << key;
+    }
+    EXPECT_EQ(ledger->get_entry("srv").state, "lost");
+
+    // The same listing again, as a row or a whole: nothing to write, nothing to tell.
+    writes = ledger->write_count();
+    EXPECT_EQ(ledger->apply_server_bets(listing, "g"), 4);
+    EXPECT_TRUE(ledger->apply_server_bet(listing[1].toObject(), "g"));
+    EXPECT_EQ(ledger->write_count(), writes);
+    EXPECT_EQ(changes, 1);
+
+    // A change among settled bets only, which the file does not hold.
+    EXPECT_TRUE(ledger->apply_server_bet(row("srv", "lost", R"(, "settlement": {"payout": "0.00"})"), "g"));
+    EXPECT_EQ(ledger->write_count(), writes);
+    EXPECT_EQ(changes, 2);
+
+    // Settling one bet takes it out of the file: one write.
+    EXPECT_EQ(ledger->apply_server_bets(QJsonArray{row("k1", "won"), row("k2", "pending")}, "g"), 2);
+    EXPECT_EQ(ledger->write_count(), writes + 1);
+    EXPECT_FALSE(file().contains("k1"));
+    EXPECT_TRUE(file().contains("k2"));
+    EXPECT_EQ(changes, 3);
+}
+
+TEST_F(LedgerTest, ADamagedFileIsKeptAsideAndItsWholeEntriesRecovered) {
+    LogCapture capture;
+    const QStringList& log = capture.lines;
+
+    for (const char* key : {"k1", "k2", "k3"}) ledger->add_intent("g", "r1", "1", 1000, payload(key));
+    ledger->mark_unknown("k2");
+    QFile f(path());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray whole = f.readAll();
+    f.close();
+    const qsizetype at2 = whole.indexOf("\"k2\":{"), at3 = whole.indexOf("\"k3\":{");
+    ASSERT_TRUE(at2 > 0 && at3 > at2);
+
+    auto write_raw = [&](const QByteArray& data) {
+        QFile out(path());
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(data);
+    };
+    auto keys = [](const BetLedger& l) {
+        QStringList k;
+        for (const LedgerEntry& e : l.all_entries()) k.append(e.key);
+        k.sort();
+        return k;
+    };
+    auto aside = [&](const QString& suffix) {
+        QFile a(path() + suffix);
+        return a.open(QIODevice::ReadOnly) ? a.readAll() : QByteArray();
+    };
+
+    // Cut short in the middle of the last entry.
+    const QByteArray cut = whole.left(at3 + 20);
+    write_raw(cut);
+    auto l = open();
+    EXPECT_EQ(keys(*l), QStringList({"k1", "k2"}));
+    EXPECT_EQ(l->get_entry("k2").state, "unknown");
+    EXPECT_EQ(l->get_entry("k2").payload, payload("k2"));
+    EXPECT_EQ(aside(".corrupt"), cut);
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log[0].contains("bets_spin_wheel_12.json.corrupt")) << log[0].toStdString();
+    EXPECT_TRUE(log[0].contains("2 bets recovered")) << log[0].toStdString();
+    // What was recovered is on disk again, as a whole file.
+    EXPECT_EQ(QJsonObject(file()).keys(), QStringList({"k1", "k2"}));
+
+    // Damage inside the middle entry: the ones around it survive, and the
+    // earlier copy kept aside is not overwritten.
+    QByteArray holed = whole;
+    holed.replace(at2 + 12, 6, QByteArray(6, '\0'));
+    write_raw(holed);
+    l = open();
+    EXPECT_EQ(keys(*l), QStringList({"k1", "k3"}));
+    EXPECT_EQ(aside(".corrupt"), cut);
+    EXPECT_EQ(aside(".corrupt.1"), holed);
+
+    // Not an object at all: nothing to recover, still kept.
+    write_raw("[1,2]");
+    l = open();
+    EXPECT_EQ(l->size(), 0);
+    EXPECT_EQ(aside(".corrupt.2"), "[1,2]");
+    EXPECT_EQ(log.size(), 3);
+
+    // A sound file is read as it is, and nothing is set aside.
+    write_raw(whole);
+    l = open();
+    EXPECT_EQ(keys(*l), QStringList({"k1", "k2", "k3"}));
+    EXPECT_FALSE(QFile::exists(path() + ".corrupt.3"));
+    EXPECT_EQ(log.size(), 3);
 }
 
 TEST_F(LedgerTest, ExpiresUnknownOlderThanADay) {

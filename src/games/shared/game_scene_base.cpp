@@ -593,13 +593,13 @@ QCoro::Task<ApiResult> GameSceneBase::_player_bets(QString round_uuid) {
 }
 
 int GameSceneBase::_merge_bets(const ApiResult& reply, const QString& key) {
-    int found = 0;
     const QJsonArray rows = reply.rows();
-    for (const QJsonValue& v : rows) {
-        const QJsonObject bet = v.toObject();
-        if (!ledger->apply_server_bet(bet, slug)) continue;
-        if (!key.isEmpty() && J::text(bet, QStringLiteral("idempotency_key")) == key) ++found;
-    }
+    // One merge, one write of the ledger file, however long the listing.
+    ledger->apply_server_bets(rows, slug);
+    int found = 0;
+    if (!key.isEmpty())
+        for (const QJsonValue& v : rows)
+            if (J::text(v.toObject(), QStringLiteral("idempotency_key")) == key) ++found;
     return found;
 }
 
