@@ -108,7 +108,8 @@ void GameSceneBase::ready() {
     } else {
         ledger = std::make_unique<BetLedger>(config->data_path(file_name));
     }
-    ledger->expire_unknown();
+    // Old unclear bets are written off by reconciliation, once the server
+    // has been asked about them.
     ledger->prune();
 
     connect(ledger.get(), &BetLedger::changed, this, [this]() { _on_ledger_changed(); });
@@ -704,6 +705,11 @@ QCoro::Task<> GameSceneBase::_reconcile_pass() {
         if (_send_generation.value(seen.key) != candidates.value(seen.key)) continue;
         const LedgerEntry e = ledger->get_entry(seen.key);
         if (!e.is_unknown()) continue;
+        if (!e.round_uuid.isEmpty() && ledger->now_s() - e.sent_at > BetLedger::UNKNOWN_MAX_AGE_S) {
+            // Its round's listing, just merged, did not hold it.
+            ledger->mark_rejected(e.key, BetLedger::NOT_CONFIRMED_MESSAGE);
+            continue;
+        }
         const bool current = !round.is_empty() && e.round_uuid == round.uuid;
         if (current) {
             if (!accepts_bets() || e.payload.isEmpty()) continue;

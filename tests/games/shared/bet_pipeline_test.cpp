@@ -2,6 +2,7 @@
 
 #include "ui/components/modal.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QLabel>
 
@@ -28,8 +29,9 @@ protected:
 
     // Writes a ledger file as an earlier run of the app left it.
     void left_from_last_run(const QString& key, const QString& round_uuid, const QString& state,
-                            const QString& selection = "3") {
+                            const QString& selection = "3", qint64 age_s = 0) {
         BetLedger file(config()->data_path(BetLedger::file_name_for(SLUG)));
+        if (age_s > 0) file.set_time_source([age_s] { return QDateTime::currentSecsSinceEpoch() - age_s; });
         const QJsonObject payload{{"round_uuid", round_uuid}, {"bet_type", "number"}, {"selection", selection},
                                   {"amount", "10.00"}, {"idempotency_key", key}};
         file.add_intent(SLUG, round_uuid, selection, 1000, payload);
@@ -297,6 +299,37 @@ TEST_F(BetPipelineTest, ReconcilingBetsLeftByAnEarlierRun) {
     EXPECT_EQ(screen->ledger->get_entry("sw-this-round-002").state, "accepted");
     EXPECT_EQ(posts_for("sw-this-round-002"), 0);
     EXPECT_EQ(debits, 2);
+}
+
+TEST_F(BetPipelineTest, UnclearBetsOlderThanADayAreAskedAboutBeforeTheyAreWrittenOff) {
+    constexpr qint64 TWO_DAYS_S = 2 * 86400;
+    // The server took this one; the app never heard back.
+    left_from_last_run("sw-old-placed-001", "r0", "unknown", "3", TWO_DAYS_S);
+    place(QJsonObject{{"round_uuid", "r0"}, {"selection", "3"}, {"amount", "10.00"},
+                      {"idempotency_key", "sw-old-placed-001"}});
+    // This one never reached it.
+    left_from_last_run("sw-old-missing-1", "r0", "sending", "5", TWO_DAYS_S);
+
+    // While the server cannot be asked, neither is decided.
+    bool listing_down = true;
+    override_reply = [&](const SeenRequest& r) -> std::optional<ScriptedReply> {
+        if (listing_down && r.path == "/player/bets") return ScriptedReply{503, QJsonObject{{"message", "Down."}}};
+        return as_usual();
+    };
+    open(false);
+    run(3000);
+    EXPECT_EQ(screen->ledger->get_entry("sw-old-placed-001").state, "unknown");
+    EXPECT_EQ(screen->ledger->get_entry("sw-old-missing-1").state, "sending");
+
+    listing_down = false;
+    run(6000);
+    EXPECT_EQ(screen->ledger->get_entry("sw-old-placed-001").state, "accepted");
+    EXPECT_EQ(screen->ledger->get_entry("sw-old-placed-001").bet_uuid, "bet-sw-old-placed-001");
+    const LedgerEntry missing = screen->ledger->get_entry("sw-old-missing-1");
+    EXPECT_EQ(missing.state, "rejected");
+    EXPECT_EQ(missing.message, BetLedger::NOT_CONFIRMED_MESSAGE);
+    EXPECT_EQ(posts_for("sw-old-placed-001") + posts_for("sw-old-missing-1"), 0);
+    EXPECT_EQ(debits, 1);
 }
 
 TEST_F(BetPipelineTest, OverlappingPassesNeverSendAKeyTwiceAtOnce) {
