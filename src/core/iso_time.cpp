@@ -80,13 +80,16 @@ qint64 IsoTime::parse_ms(const QString& text) {
     return (seconds - offset_minutes * 60) * 1000 + millis;
 }
 
-QString IsoTime::format_local(qint64 ms, bool with_date) {
+QString IsoTime::format_local(qint64 ms, bool with_date) { return format_local(ms, with_date, local_zone()); }
+
+QString IsoTime::format_local(qint64 ms, bool with_date, const QTimeZone& zone) {
     static const char* const MONTHS[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     if (ms < 0) return NO_TIME;
 
-    // The offset in force now applies to every time shown, whatever its date.
-    const qint64 offset_seconds = QDateTime::currentDateTime().offsetFromUtc();
+    // Each instant with its own offset: a summer date keeps its summer time.
+    const QDateTime instant = QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc());
+    const qint64 offset_seconds = zone.isValid() ? zone.offsetFromUtc(instant) : 0;
     const qint64 local = ms / 1000 + offset_seconds;
     const qint64 days = floor_div(local, SECONDS_PER_DAY);
     const qint64 in_day = local - days * SECONDS_PER_DAY;
@@ -104,6 +107,13 @@ QString IsoTime::format_local(qint64 ms, bool with_date) {
         .arg(QLatin1String(MONTHS[date.month - 1]))
         .arg(hour, 2, 10, QLatin1Char('0'))
         .arg(minute, 2, 10, QLatin1Char('0'));
+}
+
+QTimeZone IsoTime::local_zone() {
+    const QTimeZone system = QTimeZone::systemTimeZone();
+    if (system.isValid()) return system;
+    // A zone the time zone database does not know: the C library's offset now.
+    return QTimeZone(QDateTime::currentDateTime().offsetFromUtc());
 }
 
 QString IsoTime::to_iso(qint64 ms) {

@@ -1,4 +1,5 @@
 #include "core/iso_time.h"
+#include "time_zone_scope.h"
 
 #include <QDateTime>
 #include <QTimeZone>
@@ -68,17 +69,53 @@ TEST(IsoTime, ToIsoRoundTrips) {
         EXPECT_EQ(IsoTime::parse_ms(IsoTime::to_iso(ms)), ms);
 }
 
-TEST(IsoTime, FormatsLocalTimeWithTheCurrentOffset) {
+TEST(IsoTime, FormatsLocalTimeInAFixedOffset) {
     EXPECT_EQ(IsoTime::format_local(-1), QString::fromUtf8("\u2014"));
     EXPECT_EQ(IsoTime::format_local(-1, true), QString::fromUtf8("\u2014"));
+    EXPECT_EQ(IsoTime::format_local(-1, true, QTimeZone(0)), QString::fromUtf8("\u2014"));
 
-    // Shift a UTC instant by the offset in force now, whatever the zone of this machine.
-    const qint64 offset_ms = qint64(QDateTime::currentDateTime().offsetFromUtc()) * 1000;
-    const QDateTime shown = QDateTime::fromMSecsSinceEpoch(BASE_MS + offset_ms, QTimeZone::utc());
-    EXPECT_EQ(IsoTime::format_local(BASE_MS + 999), shown.toString("HH:mm:ss"));
-    EXPECT_EQ(IsoTime::format_local(BASE_MS, true), shown.toString("d MMM, HH:mm"));
+    struct Case {
+        int offset_min;
+        const char* utc;
+        const char* time;
+        const char* date_time;
+    };
+    const Case cases[] = {
+        {330, "2024-03-15T10:20:30.999Z", "15:50:30", "15 Mar, 15:50"},
+        {0, "2025-01-05T03:04:05Z", "03:04:05", "5 Jan, 03:04"},
+        {-300, "2025-01-01T03:04:05Z", "22:04:05", "31 Dec, 22:04"},  // the day before, west of UTC
+        {60, "1970-01-01T00:00:00Z", "01:00:00", "1 Jan, 01:00"},
+    };
+    for (const Case& c : cases) {
+        const QTimeZone zone(c.offset_min * 60);
+        const qint64 ms = IsoTime::parse_ms(QString::fromUtf8(c.utc));
+        EXPECT_EQ(IsoTime::format_local(ms, false, zone), c.time) << c.utc;
+        EXPECT_EQ(IsoTime::format_local(ms, true, zone), c.date_time) << c.utc;
+    }
+}
 
-    const qint64 new_year = IsoTime::parse_ms(QStringLiteral("2025-01-05T03:04:05Z")) - offset_ms;
-    EXPECT_EQ(IsoTime::format_local(new_year), "03:04:05");
-    EXPECT_EQ(IsoTime::format_local(new_year, true), "5 Jan, 03:04");
+TEST(IsoTime, LocalTimesTakeTheSystemZonesOffsetAtEachInstant) {
+    struct Case {
+        const char* zone;
+        const char* utc;
+        const char* time;
+        const char* date_time;
+    };
+    const Case cases[] = {
+        {"America/New_York", "2024-01-15T12:00:00Z", "07:00:00", "15 Jan, 07:00"},  // winter, -5
+        {"America/New_York", "2024-07-15T12:00:00Z", "08:00:00", "15 Jul, 08:00"},  // summer, -4
+        {"America/New_York", "2024-03-10T06:59:59Z", "01:59:59", "10 Mar, 01:59"},  // last second of winter time
+        {"America/New_York", "2024-03-10T07:00:00Z", "03:00:00", "10 Mar, 03:00"},
+        {"America/New_York", "2024-11-03T05:30:00Z", "01:30:00", "3 Nov, 01:30"},  // the hour shown twice
+        {"America/New_York", "2024-11-03T06:30:00Z", "01:30:00", "3 Nov, 01:30"},
+        {"Australia/Sydney", "2024-01-15T12:00:00Z", "23:00:00", "15 Jan, 23:00"},  // southern summer, +11
+        {"Australia/Sydney", "2024-07-15T12:00:00Z", "22:00:00", "15 Jul, 22:00"},
+        {"UTC", "2024-07-15T12:00:00Z", "12:00:00", "15 Jul, 12:00"},
+    };
+    for (const Case& c : cases) {
+        const TimeZoneScope tz(c.zone);
+        const qint64 ms = IsoTime::parse_ms(QString::fromUtf8(c.utc));
+        EXPECT_EQ(IsoTime::format_local(ms), c.time) << c.zone << " " << c.utc;
+        EXPECT_EQ(IsoTime::format_local(ms, true), c.date_time) << c.zone << " " << c.utc;
+    }
 }

@@ -1,8 +1,12 @@
 #include "scripted_screen_fixture.h"
 #include "screens/history/history_screen.h"
+#include "time_zone_scope.h"
+
+#include "core/iso_time.h"
 
 #include <QComboBox>
 #include <QPushButton>
+#include <QTimeZone>
 
 namespace {
 const QString BETS = QStringLiteral("/player/bets");
@@ -152,5 +156,51 @@ TEST_F(HistoryScreenTest, BetCardReadsSettlementAndMissingFields) {
     EXPECT_TRUE(w.contains("Return +110.00"));
     EXPECT_TRUE(w.contains("Stake 0.00"));
     delete won;
+}
+
+// Each bound of a period is the start of its own local day, with the offset
+// in force then: a month that began in winter time starts an hour later in
+// UTC than a summer "today" does.
+TEST(PeriodQueryZone, EachBoundTakesTheOffsetOfItsOwnDay) {
+    struct Case {
+        const char* zone;
+        const char* now;
+        const char* key;
+        const char* from;
+        const char* to;
+    };
+    const Case cases[] = {
+        // Wednesday 13 March 2024, noon in New York, three days into summer time.
+        {"America/New_York", "2024-03-13T16:00:00Z", "today", "2024-03-13T04:00:00Z", nullptr},
+        {"America/New_York", "2024-03-13T16:00:00Z", "yesterday", "2024-03-12T04:00:00Z", "2024-03-13T03:59:59.999Z"},
+        {"America/New_York", "2024-03-13T16:00:00Z", "week", "2024-03-11T04:00:00Z", nullptr},
+        {"America/New_York", "2024-03-13T16:00:00Z", "month", "2024-03-01T05:00:00Z", nullptr},
+        // The day the clocks went forward had 23 hours; the day they went back, 25.
+        {"America/New_York", "2024-03-11T16:00:00Z", "yesterday", "2024-03-10T05:00:00Z", "2024-03-11T03:59:59.999Z"},
+        {"America/New_York", "2024-11-04T17:00:00Z", "yesterday", "2024-11-03T04:00:00Z", "2024-11-04T04:59:59.999Z"},
+        {"America/New_York", "2024-11-04T17:00:00Z", "month", "2024-11-01T04:00:00Z", nullptr},
+        // Santiago skips midnight: 8 September 2024 began at 01:00.
+        {"America/Santiago", "2024-09-08T15:00:00Z", "today", "2024-09-08T04:00:00Z", nullptr},
+    };
+    for (const Case& c : cases) {
+        const QTimeZone zone(c.zone);
+        ASSERT_TRUE(zone.isValid()) << c.zone;
+        const qint64 now = IsoTime::parse_ms(QString::fromUtf8(c.now)) / 1000;
+        QMap<QString, QString> expected{{"from", c.from}};
+        if (c.to) expected.insert("to", c.to);
+        EXPECT_EQ(HistoryScreen::period_query(c.key, now, zone), expected) << c.zone << " " << c.now << " " << c.key;
+    }
+}
+
+TEST_F(HistoryScreenTest, PeriodsAreBoundedInTheDevicesZone) {
+    const TimeZoneScope tz("America/New_York");
+    auto from = [this](const char* key, const char* now) {
+        screen->_set_filter(key);
+        for (const auto& [name, value] : screen->bets_query(IsoTime::parse_ms(QString::fromUtf8(now)) / 1000))
+            if (name == "from") return value.toString();
+        return QString();
+    };
+    EXPECT_EQ(from("month", "2024-03-13T16:00:00Z"), "2024-03-01T05:00:00Z");  // winter time
+    EXPECT_EQ(from("today", "2024-07-15T16:00:00Z"), "2024-07-15T04:00:00Z");  // summer time
 }
 }  // namespace

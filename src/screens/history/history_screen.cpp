@@ -16,6 +16,7 @@
 #include <QDateTime>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimeZone>
 
 namespace {
 void clear_box(KitBox* box) {
@@ -23,11 +24,6 @@ void clear_box(KitBox* box) {
         delete item->widget();
         delete item;
     }
-}
-
-qint64 floor_mod(qint64 a, qint64 b) {
-    const qint64 r = a % b;
-    return r < 0 ? r + b : r;
 }
 
 QString utc_text(qint64 s) {
@@ -101,34 +97,33 @@ HistoryScreen::HistoryScreen(QWidget* parent) : PortraitScreen(parent) {
 }
 
 QMap<QString, QString> HistoryScreen::period_query(const QString& key, qint64 now_s, int bias_min) {
-    if (key.isEmpty()) return {};
-    const qint64 bias_s = qint64(bias_min) * 60;
-    const qint64 local = now_s + bias_s;
-    const qint64 midnight = local - floor_mod(local, DAY_S);
-    // The local calendar date, read as if the shifted time were UTC.
-    const QDate date = QDateTime::fromSecsSinceEpoch(local, Qt::UTC).date();
-    const int weekday = date.dayOfWeek() % 7;  // 0 = Sunday
+    return period_query(key, now_s, QTimeZone(bias_min * 60));
+}
+
+QMap<QString, QString> HistoryScreen::period_query(const QString& key, qint64 now_s, const QTimeZone& zone) {
+    if (key.isEmpty() || !zone.isValid()) return {};
+    const QDate today = QDateTime::fromSecsSinceEpoch(now_s, zone).date();
+    // Each bound at the start of its own day, with that day's offset.
+    auto start_of = [&zone](const QDate& day) { return day.startOfDay(zone).toSecsSinceEpoch(); };
     qint64 start = 0;
     qint64 end = -1;
     if (key == QLatin1String("today")) {
-        start = midnight;
+        start = start_of(today);
     } else if (key == QLatin1String("yesterday")) {
-        start = midnight - DAY_S;
-        end = midnight;
+        start = start_of(today.addDays(-1));
+        end = start_of(today);
     } else if (key == QLatin1String("week")) {
-        start = midnight - floor_mod(weekday - 1, 7) * DAY_S;
+        start = start_of(today.addDays(1 - today.dayOfWeek()));  // from Monday
     } else if (key == QLatin1String("month")) {
-        start = midnight - qint64(date.day() - 1) * DAY_S;
+        start = start_of(QDate(today.year(), today.month(), 1));
     } else {
         return {};
     }
     QMap<QString, QString> out;
-    out.insert(QStringLiteral("from"), utc_text(start - bias_s) + QStringLiteral("Z"));
-    if (end >= 0) out.insert(QStringLiteral("to"), utc_text(end - bias_s - 1) + QStringLiteral(".999Z"));
+    out.insert(QStringLiteral("from"), utc_text(start) + QStringLiteral("Z"));
+    if (end >= 0) out.insert(QStringLiteral("to"), utc_text(end - 1) + QStringLiteral(".999Z"));
     return out;
 }
-
-int HistoryScreen::local_bias_minutes() { return QDateTime::currentDateTime().offsetFromUtc() / 60; }
 
 QString HistoryScreen::spot_text(const QJsonObject& bet) {
     const QString spot = J::text(bet, QStringLiteral("spot"));
@@ -178,10 +173,10 @@ QWidget* HistoryScreen::bet_row(const QJsonObject& bet) {
     return card;
 }
 
-QueryMap HistoryScreen::bets_query(qint64 now_s, int bias_min) const {
+QueryMap HistoryScreen::bets_query(qint64 now_s) const {
     QueryMap q{{QStringLiteral("page"), _page + 1}};
     if (!_game.isEmpty()) q.append({QStringLiteral("game"), _game});
-    const QMap<QString, QString> bounds = period_query(_filter, now_s, bias_min);
+    const QMap<QString, QString> bounds = period_query(_filter, now_s, IsoTime::local_zone());
     for (auto it = bounds.cbegin(); it != bounds.cend(); ++it) q.append({it.key(), it.value()});
     return q;
 }
@@ -200,7 +195,7 @@ QCoro::Task<> HistoryScreen::_load(bool reset) {
     _loading = true;
     load_more->setEnabled(false);
     const int asked = _page + 1;
-    const QueryMap query = bets_query(QDateTime::currentSecsSinceEpoch(), local_bias_minutes());
+    const QueryMap query = bets_query(QDateTime::currentSecsSinceEpoch());
     QPointer<HistoryScreen> self(this);
     const QString path = QStringLiteral("/player/bets");
     const ApiResult r = co_await Api::instance()->get_json(path, query, true);

@@ -16,6 +16,7 @@
 class KitBox;
 class QComboBox;
 class QPushButton;
+class QTimeZone;
 
 // The phone bet history: the player's bets page by page, by period and game.
 class HistoryScreen : public PortraitScreen {
@@ -33,22 +34,21 @@ public:
     static inline const QString ALL_GAMES = QStringLiteral("All games");
     static inline const QString NO_BETS = QStringLiteral("No bets yet. Your plays will appear here.");
     static inline const QString NO_MATCH = QStringLiteral("No bets match these filters.");
-    static constexpr qint64 DAY_S = 86400;
 
     explicit HistoryScreen(QWidget* parent = nullptr);
 
     // The bounds of a period ("from", and "to" for yesterday) as UTC texts,
-    // for a device at now_s (Unix seconds) whose local time is bias_min
-    // minutes ahead of UTC. Empty for "" and for an unknown key.
+    // for a device at now_s (Unix seconds) in the given zone, each bound with
+    // the offset in force at it. Empty for "" and for an unknown key.
+    static QMap<QString, QString> period_query(const QString& key, qint64 now_s, const QTimeZone& zone);
+    // The same in a zone whose local time is always bias_min minutes ahead of UTC.
     static QMap<QString, QString> period_query(const QString& key, qint64 now_s, int bias_min);
     // What the bet was on: "Number 7", "Red", "Dozen 2".
     static QString spot_text(const QJsonObject& bet);
     static QString state_text(const QString& status);
     static QWidget* bet_row(const QJsonObject& bet);
-    // The device's current offset from UTC in minutes (east positive).
-    static int local_bias_minutes();
-
-    QueryMap bets_query(qint64 now_s, int bias_min) const;
+    // The query of the next page, its period in the device's time zone.
+    QueryMap bets_query(qint64 now_s) const;
 
     QCoro::Task<> _load(bool reset);
     void _set_filter(const QString& key);
