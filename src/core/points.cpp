@@ -106,6 +106,21 @@ QString Points::compact(qint64 cents) {
     return format(cents);
 }
 
+qint64 Points::common_unit(qint64 a, qint64 b) {
+    for (const qint64 unit : {CENTS_PER_POINT, CENTS_PER_POINT / 10})
+        if (a % unit == 0 && b % unit == 0) return unit;
+    return 1;
+}
+
+qint64 Points::count_step(qint64 from, qint64 to, double progress) {
+    if (progress <= 0.0) return from;
+    if (progress >= 1.0) return to;
+    const qint64 unit = common_unit(from, to);
+    // In units, so the rounding lands on the ends' own grid.
+    const double steps = double(from / unit) + (double(to / unit) - double(from / unit)) * progress;
+    return qint64(std::llround(steps)) * unit;
+}
+
 qint64 Points::multiply(qint64 cents, const QString& multiplier) {
     const QStringList parts = multiplier.trimmed().split(QLatin1Char('.'));
 

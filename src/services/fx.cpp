@@ -1,5 +1,6 @@
 #include "services/fx.h"
 
+#include "core/points.h"
 #include "engine/clock.h"
 #include "engine/stage.h"
 #include "services/app_config.h"
@@ -335,9 +336,7 @@ void Fx::count_up(QObject* node, qint64 from_cents, qint64 to_cents, double seco
         return;
     }
     Tween::run_named(QStringLiteral("mv_count_up"), node, seconds, QEasingCurve::OutCubic,
-                     [apply, from_cents, to_cents](double k) {
-                         apply(qint64(std::llround(from_cents + (to_cents - from_cents) * k)));
-                     });
+                     [apply, from_cents, to_cents](double k) { apply(Points::count_step(from_cents, to_cents, k)); });
 }
 
 void Fx::prewarm(QWidget* parent) {

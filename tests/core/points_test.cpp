@@ -166,3 +166,32 @@ TEST(Points, MultipliesByDecimalTexts) {
         EXPECT_EQ(Points::multiply(c.cents, QString::fromUtf8(c.multiplier)), c.result)
             << c.cents << " x " << c.multiplier;
 }
+
+TEST(Points, CountStepsAreNoFinerThanTheEnds) {
+    struct Case {
+        qint64 from, to, unit;
+    };
+    const Case cases[] = {
+        {1000000, 1005000, 100},  // 10,000 -> 10,050: whole points only
+        {0, 15000, 100},
+        {1005000, 1000000, 100},  // counting down too
+        {1250, 5000, 10},         // 12.50 -> 50: tenths
+        {0, 1234, 1},             // 12.34: cents
+        {-500, 500, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << " -> " << c.to);
+        EXPECT_EQ(Points::common_unit(c.from, c.to), c.unit);
+        EXPECT_EQ(Points::count_step(c.from, c.to, 0.0), c.from);
+        EXPECT_EQ(Points::count_step(c.from, c.to, 1.0), c.to);
+        qint64 last = c.from;
+        for (int i = 1; i < 100; ++i) {
+            const qint64 v = Points::count_step(c.from, c.to, i / 100.0);
+            EXPECT_EQ(v % c.unit, 0) << v;
+            EXPECT_TRUE(c.to >= c.from ? v >= last && v <= c.to : v <= last && v >= c.to) << v;
+            last = v;
+        }
+    }
+    // The case players saw: 21.30 of the way from 10,000 to 10,050.
+    EXPECT_EQ(Points::format(Points::count_step(1000000, 1005000, 0.426)), "10,021");
+}

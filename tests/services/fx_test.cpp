@@ -168,17 +168,20 @@ TEST_F(FxTest, ReducedMotionMakesEffectsImmediate) {
     EXPECT_EQ(node.pos(), QPoint(0, 0));
 }
 
-TEST_F(FxTest, CountUpEndsOnTheTarget) {
+TEST_F(FxTest, CountUpEndsOnTheTargetInWholePointsBetweenWholeEnds) {
     QWidget node;
     qint64 last = -1;
     int steps = 0;
-    fx()->count_up(&node, 100, 900, 0.3, [&](qint64 v) {
+    std::vector<qint64> off_grid;
+    fx()->count_up(&node, 100, 150000, 0.3, [&](qint64 v) {
         last = v;
         ++steps;
+        if (v % 100 != 0) off_grid.push_back(v);
     });
     clock->advance(400);
-    EXPECT_EQ(last, 900);
+    EXPECT_EQ(last, 150000);
     EXPECT_GT(steps, 3);
+    EXPECT_TRUE(off_grid.empty()) << off_grid.front();  // 1 and 1,500 points: no cents in between
 }
 
 TEST_F(FxTest, FlightLiftIsCappedAndTheImageGoesAtTheEnd) {

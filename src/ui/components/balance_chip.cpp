@@ -6,7 +6,7 @@
 #include "services/wallet.h"
 #include "ui/kit_label.h"
 #include "ui/kit_paint.h"
-#include "ui/node_effect.h"
+#include "ui/scaled_copy.h"
 #include "ui/ui_kit.h"
 
 #include <QEasingCurve>
@@ -42,6 +42,18 @@ protected:
 };
 
 bool reduced_motion() { return Fx::instance() && Fx::instance()->reduced_motion; }
+
+// The widest text an amount up to `cents` can take in this font: the bold
+// digits are not equally wide, so every digit counts as the widest one.
+int widest_amount_px(const QFontMetrics& fm, qint64 cents, bool with_cents) {
+    QChar widest = QLatin1Char('0');
+    for (char d = '1'; d <= '9'; ++d)
+        if (fm.horizontalAdvance(QLatin1Char(d)) > fm.horizontalAdvance(widest)) widest = QLatin1Char(d);
+    QString text = Points::format(cents, with_cents);
+    for (QChar& c : text)
+        if (c.isDigit()) c = widest;
+    return fm.horizontalAdvance(text);
+}
 }  // namespace
 
 BalanceChip::BalanceChip(int font_size, QWidget* parent)
@@ -53,6 +65,7 @@ BalanceChip::BalanceChip(int font_size, QWidget* parent)
     layout->setSpacing(8);
     _coin = new CoinIcon(font_size);
     _value = UiKit::label(UNKNOWN, font_size, UiKit::GOLD_2, true);
+    _value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     _unit = UiKit::label(QStringLiteral("pts"), int(0.7 * font_size), UiKit::MUTED);
     layout->addWidget(_coin, 0, Qt::AlignVCenter);
     layout->addWidget(_value, 0, Qt::AlignVCenter);
@@ -63,6 +76,9 @@ BalanceChip::BalanceChip(int font_size, QWidget* parent)
         connect(wallet, &Wallet::balance_changed, this, [this]() { _on_balance_changed(); });
     _show(target_cents());
 }
+
+// The bump's copy lives in the window: it goes with the chip.
+BalanceChip::~BalanceChip() { delete _chip_copy; }
 
 void BalanceChip::showEvent(QShowEvent* event) {
     KitPanel::showEvent(event);
@@ -83,6 +99,17 @@ QString BalanceChip::value_text() const { return _value->text(); }
 void BalanceChip::_show(qint64 cents) {
     shown_cents = cents;
     _value->setText(cents < 0 ? UNKNOWN : Points::format(cents));
+    // A count keeps the width it reserved at its start.
+    if (!_count) _reserve_width(cents, cents);
+}
+
+void BalanceChip::_reserve_width(qint64 a, qint64 b) {
+    if (a < 0 || b < 0) {
+        _value->setMinimumWidth(0);
+        return;
+    }
+    const bool with_cents = Points::common_unit(a, b) < 100;
+    _value->setMinimumWidth(widest_amount_px(_value->fontMetrics(), std::max(a, b), with_cents));
 }
 
 void BalanceChip::_stop_count() {
@@ -102,8 +129,13 @@ void BalanceChip::_move_to(qint64 target, double seconds) {
     }
     if (shown_cents == target) return;
     const qint64 from = shown_cents;
-    _count = Tween::run(this, seconds, QEasingCurve::OutCubic,
-                        [this, from, target](double k) { _show(qint64(std::llround(from + (target - from) * k))); });
+    _reserve_width(from, target);
+    _count = Tween::run(
+        this, seconds, QEasingCurve::OutCubic, [this, from, target](double k) { _show(Points::count_step(from, target, k)); },
+        [this]() {
+            _count = nullptr;
+            _reserve_width(shown_cents, shown_cents);
+        });
 }
 
 void BalanceChip::_on_balance_changed() {
@@ -112,23 +144,18 @@ void BalanceChip::_on_balance_changed() {
 }
 
 void BalanceChip::_bump() {
-    NodeEffect* effect = NodeEffect::on(this);
-    if (!effect) return;
+    // In the window, so the grown chip is not cut at the edge of its row.
+    if (!_chip_copy) _chip_copy = ScaledCopy::over(this, window());
+    if (!_chip_copy) return;
     ++bumps;
-    effect->clear_pivot();
-    QPointer<NodeEffect> guard(effect);
     // Up over 0.1 s, back over 0.18 s, linear.
     Tween::run_named(
         QStringLiteral("mv_bump"), this, 0.28, QEasingCurve::Linear,
-        [guard](double k) {
-            if (!guard) return;
+        [this](double k) {
             const double t = k * 0.28;
-            guard->set_scale(t < 0.1 ? 1.0 + 0.08 * t / 0.1 : 1.08 - 0.08 * (t - 0.1) / 0.18);
+            if (_chip_copy) _chip_copy->set_scale(t < 0.1 ? 1.0 + 0.08 * t / 0.1 : 1.08 - 0.08 * (t - 0.1) / 0.18);
         },
-        [this, guard]() {
-            if (guard) guard->set_scale(1.0);
-            NodeEffect::settle(this);
-        });
+        [this]() { delete _chip_copy; });
 }
 
 void BalanceChip::hold(qint64 cents, double timeout) {
@@ -160,26 +187,19 @@ void BalanceChip::release_all() {
 
 void BalanceChip::pulse() {
     if (!_coin || reduced_motion()) return;
-    NodeEffect* effect = NodeEffect::on(_coin);
-    if (!effect) return;
+    if (!_coin_copy) _coin_copy = ScaledCopy::over(_coin, this);
+    if (!_coin_copy) return;
     ++coin_pulses;
-    effect->clear_pivot();
-    QPointer<NodeEffect> guard(effect);
     // To 1.35 over 0.06 s, back over 0.16 s with an overshoot.
     Tween::run_named(
         QStringLiteral("mv_pulse"), _coin, 0.22, QEasingCurve::Linear,
-        [guard](double k) {
-            if (!guard) return;
+        [this](double k) {
             const double t = k * 0.22;
-            if (t < 0.06)
-                guard->set_scale(1.0 + 0.35 * t / 0.06);
-            else
-                guard->set_scale(1.35 - 0.35 * QEasingCurve(QEasingCurve::OutBack).valueForProgress((t - 0.06) / 0.16));
+            const double s = t < 0.06 ? 1.0 + 0.35 * t / 0.06
+                                      : 1.35 - 0.35 * QEasingCurve(QEasingCurve::OutBack).valueForProgress((t - 0.06) / 0.16);
+            if (_coin_copy) _coin_copy->set_scale(s);
         },
-        [this, guard]() {
-            if (guard) guard->set_scale(1.0);
-            NodeEffect::settle(_coin);
-        });
+        [this]() { delete _coin_copy; });
 }
 
 QPointF BalanceChip::coin_global_center() const {

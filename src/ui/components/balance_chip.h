@@ -8,6 +8,7 @@
 #include "ui/tween.h"
 
 class KitLabel;
+class ScaledCopy;
 class Tween;
 
 // The pill with a coin and the player's balance. It follows the wallet with
@@ -23,6 +24,7 @@ public:
     static inline const QString UNKNOWN = QStringLiteral("—");
 
     explicit BalanceChip(int font_size = 26, QWidget* parent = nullptr);
+    ~BalanceChip() override;
 
     qint64 uncollected = 0;
     qint64 shown_cents = -1;
@@ -49,6 +51,8 @@ private:
     void _on_balance_changed();
     void _move_to(qint64 target, double seconds);
     void _show(qint64 cents);
+    // Keeps the value's width fixed for any amount between a and b.
+    void _reserve_width(qint64 a, qint64 b);
     void _stop_count();
     void _bump();
 
@@ -57,6 +61,9 @@ private:
     KitLabel* _value;
     KitLabel* _unit;
     QPointer<Tween> _count;
+    // Stand-ins drawn while the chip bumps and the coin pulses.
+    QPointer<ScaledCopy> _chip_copy;
+    QPointer<ScaledCopy> _coin_copy;
     int _release_generation = 0;
     bool _shown_once = false;
 };
