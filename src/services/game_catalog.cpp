@@ -2,6 +2,7 @@
 
 #include "core/j.h"
 #include "services/app_config.h"
+#include "services/router.h"
 
 #include <QHash>
 #include <QJsonObject>
@@ -69,13 +70,18 @@ QString GameCatalog::scene_for(const QString& slug) {
 }
 
 QVariantMap GameCatalog::build_row(const QString& slug, const QVariantMap& def, const QJsonObject& server) {
-    const int build = def.value(QStringLiteral("build"), int(COMING_SOON)).toInt();
+    const QString scene = def.value(QStringLiteral("scene")).toString();
+    const Router* router = Router::instance();
+    const bool screen = router && router->has_screen(scene);
+    int build = def.value(QStringLiteral("build"), int(COMING_SOON)).toInt();
+    // A game whose screen this build lacks arrives with a later app update.
+    if (build == PLAYABLE && !screen) build = COMING_SOON;
     const QString server_name = J::text(server, QStringLiteral("name"));
     const QString catalog_name = def.value(QStringLiteral("name")).toString();
     // A record without "status" counts as active.
     const bool allowed =
         !server.isEmpty() && J::text(server, QStringLiteral("status"), QStringLiteral("active")) == "active";
-    const bool playable = allowed && build == PLAYABLE && !def.value(QStringLiteral("scene")).toString().isEmpty();
+    const bool playable = allowed && build == PLAYABLE;
     const QString state = build == COMING_SOON      ? QStringLiteral("Coming soon")
                           : build == IN_DEVELOPMENT ? QStringLiteral("In development")
                           : !allowed                ? QStringLiteral("Not enabled")
@@ -86,7 +92,7 @@ QVariantMap GameCatalog::build_row(const QString& slug, const QVariantMap& def, 
         {QStringLiteral("name"), !server_name.isEmpty() ? server_name : !catalog_name.isEmpty() ? catalog_name : slug},
         {QStringLiteral("tagline"), def.value(QStringLiteral("tagline")).toString()},
         {QStringLiteral("build"), build},
-        {QStringLiteral("scene"), def.value(QStringLiteral("scene")).toString()},
+        {QStringLiteral("scene"), scene},
         {QStringLiteral("allowed"), allowed},
         {QStringLiteral("playable"), playable},
         {QStringLiteral("state_label"), state},

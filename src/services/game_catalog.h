@@ -69,6 +69,7 @@ public:
     static QVariantMap get_definition(const QString& slug);
     static QString scene_for(const QString& slug);
     // The server's games (records with "code", "name", "status") merged with the catalog, sorted for display.
+    // Only a game whose screen the router has is playable; the others read as coming soon.
     static QList<QVariantMap> lobby_rows(const QJsonArray& server_games);
     static bool dev_games();
 

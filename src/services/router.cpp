@@ -194,9 +194,11 @@ QCoro::Task<> Router::go(QString route, QVariantMap with_params) {
     co_await _switch(resource, name, false, with_params);
 }
 
+bool Router::has_screen(const QString& resource) const { return !resource.isEmpty() && ScreenTable::has(resource); }
+
 QCoro::Task<> Router::open_game(QString slug) {
     const QString resource = GameCatalog::scene_for(slug);
-    if (resource.isEmpty() || !ScreenTable::has(resource)) {
+    if (!has_screen(resource)) {
         toast(GAME_UNAVAILABLE, QStringLiteral("warn"));
         co_return;
     }

@@ -64,6 +64,8 @@ public:
 
     QCoro::Task<> go(QString route, QVariantMap with_params = {});
     QCoro::Task<> open_game(QString slug);
+    // Whether this build packages the screen of that name.
+    bool has_screen(const QString& resource) const;
     QString desktop_scene_for(const QString& route) const;
     void set_orientation(bool to_landscape);
     // Returns the toast's panel (null for empty text).

@@ -6,6 +6,7 @@
 #include "screens/lobby/lobby_screen.h"
 #include "screens/login/login_screen.h"
 #include "screens/screen_table.h"
+#include "services/game_catalog.h"
 #include "services/router.h"
 #include "services/session.h"
 #include "ui/components/game_card.h"
@@ -53,18 +54,32 @@ TEST_F(LobbyLiveTest, SplashSignInAndALiveLobby) {
 
     auto* lobby = qobject_cast<LobbyScreen*>(router()->current_screen());
     ASSERT_NE(lobby, nullptr);
-    // Every catalog game is listed and playable; each card gets its round's countdown.
+    // Every catalog game is listed; those with a screen in this build are playable and
+    // get their round's countdown, the others read "Coming soon" and never show LIVE.
     ASSERT_TRUE(wait_until([&] { return lobby->loaded_once(); }));
+    ASSERT_EQ(lobby->cards().size(), int(std::size(GameCatalog::GAMES)));
+    auto playable = [](GameCard* c) { return ScreenTable::has(GameCatalog::scene_for(c->slug())); };
     ASSERT_TRUE(wait_until([&] {
         for (GameCard* c : lobby->cards())
-            if (c->live_pill()->isHidden()) return false;
+            if (playable(c) && c->live_pill()->isHidden()) return false;
         return true;
     }));
+    clock->advance_with_events(qint64(LobbyScreen::LIVE_REFRESH_S * 1000));  // a second pass: still no LIVE on the others
     const QRegularExpression live(QStringLiteral("^LIVE · ((Next round|Betting · draw|No more bets ·) \\d+:\\d\\d|Drawing…)$"));
+    int with_screen = 0;
     for (GameCard* c : lobby->cards()) {
-        EXPECT_TRUE(c->row.value("playable").toBool()) << c->slug().toStdString();
-        EXPECT_TRUE(live.match(c->live_label()->text()).hasMatch()) << c->live_label()->text().toStdString();
+        SCOPED_TRACE(c->slug().toStdString());
+        EXPECT_EQ(c->row.value("playable").toBool(), playable(c));
+        if (playable(c)) {
+            ++with_screen;
+            EXPECT_TRUE(live.match(c->live_label()->text()).hasMatch()) << c->live_label()->text().toStdString();
+        } else {
+            EXPECT_EQ(c->row.value("state_label").toString(), "Coming soon");
+            EXPECT_TRUE(c->live_pill()->isHidden());
+        }
     }
+    EXPECT_EQ(with_screen, 4);
+    EXPECT_EQ(lobby->carousel()->pages.size(), with_screen);
     const QString before = lobby->card("spin-wheel-12")->live_label()->text();
     clock->advance_with_events(2100);
     EXPECT_NE(lobby->card("spin-wheel-12")->live_label()->text(), before);  // it counts

@@ -9,6 +9,7 @@
 #include "services/app_config.h"
 #include "services/fx.h"
 #include "services/game_catalog.h"
+#include "services/router.h"
 #include "ui/components/balance_chip.h"
 #include "ui/components/game_card.h"
 #include "ui/components/gullak_summary.h"
@@ -19,6 +20,7 @@
 
 namespace {
 constexpr qint64 T0 = 1'710'000'000'000;
+constexpr qint64 LIVE_PASS_MS = qint64(LobbyScreen::LIVE_REFRESH_S * 1000);
 
 QJsonObject game(const QString& slug, const QString& status = "active") {
     return {{"code", slug}, {"name", slug}, {"status", status}};
@@ -201,7 +203,10 @@ TEST_F(LobbyTest, FirstLoadFailingShowsTheCatalogAloneAndTheRetryText) {
     run(200);
     const QList<GameCard*> cards = lobby->cards();
     EXPECT_EQ(cards.size(), int(std::size(GameCatalog::GAMES)));
-    for (GameCard* c : cards) EXPECT_EQ(c->row.value("state_label").toString(), "Not enabled");
+    for (GameCard* c : cards) {
+        const bool screen = ScreenTable::has(GameCatalog::scene_for(c->slug()));
+        EXPECT_EQ(c->row.value("state_label").toString(), screen ? "Not enabled" : "Coming soon");
+    }
     EXPECT_TRUE(lobby->carousel()->isHidden());
     EXPECT_TRUE(lobby->jackpot_section()->isHidden());
     EXPECT_TRUE(lobby->status_line()->text().endsWith("  Tap Refresh to retry."));
@@ -227,6 +232,82 @@ TEST_F(LobbyTest, FirstLoadFailingShowsTheCatalogAloneAndTheRetryText) {
     EXPECT_TRUE(spin->isHidden());  // playable, so not under "Coming soon"
     EXPECT_FALSE(lobby->card("10-ka-dam")->isHidden());
     EXPECT_TRUE(lobby->status_line()->text().endsWith(LobbyScreen::RETRY_SUFFIX));
+}
+
+TEST_F(LobbyTest, AGameWithoutAScreenIsNeitherLiveNorFeaturedAndSaysItIsComingSoon) {
+    // Horse Race is in the catalog, but this build has no screen for it.
+    ASSERT_FALSE(ScreenTable::has(GameCatalog::scene_for("horse-race")));
+    handler = [&](const QString&, const QString& path) -> std::optional<Reply> {
+        if (path == "/player/games")
+            return Reply::json(200, {{"data", QJsonArray{game("spin-wheel-12"), game("horse-race")}}});
+        if (path.endsWith("/current-round"))
+            return Reply::json(200, {{"server_now", IsoTime::to_iso(T0)}, {"round", window(T0, T0 + 60000, T0 + 90000)}});
+        return std::nullopt;
+    };
+    open(QStringLiteral("lobby"));
+    auto* lobby = screen<LobbyScreen>();
+    ASSERT_NE(lobby, nullptr);
+    run(LIVE_PASS_MS + 500);
+
+    GameCard* horse = lobby->card("horse-race");
+    ASSERT_NE(horse, nullptr);
+    EXPECT_FALSE(horse->row.value("playable").toBool());
+    EXPECT_EQ(horse->row.value("state_label").toString(), "Coming soon");
+    EXPECT_TRUE(horse->live_pill()->isHidden());
+    EXPECT_EQ(sent("/games/horse-race/current-round"), 0);
+    EXPECT_GE(sent("/games/spin-wheel-12/current-round"), 2);
+    EXPECT_FALSE(lobby->card("spin-wheel-12")->live_pill()->isHidden());
+    ASSERT_EQ(lobby->carousel()->pages.size(), 1);
+    EXPECT_EQ(lobby->carousel()->pages[0]->row.value("slug").toString(), "spin-wheel-12");
+    lobby->set_filter("soon");
+    EXPECT_FALSE(horse->isHidden());
+    EXPECT_TRUE(lobby->card("spin-wheel-12")->isHidden());
+
+    horse->tap();
+    QStringList shown;
+    for (QWidget* t : services->router()->toasts())
+        for (KitLabel* l : t->findChildren<KitLabel*>()) shown << l->text();
+    EXPECT_EQ(shown, QStringList{"horse-race is coming soon."});
+    EXPECT_FALSE(shown.contains(Router::GAME_UNAVAILABLE));
+}
+
+TEST_F(LobbyTest, ServerDownStopsTheCountdownsAndOffersTheRetryUntilItAnswersAgain) {
+    bool down = false;
+    handler = [&](const QString&, const QString& path) -> std::optional<Reply> {
+        if (path == "/player/games")
+            return Reply::json(200, {{"data", QJsonArray{game("spin-wheel-12"), game("10-ka-dam")}}});
+        if (!path.endsWith("/current-round")) return std::nullopt;
+        if (down) return Reply::offline();
+        return Reply::json(200, {{"server_now", IsoTime::to_iso(T0)}, {"round", window(T0, T0 + 60000, T0 + 90000)}});
+    };
+    open(QStringLiteral("lobby"));
+    auto* lobby = screen<LobbyScreen>();
+    ASSERT_NE(lobby, nullptr);
+    run(300);
+    ASSERT_FALSE(lobby->card("spin-wheel-12")->live_pill()->isHidden());
+    ASSERT_FALSE(lobby->card("10-ka-dam")->live_pill()->isHidden());
+    EXPECT_TRUE(lobby->status_line()->isHidden());
+
+    down = true;
+    const int polls = sent("/games/10-ka-dam/current-round") + sent("/games/spin-wheel-12/current-round");
+    run(LIVE_PASS_MS);
+    EXPECT_TRUE(lobby->offline());
+    // The first failed poll ends the pass: the next game would only fail the same way.
+    EXPECT_EQ(sent("/games/10-ka-dam/current-round") + sent("/games/spin-wheel-12/current-round"), polls + 1);
+    for (GameCard* c : lobby->cards()) EXPECT_TRUE(c->live_pill()->isHidden()) << c->slug().toStdString();
+    for (auto* page : lobby->carousel()->pages)
+        EXPECT_EQ(page->live_label()->text(), LobbyScreen::FeaturedCard::CONNECTING);
+    EXPECT_FALSE(lobby->status_line()->isHidden());
+    EXPECT_TRUE(lobby->status_line()->text().endsWith(LobbyScreen::RETRY_SUFFIX));
+    run(3000);
+    EXPECT_TRUE(lobby->card("spin-wheel-12")->live_pill()->isHidden());  // still nothing counting
+
+    // The next pass that reaches the server brings the countdowns back.
+    down = false;
+    run(LIVE_PASS_MS);
+    EXPECT_FALSE(lobby->offline());
+    EXPECT_FALSE(lobby->card("spin-wheel-12")->live_pill()->isHidden());
+    EXPECT_TRUE(lobby->status_line()->isHidden());
 }
 
 TEST_F(LobbyTest, AnUnknownActiveGameComesFirstAsComingSoon) {

@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
+#include "screens/screen_table.h"
 #include "service_fixture.h"
 
 namespace {
@@ -27,6 +28,8 @@ QStringList slugs_of(const QList<QVariantMap>& rows) {
     return out;
 }
 
+bool has_screen(const QString& slug) { return ScreenTable::has(GameCatalog::scene_for(slug)); }
+
 // Every catalog slug as the server would list it, all active.
 QJsonArray all_active() {
     QJsonArray list;
@@ -36,7 +39,17 @@ QJsonArray all_active() {
 
 }  // namespace
 
-using GameCatalogTest = ServiceFixture;
+class GameCatalogTest : public ServiceFixture {
+protected:
+    void SetUp() override {
+        ScreenTable::reset();
+        ServiceFixture::SetUp();
+    }
+    void TearDown() override {
+        ServiceFixture::TearDown();
+        ScreenTable::reset();
+    }
+};
 
 TEST_F(GameCatalogTest, CatalogHoldsTheFourteenGames) {
     ASSERT_EQ(std::size(GameCatalog::GAMES), 14u);
@@ -66,7 +79,8 @@ TEST_F(GameCatalogTest, EmptyServerListShowsEveryGameNotEnabledInCatalogOrder) {
         SCOPED_TRACE(r.value("slug").toString().toStdString());
         EXPECT_FALSE(r.value("allowed").toBool());
         EXPECT_FALSE(r.value("playable").toBool());
-        EXPECT_EQ(r.value("state_label").toString(), "Not enabled");
+        EXPECT_EQ(r.value("state_label").toString(),
+                  has_screen(r.value("slug").toString()) ? "Not enabled" : "Coming soon");
         EXPECT_EQ(GameCatalog::rank(r), 2000 + r.value("order").toInt());
         EXPECT_GE(r.value("order").toInt(), last_order);
         EXPECT_TRUE(r.value("server").toJsonObject().isEmpty());
@@ -151,11 +165,40 @@ TEST_F(GameCatalogTest, AllActiveListSortsByCatalogOrderAndKeepsCatalogNames) {
     ASSERT_EQ(rows.size(), 14);
     int last = -1;
     for (const QVariantMap& r : rows) {
-        EXPECT_TRUE(r.value("playable").toBool());
-        EXPECT_EQ(r.value("state_label").toString(), "PLAY");
         EXPECT_EQ(r.value("name").toString(), GameCatalog::get_definition(r.value("slug").toString()).value("name"));
         EXPECT_GE(GameCatalog::rank(r), last);
         last = GameCatalog::rank(r);
     }
     EXPECT_EQ(slugs_of(rows).last(), "bau-cua-ca-cop");
+}
+
+TEST_F(GameCatalogTest, OnlyAGameWithAScreenInThisBuildIsPlayable) {
+    // This build packages four game screens; the other catalog games wait for an update.
+    const QStringList with_screen{"10-ka-dam", "spin-wheel-12", "lucky-12-ball", "ping-pong"};
+    QList<QVariantMap> rows = GameCatalog::lobby_rows(all_active());
+    for (const QVariantMap& r : rows) {
+        const QString slug = r.value("slug").toString();
+        SCOPED_TRACE(slug.toStdString());
+        const bool screen = with_screen.contains(slug);
+        EXPECT_EQ(has_screen(slug), screen);
+        EXPECT_EQ(r.value("playable").toBool(), screen);
+        EXPECT_TRUE(r.value("allowed").toBool());
+        EXPECT_EQ(r.value("state_label").toString(), screen ? "PLAY" : "Coming soon");
+        EXPECT_EQ(r.value("build").toInt(), int(screen ? GameCatalog::PLAYABLE : GameCatalog::COMING_SOON));
+        EXPECT_EQ(GameCatalog::rank(r) / 1000, screen ? 0 : 1);
+    }
+    EXPECT_EQ(slugs_of(rows).mid(0, 4), QStringList({"10-ka-dam", "spin-wheel-12", "lucky-12-ball", "ping-pong"}));
+
+    // The rule follows the screens themselves, not the catalog's table.
+    ScreenTable::remove("games/spin_wheel/spin_wheel");
+    ScreenTable::set("games/horse_race/horse_race", []() -> QWidget* { return nullptr; });
+    rows = GameCatalog::lobby_rows(all_active());
+    EXPECT_FALSE(row_of(rows, "spin-wheel-12").value("playable").toBool());
+    EXPECT_EQ(row_of(rows, "spin-wheel-12").value("state_label").toString(), "Coming soon");
+    EXPECT_TRUE(row_of(rows, "horse-race").value("playable").toBool());
+    EXPECT_EQ(row_of(rows, "horse-race").value("state_label").toString(), "PLAY");
+
+    // Without the navigation service nothing can be opened.
+    services.reset();
+    for (const QVariantMap& r : GameCatalog::lobby_rows(all_active())) EXPECT_FALSE(r.value("playable").toBool());
 }

@@ -49,6 +49,9 @@ const QList<QPair<QString, QString>> TABS{
 bool reached(qint64 now, qint64 t) { return t >= 0 && now >= t; }
 bool before(qint64 now, qint64 t) { return t >= 0 && now < t; }
 
+// No answer came at all: no connection or a time-out.
+bool unreachable(const ApiResult& r) { return !r.ok && r.status == 0 && r.kind == QLatin1String("network"); }
+
 QLabel* image_label(const QString& texture, int w, int h) {
     auto* label = new QLabel;
     label->setFixedSize(w, h);
@@ -279,6 +282,21 @@ void LobbyScreen::_set_status(const QString& text) {
     _status->setVisible(!text.isEmpty());
 }
 
+void LobbyScreen::_go_offline(const QString& message) {
+    _offline = true;
+    _offline_text = message + RETRY_SUFFIX;
+    _set_status(_offline_text);
+    // Countdowns from old windows would claim games are live that we cannot reach.
+    _update_live();
+}
+
+void LobbyScreen::_back_online() {
+    if (!_offline) return;
+    _offline = false;
+    if (_status->text() == _offline_text) _set_status(QString());
+    _update_live();
+}
+
 // --- the game list ---
 
 QCoro::Task<> LobbyScreen::_load() {
@@ -297,6 +315,7 @@ QCoro::Task<> LobbyScreen::_load() {
     _loading = false;
 
     if (r.ok) {
+        _back_online();
         const QList<QVariantMap> rows = GameCatalog::lobby_rows(r.rows());
         show_rows(rows);
         const bool any_playable = std::any_of(rows.cbegin(), rows.cend(), [](const QVariantMap& row) {
@@ -310,7 +329,10 @@ QCoro::Task<> LobbyScreen::_load() {
     // Signing out takes the app to sign-in; nothing to say here.
     if (r.kind == QLatin1String("unauthorized")) co_return;
     if (!_loaded_once) show_rows(GameCatalog::lobby_rows(QJsonArray()));
-    _set_status(r.message + RETRY_SUFFIX);
+    if (unreachable(r))
+        _go_offline(r.message);
+    else
+        _set_status(r.message + RETRY_SUFFIX);
 }
 
 void LobbyScreen::show_rows(const QList<QVariantMap>& rows) {
@@ -464,7 +486,14 @@ QCoro::Task<> LobbyScreen::_refresh_live() {
         if (path.isEmpty()) continue;
         const ApiResult r = co_await Api::instance()->get_json(path, no_query, true);
         if (!self) co_return;
-        if (r.ok) apply_round(slug, r.dict(), r.request_ticks, r.response_ticks);
+        if (r.ok) {
+            _back_online();
+            apply_round(slug, r.dict(), r.request_ticks, r.response_ticks);
+        } else if (unreachable(r)) {
+            // The other games would only wait out the same failure.
+            _go_offline(r.message);
+            break;
+        }
     }
     _live_busy = false;
 }
@@ -491,7 +520,7 @@ QString LobbyScreen::_mmss(qint64 ms) {
 
 QString LobbyScreen::live_text(const QString& slug) {
     auto it = _rounds.find(slug);
-    if (it == _rounds.end() || !_clock.is_synced()) return {};
+    if (_offline || it == _rounds.end() || !_clock.is_synced()) return {};
     const qint64 now = _clock.now_ms();
     RoundEntry& e = it.value();
     if (e.next.present && (!e.round.present || reached(now, e.round.ends_ms)) && reached(now, e.next.starts_ms)) {

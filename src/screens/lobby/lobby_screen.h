@@ -107,6 +107,8 @@ public:
     bool loading() const { return _loading; }
     bool loaded_once() const { return _loaded_once; }
     bool live_busy() const { return _live_busy; }
+    // The server could not be reached on the last request: no card counts down.
+    bool offline() const { return _offline; }
     bool gullak_busy() const { return _gullak_busy; }
     const ServerClock& server_clock() const { return _clock; }
     const QHash<QString, RoundEntry>& round_entries() const { return _rounds; }
@@ -124,6 +126,8 @@ private:
     void _live_tick();
     void _gullak_tick();
     void _set_status(const QString& text);
+    void _go_offline(const QString& message);
+    void _back_online();
     void _style_tabs();
     void _apply_filter();
     void _on_free_points(const QJsonObject& status);
@@ -145,6 +149,8 @@ private:
     std::shared_ptr<CoinFlightState> _coin_state;
     bool _live_busy = false;
     bool _gullak_busy = false;
+    bool _offline = false;
+    QString _offline_text;
 
     QWidget* _grid_holder = nullptr;
     QGridLayout* _grid = nullptr;
