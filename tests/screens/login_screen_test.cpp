@@ -6,6 +6,8 @@
 #include "ui/kit_check_box.h"
 #include "ui/kit_label.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -116,4 +118,36 @@ TEST_F(LoginTest, ServerLineOnlyInDeveloperBuilds) {
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->change_button(), nullptr);
     EXPECT_EQ(s->server_line(), nullptr);
+}
+
+TEST_F(LoginTest, ALateSavedLoginFillsOnlyTheFieldsThePlayerHasNotTypedIn) {
+    const QJsonObject saved{{"username", "ana"}, {"password", "ana-pass-0001"}};
+    // Keys as the player presses them, so the field sees an edit.
+    auto press_keys = [](QLineEdit* field, const QString& text) {
+        for (QChar c : text) {
+            QKeyEvent down(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(field, &down);
+        }
+    };
+    const struct {
+        const char* typed_user;
+        const char* typed_pass;
+        const char* user;
+        const char* pass;
+    } cases[] = {
+        {"", "", "ana", "ana-pass-0001"},   // untouched: both filled
+        {"ben", "", "ben", ""},             // another player: neither, and no password of ana's
+        {"", "mine", "ana", "mine"},        // the typed password stays
+        {"ana", "", "ana", "ana-pass-0001"},  // the saved username typed by hand
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.typed_user) + " / " + c.typed_pass);
+        LoginScreen* s = open_login();
+        ASSERT_NE(s, nullptr);
+        press_keys(s->username_field(), c.typed_user);
+        press_keys(s->password_field(), c.typed_pass);
+        s->_fill_saved(saved);
+        EXPECT_EQ(s->username_field()->text(), c.user);
+        EXPECT_EQ(s->password_field()->text(), c.pass);
+    }
 }

@@ -96,6 +96,8 @@ LoginScreen::LoginScreen(QWidget* parent) : ScreenBase(parent) {
     content_layout()->addWidget(_scroll);
 
     connect(_save, &QCheckBox::toggled, this, [](bool on) { SavedLogin::set_enabled(on); });
+    connect(_username, &QLineEdit::textEdited, this, [this]() { _username_typed = true; });
+    connect(_password, &QLineEdit::textEdited, this, [this]() { _password_typed = true; });
     connect(_username, &QLineEdit::returnPressed, this, [this]() { _password->setFocus(); });
     connect(_password, &QLineEdit::returnPressed, this, [this]() { _on_submit(); });
     connect(_button, &QPushButton::clicked, this, [this]() { _on_submit(); });
@@ -118,10 +120,16 @@ QCoro::Task<> LoginScreen::_load_saved() {
     const QJsonObject saved = co_await SavedLogin::read();
     if (!self) co_return;
     _saved_read = true;
+    _fill_saved(saved);
+}
+
+void LoginScreen::_fill_saved(const QJsonObject& saved) {
     const QString username = saved.value(QStringLiteral("username")).toString();
-    if (username.isEmpty()) co_return;
-    _username->setText(username);
-    _password->setText(saved.value(QStringLiteral("password")).toString());
+    if (username.isEmpty()) return;
+    if (!_username_typed) _username->setText(username);
+    // A saved password belongs to its own username only.
+    if (!_password_typed && _username->text() == username)
+        _password->setText(saved.value(QStringLiteral("password")).toString());
 }
 
 bool LoginScreen::eventFilter(QObject* watched, QEvent* event) {

@@ -2,6 +2,8 @@
 
 #include "ui/screen_base.h"
 
+#include <QJsonObject>
+
 #include <qcoro/qcorotask.h>
 
 class KitCheckBox;
@@ -39,6 +41,9 @@ public:
     // True once the saved login (if any) has been read into the fields.
     bool saved_login_read() const { return _saved_read; }
 
+    // Puts a saved login into the fields the player has not typed in; the
+    // store may answer after the player started typing.
+    void _fill_saved(const QJsonObject& saved);
     QCoro::Task<> _on_submit();
     void on_back() override;
 
@@ -59,4 +64,6 @@ private:
     QPushButton* _change = nullptr;
     KitLabel* _server = nullptr;
     bool _saved_read = false;
+    bool _username_typed = false;
+    bool _password_typed = false;
 };
