@@ -137,6 +137,7 @@ TEST_F(BalanceChipTest, CountingKeepsTheEndsResolutionTheWidthAndTheCoin) {
         services->wallet()->set_balance(c.from);
         clock->advance(1000);
         services->wallet()->set_balance(c.to);
+        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         const int width = chip->sizeHint().width();
         const QRect coin = chip->coin_icon()->geometry();
         std::set<int> widths;
@@ -153,7 +154,41 @@ TEST_F(BalanceChipTest, CountingKeepsTheEndsResolutionTheWidthAndTheCoin) {
         EXPECT_FALSE(off_grid);
         EXPECT_EQ(widths, std::set<int>{width});  // one width for the whole count
         EXPECT_TRUE(chip->coin_icon()->isVisible());
+        // At rest it takes the width of what it shows, as a chip that never counted.
+        clock->advance(500);
+        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        BalanceChip fresh(24, host.get());
+        fresh.show();
+        EXPECT_EQ(chip->sizeHint().width(), fresh.sizeHint().width());
     }
+}
+
+TEST_F(BalanceChipTest, CoinsWithOddSharesRiseInWholePointsToTheBalance) {
+    // A payout of 110 points credited at once, its coins bringing uneven shares,
+    // from just under 10,000 so the rise gains a digit.
+    services->wallet()->set_balance(995000);
+    clock->advance(1000);
+    chip->hold(11000);
+    services->wallet()->set_balance(1006000);
+    clock->advance(1000);
+    EXPECT_EQ(chip->value_text(), "9,950");
+    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    std::set<qint64> seen;
+    std::set<int> widths{chip->sizeHint().width()};
+    for (const qint64 share : {890, 617, 1560, 2213, 3307, 2413}) {
+        chip->collect(share);
+        for (qint64 t = 0; t < 300; t += Clock::FRAME_MS) {
+            clock->advance(Clock::FRAME_MS);
+            QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            seen.insert(chip->shown_cents);
+            widths.insert(chip->sizeHint().width());
+        }
+    }
+    for (qint64 v : seen) EXPECT_EQ(v % 100, 0) << v;
+    EXPECT_GT(seen.size(), 6u);
+    EXPECT_EQ(chip->shown_cents, 1006000);
+    EXPECT_EQ(chip->value_text(), "10,060");
+    EXPECT_EQ(widths.size(), 1u);  // the room of 10,060 from the first coin on
 }
 
 // In the real window the stage scales the screen; Qt clips a widget's effect to

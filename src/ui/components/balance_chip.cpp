@@ -96,6 +96,15 @@ qint64 BalanceChip::target_cents() const {
 
 QString BalanceChip::value_text() const { return _value->text(); }
 
+qint64 BalanceChip::_step_target() const {
+    const qint64 target = target_cents();
+    if (uncollected == 0 || _rise_from < 0 || target <= _rise_from) return target;
+    // Coins bring odd shares of the payout: rise by the units of the amounts
+    // the rise starts and ends at, so 10,000 to 10,050 never shows 10,021.30.
+    const qint64 unit = Points::common_unit(_rise_from, target + uncollected);
+    return _rise_from + (target - _rise_from) / unit * unit;
+}
+
 void BalanceChip::_show(qint64 cents) {
     shown_cents = cents;
     _value->setText(cents < 0 ? UNKNOWN : Points::format(cents));
@@ -106,10 +115,15 @@ void BalanceChip::_show(qint64 cents) {
 void BalanceChip::_reserve_width(qint64 a, qint64 b) {
     if (a < 0 || b < 0) {
         _value->setMinimumWidth(0);
+        _value->setMaximumWidth(QWIDGETSIZE_MAX);
         return;
     }
+    // While coins are held the number is on its way to the whole balance.
+    if (uncollected > 0 && Wallet::instance()) b = std::max(b, Wallet::instance()->balance_cents);
     const bool with_cents = Points::common_unit(a, b) < 100;
-    _value->setMinimumWidth(widest_amount_px(_value->fontMetrics(), std::max(a, b), with_cents));
+    // Fixed rather than minimum: a label keeps the size hint it last worked out
+    // with its old minimum until its text changes.
+    _value->setFixedWidth(widest_amount_px(_value->fontMetrics(), std::max(a, b), with_cents));
 }
 
 void BalanceChip::_stop_count() {
@@ -139,7 +153,7 @@ void BalanceChip::_move_to(qint64 target, double seconds) {
 }
 
 void BalanceChip::_on_balance_changed() {
-    _move_to(target_cents(), BALANCE_SECONDS);
+    _move_to(_step_target(), BALANCE_SECONDS);
     if (uncollected == 0 && isVisible()) _bump();
 }
 
@@ -163,6 +177,7 @@ void BalanceChip::hold(qint64 cents, double timeout) {
     uncollected += cents;
     _stop_count();
     _show(target_cents());
+    _rise_from = shown_cents;
     const int generation = ++_release_generation;
     if (!isVisible()) return;
     if (Clock* clock = Clock::instance()) {
@@ -174,7 +189,7 @@ void BalanceChip::hold(qint64 cents, double timeout) {
 
 void BalanceChip::collect(qint64 cents) {
     uncollected = std::max<qint64>(0, uncollected - cents);
-    _move_to(target_cents(), COLLECT_SECONDS);
+    _move_to(_step_target(), COLLECT_SECONDS);
     pulse();
 }
 

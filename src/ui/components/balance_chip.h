@@ -50,6 +50,8 @@ protected:
 private:
     void _on_balance_changed();
     void _move_to(qint64 target, double seconds);
+    // The value to count to: the target, in whole steps of the rise while coins are held.
+    qint64 _step_target() const;
     void _show(qint64 cents);
     // Keeps the value's width fixed for any amount between a and b.
     void _reserve_width(qint64 a, qint64 b);
@@ -65,5 +67,7 @@ private:
     QPointer<ScaledCopy> _chip_copy;
     QPointer<ScaledCopy> _coin_copy;
     int _release_generation = 0;
+    // What the chip showed when the last hold began, where the coins' rise starts.
+    qint64 _rise_from = -1;
     bool _shown_once = false;
 };
