@@ -4,7 +4,6 @@
 #include "core/j.h"
 #include "core/points.h"
 #include "core/seeded_outcome.h"
-#include "engine/crypto.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -406,24 +405,15 @@ int PingPongAnimals::derive(const QString& server_seed, const QString& client_se
 }
 
 QJsonObject PingPongAnimals::verify(const QJsonObject& f) {
+    // The shared check, so a round not drawn in "fair" mode reads as
+    // unavailable here as in the other number games.
+    const NumberBet::Check c = NumberBet::verify(f, &derive);
     QJsonObject out;
-    const QJsonValue reveal = f.value(QStringLiteral("server_seed_reveal"));
-    const QString seed = reveal.isString() ? reveal.toString() : QString();
-    if (seed.isEmpty()) {
-        out.insert(QStringLiteral("available"), false);
-        out.insert(QStringLiteral("matches"), false);
-        out.insert(QStringLiteral("reason"), NOT_REVEALED);
-        return out;
-    }
-    const bool commitment_ok = Crypto::sha256_hex(seed.toUtf8()) == f.value(QStringLiteral("server_seed_hash")).toString();
-    const QJsonValue nonce_v = f.value(QStringLiteral("nonce"));
-    const qint64 nonce = nonce_v.isDouble() ? qint64(std::trunc(nonce_v.toDouble())) : 0;
-    const int derived = derive(seed, J::text(f, QStringLiteral("client_seed")), nonce);
-    const bool matches = commitment_ok && J::text(f, QStringLiteral("winning_outcome")) == QString::number(derived);
-    out.insert(QStringLiteral("available"), true);
-    out.insert(QStringLiteral("matches"), matches);
-    out.insert(QStringLiteral("derived"), derived);
-    out.insert(QStringLiteral("commitment_ok"), commitment_ok);
-    out.insert(QStringLiteral("reason"), matches ? QString() : MISMATCH);
+    out.insert(QStringLiteral("available"), c.available);
+    out.insert(QStringLiteral("matches"), c.matches);
+    out.insert(QStringLiteral("reason"), c.reason);
+    if (J::text(f, QStringLiteral("server_seed_reveal")).isEmpty()) return out;
+    if (c.available) out.insert(QStringLiteral("derived"), c.derived);
+    out.insert(QStringLiteral("commitment_ok"), c.commitment_ok);
     return out;
 }

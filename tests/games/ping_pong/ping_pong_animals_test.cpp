@@ -1,3 +1,4 @@
+#include "core/fair_verifier.h"
 #include "core/ping_pong_animals.h"
 #include "core/seeded_outcome.h"
 #include "engine/crypto.h"
@@ -280,4 +281,23 @@ TEST(PingPongAnimals, DeviceCheck) {
     EXPECT_FALSE(r["available"].toBool());
     EXPECT_EQ(r["reason"].toString(), "The seed is revealed with the result.");
     EXPECT_FALSE(r.contains("derived"));
+}
+
+TEST(PingPongAnimals, ARoundNotDrawnInFairModeIsUnavailableNotFailed) {
+    const QString seed = "server-seed-42";
+    const int derived = PingPongAnimals::derive(seed, "client", 7);
+    QJsonObject f{{"server_seed_reveal", seed},   {"server_seed_hash", Crypto::sha256_hex(seed.toUtf8())},
+                  {"client_seed", "client"},      {"nonce", 7},
+                  {"winner_mode", "house_edge"},  {"winning_outcome", QString::number(derived % 12 + 1)}};
+    QJsonObject r = PingPongAnimals::verify(f);
+    EXPECT_FALSE(r["available"].toBool());
+    EXPECT_FALSE(r["matches"].toBool());
+    EXPECT_TRUE(r["commitment_ok"].toBool());
+    EXPECT_EQ(r["reason"].toString(), FairVerifier::NOT_FAIR_MODE);
+    EXPECT_FALSE(r.contains("derived"));
+
+    // The same round drawn fairly is checked and, with its own number, matches.
+    f["winner_mode"] = "fair";
+    f["winning_outcome"] = QString::number(derived);
+    EXPECT_TRUE(PingPongAnimals::verify(f)["matches"].toBool());
 }
