@@ -6,7 +6,6 @@
 #include "games/shared/tint_paint.h"
 #include "services/fx.h"
 #include "ui/kit_paint.h"
-#include "ui/node_effect.h"
 #include "ui/ui_kit.h"
 
 #include <QEasingCurve>
@@ -22,40 +21,6 @@ constexpr double RING_WIDTH = 2.5;
 constexpr int RING_SEGMENTS = 48;
 // Room past the button's edges, as a fraction of its larger side.
 constexpr double OVERFLOW = 0.42;
-// A widget paints only inside itself; the chip's halo, shadow and lifted
-// ring reach past the button, so the button is drawn through this effect,
-// which is also the node effect the kit's pop scales. Its opacity is kept
-// just below 1 so that the kit's settle() after a pop leaves it installed.
-class ChipEffect : public NodeEffect {
-public:
-    static constexpr double HELD_OPACITY = 0.9999;
-    explicit ChipEffect(ChipButton* button) : NodeEffect(button), _button(button) { set_opacity(HELD_OPACITY); }
-
-protected:
-    QRectF boundingRectFor(const QRectF& rect) const override {
-        const double m = OVERFLOW * std::max(rect.width(), rect.height());
-        const QRectF grown = rect.adjusted(-m, -m, m, m);
-        if (scale() <= 1.0) return grown;
-        const double gw = grown.width() * (scale() - 1.0), gh = grown.height() * (scale() - 1.0);
-        return grown.adjusted(-gw, -gh, gw, gh);
-    }
-    void draw(QPainter* painter) override {
-        const QRectF src = sourceBoundingRect(Qt::LogicalCoordinates);
-        painter->save();
-        painter->translate(src.topLeft());
-        if (scale() != 1.0) {
-            const QPointF pivot(src.width() / 2.0, src.height() / 2.0);
-            painter->translate(pivot);
-            painter->scale(scale(), scale());
-            painter->translate(-pivot);
-        }
-        _button->paint_chip(*painter);
-        painter->restore();
-    }
-
-private:
-    ChipButton* _button;
-};
 }  // namespace
 
 ChipButton::ChipButton(qint64 value_cents, QWidget* parent) : QAbstractButton(parent), value(value_cents) {
@@ -63,7 +28,6 @@ ChipButton::ChipButton(qint64 value_cents, QWidget* parent) : QAbstractButton(pa
     setMinimumSize(MIN_W, MIN_H);
     setAttribute(Qt::WA_NoSystemBackground);
     setCursor(Qt::PointingHandCursor);
-    setGraphicsEffect(new ChipEffect(this));
 }
 
 ChipButton::~ChipButton() { _stop_pulse(); }
@@ -94,7 +58,7 @@ void ChipButton::set_selected(bool on) {
     _lift_anim->setEasingCurve(QEasingCurve::OutBack);
     connect(_lift_anim, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
         _lift = v.toDouble();
-        update();
+        _redraw();
     });
     connect(_lift_anim, &QVariantAnimation::finished, this, [this]() {
         _lift_anim->deleteLater();
@@ -105,7 +69,7 @@ void ChipButton::set_selected(bool on) {
         ++pops;
         fx->pop(this, POP_PEAK, POP_SECONDS);
     }
-    update();
+    _redraw();
 }
 
 void ChipButton::_stop_pulse() {
@@ -115,12 +79,22 @@ void ChipButton::_stop_pulse() {
 
 void ChipButton::_on_frame(double dt) {
     _glow_phase = std::fmod(_glow_phase + GLOW_RATE * dt, TAU);
-    update();
+    _redraw();
+}
+
+void ChipButton::_redraw() {
+    QWidget* row = parentWidget();
+    if (!_drawn_by_row || !row) {
+        update();
+        return;
+    }
+    const int m = int(std::ceil(OVERFLOW * std::max(width(), height())));
+    row->update(geometry().adjusted(-m, -m, m, m));
 }
 
 void ChipButton::paintEvent(QPaintEvent*) {
-    // Drawn by its effect, past its own edges; directly only without it.
-    if (graphicsEffect()) return;
+    // In a chip row the row paints it, past the button's edges.
+    if (_drawn_by_row) return;
     QPainter p(this);
     paint_chip(p);
 }

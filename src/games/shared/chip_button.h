@@ -9,7 +9,8 @@ class QPainter;
 class QVariantAnimation;
 
 // The selectable chip of a game screen's chip row. It paints everything
-// itself (no frame in any state); the screen connects pressed(), picks the
+// itself (no frame in any state), or leaves that to its ChipRow, which can
+// paint past the button's edges; the screen connects pressed(), picks the
 // chip and calls set_selected on every chip of the row.
 class ChipButton : public QAbstractButton {
     Q_OBJECT
@@ -40,6 +41,9 @@ public:
     // Paints the chip in the button's coordinates; its shadow, halo and ring
     // reach past the button's edges.
     void paint_chip(QPainter& p) const;
+    // Set by the ChipRow that paints this chip.
+    void set_drawn_by_row(bool on) { _drawn_by_row = on; }
+    bool drawn_by_row() const { return _drawn_by_row; }
 
     // Diagnostic counters.
     int pops = 0;
@@ -49,6 +53,8 @@ protected:
 
 private:
     void _stop_pulse();
+    // Repaints the chip, past the button's edges when the row paints it.
+    void _redraw();
     void _on_frame(double dt);
     void _paint_top(QPainter& p, QPointF c, double w) const;
 
@@ -59,4 +65,5 @@ private:
     double _glow_phase = 0.0;
     QVariantAnimation* _lift_anim = nullptr;
     QMetaObject::Connection _pulse;
+    bool _drawn_by_row = false;
 };

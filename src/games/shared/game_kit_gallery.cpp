@@ -4,6 +4,7 @@
 #include "games/seven_up_down/die_3d.h"
 #include "games/shared/chip_art.h"
 #include "games/shared/chip_button.h"
+#include "games/shared/chip_row.h"
 #include "games/shared/gullak_burst.h"
 #include "games/shared/gullak_meter.h"
 #include "games/shared/last_win_box.h"
@@ -133,7 +134,7 @@ GameKitGallery::GameKitGallery(QWidget* parent) : ScreenBase(parent) {
     KitBox* chips = UiKit::vbox(8);
     chips->add(new ChipShowcase);
     chips->add(caption(QStringLiteral("stacks of 0.50, 7, 75.50, 12,345, 25,000 and 70,000 points; casino stacks below, and a pending one")));
-    KitBox* row = UiKit::hbox(8);
+    auto* row = new ChipRow(8);
     // A selected chip's halo and raised ring reach past its button; the row
     // leaves them room, as a game screen's chip bar does.
     row->box()->setContentsMargins(0, 26, 0, 6);
@@ -141,9 +142,9 @@ GameKitGallery::GameKitGallery(QWidget* parent) : ScreenBase(parent) {
     for (qint64 v : values) {
         auto* b = new ChipButton(v);
         chip_buttons.append(b);
-        row->add(b);
+        row->add(b, {});
     }
-    row->add_stretch();
+    row->box()->addStretch(1);
     chips->add(row);
     chips->add(caption(QStringLiteral("chip row: 10 points selected, 10K disabled")));
     grid->addWidget(section(QStringLiteral("Chips"), chips), 1, 0);

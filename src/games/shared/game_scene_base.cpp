@@ -67,7 +67,13 @@ QString value_text(const QJsonValue& v) {
 
 // The shared state of one submission's senders.
 struct GameSceneBase::Submission {
-    QList<BetOrder> queue;
+    struct Queued {
+        BetOrder order;
+        // Its cents were taken off the slip when the submission began.
+        bool took = false;
+    };
+    QList<Queued> queue;
+    QPointer<BetSlip> slip;
     QString round_uuid;
     bool stop = false;
     int running = 0;
@@ -500,8 +506,16 @@ QCoro::Task<SubmitSummary> GameSceneBase::submit_bets(QList<BetOrder> entries) {
     }
 
     auto run = std::make_shared<Submission>();
-    run->queue = entries;
     run->round_uuid = round_uuid;
+    run->slip = slip;
+    // Everything this submission sends leaves the slip at once: what the
+    // player stages, doubles or repeats meanwhile is then theirs alone, and
+    // no later order can take from it.
+    for (const BetOrder& order : entries) {
+        const bool took = run->slip && run->slip->stake_for(order.spot) >= order.cents;
+        if (took) run->slip->subtract(order.spot, order.cents);
+        run->queue.append({order, took});
+    }
     const int senders = std::min(MAX_PARALLEL_BETS, static_cast<int>(entries.size()));
     run->running = senders;
     for (int i = 0; i < senders; ++i) _sender(run);
@@ -510,6 +524,12 @@ QCoro::Task<SubmitSummary> GameSceneBase::submit_bets(QList<BetOrder> entries) {
     while (run->running > 0 && c) {
         co_await c->next_frame();
         if (!self) co_return run->summary;
+    }
+    // Orders the senders stopped before are not sent and go back.
+    if (run->running == 0) {
+        for (const Submission::Queued& q : std::as_const(run->queue))
+            if (q.took && run->slip) run->slip->add(q.order.spot, q.order.cents);
+        run->queue.clear();
     }
     placing = false;
     co_await _refresh_wallet();
@@ -520,11 +540,9 @@ QCoro::Task<SubmitSummary> GameSceneBase::submit_bets(QList<BetOrder> entries) {
 QCoro::Task<> GameSceneBase::_sender(std::shared_ptr<Submission> run) {
     QPointer<GameSceneBase> self(this);
     while (self && !run->queue.isEmpty() && !run->stop && !_closed) {
-        const BetOrder order = run->queue.takeFirst();
+        const Submission::Queued queued = run->queue.takeFirst();
+        const BetOrder& order = queued.order;
         const QString key = J::text(order.payload, QStringLiteral("idempotency_key"));
-        QPointer<BetSlip> staged = slip;
-        const bool took = staged && staged->stake_for(order.spot) >= order.cents;
-        if (took) staged->subtract(order.spot, order.cents);
 
         BetOutcome out;
         if (!Idempotency::is_valid(key)) {
@@ -543,7 +561,7 @@ QCoro::Task<> GameSceneBase::_sender(std::shared_ptr<Submission> run) {
             }
         }
 
-        if (took && out.state == STATE_REJECTED && staged) staged->add(order.spot, order.cents);
+        if (queued.took && out.state == STATE_REJECTED && run->slip) run->slip->add(order.spot, order.cents);
         SubmitSummary& s = run->summary;
         if (out.state == STATE_ACCEPTED) ++s.accepted;
         else if (out.state == STATE_REJECTED) ++s.rejected;

@@ -6,6 +6,7 @@
 #include "core/points.h"
 #include "engine/clock.h"
 #include "games/shared/chip_button.h"
+#include "games/shared/chip_row.h"
 #include "games/shared/game_fx.h"
 #include "games/shared/gullak_burst.h"
 #include "games/shared/gullak_meter.h"
@@ -217,6 +218,15 @@ void NumberGameScreen::_build_overlays() {
     connect(_burst, &GullakBurst::coins_released, this, &NumberGameScreen::_on_coins_released);
     _banner = new ResultReveal(this);
     _reveal = _banner;
+    connect(_banner, &ResultReveal::settlement_shown, this, [this](qint64, qint64 payout) {
+        _pending_win.reset();
+        _last_win->show_cents(payout);
+    });
+    // Gone without telling the settlement (dismissed): the box tells it once
+    // the draw is over.
+    connect(_banner, &ResultReveal::finished, this, [this]() {
+        if (!_reveal_drawing) _show_pending_win();
+    });
     _fx_layer = new QWidget(this);
     _fx_layer->setObjectName(QStringLiteral("effects_layer"));
     _fx_layer->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -354,15 +364,22 @@ QList<BetOrder> NumberGameScreen::_orders_for(const QList<BetSlip::Row>& staged,
     return orders;
 }
 
-void NumberGameScreen::_after_submit(const QList<BetSlip::Row>& staged, const SubmitSummary& summary) {
+void NumberGameScreen::_begin_submit(const QList<BetSlip::Row>& staged) {
+    // Repeat means these stakes from now on, also while they are being sent;
+    // the undo steps were for chips that are leaving the slip.
     _last_submitted = staged;
-    for (const QString& spot : summary.sent_spots) _slip->remove(spot);
+    _undo.clear();
+    _submitting = true;
+}
+
+void NumberGameScreen::_after_submit(const QList<BetSlip::Row>& staged, const SubmitSummary& summary) {
+    // The round engine took exactly what it sent off the slip and put back
+    // what was refused; what is staged now was staged meanwhile and stays.
     for (const BetSlip::Row& r : staged) {
         if (summary.sent_spots.contains(r.spot)) continue;
         ++reject_fx_count;
         _show_refused(_number_of_spot(r.spot));
     }
-    _undo.clear();
 
     if (summary.accepted > 0 && summary.rejected == 0 && summary.unknown == 0) {
         _toast(QStringLiteral("Bet%1 placed.").arg(summary.accepted > 1 ? QStringLiteral("s") : QString()),
@@ -411,7 +428,7 @@ void NumberGameScreen::_refresh_chips() {
     for (const qint64 v : values) {
         ChipButton* b = _make_chip(v);
         connect(b, &QAbstractButton::pressed, this, [this, v]() { choose_chip(v); });
-        _chip_row->add(b, 0, Qt::AlignVCenter);
+        _chip_row->add(b);
         b->set_selected(v == _chosen_chip);
         _chip_buttons.append(b);
     }
@@ -550,11 +567,15 @@ void NumberGameScreen::_release_reveal() {
 
 void NumberGameScreen::_on_settled(const SettlementSummary& summary) {
     last_win_cents = summary.payout_cents;
-    _last_win->show_cents(summary.payout_cents);
-    if (summary.round_uuid == _reveal_round && _banner->isVisible()) {
+    const bool revealing = summary.round_uuid == _reveal_round && (_banner->isVisible() || _reveal_drawing);
+    if (revealing) {
+        // The WIN box tells the payout with the banner, after the draw.
+        _pending_win = PendingWin{summary.round_uuid, summary.stake_cents, summary.payout_cents};
         if (summary.payout_cents > 0 && GameFx::coin_count() > 0) _balance->hold(summary.payout_cents);
-        _banner->show_settlement(summary.stake_cents, summary.payout_cents);
+        if (_banner->isVisible()) _banner->show_settlement(summary.stake_cents, summary.payout_cents);
     } else {
+        _show_pending_win();
+        _last_win->show_cents(summary.payout_cents);
         const qint64 net = summary.payout_cents - summary.stake_cents;
         if (summary.payout_cents > 0) {
             _sound(QStringLiteral("win"));
@@ -574,6 +595,24 @@ void NumberGameScreen::_on_settled(const SettlementSummary& summary) {
         }
     }
     _refresh_bets();
+}
+
+void NumberGameScreen::_show_pending_win() {
+    if (!_pending_win) return;
+    _last_win->show_cents(_pending_win->payout);
+    _pending_win.reset();
+}
+
+void NumberGameScreen::_end_reveal_draw(bool landed) {
+    _reveal_drawing = false;
+    if (!_pending_win) return;
+    if (landed && _pending_win->round_uuid == _reveal_round && _banner->isVisible() && !_banner->is_rolling() &&
+        !_banner->has_queued_settlement()) {
+        // The banner, dismissed during the draw, never had the settlement.
+        _banner->show_settlement(_pending_win->stake, _pending_win->payout);
+    } else if (_banner->isHidden()) {
+        _show_pending_win();
+    }
 }
 
 void NumberGameScreen::_on_ledger_changed() { _refresh_bets(); }

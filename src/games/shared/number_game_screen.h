@@ -16,6 +16,7 @@
 
 class BalanceChip;
 class ChipButton;
+class ChipRow;
 class GlossButton;
 class GullakBurst;
 class GullakMeter;
@@ -60,6 +61,7 @@ public:
     GlossButton* double_button() const { return _double_btn; }
     GlossButton* fairness_button() const { return _fair_btn; }
     GlossButton* back_button() const { return _back; }
+    LastWinBox* last_win_box() const { return _last_win; }
     QString round_label_text() const;
     QString phase_label_text() const;
     QString mode_text() const;
@@ -178,8 +180,9 @@ protected:
     // due, when the slip cannot be sent now.
     bool _can_place();
     QList<BetOrder> _orders_for(const QList<BetSlip::Row>& staged, const QString& key_prefix) const;
-    // After the pipeline answered: keeps the slip for Repeat, drops what was
-    // sent, marks what was not and says how it went.
+    // Before the pipeline runs: the staged list becomes the one Repeat loads.
+    void _begin_submit(const QList<BetSlip::Row>& staged);
+    // After the pipeline answered: marks what was not sent and says how it went.
     void _after_submit(const QList<BetSlip::Row>& staged, const SubmitSummary& summary);
 
     // The ledger's placed stake per number this round, with the numbers that
@@ -196,6 +199,11 @@ protected:
     bool _round_has_bets(const QString& round_uuid) const;
     // Lets the revealed ball into the history and the balance count on.
     void _release_reveal();
+    // A screen whose view draws the result beside the banner calls this when
+    // that draw has ended: landed, the banner tells a settlement it could not
+    // show before; stopped, the WIN box tells it once the banner is gone.
+    void _end_reveal_draw(bool landed);
+    void _show_pending_win();
     void _on_coins_released(QPointF at, qint64 cents);
 
     QPointF _to_window(const QWidget* w, QPointF local) const;
@@ -217,6 +225,16 @@ protected:
     QString _placed_round;
     bool _placed_round_set = false;
     QMap<int, qint64> _last_placed;
+
+    // The payout the WIN box shows once the reveal of its round is over.
+    struct PendingWin {
+        QString round_uuid;
+        qint64 stake = 0;
+        qint64 payout = 0;
+    };
+    std::optional<PendingWin> _pending_win;
+    // The view still draws the result of the reveal round.
+    bool _reveal_drawing = false;
 
     // Round hooks.
     QString _locked_round;
@@ -244,7 +262,7 @@ protected:
     KitPanel* _conn_banner = nullptr;
     KitLabel* _conn_text = nullptr;
     GlossButton* _fair_btn = nullptr;
-    KitBox* _chip_row = nullptr;
+    ChipRow* _chip_row = nullptr;
     QList<ChipButton*> _chip_buttons;
     GlossButton* _undo_btn = nullptr;
     GlossButton* _clear_btn = nullptr;

@@ -5,6 +5,7 @@
 #include "games/roulette/casino_stage.h"
 #include "games/shared/chip_art.h"
 #include "games/shared/chip_button.h"
+#include "games/shared/chip_row.h"
 #include "games/shared/game_fx.h"
 #include "games/shared/mini_ball.h"
 #include "games/shared/result_history_row.h"
@@ -214,8 +215,7 @@ QWidget* StandardGameScreen::_build_bottom_bar() {
     KitPanel* panel = bar_panel(_values.bar_fill, 18, _values.bottom_border_alpha, 6);
     KitBox* row = row_in(panel, 8);
 
-    _chip_row = UiKit::hbox(2);
-    _chip_row->box()->setContentsMargins(0, 0, 0, 0);
+    _chip_row = new ChipRow(2);
     row->add(_chip_row, 0, Qt::AlignVCenter);
 
     auto* status = new StatusLine(STATUS_LINES);
@@ -290,7 +290,7 @@ QCoro::Task<> StandardGameScreen::place() {
 
     const QList<BetSlip::Row> staged = _slip->entries();
     const QList<BetOrder> orders = _orders_for(staged, _values.key_prefix);
-    _submitting = true;
+    _begin_submit(staged);
     _refresh_controls();
 
     QPointer<StandardGameScreen> self(this);
@@ -347,11 +347,8 @@ void StandardGameScreen::_refresh_status(const QList<LedgerEntry>& entries) {
                      .arg(bets)
                      .arg(bets > 1 ? QStringLiteral("s") : QString())
                      .arg(Points::format(staked));
-    if (!_slip->is_empty()) {
-        const QString total = Points::format(_slip->total());
-        lines << ((placing || _submitting) ? QStringLiteral("Sending %1\u2026").arg(total)
-                                           : QStringLiteral("Staged %1 (not sent)").arg(total));
-    }
+    // What is being sent has left the slip: the slip holds only what is not sent.
+    if (!_slip->is_empty()) lines << QStringLiteral("Staged %1 (not sent)").arg(Points::format(_slip->total()));
     if (!rejection.isEmpty()) lines << QStringLiteral("\u2715 ") + rejection;
     if (lines.isEmpty()) lines << _values.idle_status.arg(_payout_text());
     _status->setText(lines.join(QLatin1Char('\n')));
@@ -410,6 +407,9 @@ void StandardGameScreen::_on_result(const QJsonObject& result, bool is_live) {
 
     _animated.insert(key);
     const bool has_bets = _round_has_bets(uuid);
+    // An earlier round's win waits no longer than the next reveal.
+    _show_pending_win();
+    _reveal_drawing = true;
     _reveal_round = uuid;
     _reveal_key = key;
     _history->reserve(key, RESERVE_S);
@@ -424,13 +424,19 @@ QCoro::Task<> StandardGameScreen::_land(int n, QString key, qint64 round_number,
     QPointer<StandardGameScreen> self(this);
     QPointer<GameView> view(_view);
     co_await view->land_on(n, seconds);
-    if (!self || _left || !view || view->highlight() != n) co_return;
+    if (!self || _left) co_return;
+    const bool current = key == _reveal_key;
+    if (!view || view->highlight() != n) {
+        if (current) _end_reveal_draw(false);
+        co_return;
+    }
 
     ++landings;
     _board->winning = n;
     _board->update();
     _sound(QStringLiteral("impact"));
     _banner->present(round_number, n, has_bets);
+    if (current) _end_reveal_draw(true);
     _fly_result_token(n, key);
     _collect_losing_chips(n);
 }

@@ -296,8 +296,9 @@ void KaDamTable::set_payout(const QString& multiplier_label) {
 }
 
 QString KaDamTable::felt_mark_text() const {
-    return QStringLiteral("10 KA DAM  \u00b7  WINNING NUMBER PAYS %1\u00d7")
-        .arg(_payout.isEmpty() ? DEFAULT_PAYOUT : _payout);
+    // Until the round gives its payout the felt names only the game.
+    if (_payout.isEmpty()) return GAME_MARK;
+    return GAME_MARK + QStringLiteral("  \u00b7  WINNING NUMBER PAYS %1\u00d7").arg(_payout);
 }
 
 bool KaDamTable::rays_shown() const { return _rays->isVisible(); }

@@ -44,7 +44,7 @@ public:
     static constexpr double RAYS_TURN_S = 14.0;
     static constexpr double CONE_RESULT = 0.22;
     static constexpr double CONE_FLASH = 0.12;
-    static inline const QString DEFAULT_PAYOUT = QStringLiteral("9");
+    static inline const QString GAME_MARK = QStringLiteral("10 KA DAM");
 
     explicit KaDamTable(QWidget* parent = nullptr);
     ~KaDamTable() override;

@@ -4,6 +4,7 @@
 #include "core/points.h"
 #include "core/ten_ka_dam_rules.h"
 #include "games/shared/chip_button.h"
+#include "games/shared/chip_row.h"
 #include "games/shared/game_fx.h"
 #include "games/shared/gullak_burst.h"
 #include "games/shared/gullak_meter.h"
@@ -218,8 +219,7 @@ QWidget* TenKaDamScreen::_build_bottom_bar() {
     KitPanel* bar = panel(0.92, 20, with_alpha(UiKit::GOLD, 0.3), 8);
     KitBox* row = row_in(bar, 10);
 
-    _chip_row = UiKit::hbox(4);
-    _chip_row->box()->setContentsMargins(0, 0, 0, 0);
+    _chip_row = new ChipRow(4);
     row->add(_chip_row, 0, Qt::AlignVCenter);
     row->add_stretch();
 
@@ -296,7 +296,7 @@ QCoro::Task<> TenKaDamScreen::place() {
             t->set_pending(true);
             pulsing.append(t);
         }
-    _submitting = true;
+    _begin_submit(staged);
     _refresh_table();
 
     QPointer<TenKaDamScreen> self(this);
@@ -367,8 +367,7 @@ void TenKaDamScreen::_refresh_table() {
         t->set_state(_slip->stake_for(TenKaDamRules::spot_id(n)), placed_now.value(n, 0), winner == n,
                      winner > 0 && winner != n);
     }
-    const bool given = !multiplier.isEmpty() && Points::multiply(100, multiplier) > 0;
-    _table->set_payout(given ? TenKaDamRules::multiplier_label(multiplier) : QString());
+    _table->set_payout(_multiplier_known() ? TenKaDamRules::multiplier_label(multiplier) : QString());
 
     _refresh_side(entries);
     _total->setText(Points::format(_slip->total()));
@@ -380,14 +379,18 @@ void TenKaDamScreen::_refresh_table() {
 void TenKaDamScreen::_refresh_side(const QList<LedgerEntry>& entries) {
     QList<QStringList> rows;
     qint64 placed = 0;
-    qint64 pays = 0;
+    // One number wins: the most the round can pay is the best single
+    // number's return, its bets together.
+    QMap<int, qint64> pays_if_wins;
     for (const LedgerEntry& e : entries) {
         const QString mark = STATE_MARKS.value(e.state, e.state);
         rows.append({QStringLiteral("No. %1").arg(e.spot), Points::format(e.cents), mark, e.state});
         if (e.state == REJECTED) continue;
         placed += e.cents;
-        pays += TenKaDamRules::potential_return(e.cents, multiplier);
+        pays_if_wins[TenKaDamRules::number_of_spot(e.spot)] += TenKaDamRules::potential_return(e.cents, multiplier);
     }
+    qint64 pays = 0;
+    for (const qint64 v : std::as_const(pays_if_wins)) pays = std::max(pays, v);
 
     if (rows != _side_rows || _list->box()->count() == 0) {
         _side_rows = rows;
@@ -414,22 +417,32 @@ void TenKaDamScreen::_refresh_side(const QList<LedgerEntry>& entries) {
     }
 
     QStringList lines;
-    if (placed > 0)
-        lines << QStringLiteral("Placed %1 \u00b7 win pays %2").arg(Points::format(placed), Points::format(pays));
-    if (!_slip->is_empty()) {
-        const QString total = Points::format(_slip->total());
-        lines << ((placing || _submitting) ? QStringLiteral("Sending %1\u2026").arg(total)
-                                           : QStringLiteral("Staged %1 (not sent)").arg(total));
+    if (placed > 0) {
+        // The return waits for the round's multiplier.
+        lines << (_multiplier_known()
+                      ? QStringLiteral("Placed %1 \u00b7 win pays %2").arg(Points::format(placed), Points::format(pays))
+                      : QStringLiteral("Placed %1").arg(Points::format(placed)));
     }
+    // What is being sent has left the slip: the slip holds only what is not sent.
+    if (!_slip->is_empty()) lines << QStringLiteral("Staged %1 (not sent)").arg(Points::format(_slip->total()));
     _totals->setText(lines.join(QLatin1Char('\n')));
+}
+
+bool TenKaDamScreen::_multiplier_known() const {
+    return !multiplier.isEmpty() && Points::multiply(100, multiplier) > 0;
 }
 
 void TenKaDamScreen::_refresh_info() {
     if (!_info) return;
-    _info->setText(
-        QStringLiteral("Winning number pays %1\u00d7 stake. Limits %2\u2013%3 per number. Virtual points, not redeemable.")
-            .arg(TenKaDamRules::multiplier_label(multiplier), Points::format(std::max<qint64>(0, min_cents)),
-                 Points::format(std::max<qint64>(0, max_cents))));
+    // Each sentence that needs the round's values waits for them, so an
+    // unknown round never reads as a payout of 0 or limits of 0.
+    QStringList parts;
+    if (_multiplier_known())
+        parts << QStringLiteral("Winning number pays %1\u00d7 stake.").arg(TenKaDamRules::multiplier_label(multiplier));
+    if (min_cents > 0 && max_cents > 0)
+        parts << QStringLiteral("Limits %1\u2013%2 per number.").arg(Points::format(min_cents), Points::format(max_cents));
+    parts << QStringLiteral("Virtual points, not redeemable.");
+    _info->setText(parts.join(QLatin1Char(' ')));
 }
 
 // ---------------------------------------------------------------------------
@@ -458,6 +471,8 @@ void TenKaDamScreen::_on_result(const QJsonObject& result, bool is_live) {
         const QJsonObject result_round = J::obj(result, QStringLiteral("round"));
         const QString uuid = J::text(result_round, QStringLiteral("uuid"));
         const bool has_bets = _round_has_bets(uuid);
+        // An earlier round's win waits no longer than the next reveal.
+        _show_pending_win();
         _reveal_round = uuid;
         _reveal_key = key;
         _history->reserve(key, RESERVE_S);

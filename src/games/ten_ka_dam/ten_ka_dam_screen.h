@@ -104,6 +104,8 @@ private:
     void _refresh_table();
     void _refresh_side(const QList<LedgerEntry>& entries);
     void _refresh_info();
+    // Whether the game has given a payout multiplier above 0.
+    bool _multiplier_known() const;
     void _refresh_sound_caption();
     int _winner() const;
 

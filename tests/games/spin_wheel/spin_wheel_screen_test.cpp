@@ -6,6 +6,7 @@
 #include "core/spin_wheel_rules.h"
 #include "games/shared/chip_button.h"
 #include "games/shared/gullak_burst.h"
+#include "games/shared/last_win_box.h"
 #include "games/shared/result_history_row.h"
 #include "games/spin_wheel/spin_wheel12_view.h"
 #include "games/spin_wheel/spin_wheel_board.h"
@@ -22,6 +23,8 @@
 
 #include <QApplication>
 #include <QRegularExpression>
+
+#include <functional>
 
 namespace {
 
@@ -57,6 +60,7 @@ protected:
         publish_fair(round_uuid, number, QString::number(code), generated_ms);
     }
     void choose(qint64 cents) { sw->choose_chip(cents); }
+    void win_settled_during_the_spin();
     SpinWheel12View* wheel() const { return sw->wheel(); }
     // Milliseconds from the wheel starting to land until it seats.
     qint64 landing_ms(qint64 max_ms = 30000) {
@@ -206,6 +210,117 @@ TEST_F(SpinScreenTest, PlaceSendsOneKeyedOrderPerNumberAndOnlyOnce) {
     sw->repeat_last();
     EXPECT_EQ(sw->slip->stake_for("number:5"), 1000);
     EXPECT_EQ(sw->slip->count(), 3);
+}
+
+TEST_F(SpinScreenTest, WhatIsStagedWhilePlacingRunsStaysStaged) {
+    // A long round, so that every case places in it.
+    r1 = round_json("r1", 1, "open", T0 - 2000, T0 + 120000, T0 + 122000);
+    r1["details"] = r2["details"];
+    set_round(r1);
+    using Rows = QList<BetSlip::Row>;
+    struct Case {
+        const char* what;
+        std::function<void(ProbeScreen*)> meanwhile;
+        Rows after;
+    };
+    const Case cases[] = {
+        {"more chips",
+         [](ProbeScreen* s) {
+             s->choose_chip(5000);
+             s->stage_number(7);
+             s->choose_chip(1000);
+             s->stage_number(3);
+         },
+         Rows{{"number:7", 5000}, {"number:3", 1000}}},
+        {"x2 doubles only the new chips",
+         [](ProbeScreen* s) {
+             s->choose_chip(1000);
+             s->stage_number(7);
+             s->double_slip();
+         },
+         Rows{{"number:7", 2000}}},
+        {"Repeat stages what is being sent again",
+         [](ProbeScreen* s) { s->repeat_last(); }, Rows{{"number:7", 5000}}},
+        {"Undo takes back only a new chip",
+         [](ProbeScreen* s) {
+             s->choose_chip(5000);
+             s->stage_number(7);
+             s->choose_chip(1000);
+             s->stage_number(3);
+             s->undo();
+         },
+         Rows{{"number:7", 5000}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        open_screen();
+        const qsizetype bets_before = sw->ledger->for_round("r1").size();
+        choose(5000);
+        sw->stage_number(7);
+        bool held = true;
+        override_reply = [&](const SeenRequest& r) { return held && r.method == "POST" ? hold() : as_usual(); };
+        auto done = std::make_shared<bool>(false);
+        [](ProbeScreen* s, std::shared_ptr<bool> d) -> QCoro::Task<> {
+            co_await s->place();
+            *d = true;
+        }(sw.get(), done);
+        run(200);
+        ASSERT_EQ(sw->place_button()->text(), QStringLiteral("PLACING\u2026"));
+        // What is being sent is off the slip from the start.
+        EXPECT_TRUE(sw->slip->is_empty());
+        c.meanwhile(sw.get());
+        const Rows meanwhile = sw->slip->entries();
+        EXPECT_EQ(meanwhile, c.after);
+        if (!meanwhile.isEmpty()) {
+            EXPECT_TRUE(sw->status_text().endsWith(
+                QStringLiteral("Staged %1 (not sent)").arg(Points::format(sw->slip->total()))))
+                << sw->status_text().toStdString();
+        }
+        held = false;
+        ASSERT_TRUE(run_until([&] { return *done; }, 20000));
+        EXPECT_EQ(last_toast(), "Bet placed.");
+        // One bet of 50 on 7 went out; the rest is still staged.
+        const QList<LedgerEntry> bets = sw->ledger->for_round("r1");
+        ASSERT_EQ(bets.size(), bets_before + 1);
+        EXPECT_EQ(sw->slip->entries(), c.after);
+        EXPECT_EQ(sw->board()->placed.value(7), 5000 * (bets_before + 1));
+        override_reply = nullptr;
+        sw.reset();
+    }
+}
+
+// Round 1 is won on 5, and its settlement comes in while the wheel still turns.
+void SpinScreenTest::win_settled_during_the_spin() {
+    open_screen();
+    choose(1000);
+    sw->stage_number(5);
+    place_now();
+    run_until([&] { return clock->ticks_msec() >= END_1 + 300; });
+    advance_to_round_2();
+    publish("r1", 1, 5, server_now());
+    settle_round("r1", "5");
+    ASSERT_TRUE(run_until([&] { return sw->last_win_cents > 0; }, 10000));
+    ASSERT_NE(wheel()->state(), State::SEATED);
+}
+
+TEST_F(SpinScreenTest, TheWinBoxWaitsForTheWheelToLand) {
+    ASSERT_NO_FATAL_FAILURE(win_settled_during_the_spin());
+    EXPECT_EQ(sw->banner()->sub_text(), ResultReveal::CHECKING);
+    EXPECT_EQ(sw->last_win_box()->amount_text(), "0");
+    ASSERT_TRUE(run_until([&] { return sw->banner()->outcome_text().startsWith("You won"); }, 10000));
+    EXPECT_EQ(wheel()->state(), State::SEATED);
+    EXPECT_EQ(sw->last_win_box()->amount_text(), "100");
+}
+
+TEST_F(SpinScreenTest, WithTheBannerDismissedTheWinStillWaitsForTheLanding) {
+    ASSERT_NO_FATAL_FAILURE(win_settled_during_the_spin());
+    sw->stage_number(3);  // a chip for the next round dismisses the banner
+    ASSERT_TRUE(run_until([&] { return !sw->banner()->isVisible(); }, 2000));
+    ASSERT_NE(wheel()->state(), State::SEATED);
+    EXPECT_EQ(sw->last_win_box()->amount_text(), "0");
+    // Landed, the banner comes back and tells the win; the box with it.
+    ASSERT_TRUE(run_until([&] { return sw->banner()->outcome_text().startsWith("You won"); }, 10000));
+    EXPECT_EQ(sw->last_win_box()->amount_text(), "100");
 }
 
 TEST_F(SpinScreenTest, ABlockedSubmissionKeepsEveryStakeAndWarns) {

@@ -177,11 +177,11 @@ TEST_F(KaDamTableTest, StagedChipsStandLeftAndPlacedChipsRight) {
     EXPECT_EQ(left, 0);
 }
 
-TEST_F(KaDamTableTest, TheFeltStatesTheRoundsPayoutOrTheUsualOne) {
+TEST_F(KaDamTableTest, TheFeltStatesTheRoundsPayoutAndNoneBeforeIt) {
     make_table(QSize(1000, 560));
-    EXPECT_EQ(table->felt_mark_text(), QStringLiteral("10 KA DAM  \u00b7  WINNING NUMBER PAYS 9\u00d7"));
+    EXPECT_EQ(table->felt_mark_text(), QStringLiteral("10 KA DAM"));
     table->set_payout("9.50");
     EXPECT_EQ(table->felt_mark_text(), QStringLiteral("10 KA DAM  \u00b7  WINNING NUMBER PAYS 9.50\u00d7"));
     table->set_payout("");
-    EXPECT_EQ(table->felt_mark_text(), QStringLiteral("10 KA DAM  \u00b7  WINNING NUMBER PAYS 9\u00d7"));
+    EXPECT_EQ(table->felt_mark_text(), QStringLiteral("10 KA DAM"));
 }

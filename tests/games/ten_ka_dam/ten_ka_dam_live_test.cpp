@@ -67,8 +67,9 @@ TEST_F(TenKaDamLiveTest, ARoundPlayedThroughToAFairSettlement) {
     EXPECT_TRUE(s->slip->is_empty());
     ASSERT_TRUE(spin_until([&] { return s->tile(3)->placed_cents == 2 * chip && s->tile(8)->placed_cents == chip; }, 5000));
     EXPECT_EQ(server->balance(PLAYER), START_CENTS - 3 * chip);
+    // 3 wins twice the chip, 8 once; only one of them can.
     EXPECT_EQ(s->totals_text(), QStringLiteral("Placed %1 \u00b7 win pays %2")
-                                    .arg(Points::format(3 * chip), Points::format(27 * chip)));
+                                    .arg(Points::format(3 * chip), Points::format(18 * chip)));
 
     // The banner flashes other numbers on the table and lands on the server's.
     ASSERT_TRUE(spin_until([&] { return s->reveals_started == 1; }, 40000));

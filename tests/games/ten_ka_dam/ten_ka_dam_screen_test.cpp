@@ -6,6 +6,7 @@
 
 #include "core/ten_ka_dam_rules.h"
 #include "games/shared/chip_button.h"
+#include "games/shared/last_win_box.h"
 #include "games/shared/result_history_row.h"
 #include "games/ten_ka_dam/ka_dam_table.h"
 #include "games/ten_ka_dam/number_tile.h"
@@ -113,19 +114,23 @@ TEST_F(TenKaDamScreenTest, ChipsComeFromTheLimitsAndNoneBeforeThem) {
 }
 
 TEST_F(TenKaDamScreenTest, TheInfoLineTheFeltAndTheReturnsFollowTheMultiplier) {
+    const QString felt_pays = QStringLiteral("10 KA DAM  \u00b7  WINNING NUMBER PAYS %1\u00d7");
+    const QString limits = QStringLiteral("Limits 1\u2013500 per number. Virtual points, not redeemable.");
     struct Case {
         QJsonValue multiplier;
-        QString info;  // as the info line writes it (empty: not checked)
-        QString felt;  // as the felt writes it
-        QString pays;  // what a 10-point bet pays
+        QString info;    // the whole info line
+        QString felt;    // the whole felt mark
+        QString totals;  // after a 10-point bet
     };
     const Case cases[] = {
-        {"9.000000", "9", "9", "90"},
-        {"9.500000", "9.50", "9.50", "95"},
-        {"9.5", "9.5", "9.5", "95"},
-        {"8.00", "8", "8", "80"},
-        // The felt never states a payout the round does not give.
-        {QJsonValue::Undefined, "", "9", ""},
+        {"9.000000", "Winning number pays 9\u00d7 stake. " + limits, felt_pays.arg("9"), "Placed 10 \u00b7 win pays 90"},
+        {"9.500000", "Winning number pays 9.50\u00d7 stake. " + limits, felt_pays.arg("9.50"),
+         "Placed 10 \u00b7 win pays 95"},
+        {"9.5", "Winning number pays 9.5\u00d7 stake. " + limits, felt_pays.arg("9.5"), "Placed 10 \u00b7 win pays 95"},
+        {"8.00", "Winning number pays 8\u00d7 stake. " + limits, felt_pays.arg("8"), "Placed 10 \u00b7 win pays 80"},
+        // Without a multiplier nothing states a payout: no 0x, no usual 9x.
+        {QJsonValue::Undefined, limits, "10 KA DAM", "Placed 10"},
+        {"0", limits, "10 KA DAM", "Placed 10"},
     };
     int round_number = 0;
     for (const Case& c : cases) {
@@ -136,17 +141,43 @@ TEST_F(TenKaDamScreenTest, TheInfoLineTheFeltAndTheReturnsFollowTheMultiplier) {
                               T0 + END_1));
         set_game("flat_multiplier", c.multiplier);
         open_screen();
-        if (!c.info.isEmpty()) {
-            EXPECT_TRUE(tk->info_text().startsWith(QStringLiteral("Winning number pays %1\u00d7 stake.").arg(c.info)))
-                << tk->info_text().toStdString();
-        }
-        EXPECT_EQ(table()->felt_mark_text(), QStringLiteral("10 KA DAM  \u00b7  WINNING NUMBER PAYS %1\u00d7").arg(c.felt));
-        if (!c.pays.isEmpty()) {
-            bet_on(7, 1000);
-            EXPECT_EQ(tk->totals_text(), QStringLiteral("Placed 10 \u00b7 win pays %1").arg(c.pays));
-        }
+        EXPECT_EQ(tk->info_text(), c.info);
+        EXPECT_EQ(table()->felt_mark_text(), c.felt);
+        bet_on(7, 1000);
+        EXPECT_EQ(tk->totals_text(), c.totals);
         tk.reset();
     }
+}
+
+TEST_F(TenKaDamScreenTest, WithTheRoundUnknownNoTextStatesItsValues) {
+    // The server is down from the start: no limits, no multiplier.
+    override_reply = [](const SeenRequest&) { return ScriptedReply{503, QJsonObject{{"message", "Down."}}}; };
+    open_screen();
+    run(3000);
+    ASSERT_TRUE(tk->round.is_empty());
+    EXPECT_EQ(tk->info_text(), "Virtual points, not redeemable.");
+    EXPECT_EQ(table()->felt_mark_text(), "10 KA DAM");
+    EXPECT_TRUE(tk->chip_buttons().isEmpty());
+
+    // It comes back: the texts take the round's values.
+    override_reply = nullptr;
+    ASSERT_TRUE(run_until([&] { return !tk->round.is_empty(); }, 30000));
+    EXPECT_EQ(tk->info_text(), "Winning number pays 9\u00d7 stake. Limits 1\u2013500 per number. Virtual points, not "
+                               "redeemable.");
+    EXPECT_EQ(table()->felt_mark_text(), "10 KA DAM  \u00b7  WINNING NUMBER PAYS 9\u00d7");
+}
+
+TEST_F(TenKaDamScreenTest, WinPaysIsTheBestSingleNumbersReturn) {
+    open_screen();
+    // Two bets on 7 and one on 3: only one number can win.
+    bet_on(7, 1000);
+    tk->choose_chip(5000);
+    tk->stage_number(7);
+    tk->stage_number(3);
+    place_now();
+    ASSERT_EQ(last_toast(), "Bets placed.");
+    // 7 returns 9 x (10 + 50) = 540, 3 returns 9 x 50 = 450; never both.
+    EXPECT_EQ(tk->totals_text(), "Placed 110 \u00b7 win pays 540");
 }
 
 TEST_F(TenKaDamScreenTest, TapsStageChipsOnTheTilesAndNothingIsSent) {
@@ -264,7 +295,8 @@ TEST_F(TenKaDamScreenTest, PlaceSendsKeyedBodiesAndTheTilesFollowTheServer) {
     std::sort(sending.begin(), sending.end());
     EXPECT_EQ(sending, (QList<QStringList>{{"No. 3", "10", QStringLiteral("\u2026")},
                                            {"No. 7", "10", QStringLiteral("\u2026")}}));
-    EXPECT_EQ(tk->totals_text(), QStringLiteral("Placed 20 \u00b7 win pays 180"));
+    // Only one of 7 and 3 can win: the most the round pays is one of them.
+    EXPECT_EQ(tk->totals_text(), QStringLiteral("Placed 20 \u00b7 win pays 90"));
     tk->place();  // a second press while the first runs
     hold_posts = false;
     ASSERT_TRUE(run_until([&] { return *done; }, 20000));
@@ -443,6 +475,22 @@ TEST_F(TenKaDamScreenTest, AWinShowsOnTheBannerAndFliesCoinsFromTheBall) {
     EXPECT_EQ(tk->side_rows(), (QList<QStringList>{{"No bets yet"}}));
     ASSERT_TRUE(run_until([&] { return !banner()->isVisible() && tk->coin_state()->in_flight == 0; }, 10000));
     EXPECT_EQ(table()->spot_number(), 0);
+}
+
+TEST_F(TenKaDamScreenTest, TheWinBoxWaitsForTheReveal) {
+    open_screen();
+    bet_on(5, 1000);
+    run_until([&] { return clock->ticks_msec() >= END_1 + 300; });
+    advance_to_round_2();
+    settle_round("r1", "5", "9.000000");
+    publish("r1", 1, "5", server_now());
+    // The settlement comes in while the banner still flashes numbers.
+    ASSERT_TRUE(run_until([&] { return tk->last_win_cents > 0; }, 10000));
+    ASSERT_TRUE(banner()->is_rolling());
+    EXPECT_EQ(banner()->sub_text(), ResultReveal::CHECKING);
+    EXPECT_EQ(tk->last_win_box()->amount_text(), "0");
+    ASSERT_TRUE(run_until([&] { return banner()->outcome_text().startsWith("You won"); }, 3000));
+    EXPECT_EQ(tk->last_win_box()->amount_text(), "90");
 }
 
 TEST_F(TenKaDamScreenTest, ALossAfterTheBannerHasGoneIsToldByAToast) {

@@ -1,0 +1,36 @@
+#include "games/shared/chip_row.h"
+
+#include "games/shared/chip_button.h"
+#include "ui/node_effect.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+
+ChipRow::ChipRow(int spacing, QWidget* parent) : QWidget(parent), _layout(new QHBoxLayout(this)) {
+    _layout->setContentsMargins(0, 0, 0, 0);
+    _layout->setSpacing(spacing);
+}
+
+void ChipRow::add(ChipButton* chip, Qt::Alignment align) {
+    chip->set_drawn_by_row(true);
+    _layout->addWidget(chip, 0, align);
+}
+
+void ChipRow::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    for (ChipButton* chip : findChildren<ChipButton*>(Qt::FindDirectChildrenOnly)) {
+        if (chip->isHidden()) continue;
+        p.save();
+        p.translate(chip->pos());
+        // A pop scales the chip about its button's centre.
+        const NodeEffect* pop = NodeEffect::find(chip);
+        if (pop && pop->scale() != 1.0) {
+            const QPointF centre = QRectF(chip->rect()).center();
+            p.translate(centre);
+            p.scale(pop->scale(), pop->scale());
+            p.translate(-centre);
+        }
+        chip->paint_chip(p);
+        p.restore();
+    }
+}
