@@ -16,7 +16,7 @@ function(mirovel_test name)
   endif()
   add_executable(${name} ${_src} ${CMAKE_CURRENT_SOURCE_DIR}/support/test_main.cpp)
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/support)
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock Qt6::Test)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock Qt6::Test Qt6::Widgets)
   # test_main sets the headless environment itself; CTest's ENVIRONMENT
   # property does not survive gtest discovery as a list.
   target_compile_definitions(${name} PRIVATE MIROVEL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")

@@ -4,13 +4,9 @@
 #include "engine/clock.h"
 #include "engine/stage.h"
 #include "services/app_config.h"
+#include "services/fx_kit.h"
 #include "services/router.h"
 #include "services/updates.h"
-#include "ui/components/perf_overlay.h"
-#include "ui/node_effect.h"
-#include "ui/particle_burst.h"
-#include "ui/sheen_material.h"
-#include "ui/tween.h"
 
 #include <QApplication>
 #include <QEasingCurve>
@@ -28,33 +24,6 @@
 namespace {
 Fx* g_fx = nullptr;
 
-// An image flying along a curve on an effects layer.
-class FlyImage : public QWidget {
-public:
-    FlyImage(QWidget* layer, const QImage& image, QSizeF size) : QWidget(layer), _image(image), _size(size) {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        resize(int(std::ceil(size.width())), int(std::ceil(size.height())));
-    }
-    void place(QPointF centre, double scale) {
-        _scale = scale;
-        move(int(std::lround(centre.x() - width() / 2.0)), int(std::lround(centre.y() - height() / 2.0)));
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        QSizeF s = QSizeF(_image.size()).scaled(_size * _scale, Qt::KeepAspectRatio);
-        p.drawImage(QRectF(QPointF((width() - s.width()) / 2, (height() - s.height()) / 2), s), _image);
-    }
-
-private:
-    QImage _image;
-    QSizeF _size;
-    double _scale = 1.0;
-};
-
 qint64 resident_bytes() {
     QFile f(QStringLiteral("/proc/self/statm"));
     if (!f.open(QIODevice::ReadOnly)) return 0;
@@ -63,7 +32,7 @@ qint64 resident_bytes() {
 }
 }  // namespace
 
-Fx::Fx(QObject* parent) : QObject(parent) {
+Fx::Fx(QObject* parent) : QObject(parent), _kit(FxKit::make(*this)) {
     g_fx = this;
     _wall.start();
     if (AppConfig* config = AppConfig::instance()) connect(config, &AppConfig::settings_changed, this, &Fx::_reload);
@@ -252,121 +221,37 @@ const QImage& Fx::glow() {
     return _glow;
 }
 
-std::unique_ptr<SheenMaterial> Fx::sheen_material() const { return std::make_unique<SheenMaterial>(); }
-
+// The effects themselves are the interface kit's; sheen_material() is defined
+// with the kit (ui/kit_fx.cpp), where the material's type is complete.
 ParticleBurst* Fx::burst(QWidget* parent, QPointF pos, const QString& kind, int amount) {
-    const int count = int(std::lround(amount * particle_scale()));
-    if (count <= 0 || !parent || !parent->isVisible()) return nullptr;
-    const ParticleBurst::Settings settings =
-        ParticleBurst::settings_for(kind, tex(QStringLiteral("sparkle")), tex(QStringLiteral("coin")));
-    return new ParticleBurst(parent, pos, count, settings);
+    return _kit ? _kit->burst(parent, pos, kind, amount) : nullptr;
 }
 
 void Fx::pop(QWidget* node, double peak, double seconds) {
-    if (!node || reduced_motion) return;
-    NodeEffect* effect = NodeEffect::on(node);
-    if (!effect) return;
-    effect->clear_pivot();
-    QPointer<NodeEffect> guard(effect);
-    QPointer<QWidget> target(node);
-    Tween::run_named(
-        QStringLiteral("mv_pop"), node, seconds, QEasingCurve::Linear,
-        [guard, peak](double k) {
-            if (!guard) return;
-            if (k < 0.4) {
-                guard->set_scale(1.0 + (peak - 1.0) * QEasingCurve(QEasingCurve::InOutQuad).valueForProgress(k / 0.4));
-            } else {
-                const double t = QEasingCurve(QEasingCurve::OutBack).valueForProgress((k - 0.4) / 0.6);
-                guard->set_scale(peak + (1.0 - peak) * t);
-            }
-        },
-        [guard, target]() {
-            if (guard) guard->set_scale(1.0);
-            if (target) NodeEffect::settle(target);
-        });
+    if (_kit) _kit->pop(node, peak, seconds);
 }
 
 void Fx::shake(QWidget* node, double px, double seconds) {
-    if (!node || reduced_motion) return;
-    const QPoint start = node->pos();
-    // Five decaying, alternating offsets, then back to the start.
-    QList<double> targets;
-    for (int i = 0; i < 5; ++i) targets.append(px * (1.0 - i / 5.0) * (i % 2 == 0 ? 1.0 : -1.0));
-    targets.append(0.0);
-    QPointer<QWidget> guard(node);
-    Tween::run_named(
-        QStringLiteral("mv_shake"), node, seconds, QEasingCurve::Linear,
-        [guard, start, targets](double v) {
-            if (!guard) return;
-            const double k = std::clamp(v, 0.0, 1.0) * 6.0;
-            const int step = std::min(5, int(k));
-            const double from = step == 0 ? 0.0 : targets[step - 1];
-            const double x = from + (targets[step] - from) * (k - step);
-            guard->move(start + QPoint(int(std::lround(x)), 0));
-        },
-        [guard, start]() {
-            if (guard) guard->move(start);
-        });
+    if (_kit) _kit->shake(node, px, seconds);
 }
 
 Tween* Fx::fly(QWidget* layer, const QImage& texture, QPointF from, QPointF to, QSizeF size, double seconds) {
-    if (!layer || texture.isNull() || !layer->isVisible()) return nullptr;
-    auto* image = new FlyImage(layer, texture, size);
-    image->place(from, 1.0);
-    image->show();
-    image->raise();
-    const QPointF d = to - from;
-    const double lift = std::min(120.0, 0.35 * std::hypot(d.x(), d.y()));
-    const QPointF control = from - QPointF(0, lift);
-    return Tween::run(
-        image, dur(seconds), QEasingCurve::InQuad,
-        [image, from, control, to](double k) {
-            const QPointF a1 = from + (control - from) * k;
-            const QPointF b1 = control + (to - control) * k;
-            image->place(a1 + (b1 - a1) * k, 1.0 - 0.3 * k);
-        },
-        [image]() { image->deleteLater(); });
+    return _kit ? _kit->fly(layer, texture, from, to, size, seconds) : nullptr;
 }
 
 void Fx::count_up(QObject* node, qint64 from_cents, qint64 to_cents, double seconds,
                   std::function<void(qint64)> apply) {
-    if (!apply) return;
-    if (!node || reduced_motion || seconds <= 0) {
+    if (_kit)
+        _kit->count_up(node, from_cents, to_cents, seconds, std::move(apply));
+    else if (apply)
         apply(to_cents);
-        return;
-    }
-    Tween::run_named(QStringLiteral("mv_count_up"), node, seconds, QEasingCurve::OutCubic,
-                     [apply, from_cents, to_cents](double k) { apply(Points::count_step(from_cents, to_cents, k)); });
 }
 
 void Fx::prewarm(QWidget* parent) {
-    if (!parent || !parent->isVisible()) return;
-    auto* holder = new QWidget(parent);
-    holder->setAttribute(Qt::WA_TransparentForMouseEvents);
-    holder->setGeometry(-64, -64, 32, 32);
-    holder->show();
-    // Use each shared resource once, off-screen, so the first real effect
-    // doesn't pay for creating it.
-    QImage scratch(16, 16, QImage::Format_ARGB32_Premultiplied);
-    scratch.fill(Qt::transparent);
-    {
-        QPainter p(&scratch);
-        p.drawImage(scratch.rect(), glow());
-        auto sheen = sheen_material();
-        sheen->rect_size = QSizeF(16, 16);
-        sheen->set_strength(0.2);
-        QPainterPath shape;
-        shape.addRect(scratch.rect());
-        sheen->paint(p, shape, 0.1);
-    }
-    for (const char* kind : {"gold", "coins", "confetti"}) {
-        new ParticleBurst(holder, QPointF(16, 16), 1,
-                          ParticleBurst::settings_for(QString::fromLatin1(kind), tex(QStringLiteral("sparkle")),
-                                                      tex(QStringLiteral("coin"))));
-    }
-    QPointer<QWidget> guard(holder);
-    if (Clock* clock = Clock::instance()) clock->call_after(200, [guard]() { delete guard.data(); });
+    if (_kit) _kit->prewarm(parent);
 }
+
+PerfOverlay* Fx::perf_overlay() const { return _kit ? _kit->perf_overlay() : nullptr; }
 
 // --- developer performance overlay ---
 
@@ -375,7 +260,7 @@ void Fx::_set_perf_overlay(bool on) {
     _perf_on = on;
     if (!on) {
         if (Clock* clock = Clock::instance()) disconnect(clock, &Clock::frame, this, nullptr);
-        delete _perf_overlay.data();
+        if (_kit) _kit->drop_perf_overlay();
         if (qApp) qApp->removeEventFilter(this);
         return;
     }
@@ -395,11 +280,7 @@ void Fx::_set_perf_overlay(bool on) {
 
 void Fx::_ensure_perf_item() {
     // The overlay joins the stage's scene as soon as there is one.
-    if (_perf_overlay) return;
-    Stage* stage = Stage::instance();
-    if (!stage) return;
-    _perf_overlay = new PerfOverlay;
-    stage->scene()->addItem(_perf_overlay);
+    if (_kit) _kit->show_perf_overlay();
 }
 
 bool Fx::eventFilter(QObject*, QEvent* event) {
@@ -425,7 +306,7 @@ void Fx::perf_frame(double dt) {
     if (!_perf_on) return;
     _ensure_perf_item();
     const QString line = perf_line();
-    if (_perf_overlay) _perf_overlay->set_text(line);
+    if (_kit) _kit->set_perf_text(line);
     _perf_seconds += dt;
     if (_perf_seconds >= PERF_PRINT_SECONDS) {
         _perf_seconds = 0.0;

@@ -9,12 +9,12 @@
 #include <QSize>
 #include <QStringList>
 
-#include "ui/components/perf_overlay.h"
-
 #include <functional>
 #include <memory>
 
+class FxKit;
 class ParticleBurst;
+class PerfOverlay;
 class QPainter;
 class Tween;
 class QWidget;
@@ -86,7 +86,7 @@ public:
     // The developer performance line and overlay.
     QString perf_line() const;
     bool perf_overlay_on() const { return _perf_on; }
-    PerfOverlay* perf_overlay() const { return _perf_overlay; }
+    PerfOverlay* perf_overlay() const;
     double perf_seconds() const { return _perf_seconds; }
     // Advances the overlay's readout and console counter by one frame.
     void perf_frame(double dt);
@@ -115,7 +115,7 @@ private:
     QImage _glow;
     bool _low_scaling = false;
     bool _perf_on = false;
-    QPointer<PerfOverlay> _perf_overlay;
+    std::unique_ptr<FxKit> _kit;
     double _perf_seconds = 0.0;
     // Frame timing for the performance line.
     QElapsedTimer _wall;

@@ -2,29 +2,21 @@
 
 #include "engine/clock.h"
 #include "engine/stage.h"
-#include "screens/placeholder/placeholder_screen.h"
-#include "screens/screen_table.h"
 #include "services/app_config.h"
 #include "services/build_info.h"
 #include "services/fx.h"
 #include "services/game_catalog.h"
+#include "services/router_kit.h"
+#include "services/screen_source.h"
 #include "services/session.h"
 #include "services/wallet.h"
 #include "services/updates.h"
-#include "ui/components/modal.h"
-#include "ui/kit_box.h"
-#include "ui/kit_label.h"
-#include "ui/kit_panel.h"
-#include "ui/node_effect.h"
-#include "ui/tween.h"
-#include "ui/ui_kit.h"
 
 #include <QApplication>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QKeyEvent>
-#include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -89,7 +81,7 @@ Router::Router(QObject* parent) : QObject(parent), _stage(std::make_unique<Stage
 
     if (Session* session = Session::instance()) connect(session, &Session::signed_out, this, &Router::on_signed_out);
 
-    UiKit::install_theme();
+    if (RouterKit* kit = RouterKit::installed()) kit->install_theme();
     connect(_stage.get(), &Stage::content_resized, this, [this]() { _place_overlay(); });
     _stage->installEventFilter(this);
     _place_overlay();
@@ -194,7 +186,7 @@ QCoro::Task<> Router::go(QString route, QVariantMap with_params) {
     co_await _switch(resource, name, false, with_params);
 }
 
-bool Router::has_screen(const QString& resource) const { return !resource.isEmpty() && ScreenTable::has(resource); }
+bool Router::has_screen(const QString& resource) const { return !resource.isEmpty() && ScreenSource::has(resource); }
 
 QCoro::Task<> Router::open_game(QString slug) {
     const QString resource = GameCatalog::scene_for(slug);
@@ -249,8 +241,7 @@ QCoro::Task<> Router::_switch(QString resource, QString route_name, bool to_land
 }
 
 QWidget* Router::_make_screen(const QString& resource, const QString& route_name) const {
-    if (QWidget* screen = ScreenTable::make(resource)) return screen;
-    return new PlaceholderScreen(route_name);
+    return ScreenSource::make(resource, route_name);
 }
 
 QCoro::Task<> Router::_fade_to(double target, double seconds) {
@@ -335,25 +326,11 @@ void Router::_place_overlay() {
 }
 
 KitPanel* Router::build_toast(const QString& text, const QString& kind, int max_width) {
-    const StyleBox style = UiKit::toast_style(kind);
-    auto* panel = new KitPanel(style);
-    panel->setAttribute(Qt::WA_TransparentForMouseEvents);
-    KitLabel* label = UiKit::label(text, TOAST_FONT, UiKit::TEXT);
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    // Sized to the text: one line when it fits, wrapped at words otherwise.
-    const int pads = int(2 * style.pad);
-    const int inner_max = std::max(TOAST_MIN_WIDTH, max_width) - pads;
-    const int text_w = QFontMetrics(label->font()).horizontalAdvance(text) + 4;
-    const int width = std::clamp(text_w, TOAST_MIN_WIDTH - pads, inner_max);
-    label->setFixedWidth(width);
-    label->setFixedHeight(label->heightForWidth(width));
-    panel->add(label);
-    panel->setFixedSize(panel->sizeHint());
-    return panel;
+    RouterKit* kit = RouterKit::installed();
+    return kit ? kit->toast_panel(text, kind, max_width) : nullptr;
 }
 
-Modal* Router::quit_dialog() const { return _quit_dialog.data(); }
+Modal* Router::quit_dialog() const { return _quit_widget ? _quit_modal : nullptr; }
 
 QList<QWidget*> Router::toasts() const {
     QList<QWidget*> out;
@@ -364,32 +341,21 @@ QList<QWidget*> Router::toasts() const {
 
 QWidget* Router::toast(const QString& text, const QString& kind, double seconds) {
     if (text.isEmpty()) return nullptr;
+    RouterKit* kit = RouterKit::installed();
+    if (!kit) return nullptr;
     _toasts.removeAll(nullptr);
-    KitPanel* panel = build_toast(text, kind, _stage->content_size().width() - 96);
+    QWidget* panel = kit->toast(text, kind, _stage->content_size().width() - 96);
     _toast_layout->addWidget(panel, 0, Qt::AlignHCenter);
     _toasts.append(panel);
     while (_toasts.size() > MAX_TOASTS) {
         QPointer<QWidget> oldest = _toasts.takeFirst();
         delete oldest.data();
     }
-    if (NodeEffect* effect = NodeEffect::on(panel)) {
-        effect->set_opacity(0.0);
-        QPointer<NodeEffect> guard(effect);
-        Tween::run(
-            panel, TOAST_FADE_IN, QEasingCurve::Linear,
-            [guard](double k) {
-                if (guard) guard->set_opacity(k);
-            },
-            [panel]() { NodeEffect::settle(panel); });
-    }
+    kit->fade_in(panel, TOAST_FADE_IN);
     Clock* clock = Clock::instance();
     if (!clock) return panel;
     clock->call_after(qint64((TOAST_FADE_IN + seconds) * 1000.0), panel, [panel]() {
-        QPointer<NodeEffect> effect = NodeEffect::on(panel);
-        if (!effect) return;
-        Tween::run(panel, TOAST_FADE_OUT, QEasingCurve::Linear, [effect](double k) {
-            if (effect) effect->set_opacity(1.0 - k);
-        });
+        if (RouterKit* kit = RouterKit::installed()) kit->fade_out(panel, TOAST_FADE_OUT);
     });
     QPointer<QWidget> guard(panel);
     clock->call_after(qint64((TOAST_FADE_IN + seconds + TOAST_FADE_OUT) * 1000.0), [this, guard]() {
@@ -401,23 +367,14 @@ QWidget* Router::toast(const QString& text, const QString& kind, double seconds)
 }
 
 void Router::confirm_quit() {
-    if (_quit_dialog) return;
+    if (_quit_widget) return;
     QWidget* screen = current_screen();
-    if (!screen) return;
-    auto* dialog = new Modal(QStringLiteral("Exit %1?").arg(BuildInfo::APP_NAME), QUIT_WIDTH);
-    KitBox* row = UiKit::hbox(12);
-    QPushButton* stay = UiKit::secondary(QStringLiteral("Stay"));
-    QPushButton* quit = UiKit::primary(QStringLiteral("Exit"));
-    // Equal widths whatever the captions.
-    for (QPushButton* b : {stay, quit}) {
-        b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        row->add(b, 1);
-    }
-    connect(stay, &QPushButton::clicked, dialog, &Modal::close);
-    connect(quit, &QPushButton::clicked, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
-    dialog->body()->add(row);
-    dialog->open_on(screen);
-    _quit_dialog = dialog;
+    RouterKit* kit = RouterKit::installed();
+    if (!screen || !kit) return;
+    const RouterKit::Dialog dialog =
+        kit->open_quit_dialog(screen, QStringLiteral("Exit %1?").arg(BuildInfo::APP_NAME), QUIT_WIDTH);
+    _quit_modal = dialog.modal;
+    _quit_widget = dialog.widget;
 }
 
 void Router::set_fullscreen(bool on) {

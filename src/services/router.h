@@ -122,5 +122,7 @@ private:
     QWidget* _toast_column = nullptr;
     QVBoxLayout* _toast_layout = nullptr;
     QList<QPointer<QWidget>> _toasts;
-    QPointer<Modal> _quit_dialog;
+    // The open quit dialog, and the same dialog as a widget to see it close.
+    Modal* _quit_modal = nullptr;
+    QPointer<QWidget> _quit_widget;
 };

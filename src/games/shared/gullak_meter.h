@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/components/gullak_bar.h"
 #include "ui/kit_panel.h"
 
 #include <QJsonObject>
@@ -13,23 +14,7 @@ class GullakMeter : public KitPanel {
     Q_OBJECT
 public:
     // The rounded fill bar, also used by the lobby and the gullak pages.
-    class Bar : public QWidget {
-    public:
-        static constexpr int MIN_W = 112;
-        static constexpr int MIN_H = 10;
-        static constexpr double RADIUS = 6.0;
-        static inline const QColor FILL = QColor(0xf5b82e);
-        static inline const QColor HOT = QColor(0xffe08a);
-
-        explicit Bar(QWidget* parent = nullptr);
-        double value = 0.0;
-        bool hot = false;
-        // The fill's rectangle for the current value (empty at 0).
-        QRectF fill_rect() const;
-
-    protected:
-        void paintEvent(QPaintEvent* event) override;
-    };
+    using Bar = GullakBar;
 
     static constexpr double CELEBRATE_PEAK = 1.18;
     static constexpr double CELEBRATE_SECONDS = 0.4;

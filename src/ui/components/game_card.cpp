@@ -85,7 +85,7 @@ void GameCard::_build() {
     g->setSpacing(8);
     const QImage piggy = Fx::instance() ? Fx::instance()->tex(QStringLiteral("piggy")) : QImage();
     if (QLabel* icon = UiKit::picture(piggy, QSize(PIGGY_W, PIGGY_H))) g->addWidget(icon, 0, Qt::AlignVCenter);
-    _gullak_bar = new GullakMeter::Bar;
+    _gullak_bar = new GullakBar;
     _gullak_bar->setMinimumSize(80, 10);
     _gullak_bar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     g->addWidget(_gullak_bar, 1, Qt::AlignVCenter);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "games/shared/gullak_meter.h"
+#include "ui/components/gullak_bar.h"
 
 #include <QAbstractButton>
 #include <QVariantMap>
@@ -38,7 +38,7 @@ public:
     KitPanel* live_pill() const { return _live_pill; }
     KitLabel* live_label() const { return _live_label; }
     QWidget* gullak_row() const { return _gullak_row; }
-    GullakMeter::Bar* gullak_bar() const { return _gullak_bar; }
+    GullakBar* gullak_bar() const { return _gullak_bar; }
     KitLabel* gullak_label() const { return _gullak_label; }
     KitPanel* badge() const { return _badge; }
 
@@ -58,7 +58,7 @@ private:
     KitPanel* _live_pill = nullptr;
     KitLabel* _live_label = nullptr;
     QWidget* _gullak_row = nullptr;
-    GullakMeter::Bar* _gullak_bar = nullptr;
+    GullakBar* _gullak_bar = nullptr;
     KitLabel* _gullak_label = nullptr;
     KitPanel* _badge = nullptr;
 };

@@ -1,19 +1,29 @@
 #include "ui/components/game_card_art.h"
 
 #include "core/ping_pong_animals.h"
-#include "games/lucky_ball/ball_machine_view.h"
-#include "games/seven_up_down/die_3d.h"
-#include "games/spin_wheel/spin_wheel12_view.h"
 #include "services/fx.h"
 #include "ui/components/art_paint.h"
+#include "ui/components/die_3d.h"
 #include "ui/components/symbol_dice_art.h"
 #include "ui/ui_kit.h"
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QHash>
 #include <QPaintEvent>
 
 #include <algorithm>
+
+namespace {
+QHash<QString, GameCard::Art::Painter>& registered_painters() {
+    static QHash<QString, GameCard::Art::Painter> by_slug;
+    return by_slug;
+}
+}  // namespace
+
+void GameCard::Art::set_painter(const QString& slug, Painter painter) {
+    registered_painters().insert(slug, std::move(painter));
+}
 
 // Outline clockwise from the tip of the near ear.
 const std::array<QPointF, 16> GameCard::Art::HORSE_HEAD{{
@@ -95,10 +105,9 @@ int GameCard::Art::paint(QPainter& p, QSizeF size, const QString& slug, const QC
         right.rotate(12.0f, 0, 0, 1);
         Die3D::draw(p, c + QPointF(-0.46 * r, 0.04 * r), 0.92 * r, left);
         Die3D::draw(p, c + QPointF(0.5 * r, 0.12 * r), 0.92 * r, right);
-    } else if (slug == QLatin1String("spin-wheel-12")) {
-        SpinWheel12View::draw_mini(p, c, r);
-    } else if (slug == QLatin1String("lucky-12-ball")) {
-        BallMachineView::draw_mini(p, c + QPointF(0, -0.14 * r), 0.72 * r);
+    } else if (const auto painter = registered_painters().constFind(slug);
+               painter != registered_painters().constEnd()) {
+        painter.value()(p, c, r);
     } else if (slug == QLatin1String("ping-pong")) {
         // Animals 8, 1 and 12 standing on one line, the middle one in front.
         const double base = c.y() + 0.8 * r;

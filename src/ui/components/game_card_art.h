@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 
 class QPainter;
 
@@ -42,6 +43,11 @@ public:
     static QPointF centre_for(QSizeF size);
     // The chip colour key of a slug without a picture; the same on every run.
     static QString chip_key_for(const QString& slug);
+
+    // A game's own picture around c at scale r, for its slug; the games
+    // register theirs at start-up.
+    using Painter = std::function<void(QPainter& p, QPointF c, double r)>;
+    static void set_painter(const QString& slug, Painter painter);
 
     // Paints the whole picture for a widget of the given size; returns the
     // number of symbol faces the dice pictures painted (0 for the others).

@@ -1,6 +1,6 @@
 #include "ui/components/symbol_dice_art.h"
 
-#include "games/seven_up_down/die_3d.h"
+#include "ui/components/die_3d.h"
 #include "ui/components/art_paint.h"
 #include "ui/ui_kit.h"
 

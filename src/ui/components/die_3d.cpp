@@ -1,6 +1,6 @@
-#include "games/seven_up_down/die_3d.h"
+#include "ui/components/die_3d.h"
 
-#include "games/shared/tint_paint.h"
+#include "ui/components/tint_paint.h"
 #include "ui/ui_kit.h"
 
 #include <QPainter>

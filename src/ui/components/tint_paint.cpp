@@ -1,4 +1,4 @@
-#include "games/shared/tint_paint.h"
+#include "ui/components/tint_paint.h"
 
 #include "services/fx.h"
 

@@ -1,0 +1,6 @@
+#pragma once
+
+#include "core/points.h"
+#include "engine/crypto.h"
+
+#include <QString>

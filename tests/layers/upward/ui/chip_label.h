@@ -1,0 +1,4 @@
+#pragma once
+
+#include "core/points.h"
+#include "services/fx.h"
