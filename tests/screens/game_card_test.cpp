@@ -7,7 +7,7 @@
 #include "services/sfx.h"
 #include "ui/components/game_card.h"
 #include "ui/components/game_card_art.h"
-#include "games/seven_up_down/die_3d.h"
+#include "ui/components/die_3d.h"
 #include "ui/components/symbol_dice_art.h"
 #include "ui/kit_label.h"
 #include "ui/kit_panel.h"

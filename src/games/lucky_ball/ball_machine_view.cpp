@@ -4,7 +4,7 @@
 #include "engine/clock.h"
 #include "games/roulette/roulette_table.h"
 #include "games/shared/outlined_text.h"
-#include "games/shared/tint_paint.h"
+#include "ui/components/tint_paint.h"
 #include "services/fx.h"
 #include "services/sfx.h"
 #include "ui/kit_paint.h"

@@ -2,7 +2,7 @@
 
 #include "engine/seeded_rng.h"
 #include "games/ping_pong/leaf_shape.h"
-#include "games/shared/tint_paint.h"
+#include "ui/components/tint_paint.h"
 #include "services/fx.h"
 
 #include <QLinearGradient>

@@ -6,7 +6,7 @@
 #include "games/ping_pong/ping_pong_content.h"
 #include "games/ping_pong/stage_layer.h"
 #include "games/roulette/roulette_table.h"
-#include "games/shared/tint_paint.h"
+#include "ui/components/tint_paint.h"
 #include "services/fx.h"
 #include "services/sfx.h"
 #include "ui/style_box.h"

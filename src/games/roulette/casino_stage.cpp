@@ -2,7 +2,7 @@
 
 #include "engine/clock.h"
 #include "engine/seeded_rng.h"
-#include "games/shared/tint_paint.h"
+#include "ui/components/tint_paint.h"
 #include "services/fx.h"
 #include "ui/ui_kit.h"
 

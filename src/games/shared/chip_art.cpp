@@ -1,7 +1,7 @@
 #include "games/shared/chip_art.h"
 
 #include "core/points.h"
-#include "games/shared/tint_paint.h"
+#include "ui/components/tint_paint.h"
 #include "services/fx.h"
 #include "ui/ui_kit.h"
 

@@ -3,7 +3,7 @@
 #include "core/points.h"
 #include "engine/clock.h"
 #include "games/shared/outlined_text.h"
-#include "games/shared/tint_paint.h"
+#include "ui/components/tint_paint.h"
 #include "services/fx.h"
 #include "ui/kit_paint.h"
 #include "ui/ui_kit.h"

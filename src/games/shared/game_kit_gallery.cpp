@@ -1,7 +1,7 @@
 #include "games/shared/game_kit_gallery.h"
 
 #include "games/roulette/casino_stage.h"
-#include "games/seven_up_down/die_3d.h"
+#include "ui/components/die_3d.h"
 #include "games/shared/chip_art.h"
 #include "games/shared/chip_button.h"
 #include "games/shared/chip_row.h"

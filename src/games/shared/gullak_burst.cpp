@@ -3,7 +3,7 @@
 #include "core/j.h"
 #include "core/points.h"
 #include "engine/clock.h"
-#include "games/shared/tint_paint.h"
+#include "ui/components/tint_paint.h"
 #include "services/fx.h"
 #include "services/sfx.h"
 #include "ui/ui_kit.h"

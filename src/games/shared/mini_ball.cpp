@@ -11,7 +11,7 @@
 #include "games/lucky_card/lucky_card_art.h"
 #include "games/roulette/roulette_table.h"
 #include "games/shared/outlined_text.h"
-#include "games/shared/tint_paint.h"
+#include "ui/components/tint_paint.h"
 #include "services/fx.h"
 #include "ui/kit_paint.h"
 #include "ui/ui_kit.h"

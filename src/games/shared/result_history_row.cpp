@@ -4,7 +4,7 @@
 #include "engine/clock.h"
 #include "games/shared/history_ball.h"
 #include "games/shared/mini_ball.h"
-#include "games/shared/tint_paint.h"
+#include "ui/components/tint_paint.h"
 #include "services/fx.h"
 #include "ui/node_effect.h"
 #include "ui/ui_kit.h"

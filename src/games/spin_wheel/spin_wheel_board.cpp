@@ -9,7 +9,7 @@
 #include "games/roulette/roulette_table.h"
 #include "games/shared/chip_art.h"
 #include "games/shared/outlined_text.h"
-#include "games/shared/tint_paint.h"
+#include "ui/components/tint_paint.h"
 #include "services/fx.h"
 #include "ui/ui_kit.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/ten_ka_dam_rules.h"
 #include "engine/clock.h"
-#include "games/shared/tint_paint.h"
+#include "ui/components/tint_paint.h"
 #include "games/ten_ka_dam/number_tile.h"
 #include "services/fx.h"
 #include "ui/tween.h"

@@ -2,7 +2,7 @@
 
 #include "engine/clock.h"
 #include "games/shared/chip_art.h"
-#include "games/shared/tint_paint.h"
+#include "ui/components/tint_paint.h"
 #include "services/fx.h"
 #include "ui/kit_paint.h"
 #include "ui/tween.h"

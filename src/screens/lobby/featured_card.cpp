@@ -3,7 +3,7 @@
 #include "engine/clock.h"
 #include "core/ping_pong_animals.h"
 #include "games/lucky_ball/ball_machine_view.h"
-#include "games/seven_up_down/die_3d.h"
+#include "ui/components/die_3d.h"
 #include "games/spin_wheel/spin_wheel12_view.h"
 #include "services/fx.h"
 #include "services/router.h"

@@ -1,4 +1,4 @@
-#include "games/seven_up_down/die_3d.h"
+#include "ui/components/die_3d.h"
 
 #include <QImage>
 #include <QPainter>

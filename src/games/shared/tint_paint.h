@@ -1,4 +1,0 @@
-#pragma once
-
-// Tinted painting is the interface kit's, shared with the lobby.
-#include "ui/components/tint_paint.h"
