@@ -1,9 +1,13 @@
 #include "ui/node_effect.h"
 
+#include "engine/stage.h"
+
+#include <QPaintEngine>
 #include <QPainter>
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 
 NodeEffect::NodeEffect(QObject* parent) : QGraphicsEffect(parent) {}
 
@@ -57,8 +61,42 @@ QRectF NodeEffect::boundingRectFor(const QRectF& rect) const {
     return rect.adjusted(-grow_w, -grow_h, grow_w, grow_h);
 }
 
+// Inside the stage Qt clips a widget's effect to where the widget would be
+// without the view's scale and centring: in the screen's own coordinates
+// (times the device ratio) rather than on the device. The clip that really
+// holds, or an empty region when painter is not the stage's own (a picture
+// of a widget, which Qt clips correctly).
+QRegion NodeEffect::_stage_clip(const QPainter* painter, const QRegion& qt_clip) const {
+    const auto* source = qobject_cast<const QWidget*>(parent());
+    const Stage* stage = Stage::instance();
+    if (!source || !stage || !stage->screen() || source->window() != stage->screen() || qt_clip.isEmpty())
+        return {};
+    const double ratio = painter->device()->devicePixelRatio();
+    const QPoint origin = source->mapTo(stage->screen(), QPoint(0, 0));
+    const QTransform to_screen = QTransform::fromTranslate(origin.x(), origin.y());
+    const QTransform expected = to_screen * stage->viewportTransform() * QTransform::fromScale(ratio, ratio);
+    const QTransform device = painter->deviceTransform();
+    auto near = [](double a, double b) { return std::abs(a - b) < 0.01; };
+    if (!near(device.m11(), expected.m11()) || !near(device.m22(), expected.m22()) ||
+        !near(device.dx(), expected.dx()) || !near(device.dy(), expected.dy()) || device.isRotating())
+        return {};
+    const QTransform fix = QTransform::fromScale(1.0 / ratio, 1.0 / ratio) * to_screen.inverted() * device;
+    QRegion clip;
+    for (const QRect& r : qt_clip) clip += fix.mapRect(QRectF(r)).toAlignedRect();
+    return clip;
+}
+
 void NodeEffect::draw(QPainter* painter) {
     if (_opacity <= 0.0) return;
+    QPaintEngine* engine = painter->paintEngine();
+    const QRegion qt_clip = engine ? engine->systemClip() : QRegion();
+    const QRegion clip = engine ? _stage_clip(painter, qt_clip) : QRegion();
+    if (!clip.isEmpty()) engine->setSystemClip(clip);
+    _draw(painter);
+    if (!clip.isEmpty()) engine->setSystemClip(qt_clip);
+}
+
+void NodeEffect::_draw(QPainter* painter) {
     // Always through the logical pixmap: Qt's drawSource() paints widgets on
     // the raw device and so misplaces them inside a graphics proxy.
     QPoint offset;

@@ -2,6 +2,7 @@
 
 #include <QGraphicsEffect>
 #include <QPointF>
+#include <QRegion>
 
 // Scale about a pivot, a small offset and an opacity for any widget, drawn
 // from the widget's rendered image. Pops, bumps and dialog entrances use it;
@@ -33,6 +34,9 @@ protected:
     void draw(QPainter* painter) override;
 
 private:
+    void _draw(QPainter* painter);
+    QRegion _stage_clip(const QPainter* painter, const QRegion& qt_clip) const;
+
     double _scale = 1.0;
     double _opacity = 1.0;
     bool _has_pivot = false;

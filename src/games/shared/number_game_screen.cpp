@@ -151,7 +151,15 @@ void NumberGameScreen::_add_ring_and_phase(KitBox* row, int ring_px, int phase_p
     _ring->setFixedSize(ring_px, ring_px);
     row->add(_ring, 0, Qt::AlignVCenter);
     _phase_label = UiKit::label(QString(), phase_px, UiKit::GOLD_2, true);
-    _phase_label->setMinimumWidth(phase_min_w);
+    // As wide as the longest phase text and a space, so no phase is cut when
+    // the row is full: a scaled window draws text a little wider or narrower.
+    int widest = phase_min_w;
+    for (int p = RoundPhase::NO_ROUND; p <= RoundPhase::VOID; ++p) {
+        _phase_label->setText(RoundPhase::label(RoundPhase::Phase(p)));
+        widest = std::max(widest, _phase_label->sizeHint().width() + _phase_label->fontMetrics().horizontalAdvance(' '));
+    }
+    _phase_label->setText(QString());
+    _phase_label->setMinimumWidth(widest);
     row->add(_phase_label, 0, Qt::AlignVCenter);
     row->add_stretch();
 }
