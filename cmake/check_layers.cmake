@@ -1,8 +1,10 @@
 # Fails when a file of one layer includes a file of a layer above it.
 #   cmake -DSOURCE_DIR=<src> [-DSTAMP=<file>] -P check_layers.cmake
 # Layers, lowest first; a file in src/<layer>/ may include only its own layer
-# and the ones before it. A new rule (one game's folder kept from another's,
-# say) is one more function called from check_file below.
+# and the ones before it. Inside games/, the shared pieces (games/shared/)
+# include only each other, the standard screen (games/standard/) builds on
+# them, and a game's folder includes only itself, shared and standard: never
+# another game's. A new rule is one more function called from check_file.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -14,6 +16,7 @@ endif()
 get_filename_component(SOURCE_DIR "${SOURCE_DIR}" ABSOLUTE)
 
 set(_violations "")
+set(_street_violations "")
 
 # Upward includes: the first folder of a quoted include names a higher layer.
 function(check_upward rel layer_rank includes)
@@ -29,6 +32,31 @@ function(check_upward rel layer_rank includes)
   set(_violations "${found}" PARENT_SCOPE)
 endfunction()
 
+# Cross-folder includes inside games/: what a games/<folder>/ file may reach.
+function(check_street rel includes)
+  if(NOT rel MATCHES "^games/([^/]+)/")
+    return()
+  endif()
+  set(own "${CMAKE_MATCH_1}")
+  if(own STREQUAL "shared")
+    set(allowed shared)
+  elseif(own STREQUAL "standard")
+    set(allowed standard shared)
+  else()
+    set(allowed ${own} standard shared)
+  endif()
+  set(found "${_street_violations}")
+  foreach(inc IN LISTS includes)
+    if(inc MATCHES "^games/([^/]+)/")
+      list(FIND allowed "${CMAKE_MATCH_1}" at)
+      if(at EQUAL -1)
+        string(APPEND found "  ${rel}: games/${own} includes ${inc}\n")
+      endif()
+    endif()
+  endforeach()
+  set(_street_violations "${found}" PARENT_SCOPE)
+endfunction()
+
 function(check_file path layer_rank)
   file(RELATIVE_PATH rel "${SOURCE_DIR}" "${path}")
   file(STRINGS "${path}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
@@ -38,7 +66,9 @@ function(check_file path layer_rank)
     list(APPEND includes "${inc}")
   endforeach()
   check_upward("${rel}" ${layer_rank} "${includes}")
+  check_street("${rel}" "${includes}")
   set(_violations "${_violations}" PARENT_SCOPE)
+  set(_street_violations "${_street_violations}" PARENT_SCOPE)
 endfunction()
 
 set(_rank 0)
@@ -51,11 +81,20 @@ foreach(layer IN LISTS LAYERS)
   math(EXPR _rank "${_rank} + 1")
 endforeach()
 
-if(_violations)
-  message(FATAL_ERROR "Includes from a lower layer into a higher one "
-                      "(engine < core < services < ui < games < screens):\n${_violations}")
+if(_violations OR _street_violations)
+  set(_report "")
+  if(_violations)
+    string(APPEND _report "Includes from a lower layer into a higher one "
+                          "(engine < core < services < ui < games < screens):\n${_violations}")
+  endif()
+  if(_street_violations)
+    string(APPEND _report "Includes across games/ folders (a game includes only its own folder, "
+                          "games/standard and games/shared; standard only shared; shared only itself):\n"
+                          "${_street_violations}")
+  endif()
+  message(FATAL_ERROR "${_report}")
 endif()
-message(STATUS "check_layers: no upward includes in ${SOURCE_DIR}")
+message(STATUS "check_layers: no upward includes and no cross-game includes in ${SOURCE_DIR}")
 if(STAMP)
   file(TOUCH "${STAMP}")
 endif()

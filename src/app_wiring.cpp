@@ -1,7 +1,7 @@
 // Hands the lower layers what the upper ones provide: the router's screens
 // and visuals, the shared effects and the games' lobby pictures. Linked whole into every program that
 // links the app, so this runs before main().
-#include "games/shared/lobby_art.h"
+#include "screens/lobby/lobby_art.h"
 #include "screens/placeholder/placeholder_screen.h"
 #include "screens/screen_table.h"
 #include "services/fx_kit.h"

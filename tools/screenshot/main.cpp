@@ -19,6 +19,7 @@
 //   game:SLUG:MOMENT a number game against a server inside the tool, at
 //                    MOMENT betting, spinning, landing, seated or win
 
+#include "game_kit_gallery.h"
 #include "game_shot.h"
 #include "ka_dam_shot.h"
 #include "live_session.h"
@@ -31,7 +32,6 @@
 #include "services/wallet.h"
 #include "ui/components/balance_chip.h"
 #include "ui/kit_gallery.h"
-#include "games/shared/game_kit_gallery.h"
 
 #include <QApplication>
 #include <QGraphicsScene>

@@ -2,11 +2,12 @@
 
 #include "core/lucky_ball_rules.h"
 #include "engine/clock.h"
-#include "games/roulette/roulette_table.h"
+#include "games/shared/ball_textures.h"
 #include "games/shared/outlined_text.h"
-#include "ui/components/tint_paint.h"
+#include "games/shared/roulette_table.h"
 #include "services/fx.h"
 #include "services/sfx.h"
+#include "ui/components/tint_paint.h"
 #include "ui/kit_paint.h"
 #include "ui/tween.h"
 #include "ui/ui_kit.h"
@@ -180,64 +181,6 @@ QCoro::Task<> step_toward(Clock* clock, qint64 until) {
     co_await clock->sleep(wait_s);
 }
 
-// --- textures ---
-struct Textures {
-    QImage ball, spec, glass;
-};
-
-QImage pixels(int size, const std::function<QRgb(double px, double py)>& shade) {
-    QImage img(size, size, QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < size; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-        for (int x = 0; x < size; ++x) line[x] = shade((x + 0.5) / size * 2.0 - 1.0, (y + 0.5) / size * 2.0 - 1.0);
-    }
-    return img;
-}
-
-QRgb premultiplied(double r, double g, double b, double a) {
-    auto byte = [](double v) { return int(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); };
-    return qPremultiply(qRgba(byte(r), byte(g), byte(b), byte(a)));
-}
-
-const Textures& textures() {
-    static const Textures t = [] {
-        Textures out;
-        const int n = BallMachineView::BALL_TEX;
-        const Vec light = normalised({-0.45, -0.55, 0.7});
-        const Vec half = normalised(light + Vec{0, 0, 1});
-        const Vec bounce = normalised({0.5, 0.7, 0.3});
-        out.ball = pixels(n, [&](double px, double py) -> QRgb {
-            const double rr = px * px + py * py;
-            if (rr > 1.0) return 0;
-            const double edge = std::clamp((1.0 - std::sqrt(rr)) * n / 2.0, 0.0, 1.0);
-            const Vec normal{px, py, std::sqrt(1.0 - rr)};
-            const double shade = (0.22 + 0.78 * std::max(0.0, dot(normal, light))) * (0.75 + 0.25 * normal.z) +
-                                 0.12 * std::clamp(dot(normal, bounce), 0.0, 1.0);
-            return premultiplied(shade, shade, shade, edge);
-        });
-        out.spec = pixels(n, [&](double px, double py) -> QRgb {
-            const double rr = px * px + py * py;
-            if (rr > 1.0) return 0;
-            const double edge = std::clamp((1.0 - std::sqrt(rr)) * n / 2.0, 0.0, 1.0);
-            const Vec normal{px, py, std::sqrt(1.0 - rr)};
-            const double nh = std::max(0.0, dot(normal, half));
-            const double s = std::pow(nh, 60) + 0.18 * std::pow(nh, 8);
-            const double glint = std::clamp(1.0 - 7.0 * std::abs(px + 0.38), 0.0, 1.0) *
-                                 std::clamp(1.0 - 4.0 * std::abs(py + 0.42), 0.0, 1.0) * 0.35;
-            return premultiplied(1, 1, 1, std::clamp(s + glint, 0.0, 1.0) * edge);
-        });
-        const int g = BallMachineView::GLASS_TEX;
-        out.glass = pixels(g, [&](double px, double py) -> QRgb {
-            const double d = std::sqrt(px * px + py * py);
-            if (d > 1.0) return 0;
-            const double a = (0.03 + 0.55 * std::pow(d, 7)) * std::clamp((1.0 - d) * g / 2.0, 0.0, 1.0);
-            return premultiplied(0.86, 0.92, 1.0, a);
-        });
-        return out;
-    }();
-    return t;
-}
-
 // --- the tube: a cubic Bezier spline through five points (flat model space) ---
 struct TubeKnot {
     QPointF at, in, out;
@@ -345,11 +288,11 @@ void corner_quad(QPainter& p, const std::array<QPointF, 4>& q, const std::array<
 // ---------------------------------------------------------------------------
 // Textures and the miniature
 
-const QImage& BallMachineView::ball_texture() { return textures().ball; }
+const QImage& BallMachineView::ball_texture() { return BallTextures::ball(); }
 
-const QImage& BallMachineView::spec_texture() { return textures().spec; }
+const QImage& BallMachineView::spec_texture() { return BallTextures::spec(); }
 
-const QImage& BallMachineView::glass_texture() { return textures().glass; }
+const QImage& BallMachineView::glass_texture() { return BallTextures::glass(); }
 
 void BallMachineView::draw_mini(QPainter& p, QPointF c, double r) {
     auto at = [&](double x, double y) { return c + QPointF(x, y) * r; };
@@ -378,7 +321,7 @@ void BallMachineView::draw_mini(QPainter& p, QPointF c, double r) {
 
 BallMachineView::BallMachineView(QWidget* parent) : GameView(parent), _rng(PUT_BACK_SEED) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    textures();
+    BallTextures::ball();
     _build_tube();
     _reset_balls();
     _layout();

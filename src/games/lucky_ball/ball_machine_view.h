@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/seeded_rng.h"
+#include "games/shared/ball_textures.h"
 #include "games/standard/game_view.h"
 
 #include <QImage>
@@ -46,8 +47,8 @@ public:
     static constexpr double RETURN_S = 0.6;
     static constexpr double NORMAL_LAND_S = 5.0;
     static constexpr double SEAT_AT_ONCE_S = 0.05;
-    static constexpr int BALL_TEX = 96;
-    static constexpr int GLASS_TEX = 192;
+    static constexpr int BALL_TEX = BallTextures::BALL_PX;
+    static constexpr int GLASS_TEX = BallTextures::GLASS_PX;
     static constexpr int MIN_PAINT_PX = 8;
 
     explicit BallMachineView(QWidget* parent = nullptr);

@@ -5,7 +5,7 @@
 #include "engine/audio_out.h"
 #include "engine/audio_voice.h"
 #include "engine/clock.h"
-#include "games/roulette/roulette_table.h"
+#include "games/shared/roulette_table.h"
 #include "services/app_config.h"
 #include "services/fx.h"
 #include "services/sfx.h"

@@ -2,7 +2,7 @@
 
 #include "core/ping_pong_animals.h"
 #include "engine/audio_clip.h"
-#include "games/spin_wheel/spin_wheel_board.h"
+#include "games/shared/spin_wheel_board.h"
 #include "services/updates.h"
 
 void PingPongContent::install() {

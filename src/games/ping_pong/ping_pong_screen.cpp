@@ -4,7 +4,7 @@
 #include "games/ping_pong/jungle_backdrop.h"
 #include "games/ping_pong/ping_pong_content.h"
 #include "games/ping_pong/ping_pong_stage.h"
-#include "games/spin_wheel/spin_wheel_board.h"
+#include "games/shared/spin_wheel_board.h"
 
 PingPongScreen::PingPongScreen(QWidget* parent)
     : StandardGameScreen(PingPongAnimals::SLUG, ping_pong_values(), parent) {

@@ -5,7 +5,7 @@
 #include "core/iso_time.h"
 #include "core/j.h"
 #include "core/points.h"
-#include "games/ten_ka_dam/result_reveal.h"
+#include "games/shared/result_reveal.h"
 #include "services/api.h"
 #include "services/app_config.h"
 #include "services/router.h"

@@ -7,12 +7,12 @@
 #include "core/seven_up_down_rules.h"
 #include "core/spin_wheel_rules.h"
 #include "core/titli_sorat_rules.h"
-#include "games/lucky_ball/ball_machine_view.h"
-#include "games/lucky_card/lucky_card_art.h"
-#include "games/roulette/roulette_table.h"
+#include "games/shared/ball_textures.h"
+#include "games/shared/lucky_card_art.h"
 #include "games/shared/outlined_text.h"
-#include "ui/components/tint_paint.h"
+#include "games/shared/roulette_table.h"
 #include "services/fx.h"
+#include "ui/components/tint_paint.h"
 #include "ui/kit_paint.h"
 #include "ui/ui_kit.h"
 
@@ -173,14 +173,14 @@ void MiniBall::_paint_body(QPainter& p, QPointF c, double d) {
                                3);
         }
     } else if (palette == QLatin1String("ball12")) {
-        TintPaint::image(p, square, BallMachineView::ball_texture(), LuckyBallRules::color(n));
+        TintPaint::image(p, square, BallTextures::ball(), LuckyBallRules::color(n));
         // The light disc stays when the number is hidden: the banner prints its own label on it.
         KitPaint::disc(p, c, 0.28 * d, QColor(0xf7f3ea));
         if (show_number) {
             const int px = digits(n) == 1 ? int(0.34 * d) : int(0.27 * d);
             OutlinedText::draw(p, c, heavy(px), QString::number(n), LuckyBallRules::ink(n));
         }
-        const QImage& spec = BallMachineView::spec_texture();
+        const QImage& spec = BallTextures::spec();
         p.drawImage(square, spec, QRectF(spec.rect()));
     } else if (palette == QLatin1String("animal12")) {
         medallion(p, c, r, QColor(0x6b4c12), QColor(0xc9a24a), 0.84, QColor(0x0b2a1d));

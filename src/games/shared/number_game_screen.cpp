@@ -12,7 +12,7 @@
 #include "games/shared/gullak_meter.h"
 #include "games/shared/last_win_box.h"
 #include "games/shared/result_history_row.h"
-#include "games/ten_ka_dam/result_reveal.h"
+#include "games/shared/result_reveal.h"
 #include "services/build_info.h"
 #include "services/fx.h"
 #include "services/router.h"

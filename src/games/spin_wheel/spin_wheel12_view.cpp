@@ -2,11 +2,11 @@
 
 #include "core/spin_wheel_rules.h"
 #include "engine/clock.h"
-#include "games/roulette/roulette_table.h"
 #include "games/shared/outlined_text.h"
-#include "ui/components/tint_paint.h"
+#include "games/shared/roulette_table.h"
 #include "services/fx.h"
 #include "services/sfx.h"
+#include "ui/components/tint_paint.h"
 #include "ui/kit_paint.h"
 #include "ui/ui_kit.h"
 

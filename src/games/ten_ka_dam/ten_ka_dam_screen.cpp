@@ -13,7 +13,7 @@
 #include "games/shared/result_history_row.h"
 #include "games/ten_ka_dam/ka_dam_table.h"
 #include "games/ten_ka_dam/number_tile.h"
-#include "games/ten_ka_dam/result_reveal.h"
+#include "games/shared/result_reveal.h"
 #include "services/app_config.h"
 #include "services/fx.h"
 #include "services/sfx.h"

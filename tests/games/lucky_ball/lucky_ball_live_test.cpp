@@ -3,14 +3,14 @@
 // navigation service, stage, place, watch the machine extract and seat the
 // drawn ball, the settlement, and check the round on the device.
 
+#include "core/points.h"
 #include "games/lucky_ball/ball_machine_view.h"
 #include "games/lucky_ball/lucky_ball_screen.h"
 #include "games/shared/live_game_fixture.h"
-#include "games/spin_wheel/spin_wheel_board.h"
-#include "games/ten_ka_dam/result_reveal.h"
+#include "games/shared/result_reveal.h"
+#include "games/shared/spin_wheel_board.h"
 #include "services/app_config.h"
 #include "services/wallet.h"
-#include "core/points.h"
 #include "ui/components/balance_chip.h"
 #include "ui/components/modal.h"
 

@@ -8,7 +8,7 @@
 #include "games/ping_pong/animal_reveal.h"
 #include "games/ping_pong/ping_pong_screen.h"
 #include "games/ping_pong/ping_pong_stage.h"
-#include "games/spin_wheel/spin_wheel_board.h"
+#include "games/shared/spin_wheel_board.h"
 
 #include <QApplication>
 #include <QSignalSpy>

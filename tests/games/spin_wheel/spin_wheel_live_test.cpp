@@ -3,14 +3,14 @@
 // navigation service, stage, place, watch the draw and the settlement, and
 // check the round on the device.
 
+#include "core/points.h"
 #include "games/shared/live_game_fixture.h"
+#include "games/shared/result_reveal.h"
+#include "games/shared/spin_wheel_board.h"
 #include "games/spin_wheel/spin_wheel12_view.h"
-#include "games/spin_wheel/spin_wheel_board.h"
 #include "games/spin_wheel/spin_wheel_screen.h"
-#include "games/ten_ka_dam/result_reveal.h"
 #include "services/app_config.h"
 #include "services/wallet.h"
-#include "core/points.h"
 #include "ui/components/balance_chip.h"
 #include "ui/components/modal.h"
 

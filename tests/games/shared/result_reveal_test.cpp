@@ -1,6 +1,6 @@
 #include "../shared/kit_fixture.h"
 
-#include "games/ten_ka_dam/result_reveal.h"
+#include "games/shared/result_reveal.h"
 
 #include <QJsonObject>
 #include <QSignalSpy>

@@ -1,9 +1,9 @@
-#include "games/roulette/casino_stage.h"
+#include "games/shared/casino_stage.h"
 
 #include "engine/clock.h"
 #include "engine/seeded_rng.h"
-#include "ui/components/tint_paint.h"
 #include "services/fx.h"
+#include "ui/components/tint_paint.h"
 #include "ui/ui_kit.h"
 
 #include <QLinearGradient>

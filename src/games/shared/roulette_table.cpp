@@ -1,4 +1,4 @@
-#include "games/roulette/roulette_table.h"
+#include "games/shared/roulette_table.h"
 
 #include <QFile>
 #include <QFontDatabase>

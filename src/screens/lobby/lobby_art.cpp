@@ -1,4 +1,4 @@
-#include "games/shared/lobby_art.h"
+#include "screens/lobby/lobby_art.h"
 
 #include "games/lucky_ball/ball_machine_view.h"
 #include "games/spin_wheel/spin_wheel12_view.h"

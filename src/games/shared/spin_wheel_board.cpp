@@ -1,16 +1,16 @@
-#include "games/spin_wheel/spin_wheel_board.h"
+#include "games/shared/spin_wheel_board.h"
 
 #include "core/lucky_ball_rules.h"
 #include "core/ping_pong_animals.h"
 #include "core/points.h"
 #include "core/spin_wheel_rules.h"
 #include "engine/clock.h"
-#include "games/lucky_ball/ball_machine_view.h"
-#include "games/roulette/roulette_table.h"
+#include "games/shared/ball_textures.h"
 #include "games/shared/chip_art.h"
 #include "games/shared/outlined_text.h"
-#include "ui/components/tint_paint.h"
+#include "games/shared/roulette_table.h"
 #include "services/fx.h"
+#include "ui/components/tint_paint.h"
 #include "ui/ui_kit.h"
 
 #include <QFontMetricsF>
@@ -349,11 +349,11 @@ void SpinWheelBoard::_paint_ball_box(QPainter& p, int n) {
     disc(p, QPointF(0, 0), 0.9 * r, rgbf(0, 0, 0, 0.45));
     p.restore();
     const QRectF square(c0.x() - r, c0.y() - r, 2 * r, 2 * r);
-    TintPaint::image(p, square, BallMachineView::ball_texture(), c);
+    TintPaint::image(p, square, BallTextures::ball(), c);
     disc(p, c0, 0.56 * r, BALL_PLATE);
     const int size = int(std::floor(r * (n >= 10 ? 0.64 : 0.78)));
     OutlinedText::draw(p, c0, serif(size), QString::number(n), LuckyBallRules::ink(n));
-    TintPaint::image(p, square, BallMachineView::spec_texture());
+    TintPaint::image(p, square, BallTextures::spec());
 }
 
 void SpinWheelBoard::_paint_animal_box(QPainter& p, int n) {

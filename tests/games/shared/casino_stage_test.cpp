@@ -1,6 +1,6 @@
 #include "../shared/kit_fixture.h"
 
-#include "games/roulette/casino_stage.h"
+#include "games/shared/casino_stage.h"
 
 #include <QPainter>
 

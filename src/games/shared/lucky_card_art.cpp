@@ -1,4 +1,4 @@
-#include "games/lucky_card/lucky_card_art.h"
+#include "games/shared/lucky_card_art.h"
 
 #include <QPainter>
 #include <QPainterPath>

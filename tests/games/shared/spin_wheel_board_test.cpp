@@ -1,6 +1,6 @@
 #include "service_fixture.h"
 
-#include "games/spin_wheel/spin_wheel_board.h"
+#include "games/shared/spin_wheel_board.h"
 #include "services/fx.h"
 
 #include <QApplication>

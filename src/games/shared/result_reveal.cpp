@@ -1,4 +1,4 @@
-#include "games/ten_ka_dam/result_reveal.h"
+#include "games/shared/result_reveal.h"
 
 #include "core/lucky_ball_rules.h"
 #include "core/lucky_card_rules.h"

@@ -1,0 +1,3 @@
+#pragma once
+
+#include "games/shared/number_game_screen.h"
