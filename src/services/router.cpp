@@ -313,7 +313,22 @@ void Router::set_orientation(bool to_landscape) {
     }
     const QSize size = _stage->size();
     const bool wide = size.width() > size.height();
-    if (wide != landscape) _stage->resize(size.height(), size.width());
+    if (wide == landscape) return;
+    QScreen* display = _stage->windowHandle() && _stage->windowHandle()->screen() ? _stage->windowHandle()->screen()
+                                                                                  : QGuiApplication::primaryScreen();
+    const QRect next = turned_window(QRect(_stage->pos(), size), display ? display->availableGeometry() : QRect());
+    _stage->resize(next.size());
+    _stage->move(next.topLeft());
+}
+
+QRect Router::turned_window(const QRect& frame, const QRect& usable) {
+    QRect next(QPoint(0, 0), frame.size().transposed());
+    next.moveCenter(frame.center());
+    if (usable.isEmpty()) return next;
+    // A side longer than the screen starts at the screen's edge.
+    next.moveLeft(std::clamp(next.left(), usable.left(), std::max(usable.left(), usable.right() + 1 - next.width())));
+    next.moveTop(std::clamp(next.top(), usable.top(), std::max(usable.top(), usable.bottom() + 1 - next.height())));
+    return next;
 }
 
 void Router::_place_overlay() {

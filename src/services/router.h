@@ -68,6 +68,9 @@ public:
     bool has_screen(const QString& resource) const;
     QString desktop_scene_for(const QString& route) const;
     void set_orientation(bool to_landscape);
+    // The phone window turned a quarter: the same centre, its sides swapped,
+    // moved back inside the usable screen area where it would leave it.
+    static QRect turned_window(const QRect& frame, const QRect& usable);
     // Returns the toast's panel (null for empty text).
     QWidget* toast(const QString& text, const QString& kind = QStringLiteral("info"), double seconds = 2.6);
     void confirm_quit();

@@ -301,4 +301,26 @@ TEST_F(RouterTest, DesktopShellPagesChangeInPlaceWithoutAFade) {
     EXPECT_EQ(router()->params, (QVariantMap{{"x", 1}}));
 }
 
+// The phone window turns about its centre and stays on the screen: a window
+// that kept its corner went off the right edge when a game turned it wide.
+TEST(RouterWindow, ATurnedWindowKeepsItsCentreAndStaysOnTheScreen) {
+    const QRect screen(0, 0, 1280, 1280);
+    struct Case {
+        QRect frame;
+        QRect expected;
+    };
+    const std::vector<Case> cases = {
+        {{315, 64, 648, 1152}, {63, 316, 1152, 648}},      // centred: the centre holds
+        {{0, 0, 648, 1152}, {0, 252, 1152, 648}},          // at the left edge: pushed back in
+        {{632, 64, 648, 1152}, {128, 316, 1152, 648}},     // at the right edge: pushed back in
+        {{63, 316, 1152, 648}, {315, 64, 648, 1152}},      // and back to portrait
+        {{0, 0, 720, 1400}, {0, 340, 1400, 720}},          // wider than the screen: from its edge
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Router::turned_window(c.frame, screen), c.expected) << c.frame.x() << "," << c.frame.y();
+    }
+    // Without a known screen only the turn about the centre is made.
+    EXPECT_EQ(Router::turned_window({0, 0, 648, 1152}, QRect()), QRect(-252, 252, 1152, 648));
+}
+
 #include "router_test.moc"
