@@ -55,6 +55,8 @@ void Fx::set_quality(int q) {
     if (AppConfig* config = AppConfig::instance()) config->set_pref(QStringLiteral("quality"), std::clamp(q, 0, 2));
 }
 
+bool Fx::motion_reduced() { return instance() && instance()->reduced_motion; }
+
 void Fx::set_reduced_motion(bool on) {
     if (AppConfig* config = AppConfig::instance()) config->set_pref(QStringLiteral("reduced_motion"), on);
 }

@@ -38,6 +38,8 @@ public:
     explicit Fx(QObject* parent = nullptr);
     ~Fx() override;
     static Fx* instance();
+    // Reduced motion of the running Fx; false when there is none.
+    static bool motion_reduced();
 
     int quality = HIGH;
     bool reduced_motion = false;

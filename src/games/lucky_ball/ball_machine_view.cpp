@@ -80,17 +80,6 @@ QColor rgbf(double r, double g, double b, double a = 1.0) {
                             float(std::clamp(b, 0.0, 1.0)), float(std::clamp(a, 0.0, 1.0)));
 }
 
-QColor alpha(QColor c, double a) {
-    c.setAlphaF(float(std::clamp(a, 0.0, 1.0)));
-    return c;
-}
-
-QColor mix(const QColor& a, const QColor& b, double t) {
-    t = std::clamp(t, 0.0, 1.0);
-    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
-                            float(a.blueF() + (b.blueF() - a.blueF()) * t), float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
-}
-
 QColor scaled(const QColor& c, double k) { return rgbf(c.redF() * k, c.greenF() * k, c.blueF() * k, c.alphaF()); }
 
 double smoothstep(double e0, double e1, double x) {
@@ -151,7 +140,6 @@ Mat orthonormalised(const Mat& m) {
 // --- services ---
 Fx* fx() { return Fx::instance(); }
 bool simple_shading() { return fx() && fx()->simple_shading(); }
-bool reduced_motion() { return fx() && fx()->reduced_motion; }
 bool ambient_motion() { return !fx() || fx()->ambient_motion(); }
 bool low_quality() { return fx() && fx()->quality <= Fx::LOW; }
 
@@ -259,8 +247,8 @@ void corner_quad(QPainter& p, const std::array<QPointF, 4>& q, const std::array<
             const double xl = q[0].x() + (q[3].x() - q[0].x()) * t;
             const double xr = q[1].x() + (q[2].x() - q[1].x()) * t;
             QLinearGradient g(QPointF(xl, 0), QPointF(std::max(xr, xl + 1e-3), 0));
-            g.setColorAt(0, mix(c[0], c[3], t));
-            g.setColorAt(1, mix(c[1], c[2], t));
+            g.setColorAt(0, KitPaint::mix(c[0], c[3], t));
+            g.setColorAt(1, KitPaint::mix(c[1], c[2], t));
             q2.fillRect(QRectF(box.left(), box.top() + row / dpr, box.width(), 1.0 / dpr), g);
         }
     }
@@ -533,7 +521,7 @@ void BallMachineView::_return_held(int g) {
     if (_path_ball != 0) _reenter(_path_ball, {});
     _path_ball = ball;
     _path_u = 1.0;
-    if (reduced_motion() || !Clock::instance()) {
+    if (Fx::motion_reduced() || !Clock::instance()) {
         _put_back_instantly();
         return;
     }
@@ -559,7 +547,7 @@ QCoro::Task<> BallMachineView::land_on(int n, double seconds) {
     const int g = ++_gen;
     _stop_animation();
     Clock* clock = Clock::instance();
-    if (reduced_motion() || seconds <= SEAT_AT_ONCE_S || !clock) {
+    if (Fx::motion_reduced() || seconds <= SEAT_AT_ONCE_S || !clock) {
         _seat(n);
         co_return;
     }
@@ -625,7 +613,7 @@ void BallMachineView::_seat(int n) {
     _highlight = n;
     _hold_bounce = 1.0;
     Fx* f = fx();
-    if (!reduced_motion() && Clock::instance()) {
+    if (!Fx::motion_reduced() && Clock::instance()) {
         QPointer<BallMachineView> self(this);
         Tween::run_named(HOP, this, HOP_S, QEasingCurve::Linear, [self](double k) {
             if (self) self->_hold_bounce = 1.0 - k;
@@ -780,7 +768,7 @@ void BallMachineView::_band(QPainter& p, const QPolygonF& a, const QPolygonF& b,
     constexpr int STOPS = 20;
     for (int s = 0; s <= STOPS; ++s) {
         const double f = double(s) / STOPS;
-        g.setColorAt(f, mix(GOLD_LIGHT, BAND_DARK, std::pow(std::abs(f - 0.3) / 0.7, 0.7)));
+        g.setColorAt(f, KitPaint::mix(GOLD_LIGHT, BAND_DARK, std::pow(std::abs(f - 0.3) / 0.7, 0.7)));
     }
     fill(p, poly, g);
 }
@@ -801,7 +789,7 @@ void BallMachineView::_paint_back(QPainter& p) const {
     p.setPen(QPen(GOLD, std::max(1.5, 0.018 * r)));
     p.setBrush(NIGHT);
     p.drawPolygon(top);
-    line(p, _ellipse({0, 1.80}, 1.02, 0.16, 24, 0, PI), alpha(GOLD, 0.8), std::max(1.0, 0.012 * r));
+    line(p, _ellipse({0, 1.80}, 1.02, 0.16, 24, 0, PI), KitPaint::with_alpha(GOLD, 0.8), std::max(1.0, 0.012 * r));
 
     // Pedestal.
     corner_quad(p, {m(-0.5, 0.96), m(0.5, 0.96), m(0.86, 1.6), m(-0.86, 1.6)},
@@ -985,7 +973,7 @@ void BallMachineView::_draw_fan(QPainter& p) const {
         line(p, QPolygonF{_m2s(c), _m2s(c + QPointF(0.38 * std::cos(a), 0.085 * std::sin(a)))}, blade, bw);
     }
     disc(p, _m2s(c), 0.05 * r, GOLD);
-    p.setPen(QPen(alpha(GOLD, 0.8), std::max(1.0, 0.012 * r)));
+    p.setPen(QPen(KitPaint::with_alpha(GOLD, 0.8), std::max(1.0, 0.012 * r)));
     p.setBrush(Qt::NoBrush);
     p.drawPolygon(well);
 }
@@ -1027,7 +1015,7 @@ void BallMachineView::_draw_ball(QPainter& p, int i, QPointF centre, double rho,
         const double plate_r = 0.52 * rho;
         const double turn = std::hypot(o.x(), o.y()) > 0.001 ? std::atan2(o.y(), o.x()) : 0.0;
         const double face = smoothstep(0.12, 0.42, z.z);
-        const QColor plate = mix(scaled(col, depth), scaled(rgbf(0.97, 0.96, 0.93), depth), face);
+        const QColor plate = KitPaint::mix(scaled(col, depth), scaled(rgbf(0.97, 0.96, 0.93), depth), face);
         p.save();
         p.translate(centre + o);
         p.rotate(turn * 180.0 / PI);
@@ -1043,7 +1031,7 @@ void BallMachineView::_draw_ball(QPainter& p, int i, QPointF centre, double rho,
             const QString text = QString::number(n);
             const QPointF at = centre + o;
             p.setFont(font);
-            p.setPen(alpha(LuckyBallRules::ink(n), std::clamp((z.z - 0.45) / 0.3, 0.0, 1.0)));
+            p.setPen(KitPaint::with_alpha(LuckyBallRules::ink(n), std::clamp((z.z - 0.45) / 0.3, 0.0, 1.0)));
             p.drawText(QPointF(at.x() - QFontMetricsF(font).horizontalAdvance(text) / 2.0,
                                at.y() + OutlinedText::BASELINE * size),
                        text);

@@ -42,7 +42,6 @@ constexpr std::array<FrontLeafSpec, 4> FRONT_LEAVES{{
 }};
 
 Fx* fx() { return Fx::instance(); }
-bool reduced_motion() { return fx() && fx()->reduced_motion; }
 bool simple_shading() { return fx() && fx()->simple_shading(); }
 bool ambient_motion() { return !fx() || fx()->ambient_motion(); }
 double dur(double s) { return fx() ? fx()->dur(s) : s; }
@@ -120,7 +119,7 @@ void PingPongStage::start_suspense() {
     _stop_animation("flash");
     _plaque = 0.0;
     _flash = 0.0;
-    _free_on = !reduced_motion();
+    _free_on = !Fx::motion_reduced();
     _free_countdown = FIRST_STEP_S;
     _animate("medallion", &_medallion, 1.0, MEDALLION_IN_S, QEasingCurve::OutBack);
     if (performer->phase != AnimalReveal::Phase::NONE) performer->exit();
@@ -145,7 +144,7 @@ QCoro::Task<> PingPongStage::land_on(int n, double seconds) {
     if (!PingPongAnimals::is_number(n)) co_return;
     QPointer<PingPongStage> self(this);
     Clock* clock = Clock::instance();
-    if (reduced_motion() || seconds <= AT_ONCE_S || !clock) {
+    if (Fx::motion_reduced() || seconds <= AT_ONCE_S || !clock) {
         ++_generation;
         _stop_animations();
         number = n;
@@ -217,7 +216,7 @@ QCoro::Task<int> PingPongStage::reveal(int n, bool skip_entrance) {
     performer->release();
     const QString id = PingPongAnimals::id_of(n);
     Clock* clock = Clock::instance();
-    if (reduced_motion() || !clock) {
+    if (Fx::motion_reduced() || !clock) {
         _intro = 0.0;
         performer->show_animal(id);
         _redraw_front();

@@ -4,6 +4,7 @@
 #include "engine/seeded_rng.h"
 #include "services/fx.h"
 #include "ui/components/tint_paint.h"
+#include "ui/kit_paint.h"
 #include "ui/ui_kit.h"
 
 #include <QLinearGradient>
@@ -26,11 +27,6 @@ bool near_rect(const QRectF& a, const QRectF& b) {
 
 QColor rgba(double r, double g, double b, double a) {
     return QColor::fromRgbF(float(r), float(g), float(b), float(std::clamp(a, 0.0, 1.0)));
-}
-
-QColor with_alpha(QColor c, double a) {
-    c.setAlphaF(float(std::clamp(a, 0.0, 1.0)));
-    return c;
 }
 
 // A quad whose colour runs from one edge to the opposite one.
@@ -151,7 +147,7 @@ void CasinoStage::paint_scene(QPainter& p, QSizeF size) const {
             const double radius = rng.uniform(10, 34);
             const QColor c = WARM[rng.next_u32() % 4];
             const double a = rng.uniform(0.05, 0.13);
-            TintPaint::glow(p, QRectF(x - radius, y - radius, 2 * radius, 2 * radius), with_alpha(c, a));
+            TintPaint::glow(p, QRectF(x - radius, y - radius, 2 * radius, 2 * radius), KitPaint::with_alpha(c, a));
         }
         const QPointF tc = _table.width() > 0 ? _table.center() : QPointF(W / 2, H / 2);
         TintPaint::glow(p, QRectF(tc.x() - 0.62 * W, tc.y() - 0.75 * H, 1.24 * W, 1.35 * H), rgba(1, 0.82, 0.55, 0.16));
@@ -223,18 +219,18 @@ void CasinoStage::_paint_hall(QPainter& p, double w, double h, bool simple) cons
         const QColor col = MACHINE_COLORS[size_t(k) % MACHINE_COLORS.size()];
         UiKit::box(rgba(0.1, 0.04, 0.14, 0.9), int(0.18 * mw), rgba(0.85, 0.7, 0.5, 0.25), 1, 0)
             .paint(p, QRectF(x, my, mw, mh));
-        UiKit::box(with_alpha(darker_by(col, 0.3), 0.55), int(0.3 * mw))
+        UiKit::box(KitPaint::with_alpha(darker_by(col, 0.3), 0.55), int(0.3 * mw))
             .paint(p, QRectF(x + 0.08 * mw, my - 0.16 * mh, 0.84 * mw, 0.18 * mh));
         const QRectF screen(x + 0.14 * mw, my + 0.12 * mh, 0.72 * mw, 0.36 * mh);
-        p.fillRect(screen, with_alpha(darker_by(col, 0.45), 0.85));
+        p.fillRect(screen, KitPaint::with_alpha(darker_by(col, 0.45), 0.85));
         for (int j = 0; j < 3; ++j)
             p.fillRect(QRectF(screen.x() + screen.width() * (0.06 + 0.32 * j), screen.y() + 0.15 * screen.height(),
                               0.26 * screen.width(), 0.7 * screen.height()),
-                       with_alpha(lighter_by(col, 0.35), 0.45));
+                       KitPaint::with_alpha(lighter_by(col, 0.35), 0.45));
         p.fillRect(QRectF(x + 0.2 * mw, my + 0.6 * mh, 0.6 * mw, 0.06 * mh), rgba(0.9, 0.75, 0.4, 0.3));
         if (!simple) {
-            TintPaint::glow(p, screen.adjusted(-0.7 * mw, -0.7 * mw, 0.7 * mw, 0.7 * mw), with_alpha(col, 0.3));
-            TintPaint::glow(p, QRectF(x - 0.2 * mw, my - 0.35 * mh, 1.4 * mw, 0.45 * mh), with_alpha(col, 0.35));
+            TintPaint::glow(p, screen.adjusted(-0.7 * mw, -0.7 * mw, 0.7 * mw, 0.7 * mw), KitPaint::with_alpha(col, 0.3));
+            TintPaint::glow(p, QRectF(x - 0.2 * mw, my - 0.35 * mh, 1.4 * mw, 0.45 * mh), KitPaint::with_alpha(col, 0.35));
         }
     }
     gradient_rect(p, QRectF(0, horizon, w, h - horizon), QColor(0x3a0d2e), QColor(0x12030e));

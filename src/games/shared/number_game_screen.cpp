@@ -23,6 +23,7 @@
 #include "ui/components/timer_ring.h"
 #include "ui/kit_box.h"
 #include "ui/kit_label.h"
+#include "ui/kit_paint.h"
 #include "ui/kit_panel.h"
 #include "ui/tween.h"
 #include "ui/ui_kit.h"
@@ -40,13 +41,6 @@ const QString UNKNOWN = LedgerEntry::UNKNOWN;
 
 const QChar MINUS(0x2212);
 const QString CONNECTION_LOST = QStringLiteral("Connection lost \u2014 reconnecting\u2026  ");
-
-QColor with_alpha(QColor c, double a) {
-    c.setAlphaF(float(std::clamp(a, 0.0, 1.0)));
-    return c;
-}
-
-bool reduced_motion() { return Fx::instance() && Fx::instance()->reduced_motion; }
 
 const QColor OFFLINE_FILL(0x5b1225);
 constexpr int PLACE_MIN_W = 180;
@@ -131,7 +125,7 @@ void NumberGameScreen::_add_round_info(KitBox* row, int round_px, int badge_px, 
     KitBox* info = UiKit::vbox(2);
     _round_label = UiKit::label(QStringLiteral("Round \u2014"), round_px, UiKit::TEXT, true);
     info->add(_round_label);
-    _mode_badge = UiKit::badge(QStringLiteral("\u2026"), with_alpha(Qt::white, 0.1), UiKit::TEXT_SOFT, badge_px);
+    _mode_badge = UiKit::badge(QStringLiteral("\u2026"), KitPaint::with_alpha(Qt::white, 0.1), UiKit::TEXT_SOFT, badge_px);
     _mode_label = _mode_badge->findChild<KitLabel*>();
     info->add(_mode_badge, 0, Qt::AlignLeft);
     row->add(info, 0, Qt::AlignVCenter);
@@ -469,7 +463,7 @@ void NumberGameScreen::_refresh_mode() {
     const bool fair = mode == QLatin1String("fair");
     _mode_label->setText(fair ? QStringLiteral("FAIR \u00b7 verifiable")
                               : QStringLiteral("HOUSE MODE \u00b7 not provably fair"));
-    _mode_badge->set_style(UiKit::box(fair ? with_alpha(UiKit::SUCCESS, 0.25) : with_alpha(UiKit::WARNING, 0.3), 999,
+    _mode_badge->set_style(UiKit::box(fair ? KitPaint::with_alpha(UiKit::SUCCESS, 0.25) : KitPaint::with_alpha(UiKit::WARNING, 0.3), 999,
                                       Qt::transparent, 0, 10));
 }
 
@@ -657,7 +651,7 @@ void NumberGameScreen::_on_gullak_reward(const QJsonObject& payload) {
         ++gullak_animations;
         const qint64 reward = std::max<qint64>(0, Points::parse(reward_v));
         _gullak->celebrate();
-        if (reward > 0 && GameFx::coin_count() > 0 && !reduced_motion()) _balance->hold(reward, REWARD_HOLD_S);
+        if (reward > 0 && GameFx::coin_count() > 0 && !Fx::motion_reduced()) _balance->hold(reward, REWARD_HOLD_S);
         _burst->play(reward, info);
         if (Wallet* w = Wallet::instance()) w->refresh();
     } else {

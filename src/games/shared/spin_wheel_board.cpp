@@ -11,6 +11,7 @@
 #include "games/shared/roulette_table.h"
 #include "services/fx.h"
 #include "ui/components/tint_paint.h"
+#include "ui/kit_paint.h"
 #include "ui/ui_kit.h"
 
 #include <QFontMetricsF>
@@ -46,11 +47,6 @@ constexpr int CHIP_CAP = 5;
 constexpr int SETTLING_CAP = 4;
 
 QColor rgbf(double r, double g, double b, double a = 1.0) { return QColor::fromRgbF(float(r), float(g), float(b), float(a)); }
-
-QColor with_alpha(QColor c, double a) {
-    c.setAlphaF(float(std::clamp(a, 0.0, 1.0)));
-    return c;
-}
 
 void fill_round(QPainter& p, const QRectF& r, double radius, const QBrush& brush) {
     if (r.width() <= 0 || r.height() <= 0) return;
@@ -266,7 +262,7 @@ void SpinWheelBoard::_paint_frame(QPainter& p, bool simple) {
 
     const QRectF felt = panel.adjusted(9, 9, -9, -9);
     QColor felt_color = _style == BALL ? QColor(0x2a0d47) : QColor(0x0f4a2e);
-    if (_style == ANIMAL) felt_color = with_alpha(QColor(0xfffaf0), 0.9);
+    if (_style == ANIMAL) felt_color = KitPaint::with_alpha(QColor(0xfffaf0), 0.9);
     fill_round(p, felt, rad - 2, felt_color);
     if (_style != ANIMAL && fx()) {
         const QImage grain = fx()->tex(QStringLiteral("felt_fine"));
@@ -309,8 +305,8 @@ void SpinWheelBoard::_paint_wheel_box(QPainter& p, int n) {
     const QRectF inner = b.adjusted(3, 3, -3, -3);
     fill_round(p, inner, br - 2, UiKit::darkened(c, 0.25));
     QLinearGradient shade(inner.topLeft(), inner.bottomLeft());
-    shade.setColorAt(0.0, with_alpha(UiKit::lightened(c, 0.25), 0.55));
-    shade.setColorAt(1.0, with_alpha(UiKit::darkened(c, 0.4), 0.3));
+    shade.setColorAt(0.0, KitPaint::with_alpha(UiKit::lightened(c, 0.25), 0.55));
+    shade.setColorAt(1.0, KitPaint::with_alpha(UiKit::darkened(c, 0.4), 0.3));
     fill_round(p, inner, br - 2, shade);
     stroke_round(p, b, br, FRAME_GOLD, 2.0);
     const QRectF sheen(b.x() + br, inner.y() + 2, b.width() - 2 * br, 0.16 * inner.height());
@@ -335,7 +331,7 @@ void SpinWheelBoard::_paint_ball_box(QPainter& p, int n) {
     const QRectF inner = b.adjusted(3, 3, -3, -3);
     fill_round(p, inner, br - 2, BALL_FELT);
     QLinearGradient shade(inner.topLeft(), inner.bottomLeft());
-    shade.setColorAt(0.0, with_alpha(c, 0.28));
+    shade.setColorAt(0.0, KitPaint::with_alpha(c, 0.28));
     shade.setColorAt(1.0, rgbf(0, 0, 0, 0.25));
     fill_round(p, inner, br - 2, shade);
     stroke_round(p, b, br, FRAME_GOLD, 2.0);
@@ -366,7 +362,7 @@ void SpinWheelBoard::_paint_animal_box(QPainter& p, int n) {
     const QRectF inner = b.adjusted(2, 2, -2, -2);
     QLinearGradient shade(inner.topLeft(), inner.bottomLeft());
     shade.setColorAt(0.0, light);
-    shade.setColorAt(1.0, with_alpha(dark, 0.0));
+    shade.setColorAt(1.0, KitPaint::with_alpha(dark, 0.0));
     fill_round(p, inner, br - 2, shade);
     stroke_round(p, b, br, rgbf(1, 1, 1, 0.85), 2.0);
 
@@ -375,8 +371,8 @@ void SpinWheelBoard::_paint_animal_box(QPainter& p, int n) {
     fill_round(p, window, wr, rgbf(1, 1, 1, 0.94));
     const QRectF wash = window.adjusted(4, 4, -4, -4);
     QLinearGradient tint(wash.topLeft(), wash.bottomLeft());
-    tint.setColorAt(0.0, with_alpha(light, 0.0));
-    tint.setColorAt(1.0, with_alpha(light, 0.28));
+    tint.setColorAt(0.0, KitPaint::with_alpha(light, 0.0));
+    tint.setColorAt(1.0, KitPaint::with_alpha(light, 0.28));
     fill_round(p, wash, wr - 4, tint);
     if (animal_art.draw_thumb) animal_art.draw_thumb(p, n, number_rect(n), Qt::white);
 

@@ -47,17 +47,6 @@ const QColor NUMBER_FACE(0xfff6dc);
 
 QColor rgbf(double r, double g, double b, double a = 1.0) { return QColor::fromRgbF(float(r), float(g), float(b), float(a)); }
 
-QColor with_alpha(QColor c, double a) {
-    c.setAlphaF(float(std::clamp(a, 0.0, 1.0)));
-    return c;
-}
-
-QColor mix(const QColor& a, const QColor& b, double t) {
-    t = std::clamp(t, 0.0, 1.0);
-    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
-                            float(a.blueF() + (b.blueF() - a.blueF()) * t), float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
-}
-
 // Up-based angle, clockwise on screen.
 QPointF dir(double a) { return QPointF(std::sin(a), -std::cos(a)); }
 
@@ -85,7 +74,6 @@ QFont serif(int px) { return UiKit::sized(RouletteTable::serif_font(), std::max(
 
 Fx* fx() { return Fx::instance(); }
 bool simple_shading() { return fx() && fx()->simple_shading(); }
-bool reduced_motion() { return fx() && fx()->reduced_motion; }
 bool ambient_motion() { return !fx() || fx()->ambient_motion(); }
 
 void play(const QString& key, double pitch = 1.0) {
@@ -126,7 +114,7 @@ void SpinWheel12View::start_spin() {
     ++_generation;
     _state = State::SPINNING;
     _highlight = 0;
-    if (!reduced_motion()) velocity = std::min(velocity, WINDUP);
+    if (!Fx::motion_reduced()) velocity = std::min(velocity, WINDUP);
     play(QStringLiteral("wheel_spin"));
     update();
 }
@@ -135,7 +123,7 @@ QCoro::Task<> SpinWheel12View::land_on(int n, double seconds) {
     if (!SpinWheelRules::is_number(n)) co_return;
     const int gen = ++_generation;
     Clock* clock = Clock::instance();
-    if (reduced_motion() || seconds <= SEAT_AT_ONCE_S || !clock) {
+    if (Fx::motion_reduced() || seconds <= SEAT_AT_ONCE_S || !clock) {
         _seat(n);
         co_return;
     }
@@ -472,7 +460,7 @@ void SpinWheel12View::_paint_bulbs(QPainter& p, QPointF c, double r, bool simple
             TintPaint::glow(p, QRectF(at - QPointF(side / 2, side / 2), QSizeF(side, side)), rgbf(1, 0.85, 0.5, 0.55 * on));
         }
         disc(p, at, 0.022 * r, BROWN);
-        disc(p, at, 0.017 * r, mix(rgbf(1, 0.96, 0.8), QColor(0xffcf6a), 1.0 - on));
+        disc(p, at, 0.017 * r, KitPaint::mix(rgbf(1, 0.96, 0.8), QColor(0xffcf6a), 1.0 - on));
     }
 }
 
@@ -523,8 +511,8 @@ void SpinWheel12View::_paint_pointer(QPainter& p, QPointF c, double r, bool simp
     p.setBrush(across);
     p.drawPolygon(inner);
     QLinearGradient down(QPointF(0, 0.4 * L), QPointF(0, 0.9 * L));
-    down.setColorAt(0.0, with_alpha(GOLD_DEEP, 0.0));
-    down.setColorAt(1.0, with_alpha(GOLD_DEEP, 0.85));
+    down.setColorAt(0.0, KitPaint::with_alpha(GOLD_DEEP, 0.0));
+    down.setColorAt(1.0, KitPaint::with_alpha(GOLD_DEEP, 0.85));
     p.setBrush(down);
     p.drawPolygon(inner);
     disc(p, QPointF(0, 0.45 * W), 0.32 * W, RUBY);

@@ -19,6 +19,7 @@
 #include "ui/components/modal.h"
 #include "ui/kit_box.h"
 #include "ui/kit_label.h"
+#include "ui/kit_paint.h"
 #include "ui/kit_panel.h"
 #include "ui/ui_kit.h"
 
@@ -47,13 +48,6 @@ constexpr int STATUS_LINES = 3;
 constexpr int VIBRATE_STAGE_MS = 15;
 constexpr int VIBRATE_WIN_MS = 80;
 
-QColor with_alpha(QColor c, double a) {
-    c.setAlphaF(float(std::clamp(a, 0.0, 1.0)));
-    return c;
-}
-
-bool reduced_motion() { return Fx::instance() && Fx::instance()->reduced_motion; }
-
 // "7" and 7 read 7; anything that is not a whole number reads 0.
 int whole_number(const QJsonValue& v) {
     QJsonObject holder;
@@ -69,7 +63,7 @@ int code_of(const QJsonObject& result) {
 }
 
 KitPanel* bar_panel(const QColor& fill, int radius, double border_alpha, int margin) {
-    auto* panel = new KitPanel(UiKit::box(fill, radius, with_alpha(UiKit::GOLD, border_alpha), 1, margin));
+    auto* panel = new KitPanel(UiKit::box(fill, radius, KitPaint::with_alpha(UiKit::GOLD, border_alpha), 1, margin));
     panel->content()->setContentsMargins(margin, margin, margin, margin);
     return panel;
 }
@@ -277,7 +271,7 @@ void StandardGameScreen::stage_number(int n) {
     _sound(QStringLiteral("chip_tap"));
     _vibrate(VIBRATE_STAGE_MS);
 
-    if (reduced_motion() || !_fx_layer) return;
+    if (Fx::motion_reduced() || !_fx_layer) return;
     ChipButton* from = _chosen_chip_button();
     if (!from) return;
     const QPointF a = _to_layer(_to_window(from, QRectF(from->rect()).center()));
@@ -443,7 +437,7 @@ QCoro::Task<> StandardGameScreen::_land(int n, QString key, qint64 round_number,
 
 void StandardGameScreen::_fly_result_token(int n, const QString& key) {
     if (key.isEmpty() || !_history->is_reserved(key)) return;
-    if (reduced_motion()) {
+    if (Fx::motion_reduced()) {
         _history->release(key);
         _history->settle_first();
         return;
@@ -469,7 +463,7 @@ void StandardGameScreen::_collect_losing_chips(int winning) {
 void StandardGameScreen::_fly_stack(int n, qint64 cents, QPointF target_window) {
     ++chips_collected;
     Fx* fx = Fx::instance();
-    if (reduced_motion() || !fx || !_fx_layer) return;
+    if (Fx::motion_reduced() || !fx || !_fx_layer) return;
     const QList<qint64> faces = ChipArt::breakdown(cents, STACK_FLIGHT_CHIPS);
     const QPointF anchor = _to_layer(_to_window(_board, _board->chip_anchor(n)));
     const QPointF to = _to_layer(target_window);

@@ -5,6 +5,7 @@
 #include "ui/components/tint_paint.h"
 #include "games/ten_ka_dam/number_tile.h"
 #include "services/fx.h"
+#include "ui/kit_paint.h"
 #include "ui/tween.h"
 #include "ui/ui_kit.h"
 
@@ -40,11 +41,6 @@ Fx* fx() { return Fx::instance(); }
 double dur(double s) { return fx() ? fx()->dur(s) : s; }
 bool ambient_motion() { return fx() && fx()->ambient_motion(); }
 bool simple() { return fx() && fx()->simple_shading(); }
-
-QColor with_alpha(QColor c, double a) {
-    c.setAlphaF(float(std::clamp(a, 0.0, 1.0)));
-    return c;
-}
 
 }  // namespace
 
@@ -403,7 +399,7 @@ void KaDamTable::paintEvent(QPaintEvent*) {
     const QFont font = UiKit::sized(UiKit::bold_font(), px);
     const QString mark = felt_mark_text();
     p.setFont(font);
-    p.setPen(with_alpha(MARK, 0.28 * _ambient));
+    p.setPen(KitPaint::with_alpha(MARK, 0.28 * _ambient));
     p.drawText(QPointF((width() - QFontMetricsF(font).horizontalAdvance(mark)) / 2.0, 0.94 * height()), mark);
 
     if (_spot_number > 0 && tiles.contains(_spot_number)) {
@@ -412,8 +408,8 @@ void KaDamTable::paintEvent(QPaintEvent*) {
         const QPolygonF cone{{c.x() - 0.35 * r, 0}, {c.x() + 0.35 * r, 0}, {c.x() + r, c.y() + 0.4 * r},
                              {c.x() - r, c.y() + 0.4 * r}};
         QLinearGradient beam(QPointF(0, 0), QPointF(0, c.y() + 0.4 * r));
-        beam.setColorAt(0, with_alpha(CONE, 0.0));
-        beam.setColorAt(1, with_alpha(CONE, _spot_final ? CONE_RESULT : CONE_FLASH));
+        beam.setColorAt(0, KitPaint::with_alpha(CONE, 0.0));
+        beam.setColorAt(1, KitPaint::with_alpha(CONE, _spot_final ? CONE_RESULT : CONE_FLASH));
         p.setPen(Qt::NoPen);
         p.setBrush(beam);
         p.drawPolygon(cone);
@@ -424,7 +420,7 @@ void KaDamTable::_paint_felt_light(QPainter& p) {
     const double w = width(), h = height();
     const QPointF drift(std::sin(_light_phase) * 0.04 * w, std::cos(0.7 * _light_phase) * 0.02 * h);
     TintPaint::glow(p, QRectF(QPointF(0.12 * w, -0.1 * h) + drift, QSizeF(0.76 * w, h)),
-                    with_alpha(POOL, 0.22 * _ambient));
+                    KitPaint::with_alpha(POOL, 0.22 * _ambient));
     const QRectF box = _felt.boundingRect();
     QLinearGradient shade(QPointF(0, box.top()), QPointF(0, box.bottom()));
     shade.setColorAt(0, QColor::fromRgbF(0, 0, 0, 0.35f));

@@ -33,11 +33,6 @@ const QColor WIN_RING = QColor::fromRgbF(1.0f, 0.9f, 0.55f, 0.9f);
 const QColor STAGED_PILL = QColor::fromRgbF(0.1f, 0.1f, 0.18f, 0.85f);
 const QColor PLACED_PILL = QColor(0x0f5132);
 
-QColor with_alpha(QColor c, double a) {
-    c.setAlphaF(float(std::clamp(a, 0.0, 1.0)));
-    return c;
-}
-
 QColor times(const QColor& c, double k) {
     k = std::clamp(k, 0.0, 1.0);
     return QColor::fromRgbF(float(c.redF() * k), float(c.greenF() * k), float(c.blueF() * k), c.alphaF());
@@ -296,9 +291,9 @@ void NumberTile::paint_tile(QPainter& p) {
     p.drawText(QPointF(c.x() - tw / 2, c.y() + 0.36 * px), digits);
 
     if (_flash > 0.0)
-        KitPaint::circle(p, c, d * (0.5 + 0.25 * (1.0 - _flash)), 48, with_alpha(CONFIRM_RING, _flash), 4);
+        KitPaint::circle(p, c, d * (0.5 + 0.25 * (1.0 - _flash)), 48, KitPaint::with_alpha(CONFIRM_RING, _flash), 4);
     else if (_flash < 0.0)
-        KitPaint::circle(p, c, 0.52 * d, 48, with_alpha(REJECT_RING, -_flash), 4);
+        KitPaint::circle(p, c, 0.52 * d, 48, KitPaint::with_alpha(REJECT_RING, -_flash), 4);
     if (result) KitPaint::circle(p, c, 0.53 * d, 64, WIN_RING, 3);
     p.restore();
 

@@ -22,6 +22,7 @@
 #include "ui/components/timer_ring.h"
 #include "ui/kit_box.h"
 #include "ui/kit_label.h"
+#include "ui/kit_paint.h"
 #include "ui/kit_panel.h"
 #include "ui/tween.h"
 #include "ui/ui_kit.h"
@@ -54,13 +55,6 @@ constexpr int SPARK_BURST = 20;
 constexpr int CONFETTI_BURST = 70;
 
 QColor panel_fill(double alpha) { return QColor::fromRgbF(0.03f, 0.05f, 0.16f, float(alpha)); }
-
-QColor with_alpha(QColor c, double a) {
-    c.setAlphaF(float(std::clamp(a, 0.0, 1.0)));
-    return c;
-}
-
-bool reduced_motion() { return Fx::instance() && Fx::instance()->reduced_motion; }
 
 KitPanel* panel(double fill_alpha, int radius, const QColor& border, int margin) {
     auto* p = new KitPanel(UiKit::box(panel_fill(fill_alpha), radius, border, 1, margin));
@@ -121,7 +115,7 @@ void TenKaDamScreen::_build_game_ui() {
 }
 
 QWidget* TenKaDamScreen::_build_top_bar() {
-    KitPanel* bar = panel(0.92, 18, with_alpha(UiKit::GOLD, 0.35), 10);
+    KitPanel* bar = panel(0.92, 18, KitPaint::with_alpha(UiKit::GOLD, 0.35), 10);
     KitBox* row = row_in(bar, 12);
     _add_back_button(row, 52, 18, 110);
     _add_brand(row, 46, 12, QStringLiteral("10 KA DAM"), 26);
@@ -132,7 +126,7 @@ QWidget* TenKaDamScreen::_build_top_bar() {
 }
 
 QWidget* TenKaDamScreen::_build_history_strip() {
-    KitPanel* strip = panel(0.7, 16, with_alpha(Qt::white, 0.06), 8);
+    KitPanel* strip = panel(0.7, 16, KitPaint::with_alpha(Qt::white, 0.06), 8);
     KitBox* row = row_in(strip, 10);
     row->add(UiKit::label(QStringLiteral("LAST 10"), 12, UiKit::MUTED, true), 0, Qt::AlignVCenter);
 
@@ -173,7 +167,7 @@ QWidget* TenKaDamScreen::_build_body() {
 }
 
 QWidget* TenKaDamScreen::_build_side_panel() {
-    _side = panel(0.85, 20, with_alpha(Qt::white, 0.08), 12);
+    _side = panel(0.85, 20, KitPaint::with_alpha(Qt::white, 0.08), 12);
     _side->setMinimumWidth(SIDE_MIN_W);
     _side->content()->setSpacing(8);
     _side->add(UiKit::label(QStringLiteral("THIS ROUND"), 13, UiKit::MUTED, true));
@@ -216,7 +210,7 @@ QWidget* TenKaDamScreen::_build_side_panel() {
 }
 
 QWidget* TenKaDamScreen::_build_bottom_bar() {
-    KitPanel* bar = panel(0.92, 20, with_alpha(UiKit::GOLD, 0.3), 8);
+    KitPanel* bar = panel(0.92, 20, KitPaint::with_alpha(UiKit::GOLD, 0.3), 8);
     KitBox* row = row_in(bar, 10);
 
     _chip_row = new ChipRow(4);
@@ -276,7 +270,7 @@ void TenKaDamScreen::stage_number(int n) {
 
 void TenKaDamScreen::_fly_chip(int n) {
     NumberTile* t = tile(n);
-    if (reduced_motion() || !Fx::instance() || !t || !_table) return;
+    if (Fx::motion_reduced() || !Fx::instance() || !t || !_table) return;
     ChipButton* from = _chosen_chip_button();
     if (!from) return;
     QWidget* layer = _table->fx_layer;
@@ -494,7 +488,7 @@ void TenKaDamScreen::_fly_result_ball(int n) {
     const QString key = _reveal_key;
     if (key.isEmpty() || !_history->is_reserved(key)) return;
     NumberTile* t = tile(n);
-    if (reduced_motion() || !t) {
+    if (Fx::motion_reduced() || !t) {
         _history->release(key);
         _history->settle_first();
         return;

@@ -616,7 +616,7 @@ void LobbyScreen::apply_gullak_latest(const QString& slug, const QJsonObject& da
     const QJsonValue reward = data.value(QStringLiteral("player_reward"));
     const qint64 share = reward.isUndefined() || reward.isNull() ? 0 : Points::parse_or_zero(reward);
     if (share > 0) {
-        const bool reduced = Fx::instance() && Fx::instance()->reduced_motion;
+        const bool reduced = Fx::motion_reduced();
         if (balance_chip && GameFx::coin_count() > 0 && !reduced) balance_chip->hold(share, BURST_HOLD_S);
         if (Wallet* wallet = Wallet::instance()) wallet->refresh();
     }

@@ -41,8 +41,6 @@ protected:
     }
 };
 
-bool reduced_motion() { return Fx::instance() && Fx::instance()->reduced_motion; }
-
 // The widest text an amount up to `cents` can take in this font: the bold
 // digits are not equally wide, so every digit counts as the widest one.
 int widest_amount_px(const QFontMetrics& fm, qint64 cents, bool with_cents) {
@@ -137,7 +135,7 @@ void BalanceChip::_move_to(qint64 target, double seconds) {
         _show(-1);
         return;
     }
-    if (shown_cents < 0 || reduced_motion() || !isVisible()) {
+    if (shown_cents < 0 || Fx::motion_reduced() || !isVisible()) {
         _show(target);
         return;
     }
@@ -201,7 +199,7 @@ void BalanceChip::release_all() {
 }
 
 void BalanceChip::pulse() {
-    if (!_coin || reduced_motion()) return;
+    if (!_coin || Fx::motion_reduced()) return;
     if (!_coin_copy) _coin_copy = ScaledCopy::over(_coin, this);
     if (!_coin_copy) return;
     ++coin_pulses;

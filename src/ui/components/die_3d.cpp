@@ -1,6 +1,7 @@
 #include "ui/components/die_3d.h"
 
 #include "ui/components/tint_paint.h"
+#include "ui/kit_paint.h"
 #include "ui/ui_kit.h"
 
 #include <QPainter>
@@ -34,27 +35,6 @@ QVector3D turn(const QMatrix4x4& b, const QVector3D& v) { return b.mapVector(v);
 QColor rgb(double r, double g, double b) {
     return QColor::fromRgbF(float(std::clamp(r, 0.0, 1.0)), float(std::clamp(g, 0.0, 1.0)),
                             float(std::clamp(b, 0.0, 1.0)));
-}
-
-double cross(QPointF o, QPointF a, QPointF b) {
-    return (a.x() - o.x()) * (b.y() - o.y()) - (a.y() - o.y()) * (b.x() - o.x());
-}
-
-QPolygonF convex_hull(QList<QPointF> pts) {
-    std::sort(pts.begin(), pts.end(), [](QPointF a, QPointF b) { return a.x() < b.x() || (a.x() == b.x() && a.y() < b.y()); });
-    if (pts.size() < 3) return QPolygonF(pts);
-    QList<QPointF> hull(2 * pts.size());
-    int k = 0;
-    for (int i = 0; i < pts.size(); ++i) {
-        while (k >= 2 && cross(hull[k - 2], hull[k - 1], pts[i]) <= 0) --k;
-        hull[k++] = pts[i];
-    }
-    for (int i = int(pts.size()) - 2, t = k + 1; i >= 0; --i) {
-        while (k >= t && cross(hull[k - 2], hull[k - 1], pts[i]) <= 0) --k;
-        hull[k++] = pts[i];
-    }
-    hull.resize(k - 1);
-    return QPolygonF(hull);
 }
 
 void fill(QPainter& p, const QPolygonF& poly, const QColor& c) {
@@ -180,7 +160,7 @@ void Die3D::draw(QPainter& p, QPointF at, double edge, const QMatrix4x4& b, int 
     p.setRenderHint(QPainter::Antialiasing);
     QList<QPointF> all;
     for (const Face& f : FACES) all << _offset(_face_outline(b, f, h, 1.0, dt.corner, dt.corner_segments), at);
-    fill(p, convex_hull(all), UiKit::darkened(IVORY, BODY_DARKEN));
+    fill(p, KitPaint::convex_hull(all), UiKit::darkened(IVORY, BODY_DARKEN));
     const QVector3D light = LIGHT.normalized();
     for (const Face& f : FACES) {
         const QVector3D n = turn(b, f.normal);

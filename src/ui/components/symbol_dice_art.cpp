@@ -2,6 +2,7 @@
 
 #include "ui/components/die_3d.h"
 #include "ui/components/art_paint.h"
+#include "ui/kit_paint.h"
 #include "ui/ui_kit.h"
 
 #include <QFile>
@@ -21,27 +22,6 @@ struct TextureCache {
 TextureCache& cache() {
     static TextureCache c;
     return c;
-}
-
-double cross(QPointF o, QPointF a, QPointF b) {
-    return (a.x() - o.x()) * (b.y() - o.y()) - (a.y() - o.y()) * (b.x() - o.x());
-}
-
-QPolygonF convex_hull(QPolygonF pts) {
-    std::sort(pts.begin(), pts.end(), [](QPointF a, QPointF b) { return a.x() < b.x() || (a.x() == b.x() && a.y() < b.y()); });
-    if (pts.size() < 3) return pts;
-    QPolygonF hull(2 * pts.size());
-    int k = 0;
-    for (int i = 0; i < pts.size(); ++i) {
-        while (k >= 2 && cross(hull[k - 2], hull[k - 1], pts[i]) <= 0) --k;
-        hull[k++] = pts[i];
-    }
-    for (int i = int(pts.size()) - 2, t = k + 1; i >= 0; --i) {
-        while (k >= t && cross(hull[k - 2], hull[k - 1], pts[i]) <= 0) --k;
-        hull[k++] = pts[i];
-    }
-    hull.resize(k - 1);
-    return hull;
 }
 
 void fill(QPainter& p, const QPolygonF& poly, const QColor& c) {
@@ -101,7 +81,7 @@ int SymbolDiceArt::_symbol_die(QPainter& p, QPointF at, double edge, const QMatr
     for (const Die3D::Face& f : Die3D::FACES) all << Die3D::_offset(Die3D::_face_outline(b, f, h, 1.0, 0.3, 2), at);
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    fill(p, convex_hull(all), UiKit::darkened(Die3D::IVORY, 0.42));
+    fill(p, KitPaint::convex_hull(all), UiKit::darkened(Die3D::IVORY, 0.42));
 
     int count = 0;
     for (const Die3D::Face& f : Die3D::FACES) {

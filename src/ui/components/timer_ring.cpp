@@ -24,7 +24,7 @@ void TimerRing::set_state(double frac, const QString& seconds, const QString& te
     if (std::abs(clamped - _fraction) < FRACTION_TOLERANCE && seconds == _seconds && text == _caption &&
         ring_color == _color && is_urgent == _urgent)
         return;
-    const bool reduced = Fx::instance() && Fx::instance()->reduced_motion;
+    const bool reduced = Fx::motion_reduced();
     if (seconds != _seconds && is_urgent && !reduced) {
         _pulse = 1.0;
         _pulsing = true;
