@@ -1,80 +1,16 @@
 #pragma once
 
-#include "devserver/dev_server.h"
-#include "engine/clock.h"
-#include "services/api.h"
-#include "services/app_config.h"
-#include "services/services.h"
-#include "services/session.h"
-#include "services/wallet.h"
+#include "live_server_fixture.h"
 
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
-
-#include <memory>
-
-#include "task_runner.h"
-
-// The app's services over real HTTP against a local game server in the same
-// process, on one manual clock. make_services() again is a restart of the app.
-class AccountServerTest : public ::testing::Test {
+// The account services against the local server: one player and one admin.
+class AccountServerTest : public LiveServerFixture {
 protected:
-    static constexpr auto PLAYER = "ana";
-    static constexpr auto PLAYER_PASS = "ana-pass-0001";
-    static constexpr auto STAFF = "root";
-    static constexpr auto STAFF_PASS = "root-pass-0003";
-    static constexpr qint64 START_CENTS = 100000;
-    // Clock time runs fast while sockets connect: wait on results, not on time.
-    static constexpr qint64 WAIT_MS = 120000;
-
-    void SetUp() override {
-        clock = std::make_unique<Clock>(Clock::Mode::Manual);
+    DevServerConfig server_config() override {
         DevServerConfig c;
         c.accounts = {
             DevAccount{PLAYER, PLAYER_PASS, "player", "Ana", START_CENTS},
             DevAccount{STAFF, STAFF_PASS, "admin", "Root", 0},
         };
-        server = std::make_unique<DevServer>(std::move(c), clock.get());
-        ASSERT_TRUE(server->listen(0));
-        make_services();
-        ASSERT_EQ(config()->set_base_url(server->base_url()), "");
-        ASSERT_EQ(config()->base_url(), server->base_url());
+        return c;
     }
-    void TearDown() override {
-        services.reset();
-        server.reset();
-        clock.reset();
-    }
-
-    void make_services() {
-        services.reset();
-        Services::Options o;
-        o.config.data_dir = dir.path();
-        o.config.features.dev_server = true;
-        o.config.features.debug_build = true;
-        services = std::make_unique<Services>(o);
-    }
-
-    template <typename T>
-    std::optional<T> run(QCoro::Task<T>&& task) {
-        return drive(std::move(task), *clock, WAIT_MS, true);
-    }
-    bool run_void(QCoro::Task<>&& task) { return drive_void(std::move(task), *clock, WAIT_MS, true); }
-
-    void sign_in() {
-        auto r = run(session()->sign_in(PLAYER, PLAYER_PASS));
-        ASSERT_TRUE(r);
-        ASSERT_EQ(*r, "");
-    }
-    bool token_works(const QString& token) { return server->call("GET", "/me", {}, token).ok(); }
-
-    AppConfig* config() const { return services->config(); }
-    Api* api() const { return services->api(); }
-    Session* session() const { return services->session(); }
-    Wallet* wallet() const { return services->wallet(); }
-
-    QTemporaryDir dir;
-    std::unique_ptr<Clock> clock;
-    std::unique_ptr<DevServer> server;
-    std::unique_ptr<Services> services;
 };

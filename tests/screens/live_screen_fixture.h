@@ -1,47 +1,27 @@
 #pragma once
 
-#include "devserver/dev_server.h"
-#include "engine/clock.h"
 #include "engine/stage.h"
 #include "screens/screen_table.h"
-#include "services/api.h"
-#include "services/app_config.h"
 #include "services/router.h"
-#include "services/services.h"
-#include "services/session.h"
-#include "services/wallet.h"
 #include "ui/kit_label.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
 
-#include "task_runner.h"
+#include "live_server_fixture.h"
 
 // The app's screens over real HTTP to a local game server in this process,
 // on one manual clock: what a new player does, step by step.
-class LiveScreenTest : public ::testing::Test {
+class LiveScreenTest : public LiveServerFixture {
 protected:
-    static constexpr auto PLAYER = "ana";
-    static constexpr auto PLAYER_PASS = "ana-pass-0001";
-    static constexpr qint64 START_CENTS = 100000;
     // Socket work spins many 16 ms frames: wait on conditions, not on time.
     static constexpr int MAX_SPINS = 20000;
 
     void SetUp() override {
-        clock = std::make_unique<Clock>(Clock::Mode::Manual);
-        server = start_server();
-        ASSERT_TRUE(server);
-        Services::Options o;
-        o.config.data_dir = dir.path();
-        o.config.features.dev_server = true;
-        o.config.features.debug_build = true;
-        services = std::make_unique<Services>(o);
-        ASSERT_EQ(services->config()->set_base_url(server->base_url()), "");
+        LiveServerFixture::SetUp();
+        if (HasFatalFailure()) return;
         // The entry screens are not under test here.
         for (const char* name : {"screens/login/login", "screens/lobby/lobby"})
             ScreenTable::set(name, []() -> QWidget* { return new QWidget; });
@@ -51,17 +31,13 @@ protected:
     }
     void TearDown() override {
         ScreenTable::reset();
-        services.reset();
-        server.reset();
-        clock.reset();
+        LiveServerFixture::TearDown();
     }
 
-    std::unique_ptr<DevServer> start_server() {
+    DevServerConfig server_config() override {
         DevServerConfig c;
         c.accounts = {DevAccount{PLAYER, PLAYER_PASS, "player", "Ana", START_CENTS}};
-        auto s = std::make_unique<DevServer>(std::move(c), clock.get());
-        if (!s->listen(0)) return nullptr;
-        return s;
+        return c;
     }
 
     bool wait_until(const std::function<bool()>& done, int spins = MAX_SPINS) {
@@ -75,12 +51,6 @@ protected:
         for (int i = 0; i < frames; ++i) clock->advance_with_events(Clock::FRAME_MS);
     }
 
-    void sign_in() {
-        const auto r = drive(session()->sign_in(PLAYER, PLAYER_PASS), *clock, 120000, true);
-        ASSERT_TRUE(r);
-        ASSERT_EQ(*r, "");
-    }
-
     template <typename S>
     S* open(const QString& route) {
         router()->go(route);
@@ -91,8 +61,6 @@ protected:
         });
         return s;
     }
-
-    bool token_works(const QString& token) { return server->call("GET", "/me", {}, token).ok(); }
 
     static QStringList texts(const QWidget* root) {
         QStringList out;
@@ -107,12 +75,4 @@ protected:
     }
 
     Router* router() const { return services->router(); }
-    Session* session() const { return services->session(); }
-    Wallet* wallet() const { return services->wallet(); }
-    Api* api() const { return services->api(); }
-
-    QTemporaryDir dir;
-    std::unique_ptr<Clock> clock;
-    std::unique_ptr<DevServer> server;
-    std::unique_ptr<Services> services;
 };

@@ -36,9 +36,9 @@ protected:
     // From the start of the landing to the animal's call (the stage SHOWN).
     qint64 landing_ms() {
         if (!spin_until([&] { return stage()->state() == PingPongStage::REVEALING; }, 60000)) return -1;
-        const qint64 from = clock.ticks_msec();
+        const qint64 from = clock->ticks_msec();
         if (!spin_until([&] { return stage()->state() == PingPongStage::SHOWN; }, 20000)) return -1;
-        return clock.ticks_msec() - from;
+        return clock->ticks_msec() - from;
     }
 };
 

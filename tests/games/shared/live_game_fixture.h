@@ -1,59 +1,38 @@
 #pragma once
 
-#include "devserver/dev_server.h"
-#include "engine/clock.h"
 #include "engine/stage.h"
 #include "games/standard/game_view.h"
-#include "services/api.h"
-#include "services/app_config.h"
+#include "live_server_fixture.h"
 #include "services/router.h"
-#include "services/services.h"
-#include "services/session.h"
-#include "task_runner.h"
 #include "ui/components/modal.h"
 #include "ui/kit_label.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QPointer>
-#include <QTemporaryDir>
 #include <QThread>
-
-#include <gtest/gtest.h>
-
-#include <memory>
 
 // One game played end to end against the local game server over loopback
 // HTTP, on one manual clock: the player is signed in and the game is open
 // through the navigation service, with its chips known, when a test starts.
 template <class Screen>
-class LiveGameFixture : public ::testing::Test {
+class LiveGameFixture : public LiveServerFixture {
 protected:
-    static constexpr auto PLAYER = "ana";
-    static constexpr auto PASSWORD = "ana-pass-0001";
-    static constexpr qint64 START_CENTS = 100000;
-
     explicit LiveGameFixture(QString slug) : _slug(std::move(slug)) {}
 
-    void SetUp() override {
+    DevServerConfig server_config() override {
         DevServerConfig c;
-        c.accounts = {DevAccount{PLAYER, PASSWORD, "player", "Ana", START_CENTS}};
+        c.accounts = {DevAccount{PLAYER, PLAYER_PASS, "player", "Ana", START_CENTS}};
         c.epoch_base_ms = 1'710'000'000'000;
         c.set_schedule_for_all(DevSchedule{20000, 3000, 1000});
-        server = std::make_unique<DevServer>(std::move(c), &clock);
-        ASSERT_TRUE(server->listen(0));
+        return c;
+    }
 
-        Services::Options o;
-        o.config.data_dir = dir.path();
-        o.config.features.dev_server = true;
-        o.config.features.debug_build = true;
-        services = std::make_unique<Services>(o);
-        ASSERT_EQ(services->config()->set_base_url(server->base_url()), "");
-
-        const std::optional<QString> signed_in =
-            drive(services->session()->sign_in(PLAYER, PASSWORD), clock, 60000, true);
-        ASSERT_TRUE(signed_in.has_value());
-        ASSERT_EQ(*signed_in, "");
+    void SetUp() override {
+        LiveServerFixture::SetUp();
+        if (HasFatalFailure()) return;
+        sign_in();
+        if (HasFatalFailure()) return;
 
         Router* router = services->router();
         // The stage is laid out but not shown: nothing needs painting here.
@@ -69,8 +48,7 @@ protected:
         // later; let the last polls come home first.
         if (Screen* s = services ? screen() : nullptr) s->_exit_tree();
         spin_until([] { return false; }, 1500);
-        services.reset();
-        server.reset();
+        LiveServerFixture::TearDown();
     }
 
     Screen* screen() const { return qobject_cast<Screen*>(services->router()->current_screen()); }
@@ -80,7 +58,7 @@ protected:
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         QThread::usleep(60);
         QCoreApplication::processEvents(QEventLoop::AllEvents);
-        clock.advance(Clock::FRAME_MS);
+        clock->advance(Clock::FRAME_MS);
     }
     template <typename Pred>
     bool spin_until(Pred pred, qint64 max_ms = 60000) {
@@ -117,9 +95,9 @@ protected:
     qint64 landing_ms() {
         GameView* view = screen()->view();
         if (!spin_until([&] { return view->state() == GameView::State::LANDING; }, 60000)) return -1;
-        const qint64 from = clock.ticks_msec();
+        const qint64 from = clock->ticks_msec();
         if (!spin_until([&] { return view->state() == GameView::State::SEATED; }, 20000)) return -1;
-        return clock.ticks_msec() - from;
+        return clock->ticks_msec() - from;
     }
     // The fairness panel opens on `round_uuid` and re-derives `drawn` on the device.
     void expect_verified_on_device(const QString& round_uuid, int drawn) {
@@ -147,11 +125,6 @@ protected:
         }
         return 0;
     }
-
-    Clock clock{Clock::Mode::Manual};
-    QTemporaryDir dir;
-    std::unique_ptr<DevServer> server;
-    std::unique_ptr<Services> services;
 
 private:
     QString _slug;
