@@ -1,8 +1,6 @@
 #include "core/fair_verifier.h"
 #include "core/lucky_ball_rules.h"
-#include "core/round_record.h"
 
-#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
@@ -22,15 +20,10 @@ QJsonObject fair_reply(const QJsonValue& winning = SEED_BALL) {
                        {"nonce", NONCE},     {"winner_mode", "fair"},        {"winning_outcome", winning}};
 }
 
-RoundRecord round_with(const char* details_json) {
-    QJsonObject r{{"uuid", "r"}};
-    if (details_json) r["details"] = QJsonDocument::fromJson(details_json).object();
-    return RoundRecord::parse(r);
-}
-
 }  // namespace
 
-TEST(LuckyBallRules, BallsSpotsAndPayload) {
+// Spots, chips, the bet body and the multiplier are in number_rules_test.cpp.
+TEST(LuckyBallRules, BallColours) {
     EXPECT_EQ(LuckyBallRules::color(1), QColor(0xf2c21b));
     EXPECT_EQ(LuckyBallRules::color(12), QColor(0x3aa0f0));
     EXPECT_EQ(LuckyBallRules::color(0), QColor(0xbebebe));
@@ -38,49 +31,12 @@ TEST(LuckyBallRules, BallsSpotsAndPayload) {
     EXPECT_EQ(LuckyBallRules::color_name(8), "black");
     EXPECT_EQ(LuckyBallRules::color_name(13), "");
     for (int n : {-1, 0, 1, 7, 12, 13}) EXPECT_EQ(LuckyBallRules::ink(n), QColor(0x15121c)) << n;
-
-    EXPECT_EQ(LuckyBallRules::spot_id(12), "number:12");
-    EXPECT_EQ(LuckyBallRules::number_of_spot("number:12"), 12);
-    EXPECT_EQ(LuckyBallRules::number_of_spot("5"), 5);
-    EXPECT_EQ(LuckyBallRules::number_of_spot("red"), 0);
-
-    const QJsonObject body = LuckyBallRules::build_bet_payload("r-1", 7, 2500, "sw-abc");
-    EXPECT_EQ(body.keys(), (QStringList{"amount", "bet_type", "idempotency_key", "round_uuid", "selection"}));
-    EXPECT_EQ(body["selection"].toString(), "7");
-    EXPECT_EQ(body["amount"].toString(), "25.00");
-    EXPECT_EQ(body["bet_type"].toString(), "single_number");
-    EXPECT_EQ(body["round_uuid"].toString(), "r-1");
-}
-
-TEST(LuckyBallRules, ChipsAndMultiplier) {
-    struct Case {
-        qint64 min, max;
-        QList<qint64> chips;
-    };
-    const Case cases[] = {
-        {0, 0, {1000, 5000, 10000, 50000, 100000, 500000}},
-        {1500, 60000, {5000, 10000, 50000}},
-        {1000000, 0, {1000000}},
-        {0, 500, {}},
-    };
-    for (const Case& c : cases) EXPECT_EQ(LuckyBallRules::chip_values(c.min, c.max), c.chips) << c.min << ".." << c.max;
-
-    EXPECT_EQ(LuckyBallRules::multiplier_text(round_with(R"({"lucky_ball":{"multiplier":"11.00"}})")), "11.00");
-    EXPECT_EQ(LuckyBallRules::multiplier_text(round_with(R"({"lucky_ball":{"multiplier":11}})")), "11");
-    EXPECT_EQ(LuckyBallRules::multiplier_text(round_with(R"({"spin_wheel":{"multiplier":"11.00"}})")), "");
-    EXPECT_EQ(LuckyBallRules::multiplier_text(round_with(R"({"lucky_ball":{"multiplier":null}})")), "");
-    EXPECT_EQ(LuckyBallRules::multiplier_text(round_with(nullptr)), "");
 }
 
 TEST(LuckyBallRules, DerivationUsesTheBallStream) {
     EXPECT_EQ(LuckyBallRules::derive(SEED, CLIENT, NONCE), SEED_BALL);
     // The shared golden vector of the "ball" stream: index 8 is ball 9.
     EXPECT_EQ(LuckyBallRules::derive("9f2c1e7a", "client-1", 0), 9);
-    for (int nonce = 0; nonce < 200; ++nonce) {
-        const int n = LuckyBallRules::derive("s", "c", nonce);
-        ASSERT_TRUE(LuckyBallRules::is_number(n)) << nonce;
-        EXPECT_EQ(LuckyBallRules::derive("s", "c", nonce), n);
-    }
 }
 
 TEST(LuckyBallRules, VerifyARound) {

@@ -1,8 +1,6 @@
 #include "core/fair_verifier.h"
-#include "core/round_record.h"
 #include "core/spin_wheel_rules.h"
 
-#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
@@ -29,55 +27,14 @@ QJsonObject fair_reply(const QJsonValue& winning = SEED_NUMBER) {
 
 }  // namespace
 
-TEST(SpinWheelRules, ChipValuesFollowTheLimits) {
-    const QList<qint64> all{1000, 5000, 10000, 50000, 100000, 500000};
-    struct Case {
-        qint64 min, max;
-        QList<qint64> chips;
-    };
-    const Case cases[] = {
-        {0, 0, all},
-        {1000, 1000000, all},
-        {2500, 4000, {2500}},  // nothing fits: the minimum alone
-        {0, 500, {}},          // nothing fits and no minimum
-        {5000, 50000, {5000, 10000, 50000}},
-        {-1, 10000, {1000, 5000, 10000}},
-    };
-    for (const Case& c : cases) EXPECT_EQ(SpinWheelRules::chip_values(c.min, c.max), c.chips) << c.min << ".." << c.max;
-}
-
-TEST(SpinWheelRules, SpotsColoursAndPayload) {
-    EXPECT_EQ(SpinWheelRules::spot_id(7), "number:7");
-    EXPECT_EQ(SpinWheelRules::number_of_spot("number:7"), 7);
-    EXPECT_EQ(SpinWheelRules::number_of_spot("7"), 7);
-    EXPECT_EQ(SpinWheelRules::number_of_spot("number:"), 0);
-    EXPECT_EQ(SpinWheelRules::number_of_spot("red"), 0);
-
+// Spots, chips, the bet body and the multiplier are in number_rules_test.cpp.
+TEST(SpinWheelRules, Colours) {
     EXPECT_EQ(SpinWheelRules::color(0), SpinWheelRules::NEUTRAL);
     EXPECT_EQ(SpinWheelRules::color(13), SpinWheelRules::NEUTRAL);
     EXPECT_EQ(SpinWheelRules::color(9), QColor(0xb3122a));
     EXPECT_EQ(SpinWheelRules::color_name(5), "red");
     EXPECT_EQ(SpinWheelRules::color_name(12), "purple");
     EXPECT_EQ(SpinWheelRules::color_name(13), "");
-
-    const QJsonObject body = SpinWheelRules::build_bet_payload("r-1", 7, 2500, "sw-abc");
-    EXPECT_EQ(body.keys(), (QStringList{"amount", "bet_type", "idempotency_key", "round_uuid", "selection"}));
-    EXPECT_EQ(body["selection"].toString(), "7");
-    EXPECT_EQ(body["amount"].toString(), "25.00");
-    EXPECT_EQ(body["bet_type"].toString(), "single_number");
-}
-
-TEST(SpinWheelRules, MultiplierTextReadsOnlyTheGamesObject) {
-    auto round_with = [](const char* details_json) {
-        QJsonObject r{{"uuid", "r"}};
-        if (details_json) r["details"] = QJsonDocument::fromJson(details_json).object();
-        return RoundRecord::parse(r);
-    };
-    EXPECT_EQ(SpinWheelRules::multiplier_text(round_with(R"({"spin_wheel":{"multiplier":"11.00"}})")), "11.00");
-    EXPECT_EQ(SpinWheelRules::multiplier_text(round_with(R"({"spin_wheel":{"multiplier":11}})")), "11");
-    EXPECT_EQ(SpinWheelRules::multiplier_text(round_with(nullptr)), "");
-    EXPECT_EQ(SpinWheelRules::multiplier_text(round_with(R"({"spin_wheel":"11"})")), "");
-    EXPECT_EQ(SpinWheelRules::multiplier_text(round_with(R"({"spin_wheel":{"multiplier":null}})")), "");
 }
 
 TEST(SpinWheelRules, NumberUnderThePointer) {
@@ -101,11 +58,6 @@ TEST(SpinWheelRules, NumberUnderThePointer) {
 TEST(SpinWheelRules, DerivationMatchesAnOutsideVector) {
     EXPECT_EQ(SpinWheelRules::derive(SEED, CLIENT, 0), SEED_NUMBER);
     EXPECT_EQ(SpinWheelRules::derive("seed-xyz", "", 0), 5);
-    for (int nonce = 0; nonce < 200; ++nonce) {
-        const int n = SpinWheelRules::derive("s", "c", nonce);
-        ASSERT_TRUE(SpinWheelRules::is_number(n)) << nonce;
-        EXPECT_EQ(SpinWheelRules::derive("s", "c", nonce), n);
-    }
 }
 
 TEST(SpinWheelRules, VerifyAFairRound) {

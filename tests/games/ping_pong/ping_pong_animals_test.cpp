@@ -63,10 +63,6 @@ TEST(PingPongAnimals, NumbersIdsAndLabels) {
     EXPECT_EQ(PingPongAnimals::label(4), QString::fromUtf8("4 · Cuckoo"));
     EXPECT_EQ(PingPongAnimals::tile_colors(1).first, QColor(0xffb347));
     EXPECT_EQ(PingPongAnimals::tile_colors(13).second, QColor(0x696969));
-    EXPECT_EQ(PingPongAnimals::number_of_spot("number:12"), 12);
-    EXPECT_EQ(PingPongAnimals::number_of_spot("7"), 7);
-    EXPECT_EQ(PingPongAnimals::number_of_spot("number:"), 0);
-    EXPECT_EQ(PingPongAnimals::spot_id(12), "number:12");
 }
 
 // The packaged data agrees with the fixed table, and every frame and sound
@@ -234,21 +230,12 @@ TEST_F(PackFixture, ThumbnailsTrimAndFallBackToTheWholeCell) {
     EXPECT_GT(qAlpha(canvas.pixel(15, 2)), 0);
 }
 
-TEST(PingPongAnimals, BettingRules) {
-    const QJsonObject body = PingPongAnimals::build_bet_payload("r-1", 8, 2500, "sw-abc");
-    EXPECT_EQ(body, (QJsonObject{{"round_uuid", "r-1"}, {"bet_type", "single_number"}, {"selection", "8"},
-                                 {"amount", "25.00"}, {"idempotency_key", "sw-abc"}}));
-    const QList<qint64> all{1000, 5000, 10000, 50000, 100000, 500000};
-    EXPECT_EQ(PingPongAnimals::chip_values(0, 0), all);
-    EXPECT_EQ(PingPongAnimals::chip_values(1000, 1000000), all);
-    EXPECT_EQ(PingPongAnimals::chip_values(1000000, 0), QList<qint64>{1000000});
-    EXPECT_EQ(PingPongAnimals::chip_values(0, 500), QList<qint64>{});
-
+// Spots, chips, the bet body and the multiplier of a parsed round are in
+// tests/core/number_rules_test.cpp; this is the raw round reply.
+TEST(PingPongAnimals, MultiplierFromARoundReply) {
     EXPECT_EQ(PingPongAnimals::multiplier_text(obj(R"({"details": {"ping_pong": {"multiplier": "11.00"}}})")), "11.00");
     EXPECT_EQ(PingPongAnimals::multiplier_text(obj(R"({"details": {"lucky_ball": {"multiplier": "11.00"}}})")), "");
     EXPECT_EQ(PingPongAnimals::multiplier_text(obj(R"({"details": {"ping_pong": 3}})")), "");
-    RoundRecord round = RoundRecord::parse(obj(R"({"uuid": "u", "details": {"ping_pong": {"multiplier": "10.50"}}})"));
-    EXPECT_EQ(PingPongAnimals::multiplier_text(round), "10.50");
 }
 
 TEST(PingPongAnimals, DeviceCheck) {
