@@ -1,12 +1,17 @@
 // What the three twelve-number games share: spots, chips, the bet body, the
-// round's multiplier and a derivation that stays on the board.
+// round's multiplier, a derivation that stays on the board and the device check.
+#include "core/fair_verifier.h"
 #include "core/lucky_ball_rules.h"
+#include "core/number_bet.h"
 #include "core/ping_pong_animals.h"
 #include "core/round_record.h"
+#include "core/seeded_outcome.h"
 #include "core/spin_wheel_rules.h"
+#include "engine/crypto.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -14,17 +19,43 @@ namespace {
 
 template <class Rules>
 struct NumberRulesTraits;
+// Each game's seeds, with the number they draw worked out apart from the
+// game's own derivation, and its device check read as one shape.
 template <>
 struct NumberRulesTraits<SpinWheelRules> {
     static constexpr auto DETAILS_KEY = "spin_wheel";
+    // Python hashlib: SHA-256 of the seed and the first accepted word of its "wheel" stream.
+    static QString seed() { return "9f2c1e7a"; }
+    static QString seed_hash() { return "eba0ccd7a298a274059f7924ee34cc695bdf4efcda339ebd0e3ba855bfa6dca8"; }
+    static QString client() { return "client-1"; }
+    static constexpr int NONCE = 0;
+    static int seed_number() { return 8; }
+    static NumberBet::Check verify(const QJsonObject& f) { return SpinWheelRules::verify(f); }
 };
 template <>
 struct NumberRulesTraits<LuckyBallRules> {
     static constexpr auto DETAILS_KEY = "lucky_ball";
+    // Python hashlib: the commitment and the first accepted word of the "ball" stream.
+    static QString seed() { return "lucky-seed-5"; }
+    static QString seed_hash() { return "c47992e1a174235b94677b5865e2cbdb590688d09738f8f5a963aa6f5e270ba4"; }
+    static QString client() { return "client-1"; }
+    static constexpr int NONCE = 5;
+    static int seed_number() { return 7; }
+    static NumberBet::Check verify(const QJsonObject& f) { return LuckyBallRules::verify(f); }
 };
 template <>
 struct NumberRulesTraits<PingPongAnimals> {
     static constexpr auto DETAILS_KEY = "ping_pong";
+    static QString seed() { return "server-seed-42"; }
+    static QString seed_hash() { return Crypto::sha256_hex(seed().toUtf8()); }
+    static QString client() { return "client"; }
+    static constexpr int NONCE = 7;
+    static int seed_number() { return SeededOutcome::index(seed(), client(), NONCE, "animal", 12) + 1; }
+    static NumberBet::Check verify(const QJsonObject& f) {
+        const QJsonObject r = PingPongAnimals::verify(f);
+        return NumberBet::Check{r["available"].toBool(), r["matches"].toBool(), r["derived"].toInt(),
+                                r["commitment_ok"].toBool(), r["reason"].toString()};
+    }
 };
 
 template <class Rules>
@@ -37,6 +68,14 @@ protected:
         if (!value.isUndefined()) r["details"] = QJsonObject{{game, value}};
         return RoundRecord::parse(r);
     }
+
+    using Traits = NumberRulesTraits<Rules>;
+    static QJsonObject fair_reply(const QJsonValue& winning) {
+        return QJsonObject{{"server_seed_reveal", Traits::seed()}, {"server_seed_hash", Traits::seed_hash()},
+                           {"client_seed", Traits::client()},      {"nonce", Traits::NONCE},
+                           {"winner_mode", "fair"},                {"winning_outcome", winning}};
+    }
+    static QJsonObject fair_reply() { return fair_reply(Traits::seed_number()); }
 };
 
 using NumberRulesClasses = ::testing::Types<SpinWheelRules, LuckyBallRules, PingPongAnimals>;
@@ -106,4 +145,67 @@ TYPED_TEST(NumberRulesTest, DerivationStaysOnTheBoardAndRepeats) {
         ASSERT_TRUE(TypeParam::is_number(n)) << nonce;
         EXPECT_EQ(TypeParam::derive("s", "c", nonce), n);
     }
+}
+
+TYPED_TEST(NumberRulesTest, VerifyAFairRound) {
+    using Traits = typename TestFixture::Traits;
+    const int number = Traits::seed_number();
+    EXPECT_EQ(TypeParam::derive(Traits::seed(), Traits::client(), Traits::NONCE), number);
+
+    const NumberBet::Check ok = Traits::verify(this->fair_reply());
+    EXPECT_TRUE(ok.available);
+    EXPECT_TRUE(ok.commitment_ok);
+    EXPECT_TRUE(ok.matches);
+    EXPECT_EQ(ok.derived, number);
+    EXPECT_EQ(ok.reason, "");
+    // The winning outcome as text reads the same.
+    EXPECT_TRUE(Traits::verify(this->fair_reply(QString::number(number))).matches);
+
+    const NumberBet::Check differs = Traits::verify(this->fair_reply(number % 12 + 1));
+    EXPECT_TRUE(differs.available);
+    EXPECT_FALSE(differs.matches);
+    EXPECT_EQ(differs.reason, "Device re-derivation differs from the server.");
+
+    QJsonObject no_outcome = this->fair_reply();
+    no_outcome.remove("winning_outcome");
+    EXPECT_FALSE(Traits::verify(no_outcome).matches);
+}
+
+TYPED_TEST(NumberRulesTest, AnUpperCaseCommitmentBreaksIt) {
+    using Traits = typename TestFixture::Traits;
+    QString one = Traits::seed_hash();
+    const int letter = int(one.indexOf(QRegularExpression("[a-f]")));
+    ASSERT_GE(letter, 0);
+    one[letter] = one[letter].toUpper();
+    for (const QString& hash : {one, Traits::seed_hash().toUpper()}) {
+        QJsonObject f = this->fair_reply();
+        f["server_seed_hash"] = hash;
+        const NumberBet::Check c = Traits::verify(f);
+        EXPECT_FALSE(c.commitment_ok) << hash.toStdString();
+        EXPECT_FALSE(c.matches);
+        EXPECT_EQ(c.derived, Traits::seed_number());
+        EXPECT_EQ(c.reason, "Device re-derivation differs from the server.");
+    }
+}
+
+TYPED_TEST(NumberRulesTest, VerifyWhatCannotBeChecked) {
+    using Traits = typename TestFixture::Traits;
+    for (const QJsonValue& reveal : {QJsonValue(QJsonValue::Undefined), QJsonValue(), QJsonValue("")}) {
+        QJsonObject f = this->fair_reply();
+        if (reveal.isUndefined()) f.remove("server_seed_reveal");
+        else f["server_seed_reveal"] = reveal;
+        const NumberBet::Check c = Traits::verify(f);
+        EXPECT_FALSE(c.available);
+        EXPECT_FALSE(c.matches);
+        EXPECT_EQ(c.reason, "The seed is revealed with the result.");
+    }
+
+    // A house-mode round is not re-derived: it was not drawn from the seeds.
+    QJsonObject house = this->fair_reply();
+    house["winner_mode"] = "house";
+    const NumberBet::Check h = Traits::verify(house);
+    EXPECT_FALSE(h.available);
+    EXPECT_FALSE(h.matches);
+    EXPECT_TRUE(h.commitment_ok);
+    EXPECT_EQ(h.reason, FairVerifier::NOT_FAIR_MODE);
 }

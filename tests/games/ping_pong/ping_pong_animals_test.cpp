@@ -8,7 +8,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -238,11 +237,12 @@ TEST(PingPongAnimals, MultiplierFromARoundReply) {
     EXPECT_EQ(PingPongAnimals::multiplier_text(obj(R"({"details": {"ping_pong": 3}})")), "");
 }
 
+// The shared device-check cases are in tests/core/number_rules_test.cpp.
 TEST(PingPongAnimals, DeviceCheck) {
     const QString seed = "server-seed-42";
     const QString hash = Crypto::sha256_hex(seed.toUtf8());
-    const int derived = PingPongAnimals::derive(seed, "client", 7);
-    EXPECT_EQ(derived, SeededOutcome::index(seed, "client", 7, "animal", 12) + 1);
+    const int derived = SeededOutcome::index(seed, "client", 7, "animal", 12) + 1;
+    // No mode and a fractional nonce: checked as usual on the whole nonce.
     QJsonObject f{{"server_seed_reveal", seed}, {"server_seed_hash", hash}, {"client_seed", "client"}, {"nonce", 7.9},
                   {"winning_outcome", QString::number(derived)}};
     QJsonObject r = PingPongAnimals::verify(f);
@@ -254,16 +254,7 @@ TEST(PingPongAnimals, DeviceCheck) {
     f["winning_outcome"] = derived;  // a JSON number matches too
     EXPECT_TRUE(PingPongAnimals::verify(f)["matches"].toBool());
 
-    QString upper = hash;
-    const int letter = int(upper.indexOf(QRegularExpression("[a-f]")));
-    ASSERT_GE(letter, 0);
-    upper[letter] = upper[letter].toUpper();
-    f["server_seed_hash"] = upper;
-    r = PingPongAnimals::verify(f);
-    EXPECT_FALSE(r["commitment_ok"].toBool());
-    EXPECT_FALSE(r["matches"].toBool());
-    EXPECT_EQ(r["reason"].toString(), PingPongAnimals::MISMATCH);
-
+    // What cannot be checked states no derived number.
     r = PingPongAnimals::verify(QJsonObject{{"server_seed_reveal", ""}});
     EXPECT_FALSE(r["available"].toBool());
     EXPECT_EQ(r["reason"].toString(), "The seed is revealed with the result.");
