@@ -4,7 +4,7 @@
 // after the screen is up. The stage is read back as pixels, because a chip
 // can be visible, laid out and still not painted.
 
-#include "games/shared/scene_fixture.h"
+#include "games/shared/shown_game_fixture.h"
 
 #include "core/lucky_ball_rules.h"
 #include "core/ping_pong_animals.h"
@@ -22,20 +22,8 @@
 
 namespace {
 
-class ChipRowTest : public SceneFixture {
+class ChipRowTest : public ShownGameFixture {
 protected:
-    // Frames with the event loop between them, as a shown window has.
-    void live(qint64 ms) {
-        for (qint64 t = 0; t < ms; t += Clock::FRAME_MS) {
-            QApplication::processEvents();
-            pump();
-            clock->advance(Clock::FRAME_MS);
-        }
-        QApplication::processEvents();
-    }
-    NumberGameScreen* game() const {
-        return qobject_cast<NumberGameScreen*>(services->router()->current_screen());
-    }
     // The share of the chip's middle, as the stage shows it, that is lit:
     // the bars behind the chips are dark, a painted face is not.
     static double lit_share(const QImage& shot, const QRect& r) {

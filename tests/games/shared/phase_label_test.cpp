@@ -1,7 +1,7 @@
 // The phase label of every number game's top bar holds each phase text whole,
 // with the bar laid out as the window shows it, and the bar still fits.
 
-#include "games/shared/scene_fixture.h"
+#include "games/shared/shown_game_fixture.h"
 
 #include "core/lucky_ball_rules.h"
 #include "core/ping_pong_animals.h"
@@ -17,23 +17,7 @@
 #include <QLayout>
 
 namespace {
-
-class PhaseLabelTest : public SceneFixture {
-protected:
-    NumberGameScreen* game() const {
-        return qobject_cast<NumberGameScreen*>(services->router()->current_screen());
-    }
-    // Frames with the event loop between them, as a shown window has.
-    void live(qint64 ms) {
-        for (qint64 t = 0; t < ms; t += Clock::FRAME_MS) {
-            QApplication::processEvents();
-            pump();
-            clock->advance(Clock::FRAME_MS);
-        }
-        QApplication::processEvents();
-    }
-};
-
+class PhaseLabelTest : public ShownGameFixture {};
 }  // namespace
 
 TEST_F(PhaseLabelTest, EveryPhaseTextFitsTheLabelOfEveryGame) {
