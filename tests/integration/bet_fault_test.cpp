@@ -156,13 +156,14 @@ protected:
         }
         QList<BetOrder> orders;
         for (const BetSlip::Row& row : slip->entries()) {
+            const QString key = Idempotency::new_key("sw");
             const QJsonObject payload{{"round_uuid", screen->round.uuid},
                                       {"bet_type", "single_number"},
                                       {"selection", row.spot},
                                       {"amount", Points::to_api(row.cents)},
-                                      {"idempotency_key", Idempotency::new_key("sw")}};
-            orders.append(BetOrder{row.spot, row.cents, payload});
-            generated.insert(payload["idempotency_key"].toString());
+                                      {"idempotency_key", key}};
+            orders.append(BetOrder{row.spot, row.cents, key, screen->round.uuid, payload});
+            generated.insert(key);
         }
         return orders;
     }

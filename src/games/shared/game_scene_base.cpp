@@ -542,14 +542,15 @@ QCoro::Task<> GameSceneBase::_sender(std::shared_ptr<Submission> run) {
     while (self && !run->queue.isEmpty() && !run->stop && !_closed) {
         const Submission::Queued queued = run->queue.takeFirst();
         const BetOrder& order = queued.order;
-        const QString key = J::text(order.payload, QStringLiteral("idempotency_key"));
+        const QString& key = order.key;
 
         BetOutcome out;
         if (!Idempotency::is_valid(key)) {
             // Without a key the server cannot tell a resend from a new bet.
             out = {STATE_REJECTED, NO_KEY_MESSAGE, true};
         } else {
-            ledger->add_intent(slug, run->round_uuid, order.spot, order.cents, order.payload);
+            ledger->add_intent(slug, order.round_uuid.isEmpty() ? run->round_uuid : order.round_uuid, order.spot,
+                              order.cents, order.payload);
             if (!ledger->last_save_ok()) {
                 // A bet is only sent once its intent is on disk.
                 ledger->mark_rejected(key, NOT_SAVED_MESSAGE);

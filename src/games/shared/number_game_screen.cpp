@@ -361,7 +361,8 @@ QList<BetOrder> NumberGameScreen::_orders_for(const QList<BetSlip::Row>& staged,
     QList<BetOrder> orders;
     for (const BetSlip::Row& r : staged) {
         const QString key = Idempotency::new_key(key_prefix);
-        orders.append(BetOrder{r.spot, r.cents, _bet_payload(round.uuid, _number_of_spot(r.spot), r.cents, key)});
+        orders.append(
+            BetOrder{r.spot, r.cents, key, round.uuid, _bet_payload(round.uuid, _number_of_spot(r.spot), r.cents, key)});
     }
     return orders;
 }

@@ -219,12 +219,13 @@ protected:
 
     BetOrder order(const QString& selection, qint64 cents, const QString& round_uuid = QString()) const {
         const QString r = round_uuid.isEmpty() ? screen->round.uuid : round_uuid;
-        return BetOrder{selection, cents,
+        const QString key = Idempotency::new_key("sw");
+        return BetOrder{selection, cents, key, r,
                         QJsonObject{{"round_uuid", r},
                                     {"bet_type", "number"},
                                     {"selection", selection},
                                     {"amount", Points::to_api(cents)},
-                                    {"idempotency_key", Idempotency::new_key("sw")}}};
+                                    {"idempotency_key", key}}};
     }
 
     // Runs a submission to its end.
