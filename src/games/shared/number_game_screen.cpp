@@ -1,6 +1,5 @@
 #include "games/shared/number_game_screen.h"
 
-#include "core/idempotency.h"
 #include "core/iso_time.h"
 #include "core/j.h"
 #include "core/points.h"
@@ -36,8 +35,6 @@
 namespace {
 
 const QString REJECTED = LedgerEntry::REJECTED;
-const QString SENDING = LedgerEntry::SENDING;
-const QString UNKNOWN = LedgerEntry::UNKNOWN;
 
 const QChar MINUS(0x2212);
 const QString CONNECTION_LOST = QStringLiteral("Connection lost \u2014 reconnecting\u2026  ");
@@ -89,7 +86,14 @@ KitLabel* black_label(const QString& text, int size, const QColor& color) {
 
 }  // namespace
 
-NumberGameScreen::NumberGameScreen(const QString& game_slug, QWidget* parent) : GameSceneBase(game_slug, parent) {}
+NumberGameScreen::NumberGameScreen(const QString& game_slug, QWidget* parent)
+    : GameSceneBase(game_slug, parent),
+      _staking(new StakingController(
+          [this](const QString& round_uuid, const QString& spot, qint64 cents, const QString& key) {
+              return _spot_payload(round_uuid, spot, cents, key);
+          },
+          this)),
+      _slip(_staking->slip()) {}
 
 NumberGameScreen::~NumberGameScreen() { *_alive = false; }
 
@@ -101,10 +105,7 @@ void NumberGameScreen::_exit_tree() {
 // ---------------------------------------------------------------------------
 // Building blocks
 
-void NumberGameScreen::_make_slip() {
-    _slip = new BetSlip(this);
-    slip = _slip;
-}
+void NumberGameScreen::_make_slip() { slip = _slip; }
 
 void NumberGameScreen::_add_back_button(KitBox* row, int height, int text_px, int min_w) {
     _back = new GlossButton(QStringLiteral("\u2039  Lobby"), GlossButton::Look::DARK, height, text_px);
@@ -253,38 +254,34 @@ void NumberGameScreen::_prewarm_later() {
 // Staging
 
 void NumberGameScreen::choose_chip(qint64 cents) {
-    _chosen_chip = cents;
+    _staking->choose_chip(cents);
     if (_banner) _banner->dismiss(true);
     _sound(QStringLiteral("chip_tap"));
-    for (ChipButton* b : std::as_const(_chip_buttons)) b->set_selected(b->value == _chosen_chip);
+    for (ChipButton* b : std::as_const(_chip_buttons)) b->set_selected(b->value == cents);
 }
 
 bool NumberGameScreen::_has_chip() {
-    if (_chosen_chip > 0) return true;
-    _toast(QStringLiteral("Choose a chip first."), QStringLiteral("warn"));
-    return false;
+    const StakingController::Notice missing = _staking->needs_chip();
+    _toast(missing);
+    return missing.is_empty();
 }
 
 bool NumberGameScreen::_stage_spot(const QString& spot) {
-    const QString refused = _slip->add(spot, _chosen_chip, max_cents);
-    if (!refused.isEmpty()) {
-        _toast(refused, QStringLiteral("warn"));
-        return false;
-    }
-    _undo.append({spot, _chosen_chip});
-    return true;
+    const StakingController::Notice refused = _staking->stage(spot, max_cents);
+    _toast(refused);
+    return refused.is_empty();
 }
 
 ChipButton* NumberGameScreen::_chosen_chip_button() const {
     for (ChipButton* b : std::as_const(_chip_buttons))
-        if (b->value == _chosen_chip) return b;
+        if (b->value == _staking->chosen_chip()) return b;
     return nullptr;
 }
 
 Tween* NumberGameScreen::_fly_chip_face(QWidget* layer, QPointF from, QPointF to, int px, double seconds) {
     Fx* fx = Fx::instance();
     if (!fx) return nullptr;
-    Tween* flight = fx->fly(layer, fx->chip_face(_chosen_chip), from, to, QSizeF(px, px), seconds);
+    Tween* flight = fx->fly(layer, fx->chip_face(_staking->chosen_chip()), from, to, QSizeF(px, px), seconds);
     // The flight may end with the screen itself; then it lands silently.
     if (flight)
         connect(flight, &QObject::destroyed, [alive = _alive]() {
@@ -295,43 +292,26 @@ Tween* NumberGameScreen::_fly_chip_face(QWidget* layer, QPointF from, QPointF to
 }
 
 void NumberGameScreen::undo() {
-    if (_undo.isEmpty()) return;
-    const auto [spot, cents] = _undo.takeLast();
-    // The slip takes the spot out when it reaches 0.
-    _slip->subtract(spot, cents);
+    if (!_staking->undo()) return;
     _refresh_controls();
 }
 
 void NumberGameScreen::clear_slip() {
-    _undo.clear();
-    _slip->clear();
+    _staking->clear();
     _refresh_controls();
 }
 
 void NumberGameScreen::repeat_last() {
-    if (!_last_submitted) {
-        _toast(QStringLiteral("No previous bets to repeat."), QStringLiteral("info"));
-        return;
-    }
-    _undo.clear();
-    _slip->load_entries(*_last_submitted);
-    _refresh_controls();
+    const StakingController::Notice refused = _staking->repeat_last();
+    _toast(refused);
+    if (refused.is_empty()) _refresh_controls();
 }
 
 void NumberGameScreen::double_slip() {
     if (_slip->is_empty()) return;
-    const QList<BetSlip::Row> rows = _slip->entries();
-    if (max_cents > 0)
-        for (const BetSlip::Row& r : rows)
-            if (r.cents * 2 > max_cents) {
-                _toast(QStringLiteral("Doubling would exceed the maximum bet."), QStringLiteral("warn"));
-                return;
-            }
-    QList<BetSlip::Row> doubled;
-    for (const BetSlip::Row& r : rows) doubled.append({r.spot, r.cents * 2});
-    _undo.clear();
-    _slip->load_entries(doubled);
-    _refresh_controls();
+    const StakingController::Notice refused = _staking->double_slip(max_cents);
+    _toast(refused);
+    if (refused.is_empty()) _refresh_controls();
 }
 
 // ---------------------------------------------------------------------------
@@ -339,76 +319,51 @@ void NumberGameScreen::double_slip() {
 
 bool NumberGameScreen::_can_place() {
     if (_banner) _banner->dismiss(true);
-    if (placing || _submitting || _slip->is_empty()) return false;
-    if (!accepts_bets()) {
-        _toast(QStringLiteral("Betting is closed for this round."), QStringLiteral("warn"));
-        return false;
-    }
-    if (min_cents > 0 && !_slip->below_minimum(min_cents).isEmpty()) {
-        _toast(QStringLiteral("Minimum bet is %1 points per number.").arg(Points::format(min_cents)),
-               QStringLiteral("warn"));
-        return false;
-    }
     const Wallet* wallet = Wallet::instance();
-    if (wallet && wallet->balance_cents >= 0 && _slip->total() > wallet->balance_cents) {
-        _toast(QStringLiteral("Not enough points for these bets."), QStringLiteral("warn"));
-        return false;
-    }
-    return true;
+    const std::optional<StakingController::Notice> refused =
+        _staking->refusal({placing, accepts_bets(), min_cents, wallet ? wallet->balance_cents : -1});
+    if (!refused) return true;
+    _toast(*refused);
+    return false;
 }
 
-QList<BetOrder> NumberGameScreen::_orders_for(const QList<BetSlip::Row>& staged, const QString& key_prefix) const {
-    QList<BetOrder> orders;
-    for (const BetSlip::Row& r : staged) {
-        const QString key = Idempotency::new_key(key_prefix);
-        orders.append(
-            BetOrder{r.spot, r.cents, key, round.uuid, _bet_payload(round.uuid, _number_of_spot(r.spot), r.cents, key)});
-    }
-    return orders;
-}
+QCoro::Task<> NumberGameScreen::place() {
+    if (!_can_place()) co_return;
 
-void NumberGameScreen::_begin_submit(const QList<BetSlip::Row>& staged) {
-    // Repeat means these stakes from now on, also while they are being sent;
-    // the undo steps were for chips that are leaving the slip.
-    _last_submitted = staged;
-    _undo.clear();
-    _submitting = true;
-}
+    const StakingController::Submission submission = _staking->begin_submit(round.uuid, _key_prefix());
+    _refresh_controls();
+    _on_bets_out(submission.staged);
 
-void NumberGameScreen::_after_submit(const QList<BetSlip::Row>& staged, const SubmitSummary& summary) {
-    // The round engine took exactly what it sent off the slip and put back
-    // what was refused; what is staged now was staged meanwhile and stays.
-    for (const BetSlip::Row& r : staged) {
-        if (summary.sent_spots.contains(r.spot)) continue;
+    QPointer<NumberGameScreen> self(this);
+    const SubmitSummary summary = co_await submit_bets(submission.orders);
+    if (!self) co_return;
+    const StakingController::SubmitOutcome outcome = _staking->finish_submit(submission, summary);
+    _on_bets_back();
+    if (_left) co_return;
+
+    for (const QString& spot : outcome.refused) {
         ++reject_fx_count;
-        _show_refused(_number_of_spot(r.spot));
+        _show_refused(spot);
     }
-
-    if (summary.accepted > 0 && summary.rejected == 0 && summary.unknown == 0) {
-        _toast(QStringLiteral("Bet%1 placed.").arg(summary.accepted > 1 ? QStringLiteral("s") : QString()),
-               QStringLiteral("success"));
-    } else if (!summary.message.isEmpty()) {
-        _toast(summary.message, summary.unknown > 0 ? QStringLiteral("warn") : QStringLiteral("error"),
-               MESSAGE_SECONDS);
-    }
+    _toast(outcome.notice);
+    _refresh_bets();
 }
 
-NumberGameScreen::PlacedLook NumberGameScreen::_look_placed(const QList<LedgerEntry>& entries) {
-    PlacedLook look;
-    for (const LedgerEntry& e : entries) {
-        if (e.state == REJECTED || e.state == SENDING || e.state == UNKNOWN) continue;
-        look.placed[_number_of_spot(e.spot)] += e.cents;
+StakingController::PlacedLook NumberGameScreen::_look_placed(const QList<LedgerEntry>& entries) {
+    return _staking->look_placed(round.uuid, entries);
+}
+
+NumberGameScreen::NumberLook NumberGameScreen::_by_number(const StakingController::PlacedLook& look,
+                                                          const std::function<int(const QString&)>& number_of_spot) {
+    NumberLook out;
+    out.new_round = look.new_round;
+    for (auto it = look.placed.cbegin(); it != look.placed.cend(); ++it) out.placed[number_of_spot(it.key())] += it.value();
+    for (const QString& spot : look.grew) {
+        const int n = number_of_spot(spot);
+        if (!out.grew.contains(n)) out.grew.append(n);
     }
-    if (!_placed_round_set || round.uuid != _placed_round) {
-        _placed_round_set = true;
-        _placed_round = round.uuid;
-        look.new_round = true;
-    } else {
-        for (auto it = look.placed.cbegin(); it != look.placed.cend(); ++it)
-            if (it.value() > _last_placed.value(it.key(), 0)) look.grew.append(it.key());
-    }
-    _last_placed = look.placed;
-    return look;
+    std::sort(out.grew.begin(), out.grew.end());
+    return out;
 }
 
 // ---------------------------------------------------------------------------
@@ -416,12 +371,11 @@ NumberGameScreen::PlacedLook NumberGameScreen::_look_placed(const QList<LedgerEn
 
 void NumberGameScreen::_refresh_chips() {
     const QList<qint64> values = min_cents > 0 ? _chip_values(min_cents, max_cents) : QList<qint64>();
-    if (values == _chip_list && _chip_buttons.size() == values.size()) {
-        for (ChipButton* b : std::as_const(_chip_buttons)) b->set_selected(b->value == _chosen_chip);
+    if (values == _staking->chip_values() && _chip_buttons.size() == values.size()) {
+        for (ChipButton* b : std::as_const(_chip_buttons)) b->set_selected(b->value == _staking->chosen_chip());
         return;
     }
-    _chip_list = values;
-    if (!values.contains(_chosen_chip)) _chosen_chip = values.isEmpty() ? 0 : values.first();
+    _staking->set_chip_values(values);
     const bool hide = _hide_replaced_chips();
     for (ChipButton* b : std::as_const(_chip_buttons)) {
         if (hide) b->hide();
@@ -432,7 +386,7 @@ void NumberGameScreen::_refresh_chips() {
         ChipButton* b = _make_chip(v);
         connect(b, &QAbstractButton::pressed, this, [this, v]() { choose_chip(v); });
         _chip_row->add(b);
-        b->set_selected(v == _chosen_chip);
+        b->set_selected(v == _staking->chosen_chip());
         _chip_buttons.append(b);
     }
 }
@@ -441,16 +395,16 @@ ChipButton* NumberGameScreen::_make_chip(qint64 cents) { return new ChipButton(c
 
 void NumberGameScreen::_refresh_controls() {
     if (!_place) return;
-    const bool busy = placing || _submitting;
+    const bool busy = placing || _staking->submitting();
     const bool empty = _slip->is_empty();
     _place->setEnabled(accepts_bets() && !busy && !empty);
     if (busy) _place->setText(QStringLiteral("PLACING\u2026"));
     else if (empty) _place->setText(QStringLiteral("PLACE BET"));
     else _place->setText(QStringLiteral("PLACE %1").arg(Points::format(_slip->total())));
-    _undo_btn->setEnabled(!_undo.isEmpty());
+    _undo_btn->setEnabled(_staking->undo_depth() > 0);
     _clear_btn->setEnabled(!empty);
     _double_btn->setEnabled(!empty);
-    _repeat_btn->setEnabled(_last_submitted.has_value());
+    _repeat_btn->setEnabled(_staking->has_last_submitted());
 }
 
 void NumberGameScreen::_refresh_mode() {
@@ -735,6 +689,10 @@ void NumberGameScreen::_toast(const QString& text, const QString& kind, double s
     if (!router) return;
     if (seconds > 0) router->toast(text, kind, seconds);
     else router->toast(text, kind);
+}
+
+void NumberGameScreen::_toast(const StakingController::Notice& notice) {
+    if (!notice.is_empty()) _toast(notice.text, notice.kind, notice.seconds);
 }
 
 void NumberGameScreen::_sound(const QString& key) {

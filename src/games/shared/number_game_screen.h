@@ -3,6 +3,7 @@
 #include "games/shared/coin_flight_state.h"
 #include "games/shared/game_scene_base.h"
 #include "games/shared/history_entry.h"
+#include "games/shared/staking_controller.h"
 
 #include <QColor>
 #include <QList>
@@ -11,6 +12,7 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -29,17 +31,17 @@ class ResultReveal;
 class TimerRing;
 class Tween;
 
-// What every game screen that stages chips on numbers shares, whatever its
-// layout: the slip and its controls (chips, Undo, Clear, Repeat, ×2, the
-// checks before PLACE), the top bar's round, mode, live and timer readouts,
-// the history detail, the settlement toasts, the gullak and the connection
-// banner. A screen builds the widgets into the members below and supplies
-// the rules through the pure hooks.
+// What every game screen that stages chips on its spots shares, whatever its
+// layout: the slip's widgets over the staking controller (chips, Undo,
+// Clear, Repeat, ×2, the checks before PLACE, PLACE itself), the top bar's
+// round, mode, live and timer readouts, the history detail, the settlement
+// toasts, the gullak and the connection banner. A screen builds the widgets
+// into the members below and supplies the rules through the pure hooks, all
+// over spot ids; the number games reach them through a thin number adapter.
 class NumberGameScreen : public GameSceneBase {
     Q_OBJECT
 public:
     static constexpr double DETAIL_SECONDS = 3.5;
-    static constexpr double MESSAGE_SECONDS = 3.5;
     static constexpr double REWARD_HOLD_S = 12.0;
 
     explicit NumberGameScreen(const QString& game_slug, QWidget* parent = nullptr);
@@ -71,23 +73,26 @@ public:
     QString connection_text() const;
     bool connection_banner_shown() const;
     QString live_text() const;
-    qint64 chosen_chip() const { return _chosen_chip; }
-    const QList<qint64>& chip_list() const { return _chip_list; }
-    int undo_depth() const { return int(_undo.size()); }
-    bool has_last_submitted() const { return _last_submitted.has_value(); }
+    StakingController* staking() const { return _staking; }
+    qint64 chosen_chip() const { return _staking->chosen_chip(); }
+    const QList<qint64>& chip_list() const { return _staking->chip_values(); }
+    int undo_depth() const { return _staking->undo_depth(); }
+    bool has_last_submitted() const { return _staking->has_last_submitted(); }
     const QString& reveal_key() const { return _reveal_key; }
     const std::shared_ptr<CoinFlightState>& coin_state() const { return _coin_state; }
 
     // --- the controls, as their buttons and taps call them ---
     void choose_chip(qint64 cents);
-    // Stakes the chosen chip on number n.
-    virtual void stage_number(int n) = 0;
+    // Stakes the chosen chip on number n, where the game's spots are numbers;
+    // a game whose spots are not stakes them through _stage_spot its own way.
+    virtual void stage_number(int n) { Q_UNUSED(n) }
     void undo();
     void clear_slip();
     void repeat_last();
     void double_slip();
-    // Sends the slip.
-    virtual QCoro::Task<> place() = 0;
+    // Sends the slip; the screen shows the bets going out and coming back
+    // through _on_bets_out, _on_bets_back and _refresh_bets.
+    QCoro::Task<> place();
     void open_fairness();
     QString fairness_round() const;
     void show_history_detail(const HistoryEntry& entry);
@@ -106,13 +111,19 @@ public:
 protected:
     // --- what each game supplies ---
     virtual QList<qint64> _chip_values(qint64 min_cents, qint64 max_cents) const = 0;
-    virtual QJsonObject _bet_payload(const QString& round_uuid, int number, qint64 cents,
-                                     const QString& key) const = 0;
-    virtual int _number_of_spot(const QString& spot) const = 0;
+    // The request body of one bet on a spot.
+    virtual QJsonObject _spot_payload(const QString& round_uuid, const QString& spot, qint64 cents,
+                                      const QString& key) const = 0;
+    // What the bets' idempotency keys start with.
+    virtual QString _key_prefix() const = 0;
     // Redraws what shows the slip and the round's bets.
     virtual void _refresh_bets() = 0;
-    // The feedback on a number whose bet was not sent.
-    virtual void _show_refused(int number) = 0;
+    // The feedback on a spot whose bet was not sent.
+    virtual void _show_refused(const QString& spot) = 0;
+    // While PLACE's bets are out, and once they are back (also when the
+    // screen has been left meanwhile).
+    virtual void _on_bets_out(const QList<BetSlip::Row>& staged) { Q_UNUSED(staged) }
+    virtual void _on_bets_back() {}
     // The history detail line of one entry; `when` is empty or "  ·  <time>".
     virtual QString _history_detail_text(const HistoryEntry& entry, const QString& when) const = 0;
     // What the detail line shows when it has nothing to say.
@@ -179,20 +190,20 @@ protected:
     // Placing: dismisses the banner, then false, with a toast where one is
     // due, when the slip cannot be sent now.
     bool _can_place();
-    QList<BetOrder> _orders_for(const QList<BetSlip::Row>& staged, const QString& key_prefix) const;
-    // Before the pipeline runs: the staged list becomes the one Repeat loads.
-    void _begin_submit(const QList<BetSlip::Row>& staged);
-    // After the pipeline answered: marks what was not sent and says how it went.
-    void _after_submit(const QList<BetSlip::Row>& staged, const SubmitSummary& summary);
 
-    // The ledger's placed stake per number this round, with the numbers that
-    // grew since the last look (none the first time a round is seen).
-    struct PlacedLook {
+    // The ledger's placed stake per spot this round (see StakingController).
+    StakingController::PlacedLook _look_placed(const QList<LedgerEntry>& entries);
+
+    // --- the number adapter, for games whose spots are numbers ---
+    // A look read by number: stakes of spots with the same number added,
+    // the numbers that grew in rising order.
+    struct NumberLook {
         QMap<int, qint64> placed;
         bool new_round = false;
         QList<int> grew;
     };
-    PlacedLook _look_placed(const QList<LedgerEntry>& entries);
+    static NumberLook _by_number(const StakingController::PlacedLook& look,
+                                 const std::function<int(const QString&)>& number_of_spot);
 
     // Results.
     bool _is_fresh(const QJsonObject& result, qint64 fresh_ms) const;
@@ -209,22 +220,17 @@ protected:
     QPointF _to_window(const QWidget* w, QPointF local) const;
     QPointF _to_layer(const QWidget* layer, QPointF window_point) const;
     void _toast(const QString& text, const QString& kind, double seconds = -1.0);
+    void _toast(const StakingController::Notice& notice);
     void _sound(const QString& key);
     void _vibrate(int ms);
 
     bool _left = false;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 
-    // Staging.
+    // Staging: the controller, and its slip, the one the round engine
+    // takes the sent stakes from once the screen is built.
+    StakingController* _staking = nullptr;
     BetSlip* _slip = nullptr;
-    qint64 _chosen_chip = 0;
-    QList<qint64> _chip_list;
-    QList<QPair<QString, qint64>> _undo;
-    std::optional<QList<BetSlip::Row>> _last_submitted;
-    bool _submitting = false;
-    QString _placed_round;
-    bool _placed_round_set = false;
-    QMap<int, qint64> _last_placed;
 
     // The payout the WIN box shows once the reveal of its round is over.
     struct PendingWin {

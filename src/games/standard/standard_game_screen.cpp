@@ -279,25 +279,7 @@ void StandardGameScreen::stage_number(int n) {
     _fly_chip_face(_fx_layer, a, b, STAGE_CHIP_PX, STAGE_FLIGHT_S);
 }
 
-QCoro::Task<> StandardGameScreen::place() {
-    if (!_can_place()) co_return;
-
-    const QList<BetSlip::Row> staged = _slip->entries();
-    const QList<BetOrder> orders = _orders_for(staged, _values.key_prefix);
-    _begin_submit(staged);
-    _refresh_controls();
-
-    QPointer<StandardGameScreen> self(this);
-    const SubmitSummary summary = co_await submit_bets(orders);
-    if (!self) co_return;
-    _submitting = false;
-    if (_left) co_return;
-
-    _after_submit(staged, summary);
-    _refresh_board();
-}
-
-void StandardGameScreen::_show_refused(int number) { _board->flash(number); }
+void StandardGameScreen::_show_refused(const QString& spot) { _board->flash(_number_of_spot(spot)); }
 
 // ---------------------------------------------------------------------------
 // Refreshing what the board and the bar show
@@ -305,7 +287,8 @@ void StandardGameScreen::_show_refused(int number) { _board->flash(number); }
 void StandardGameScreen::_refresh_board() {
     if (!_board || !ledger) return;
     const QList<LedgerEntry> entries = round.is_empty() ? QList<LedgerEntry>() : ledger->for_round(round.uuid);
-    const PlacedLook look = _look_placed(entries);
+    const NumberLook look =
+        _by_number(_look_placed(entries), [this](const QString& spot) { return _number_of_spot(spot); });
     if (look.new_round && _view) _view->release();
     for (const int n : look.grew) {
         _board->flash(n);

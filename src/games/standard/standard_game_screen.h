@@ -91,7 +91,6 @@ public:
 
     // --- the controls, as their buttons and taps call them ---
     void stage_number(int n) override;
-    QCoro::Task<> place() override;
     Modal* open_rules();
 
     // --- diagnostic counters ---
@@ -106,7 +105,11 @@ protected:
     // The room behind the controls; the casino room by default.
     virtual QWidget* _make_backdrop();
     virtual QString _multiplier_text(const RoundRecord& r) const = 0;
+    // The number adapter: a spot per number, and the body of a bet on one.
+    virtual QJsonObject _bet_payload(const QString& round_uuid, int number, qint64 cents,
+                                     const QString& key) const = 0;
     virtual QString _spot_id(int number) const = 0;
+    virtual int _number_of_spot(const QString& spot) const = 0;
     virtual bool _is_number(int n) const { return n >= 1 && n <= 12; }
     virtual QString _color_name(int number) const = 0;
     // The fairness panel's reading of a rules class's device check.
@@ -121,8 +124,13 @@ protected:
         return out;
     }
 
+    QJsonObject _spot_payload(const QString& round_uuid, const QString& spot, qint64 cents,
+                              const QString& key) const override {
+        return _bet_payload(round_uuid, _number_of_spot(spot), cents, key);
+    }
+    QString _key_prefix() const override { return _values.key_prefix; }
     void _refresh_bets() override { _refresh_board(); }
-    void _show_refused(int number) override;
+    void _show_refused(const QString& spot) override;
     QString _history_detail_text(const HistoryEntry& entry, const QString& when) const override;
     QString _drawing_caption() const override { return _values.drawing_caption; }
     ChipButton* _make_chip(qint64 cents) override;

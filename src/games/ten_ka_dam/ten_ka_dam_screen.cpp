@@ -252,7 +252,7 @@ void TenKaDamScreen::stage_number(int n) {
         ++input_traces;
         qDebug().noquote() << QStringLiteral("TVINPUT number %1 chip %2 phase %3")
                                   .arg(n)
-                                  .arg(_chosen_chip)
+                                  .arg(chosen_chip())
                                   .arg(int(phase));
     }
     if (_banner) _banner->dismiss(true);
@@ -279,46 +279,35 @@ void TenKaDamScreen::_fly_chip(int n) {
     if (_fly_chip_face(layer, a, b, STAGE_CHIP_PX, STAGE_FLIGHT_S)) ++chip_flights;
 }
 
-QCoro::Task<> TenKaDamScreen::place() {
-    if (!_can_place()) co_return;
-
-    const QList<BetSlip::Row> staged = _slip->entries();
-    const QList<BetOrder> orders = _orders_for(staged, TenKaDamRules::KEY_PREFIX);
-    QList<QPointer<NumberTile>> pulsing;
+void TenKaDamScreen::_on_bets_out(const QList<BetSlip::Row>& staged) {
     for (const BetSlip::Row& r : staged)
         if (NumberTile* t = tile(TenKaDamRules::number_of_spot(r.spot))) {
             t->set_pending(true);
-            pulsing.append(t);
+            _pulsing.append(t);
         }
-    _begin_submit(staged);
-    _refresh_table();
-
-    QPointer<TenKaDamScreen> self(this);
-    const SubmitSummary summary = co_await submit_bets(orders);
-    if (!self) co_return;
-    _submitting = false;
-    for (const QPointer<NumberTile>& t : std::as_const(pulsing))
-        if (t) t->set_pending(false);
-    if (_left) co_return;
-
-    _after_submit(staged, summary);
     _refresh_table();
 }
 
-void TenKaDamScreen::_show_refused(int number) {
-    if (NumberTile* t = tile(number)) t->reject();
+void TenKaDamScreen::_on_bets_back() {
+    for (const QPointer<NumberTile>& t : std::as_const(_pulsing))
+        if (t) t->set_pending(false);
+    _pulsing.clear();
+}
+
+void TenKaDamScreen::_show_refused(const QString& spot) {
+    if (NumberTile* t = tile(TenKaDamRules::number_of_spot(spot))) t->reject();
 }
 
 QList<qint64> TenKaDamScreen::_chip_values(qint64 min_cents, qint64 max_cents) const {
     return TenKaDamRules::chip_values(min_cents, max_cents);
 }
 
-QJsonObject TenKaDamScreen::_bet_payload(const QString& round_uuid, int number, qint64 cents,
-                                         const QString& key) const {
-    return TenKaDamRules::build_bet_payload(round_uuid, number, cents, key);
+QJsonObject TenKaDamScreen::_spot_payload(const QString& round_uuid, const QString& spot, qint64 cents,
+                                          const QString& key) const {
+    return TenKaDamRules::build_bet_payload(round_uuid, TenKaDamRules::number_of_spot(spot), cents, key);
 }
 
-int TenKaDamScreen::_number_of_spot(const QString& spot) const { return TenKaDamRules::number_of_spot(spot); }
+QString TenKaDamScreen::_key_prefix() const { return TenKaDamRules::KEY_PREFIX; }
 
 void TenKaDamScreen::toggle_sound() {
     const bool on = Sfx::instance() ? Sfx::instance()->sound_on() : true;
@@ -348,7 +337,7 @@ void TenKaDamScreen::_refresh_table() {
     if (!_table || !ledger) return;
     ++table_refreshes;
     const QList<LedgerEntry> entries = round.is_empty() ? QList<LedgerEntry>() : ledger->for_round(round.uuid);
-    const PlacedLook look = _look_placed(entries);
+    const NumberLook look = _by_number(_look_placed(entries), &TenKaDamRules::number_of_spot);
     const QMap<int, qint64>& placed_now = look.placed;
     for (const int n : look.grew) {
         if (NumberTile* t = tile(n)) t->confirm();

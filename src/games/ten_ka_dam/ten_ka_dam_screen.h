@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -54,14 +55,13 @@ public:
     // single row of "No bets yet" when empty.
     QList<QStringList> side_rows() const;
     const QString& reveal_round() const { return _reveal_round; }
-    bool submitting() const { return _submitting; }
+    bool submitting() const { return _staking->submitting(); }
 
     // A result row's drawn number, 0 when it has none.
     static int number_of(const QJsonObject& result);
 
     // --- the controls, as their buttons and taps call them ---
     void stage_number(int n) override;
-    QCoro::Task<> place() override;
     void toggle_sound();
 
     // --- diagnostic counters ---
@@ -72,11 +72,14 @@ public:
 
 protected:
     QList<qint64> _chip_values(qint64 min_cents, qint64 max_cents) const override;
-    QJsonObject _bet_payload(const QString& round_uuid, int number, qint64 cents,
-                             const QString& key) const override;
-    int _number_of_spot(const QString& spot) const override;
+    QJsonObject _spot_payload(const QString& round_uuid, const QString& spot, qint64 cents,
+                              const QString& key) const override;
+    QString _key_prefix() const override;
     void _refresh_bets() override { _refresh_table(); }
-    void _show_refused(int number) override;
+    void _show_refused(const QString& spot) override;
+    // The tiles of the bets being sent pulse until the answers are in.
+    void _on_bets_out(const QList<BetSlip::Row>& staged) override;
+    void _on_bets_back() override;
     QString _history_detail_text(const HistoryEntry& entry, const QString& when) const override;
     QString _idle_detail() const override { return IDLE_DETAIL; }
     bool _hide_replaced_chips() const override { return true; }
@@ -122,6 +125,7 @@ private:
     QScrollArea* _list_scroll = nullptr;
     KitBox* _list = nullptr;
     QList<QStringList> _side_rows;
+    QList<QPointer<NumberTile>> _pulsing;
     KitLabel* _totals = nullptr;
     GlossButton* _sound_btn = nullptr;
     KitLabel* _info = nullptr;
