@@ -21,31 +21,25 @@ QString FairVerifier::outcome_text(const QJsonValue& value) {
     return J::text(holder, QStringLiteral("v"));
 }
 
-FairnessCheck FairVerifier::verify(const QJsonObject& record) {
+FairnessCheck FairVerifier::verify(const FairnessRecord& record) {
     FairnessCheck check;
-    const QJsonValue reveal_v = record.value(QStringLiteral("server_seed_reveal"));
-    if (!reveal_v.isString() || reveal_v.toString().isEmpty()) {
+    if (!record.revealed()) {
         check.reason = NOT_REVEALED;
         return check;
     }
-    const QString reveal = reveal_v.toString();
-    check.commitment_ok = commitment_ok(J::text(record, QStringLiteral("server_seed_hash")), reveal);
-    if (J::text(record, QStringLiteral("winner_mode")) != QLatin1String("fair")) {
+    check.commitment_ok = commitment_ok(record.server_seed_hash, record.server_seed_reveal);
+    if (record.winner_mode != QLatin1String("fair")) {
         check.reason = NOT_FAIR_MODE;
         return check;
     }
-    const QJsonValue verification = record.value(QStringLiteral("verification"));
-    const QJsonValue outcomes_v = verification.toObject().value(QStringLiteral("outcomes"));
-    if (!verification.isObject() || !outcomes_v.isArray() || outcomes_v.toArray().isEmpty()) {
+    if (record.outcomes.isEmpty()) {
         check.reason = NO_OUTCOMES;
         return check;
     }
-    const QJsonArray outcomes = outcomes_v.toArray();
-    const qint64 index = derive_index(reveal, J::text(record, QStringLiteral("client_seed")),
-                                      J::num(record, QStringLiteral("nonce")), outcomes.size());
+    const qint64 index =
+        derive_index(record.server_seed_reveal, record.client_seed, record.nonce, record.outcomes.size());
     check.available = true;
-    check.derived_outcome = outcome_text(outcomes.at(index));
-    check.matches_server =
-        check.commitment_ok && check.derived_outcome == outcome_text(record.value(QStringLiteral("winning_outcome")));
+    check.derived_outcome = record.outcomes.at(index);
+    check.matches_server = check.commitment_ok && check.derived_outcome == record.winning_outcome;
     return check;
 }

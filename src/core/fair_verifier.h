@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/fairness_check.h"
+#include "core/fairness_record.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -17,7 +18,7 @@ public:
 
     static bool commitment_ok(const QString& server_seed_hash, const QString& server_seed_reveal);
     static qint64 derive_index(const QString& server_seed, const QString& client_seed, qint64 nonce, qint64 n);
-    static FairnessCheck verify(const QJsonObject& record);
+    static FairnessCheck verify(const FairnessRecord& record);
     // Outcomes compare as text; whole JSON numbers without a fraction.
     static QString outcome_text(const QJsonValue& value);
 };

@@ -36,4 +36,4 @@ int LuckyBallRules::derive(const QString& server_seed, const QString& client_see
     return i < 0 ? 0 : int(i) + 1;
 }
 
-LuckyBallRules::Check LuckyBallRules::verify(const QJsonObject& f) { return NumberBet::verify(f, &derive); }
+FairnessCheck LuckyBallRules::verify(const FairnessRecord& f) { return NumberBet::verify(f, &derive); }

@@ -54,8 +54,6 @@ public:
     static inline const QString NOT_REVEALED = NumberBet::NOT_REVEALED;
     static inline const QString MISMATCH = NumberBet::MISMATCH;
 
-    using Check = NumberBet::Check;
-
     // round_uuid, bet_type, selection, amount, idempotency_key; never a
     // multiplier or payout: the server sets those.
     static QJsonObject build_bet_payload(const QString& round_uuid, int number, qint64 stake_cents,
@@ -81,5 +79,5 @@ public:
     // The seeded derivation: the ball 1..12 of those seeds.
     static int derive(const QString& server_seed, const QString& client_seed, qint64 nonce);
     // Checks a round's fairness reply on the device.
-    static Check verify(const QJsonObject& f);
+    static FairnessCheck verify(const FairnessRecord& f);
 };

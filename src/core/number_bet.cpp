@@ -51,28 +51,26 @@ QList<qint64> NumberBet::chips_or_minimum(std::span<const qint64> points, qint64
     return out;
 }
 
-NumberBet::Check NumberBet::verify(const QJsonObject& f, Derive derive) {
-    Check out;
-    const QString seed = J::text(f, QStringLiteral("server_seed_reveal"));
+FairnessCheck NumberBet::verify(const FairnessRecord& f, Derive derive) {
+    FairnessCheck out;
+    const QString& seed = f.server_seed_reveal;
     if (seed.isEmpty()) {
         out.reason = NOT_REVEALED;
         return out;
     }
     // Exact comparison: a commitment in another case does not hold.
-    out.commitment_ok = Crypto::sha256_hex(seed.toUtf8()) == J::text(f, QStringLiteral("server_seed_hash"));
+    out.commitment_ok = Crypto::sha256_hex(seed.toUtf8()) == f.server_seed_hash;
     // A house-mode round was not drawn from the seeds; re-deriving it would
     // only report a false failure.
-    const QJsonValue mode = f.value(QStringLiteral("winner_mode"));
-    if (!mode.isUndefined() && !mode.isNull() && FairVerifier::outcome_text(mode) != QLatin1String("fair")) {
+    if (f.has_winner_mode && f.winner_mode != QLatin1String("fair")) {
         out.reason = FairVerifier::NOT_FAIR_MODE;
         return out;
     }
-    const qint64 nonce = J::num(f, QStringLiteral("nonce"));
-    out.derived = derive(seed, J::text(f, QStringLiteral("client_seed")), nonce);
+    out.derived = derive(seed, f.client_seed, f.nonce);
     out.available = true;
-    const QJsonValue won = f.value(QStringLiteral("winning_outcome"));
-    const bool has_outcome = !won.isUndefined() && !won.isNull();
-    out.matches = out.commitment_ok && has_outcome && FairVerifier::outcome_text(won) == QString::number(out.derived);
-    if (!out.matches) out.reason = MISMATCH;
+    out.derived_outcome = out.derived > 0 ? QString::number(out.derived) : QString();
+    out.matches_server =
+        out.commitment_ok && f.has_winning_outcome && f.winning_outcome == QString::number(out.derived);
+    if (!out.matches_server) out.reason = MISMATCH;
     return out;
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/fairness_check.h"
+#include "core/fairness_record.h"
+
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -34,17 +37,9 @@ public:
     static inline const QString NOT_REVEALED = QStringLiteral("The seed is revealed with the result.");
     static inline const QString MISMATCH = QStringLiteral("Device re-derivation differs from the server.");
 
-    // The device check of one round.
-    struct Check {
-        bool available = false;
-        bool matches = false;
-        int derived = 0;
-        bool commitment_ok = false;
-        QString reason;
-    };
     using Derive = int (*)(const QString& server_seed, const QString& client_seed, qint64 nonce);
-    // Checks a fairness reply: the commitment, then the number `derive`
+    // Checks a fairness record: the commitment, then the number `derive`
     // gives against the published one. A round not drawn in "fair" mode is
     // unavailable, not failed.
-    static Check verify(const QJsonObject& fairness, Derive derive);
+    static FairnessCheck verify(const FairnessRecord& fairness, Derive derive);
 };

@@ -404,16 +404,8 @@ int PingPongAnimals::derive(const QString& server_seed, const QString& client_se
     return int(SeededOutcome::index(server_seed, client_seed, nonce, GAME_WORD, COUNT)) + 1;
 }
 
-QJsonObject PingPongAnimals::verify(const QJsonObject& f) {
+FairnessCheck PingPongAnimals::verify(const FairnessRecord& f) {
     // The shared check, so a round not drawn in "fair" mode reads as
     // unavailable here as in the other number games.
-    const NumberBet::Check c = NumberBet::verify(f, &derive);
-    QJsonObject out;
-    out.insert(QStringLiteral("available"), c.available);
-    out.insert(QStringLiteral("matches"), c.matches);
-    out.insert(QStringLiteral("reason"), c.reason);
-    if (J::text(f, QStringLiteral("server_seed_reveal")).isEmpty()) return out;
-    if (c.available) out.insert(QStringLiteral("derived"), c.derived);
-    out.insert(QStringLiteral("commitment_ok"), c.commitment_ok);
-    return out;
+    return NumberBet::verify(f, &derive);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/fairness_check.h"
+#include "core/fairness_record.h"
 #include "core/round_record.h"
 #include "engine/audio_clip.h"
 
@@ -169,8 +171,8 @@ public:
     static QString multiplier_text(const RoundRecord& round);
 
     static int derive(const QString& server_seed, const QString& client_seed, qint64 nonce);
-    // {available, matches, reason} and, once the seed is revealed, derived and commitment_ok.
-    static QJsonObject verify(const QJsonObject& fairness);
+    // The shared check; derived and commitment_ok stay 0 and false until the seed is revealed.
+    static FairnessCheck verify(const FairnessRecord& fairness);
 
     static inline const QString NOT_REVEALED = QStringLiteral("The seed is revealed with the result.");
     static inline const QString MISMATCH = QStringLiteral("Device re-derivation differs from the server.");

@@ -47,4 +47,4 @@ int SpinWheelRules::derive(const QString& server_seed, const QString& client_see
     return i < 0 ? 0 : int(i) + 1;
 }
 
-SpinWheelRules::Check SpinWheelRules::verify(const QJsonObject& f) { return NumberBet::verify(f, &derive); }
+FairnessCheck SpinWheelRules::verify(const FairnessRecord& f) { return NumberBet::verify(f, &derive); }

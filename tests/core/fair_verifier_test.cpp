@@ -24,6 +24,8 @@ QJsonObject record(const QString& winning) {
             {"verification", QJsonObject{{"outcomes", twelve()}}}};
 }
 
+FairnessCheck check_of(const QJsonObject& f) { return FairVerifier::verify(FairnessRecord::parse(f)); }
+
 }  // namespace
 
 TEST(FairVerifier, DerivesTheIndexOfKnownVectors) {
@@ -42,7 +44,7 @@ TEST(FairVerifier, CommitmentIgnoresCase) {
 }
 
 TEST(FairVerifier, Verifies) {
-    FairnessCheck c = FairVerifier::verify(record("6"));
+    FairnessCheck c = check_of(record("6"));
     EXPECT_TRUE(c.available);
     EXPECT_TRUE(c.commitment_ok);
     EXPECT_TRUE(c.matches_server);
@@ -52,16 +54,16 @@ TEST(FairVerifier, Verifies) {
     // Numbers and texts compare in one form.
     QJsonObject numeric = record("6");
     numeric["winning_outcome"] = 6;
-    EXPECT_TRUE(FairVerifier::verify(numeric).matches_server);
+    EXPECT_TRUE(check_of(numeric).matches_server);
 
-    c = FairVerifier::verify(record("7"));
+    c = check_of(record("7"));
     EXPECT_TRUE(c.available);
     EXPECT_FALSE(c.matches_server);
 
     // The outcome matches but the seed is not the committed one.
     QJsonObject forged = record("6");
     forged["server_seed_hash"] = QString(64, 'a');
-    c = FairVerifier::verify(forged);
+    c = check_of(forged);
     EXPECT_TRUE(c.available);
     EXPECT_FALSE(c.commitment_ok);
     EXPECT_FALSE(c.matches_server);
@@ -89,7 +91,7 @@ TEST(FairVerifier, SaysWhyItCannotCheck) {
         {"empty list", empty_list, FairVerifier::NO_OUTCOMES, true},
     };
     for (const Case& c : cases) {
-        const FairnessCheck check = FairVerifier::verify(c.f);
+        const FairnessCheck check = check_of(c.f);
         EXPECT_FALSE(check.available) << c.what;
         EXPECT_FALSE(check.matches_server) << c.what;
         EXPECT_EQ(check.reason, c.reason) << c.what;

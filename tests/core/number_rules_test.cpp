@@ -30,7 +30,7 @@ struct NumberRulesTraits<SpinWheelRules> {
     static QString client() { return "client-1"; }
     static constexpr int NONCE = 0;
     static int seed_number() { return 8; }
-    static NumberBet::Check verify(const QJsonObject& f) { return SpinWheelRules::verify(f); }
+    static FairnessCheck verify(const QJsonObject& f) { return SpinWheelRules::verify(FairnessRecord::parse(f)); }
 };
 template <>
 struct NumberRulesTraits<LuckyBallRules> {
@@ -41,7 +41,7 @@ struct NumberRulesTraits<LuckyBallRules> {
     static QString client() { return "client-1"; }
     static constexpr int NONCE = 5;
     static int seed_number() { return 7; }
-    static NumberBet::Check verify(const QJsonObject& f) { return LuckyBallRules::verify(f); }
+    static FairnessCheck verify(const QJsonObject& f) { return LuckyBallRules::verify(FairnessRecord::parse(f)); }
 };
 template <>
 struct NumberRulesTraits<PingPongAnimals> {
@@ -51,11 +51,7 @@ struct NumberRulesTraits<PingPongAnimals> {
     static QString client() { return "client"; }
     static constexpr int NONCE = 7;
     static int seed_number() { return SeededOutcome::index(seed(), client(), NONCE, "animal", 12) + 1; }
-    static NumberBet::Check verify(const QJsonObject& f) {
-        const QJsonObject r = PingPongAnimals::verify(f);
-        return NumberBet::Check{r["available"].toBool(), r["matches"].toBool(), r["derived"].toInt(),
-                                r["commitment_ok"].toBool(), r["reason"].toString()};
-    }
+    static FairnessCheck verify(const QJsonObject& f) { return PingPongAnimals::verify(FairnessRecord::parse(f)); }
 };
 
 template <class Rules>
@@ -152,23 +148,23 @@ TYPED_TEST(NumberRulesTest, VerifyAFairRound) {
     const int number = Traits::seed_number();
     EXPECT_EQ(TypeParam::derive(Traits::seed(), Traits::client(), Traits::NONCE), number);
 
-    const NumberBet::Check ok = Traits::verify(this->fair_reply());
+    const FairnessCheck ok = Traits::verify(this->fair_reply());
     EXPECT_TRUE(ok.available);
     EXPECT_TRUE(ok.commitment_ok);
-    EXPECT_TRUE(ok.matches);
+    EXPECT_TRUE(ok.matches_server);
     EXPECT_EQ(ok.derived, number);
     EXPECT_EQ(ok.reason, "");
     // The winning outcome as text reads the same.
-    EXPECT_TRUE(Traits::verify(this->fair_reply(QString::number(number))).matches);
+    EXPECT_TRUE(Traits::verify(this->fair_reply(QString::number(number))).matches_server);
 
-    const NumberBet::Check differs = Traits::verify(this->fair_reply(number % 12 + 1));
+    const FairnessCheck differs = Traits::verify(this->fair_reply(number % 12 + 1));
     EXPECT_TRUE(differs.available);
-    EXPECT_FALSE(differs.matches);
+    EXPECT_FALSE(differs.matches_server);
     EXPECT_EQ(differs.reason, "Device re-derivation differs from the server.");
 
     QJsonObject no_outcome = this->fair_reply();
     no_outcome.remove("winning_outcome");
-    EXPECT_FALSE(Traits::verify(no_outcome).matches);
+    EXPECT_FALSE(Traits::verify(no_outcome).matches_server);
 }
 
 TYPED_TEST(NumberRulesTest, AnUpperCaseCommitmentBreaksIt) {
@@ -180,9 +176,9 @@ TYPED_TEST(NumberRulesTest, AnUpperCaseCommitmentBreaksIt) {
     for (const QString& hash : {one, Traits::seed_hash().toUpper()}) {
         QJsonObject f = this->fair_reply();
         f["server_seed_hash"] = hash;
-        const NumberBet::Check c = Traits::verify(f);
+        const FairnessCheck c = Traits::verify(f);
         EXPECT_FALSE(c.commitment_ok) << hash.toStdString();
-        EXPECT_FALSE(c.matches);
+        EXPECT_FALSE(c.matches_server);
         EXPECT_EQ(c.derived, Traits::seed_number());
         EXPECT_EQ(c.reason, "Device re-derivation differs from the server.");
     }
@@ -194,18 +190,18 @@ TYPED_TEST(NumberRulesTest, VerifyWhatCannotBeChecked) {
         QJsonObject f = this->fair_reply();
         if (reveal.isUndefined()) f.remove("server_seed_reveal");
         else f["server_seed_reveal"] = reveal;
-        const NumberBet::Check c = Traits::verify(f);
+        const FairnessCheck c = Traits::verify(f);
         EXPECT_FALSE(c.available);
-        EXPECT_FALSE(c.matches);
+        EXPECT_FALSE(c.matches_server);
         EXPECT_EQ(c.reason, "The seed is revealed with the result.");
     }
 
     // A house-mode round is not re-derived: it was not drawn from the seeds.
     QJsonObject house = this->fair_reply();
     house["winner_mode"] = "house";
-    const NumberBet::Check h = Traits::verify(house);
+    const FairnessCheck h = Traits::verify(house);
     EXPECT_FALSE(h.available);
-    EXPECT_FALSE(h.matches);
+    EXPECT_FALSE(h.matches_server);
     EXPECT_TRUE(h.commitment_ok);
     EXPECT_EQ(h.reason, FairVerifier::NOT_FAIR_MODE);
 }

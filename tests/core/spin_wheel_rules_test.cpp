@@ -51,7 +51,7 @@ TEST(SpinWheelRules, VerifyWithoutAModeTakesDefaults) {
     QJsonObject bare{{"server_seed_reveal", "seed-xyz"},
                      {"server_seed_hash", "9401b2d076fba5a0f609310a1cdc92aa9cb34aad39909c96243b3811dc48d6a2"},
                      {"winning_outcome", 5}};
-    const SpinWheelRules::Check b = SpinWheelRules::verify(bare);
+    const FairnessCheck b = SpinWheelRules::verify(FairnessRecord::parse(bare));
     EXPECT_TRUE(b.available);
-    EXPECT_TRUE(b.matches);
+    EXPECT_TRUE(b.matches_server);
 }

@@ -52,4 +52,4 @@ int LuckyBallScreen::_number_of_spot(const QString& spot) const { return LuckyBa
 
 QString LuckyBallScreen::_color_name(int number) const { return LuckyBallRules::color_name(number); }
 
-FairnessCheck LuckyBallScreen::verify_fairness(const QJsonObject& f) { return _fairness_of(LuckyBallRules::verify(f)); }
+FairnessCheck LuckyBallScreen::verify_fairness(const FairnessRecord& f) { return LuckyBallRules::verify(f); }

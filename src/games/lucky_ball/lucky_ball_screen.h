@@ -18,7 +18,7 @@ public:
     static Values lucky_ball_values();
     BallMachineView* machine() const;
 
-    FairnessCheck verify_fairness(const QJsonObject& f) override;
+    FairnessCheck verify_fairness(const FairnessRecord& f) override;
 
 protected:
     GameView* _make_view() override;

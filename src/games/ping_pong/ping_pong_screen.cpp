@@ -76,14 +76,4 @@ QString PingPongScreen::_color_name(int number) const {
     return PingPongAnimals::display_name(PingPongAnimals::id_of(number));
 }
 
-FairnessCheck PingPongScreen::verify_fairness(const QJsonObject& f) {
-    const QJsonObject c = PingPongAnimals::verify(f);
-    FairnessCheck out;
-    out.available = c.value(QStringLiteral("available")).toBool();
-    out.matches_server = c.value(QStringLiteral("matches")).toBool();
-    const int derived = c.value(QStringLiteral("derived")).toInt();
-    out.derived_outcome = derived > 0 ? QString::number(derived) : QString();
-    out.reason = c.value(QStringLiteral("reason")).toString();
-    out.commitment_ok = c.value(QStringLiteral("commitment_ok")).toBool();
-    return out;
-}
+FairnessCheck PingPongScreen::verify_fairness(const FairnessRecord& f) { return PingPongAnimals::verify(f); }

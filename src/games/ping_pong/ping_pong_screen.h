@@ -20,7 +20,7 @@ public:
     static Values ping_pong_values();
     PingPongStage* stage() const;
 
-    FairnessCheck verify_fairness(const QJsonObject& f) override;
+    FairnessCheck verify_fairness(const FairnessRecord& f) override;
 
 protected:
     void _build_game_ui() override;

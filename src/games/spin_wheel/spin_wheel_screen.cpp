@@ -50,4 +50,4 @@ int SpinWheelScreen::_number_of_spot(const QString& spot) const { return SpinWhe
 
 QString SpinWheelScreen::_color_name(int number) const { return SpinWheelRules::color_name(number); }
 
-FairnessCheck SpinWheelScreen::verify_fairness(const QJsonObject& f) { return _fairness_of(SpinWheelRules::verify(f)); }
+FairnessCheck SpinWheelScreen::verify_fairness(const FairnessRecord& f) { return SpinWheelRules::verify(f); }

@@ -18,7 +18,7 @@ public:
     static Values spin_wheel_values();
     SpinWheel12View* wheel() const;
 
-    FairnessCheck verify_fairness(const QJsonObject& f) override;
+    FairnessCheck verify_fairness(const FairnessRecord& f) override;
 
 protected:
     GameView* _make_view() override;

@@ -506,17 +506,15 @@ void StandardGameScreen::_on_pending_result_changed(qint64 round_number) {
                                              : QString());
 }
 
-QList<QPair<QString, QString>> StandardGameScreen::fairness_rows(const QJsonObject& f) {
-    const QJsonValue details_v = f.value(QStringLiteral("details"));
-    if (!details_v.isObject()) return {};
-    const QJsonObject d = details_v.toObject();
+QList<QPair<QString, QString>> StandardGameScreen::fairness_rows(const FairnessRecord& f) {
+    const QJsonObject& d = f.details;
     if (!d.contains(QStringLiteral("derived_number"))) return {};
     auto whole = [&d](const char* key) {
         const QJsonValue v = d.value(QLatin1String(key));
         if (v.isUndefined() || v.isNull()) return QStringLiteral("?");
         return QString::number(J::num(d, QLatin1String(key)));
     };
-    const QString algorithm = J::text(d, QStringLiteral("algorithm"));
+    const QString& algorithm = f.algorithm;
     return {
         {QStringLiteral("Derived number"),
          QStringLiteral("%1 (word %2 of block %3)").arg(whole("derived_number"), whole("word"), whole("block"))},

@@ -112,17 +112,6 @@ protected:
     virtual int _number_of_spot(const QString& spot) const = 0;
     virtual bool _is_number(int n) const { return n >= 1 && n <= 12; }
     virtual QString _color_name(int number) const = 0;
-    // The fairness panel's reading of a rules class's device check.
-    template <class Check>
-    static FairnessCheck _fairness_of(const Check& c) {
-        FairnessCheck out;
-        out.available = c.available;
-        out.matches_server = c.matches;
-        out.derived_outcome = c.derived > 0 ? QString::number(c.derived) : QString();
-        out.reason = c.reason;
-        out.commitment_ok = c.commitment_ok;
-        return out;
-    }
 
     QJsonObject _spot_payload(const QString& round_uuid, const QString& spot, qint64 cents,
                               const QString& key) const override {
@@ -143,7 +132,7 @@ protected:
     void _on_results_history(const QJsonArray& rows) override;
     void _on_round_void(const QString& round_uuid) override;
     void _on_pending_result_changed(qint64 round_number) override;
-    QList<QPair<QString, QString>> fairness_rows(const QJsonObject& f) override;
+    QList<QPair<QString, QString>> fairness_rows(const FairnessRecord& f) override;
 
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -245,20 +245,20 @@ TEST(PingPongAnimals, DeviceCheck) {
     // No mode and a fractional nonce: checked as usual on the whole nonce.
     QJsonObject f{{"server_seed_reveal", seed}, {"server_seed_hash", hash}, {"client_seed", "client"}, {"nonce", 7.9},
                   {"winning_outcome", QString::number(derived)}};
-    QJsonObject r = PingPongAnimals::verify(f);
-    EXPECT_TRUE(r["available"].toBool());
-    EXPECT_TRUE(r["matches"].toBool());
-    EXPECT_EQ(r["derived"].toInt(), derived);
-    EXPECT_EQ(r["reason"].toString(), "");
+    FairnessCheck r = PingPongAnimals::verify(FairnessRecord::parse(f));
+    EXPECT_TRUE(r.available);
+    EXPECT_TRUE(r.matches_server);
+    EXPECT_EQ(r.derived, derived);
+    EXPECT_EQ(r.reason, "");
 
     f["winning_outcome"] = derived;  // a JSON number matches too
-    EXPECT_TRUE(PingPongAnimals::verify(f)["matches"].toBool());
+    EXPECT_TRUE(PingPongAnimals::verify(FairnessRecord::parse(f)).matches_server);
 
     // What cannot be checked states no derived number.
-    r = PingPongAnimals::verify(QJsonObject{{"server_seed_reveal", ""}});
-    EXPECT_FALSE(r["available"].toBool());
-    EXPECT_EQ(r["reason"].toString(), "The seed is revealed with the result.");
-    EXPECT_FALSE(r.contains("derived"));
+    r = PingPongAnimals::verify(FairnessRecord::parse({{"server_seed_reveal", ""}}));
+    EXPECT_FALSE(r.available);
+    EXPECT_EQ(r.reason, "The seed is revealed with the result.");
+    EXPECT_EQ(r.derived, 0);
 }
 
 TEST(PingPongAnimals, ARoundNotDrawnInFairModeIsUnavailableNotFailed) {
@@ -267,15 +267,15 @@ TEST(PingPongAnimals, ARoundNotDrawnInFairModeIsUnavailableNotFailed) {
     QJsonObject f{{"server_seed_reveal", seed},   {"server_seed_hash", Crypto::sha256_hex(seed.toUtf8())},
                   {"client_seed", "client"},      {"nonce", 7},
                   {"winner_mode", "house_edge"},  {"winning_outcome", QString::number(derived % 12 + 1)}};
-    QJsonObject r = PingPongAnimals::verify(f);
-    EXPECT_FALSE(r["available"].toBool());
-    EXPECT_FALSE(r["matches"].toBool());
-    EXPECT_TRUE(r["commitment_ok"].toBool());
-    EXPECT_EQ(r["reason"].toString(), FairVerifier::NOT_FAIR_MODE);
-    EXPECT_FALSE(r.contains("derived"));
+    FairnessCheck r = PingPongAnimals::verify(FairnessRecord::parse(f));
+    EXPECT_FALSE(r.available);
+    EXPECT_FALSE(r.matches_server);
+    EXPECT_TRUE(r.commitment_ok);
+    EXPECT_EQ(r.reason, FairVerifier::NOT_FAIR_MODE);
+    EXPECT_EQ(r.derived, 0);
 
     // The same round drawn fairly is checked and, with its own number, matches.
     f["winner_mode"] = "fair";
     f["winning_outcome"] = QString::number(derived);
-    EXPECT_TRUE(PingPongAnimals::verify(f)["matches"].toBool());
+    EXPECT_TRUE(PingPongAnimals::verify(FairnessRecord::parse(f)).matches_server);
 }

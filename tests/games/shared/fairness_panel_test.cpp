@@ -38,7 +38,7 @@ QJsonObject fair_record() {
 }  // namespace
 
 TEST(FairnessRows, ShowsTheRecord) {
-    EXPECT_EQ(GameSceneBase::fairness_base_rows(fair_record()),
+    EXPECT_EQ(GameSceneBase::fairness_base_rows(FairnessRecord::parse(fair_record())),
               Rows({{"Mode", "Fair"},
                     {"Result", "6"},
                     {"Seed commitment", QString::fromUtf8("ba316cd7ab\u202629c1e5d8")},
@@ -46,18 +46,18 @@ TEST(FairnessRows, ShowsTheRecord) {
                     {QString::fromUtf8("Client seed \u00b7 nonce"), QString::fromUtf8("client-1 \u00b7 7")}}));
 
     QJsonObject pending{{"winner_mode", QJsonValue::Null}, {"server_seed_hash", "abc"}};
-    const Rows rows = GameSceneBase::fairness_base_rows(pending);
+    const Rows rows = GameSceneBase::fairness_base_rows(FairnessRecord::parse(pending));
     EXPECT_EQ(rows[0].second, "Pending");
     EXPECT_EQ(rows[1].second, QString::fromUtf8("\u2014"));
     EXPECT_EQ(rows[3].second, "after result");
-    EXPECT_EQ(GameSceneBase::fairness_base_rows({{"winner_mode", "house_edge_mode"}})[0].second, "House Edge Mode");
+    EXPECT_EQ(GameSceneBase::fairness_base_rows(FairnessRecord::parse({{"winner_mode", "house_edge_mode"}}))[0].second, "House Edge Mode");
     EXPECT_EQ(GameSceneBase::shorten(QString(20, 'x')), QString(20, 'x'));
     EXPECT_EQ(GameSceneBase::shorten("0123456789abcdefghijK"), QString::fromUtf8("0123456789\u2026defghijK"));
 }
 
 TEST(FairnessRows, Verdicts) {
     using Tone = GameSceneBase::Tone;
-    auto verdict = [](const QJsonObject& f) { return GameSceneBase::fairness_verdict(FairVerifier::verify(f)); };
+    auto verdict = [](const QJsonObject& f) { return GameSceneBase::fairness_verdict(FairVerifier::verify(FairnessRecord::parse(f))); };
     EXPECT_EQ(verdict(fair_record()),
               qMakePair(QStringLiteral("Verified on this device: seed matches its commitment and re-derives result 6."),
                         Tone::SUCCESS));

@@ -528,15 +528,15 @@ TEST_F(SpinScreenTest, FairnessRowsAndTheRoundTheButtonOpens) {
     for (const QJsonObject& details :
          {QJsonObject{{"derived_number", 7}, {"word", 0}, {"block", 0}},
           QJsonObject{{"derived_number", "7"}, {"word", "0"}, {"block", "0"}, {"algorithm", "SERVER-ALG"}}}) {
-        const auto rows = sw->fairness_rows(QJsonObject{{"details", details}});
+        const auto rows = sw->fairness_rows(FairnessRecord::parse({{"details", details}}));
         ASSERT_EQ(rows.size(), 2);
         EXPECT_EQ(rows[0].first, "Derived number");
         EXPECT_EQ(rows[0].second, "7 (word 0 of block 0)");
         EXPECT_EQ(rows[1].second, details.contains("algorithm") ? "SERVER-ALG" : "SW12-RS32-v1");
     }
-    EXPECT_EQ(sw->fairness_rows(QJsonObject{{"details", QJsonObject{{"derived_number", 3}}}})[0].second,
+    EXPECT_EQ(sw->fairness_rows(FairnessRecord::parse({{"details", QJsonObject{{"derived_number", 3}}}}))[0].second,
               "3 (word ? of block ?)");
-    EXPECT_TRUE(sw->fairness_rows(QJsonObject{{"details", "x"}}).isEmpty());
+    EXPECT_TRUE(sw->fairness_rows(FairnessRecord::parse({{"details", "x"}})).isEmpty());
 
     // While betting, the newest result's round: the current seed is still secret.
     EXPECT_EQ(sw->fairness_round(), "r1");

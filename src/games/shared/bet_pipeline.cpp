@@ -1,0 +1,426 @@
+#include "games/shared/bet_pipeline.h"
+
+#include "core/idempotency.h"
+#include "core/j.h"
+#include "engine/clock.h"
+#include "services/api.h"
+#include "services/sfx.h"
+#include "services/wallet.h"
+
+#include <QJsonArray>
+#include <QPointer>
+
+#include <algorithm>
+
+// Every coroutine here holds a QPointer to the pipeline (which goes with its
+// screen) and returns as soon as it finds it gone after a wait; arguments of
+// awaited calls are named locals (GCC 12 mishandles temporaries there).
+
+namespace {
+
+const QString STATE_ACCEPTED = LedgerEntry::ACCEPTED;
+const QString STATE_UNKNOWN = LedgerEntry::UNKNOWN;
+const QString STATE_REJECTED = LedgerEntry::REJECTED;
+
+const QString KIND_VALIDATION = QStringLiteral("validation");
+const QString KIND_FORBIDDEN = QStringLiteral("forbidden");
+
+const QString SOUND_CONFIRM = QStringLiteral("confirm");
+
+// Words of a 422 refusal after which no further bet of the submission can succeed.
+const QStringList STOP_WORDS = {QStringLiteral("closed"), QStringLiteral("balance"), QStringLiteral("insufficient")};
+
+bool all_final(const QList<LedgerEntry>& entries) {
+    return std::all_of(entries.begin(), entries.end(), [](const LedgerEntry& e) { return e.is_final(); });
+}
+
+qint64 highest_round_number(const QList<LedgerEntry>& entries) {
+    qint64 n = 0;
+    for (const LedgerEntry& e : entries) n = std::max(n, e.round_number);
+    return n;
+}
+
+void play(const QString& sound) {
+    if (Sfx* sfx = Sfx::instance()) sfx->play(sound);
+}
+
+}  // namespace
+
+// The shared state of one submission's senders.
+struct BetPipeline::Submission {
+    struct Queued {
+        BetOrder order;
+        // Its cents were taken off the slip when the submission began.
+        bool took = false;
+    };
+    QList<Queued> queue;
+    QPointer<BetSlip> slip;
+    QString round_uuid;
+    bool stop = false;
+    int running = 0;
+    SubmitSummary summary;
+};
+
+BetPipeline::BetPipeline(Host& host, QObject* parent) : QObject(parent), _host(host) {}
+
+BetPipeline::~BetPipeline() = default;
+
+// ---------------------------------------------------------------------------
+// Submitting bets
+
+QCoro::Task<SubmitSummary> BetPipeline::submit_bets(QList<BetOrder> entries) {
+    if (placing || entries.isEmpty() || !_host.ledger()) co_return SubmitSummary();
+    QPointer<BetPipeline> self(this);
+    placing = true;
+    const QString round_uuid = _host.current_round().uuid;
+
+    if (_unknown_count(round_uuid) > 0) {
+        co_await reconcile_pass();
+        if (!self) co_return SubmitSummary();
+        const int left = _unknown_count(round_uuid);
+        if (left > 0) {
+            placing = false;
+            schedule_reconcile(RECONCILE_DELAY);
+            SubmitSummary blocked;
+            blocked.unknown = left;
+            blocked.message = CHECKING_BET_MESSAGE;
+            blocked.blocked = true;
+            co_return blocked;
+        }
+    }
+
+    auto run = std::make_shared<Submission>();
+    run->round_uuid = round_uuid;
+    run->slip = _host.slip();
+    // Everything this submission sends leaves the slip at once: what the
+    // player stages, doubles or repeats meanwhile is then theirs alone, and
+    // no later order can take from it.
+    for (const BetOrder& order : entries) {
+        const bool took = run->slip && run->slip->stake_for(order.spot) >= order.cents;
+        if (took) run->slip->subtract(order.spot, order.cents);
+        run->queue.append({order, took});
+    }
+    const int senders = std::min(MAX_PARALLEL_BETS, static_cast<int>(entries.size()));
+    run->running = senders;
+    for (int i = 0; i < senders; ++i) _sender(run);
+
+    Clock* c = Clock::instance();
+    while (run->running > 0 && c) {
+        co_await c->next_frame();
+        if (!self) co_return run->summary;
+    }
+    // Orders the senders stopped before are not sent and go back.
+    if (run->running == 0) {
+        for (const Submission::Queued& q : std::as_const(run->queue))
+            if (q.took && run->slip) run->slip->add(q.order.spot, q.order.cents);
+        run->queue.clear();
+    }
+    placing = false;
+    co_await _refresh_wallet();
+    SubmitSummary summary = run->summary;
+    co_return summary;
+}
+
+QCoro::Task<> BetPipeline::_sender(std::shared_ptr<Submission> run) {
+    QPointer<BetPipeline> self(this);
+    while (self && !run->queue.isEmpty() && !run->stop && !_host.closed()) {
+        const Submission::Queued queued = run->queue.takeFirst();
+        const BetOrder& order = queued.order;
+        const QString& key = order.key;
+        BetLedger* ledger = _host.ledger();
+
+        BetOutcome out;
+        if (!Idempotency::is_valid(key)) {
+            // Without a key the server cannot tell a resend from a new bet.
+            out = {STATE_REJECTED, NO_KEY_MESSAGE, true};
+        } else {
+            ledger->add_intent(_host.slug(), order.round_uuid.isEmpty() ? run->round_uuid : order.round_uuid,
+                               order.spot, order.cents, order.payload);
+            if (!ledger->last_save_ok()) {
+                // A bet is only sent once its intent is on disk.
+                ledger->mark_rejected(key, NOT_SAVED_MESSAGE);
+                out = {STATE_REJECTED, NOT_SAVED_MESSAGE, true};
+            } else {
+                const QJsonObject payload = order.payload;
+                out = co_await _send_bet(payload);
+                if (!self) break;
+            }
+        }
+
+        if (queued.took && out.state == STATE_REJECTED && run->slip) run->slip->add(order.spot, order.cents);
+        SubmitSummary& s = run->summary;
+        if (out.state == STATE_ACCEPTED) ++s.accepted;
+        else if (out.state == STATE_REJECTED) ++s.rejected;
+        else ++s.unknown;
+        if (out.state != STATE_REJECTED) s.sent_spots.append(order.spot);
+        if (!out.message.isEmpty()) s.message = out.message;
+        if (out.stop) run->stop = true;
+    }
+    --run->running;
+}
+
+QCoro::Task<ApiResult> BetPipeline::_post_bet(QJsonObject payload) {
+    Api* api = Api::instance();
+    if (!api) co_return ApiResult::network_error(QStringLiteral("Not connected."), 0, 0);
+    ++bet_requests;
+    const QString path = QStringLiteral("/games/%1/bets").arg(_host.slug());
+    const QJsonValue body(payload);
+    const ApiResult reply = co_await api->post_json(path, body, true);
+    co_return reply;
+}
+
+QCoro::Task<ApiResult> BetPipeline::player_bets(QString round_uuid) {
+    Api* api = Api::instance();
+    if (!api || round_uuid.isEmpty()) co_return ApiResult::network_error(QStringLiteral("Not connected."), 0, 0);
+    QPointer<Api> api_alive(api);
+    const QString path = QStringLiteral("/player/bets");
+    QueryMap query;
+    query.append({QStringLiteral("game"), _host.slug()});
+    query.append({QStringLiteral("round"), round_uuid});
+    ApiResult first = co_await api->get_json(path, query, true);
+    if (!first.ok) co_return first;
+    // A bet missing from the list counts as not placed, so the whole list is
+    // read, page by page, before anyone relies on it.
+    const qint64 last_page = std::min<qint64>(J::num(first.meta(), QStringLiteral("last_page"), 1), MAX_BET_PAGES);
+    QJsonArray rows = first.rows();
+    for (qint64 page = 2; page <= last_page; ++page) {
+        if (!api_alive) co_return ApiResult::network_error(QStringLiteral("Not connected."), 0, 0);
+        QueryMap paged = query;
+        paged.append({QStringLiteral("page"), page});
+        const ApiResult more = co_await api->get_json(path, paged, true);
+        if (!more.ok) co_return more;
+        for (const QJsonValue& row : more.rows()) rows.append(row);
+    }
+    QJsonObject body = first.dict();
+    body.insert(QStringLiteral("data"), rows);
+    first.data = body;
+    co_return first;
+}
+
+int BetPipeline::merge_bets(const ApiResult& reply, const QString& key) {
+    const QJsonArray rows = reply.rows();
+    // One merge, one write of the ledger file, however long the listing.
+    _host.ledger()->apply_server_bets(rows, _host.slug());
+    int found = 0;
+    if (!key.isEmpty())
+        for (const QJsonValue& v : rows)
+            if (J::text(v.toObject(), QStringLiteral("idempotency_key")) == key) ++found;
+    return found;
+}
+
+QCoro::Task<BetPipeline::BetOutcome> BetPipeline::_send_bet(QJsonObject payload) {
+    QPointer<BetPipeline> self(this);
+    const QString key = J::text(payload, QStringLiteral("idempotency_key"));
+    QString round_uuid = J::text(payload, QStringLiteral("round_uuid"));
+    if (round_uuid.isEmpty()) round_uuid = _host.ledger()->get_entry(key).round_uuid;
+
+    _in_flight.insert(key);
+    ++_send_generation[key];
+    ApiResult reply = co_await _post_bet(payload);
+    if (!self) co_return BetOutcome{STATE_UNKNOWN, QString(), true};
+
+    if (reply.outcome_unknown() && !_host.closed()) {
+        // The server may have placed it: ask by key before anything else.
+        const ApiResult listed = co_await player_bets(round_uuid);
+        if (!self) co_return BetOutcome{STATE_UNKNOWN, QString(), true};
+        if (listed.ok && merge_bets(listed, key) > 0) {
+            _in_flight.remove(key);
+            play(SOUND_CONFIRM);
+            co_return BetOutcome{STATE_ACCEPTED, QString(), false};
+        }
+        if (!_host.closed() && _host.accepts_bets() && _host.current_round().uuid == round_uuid) {
+            ++_send_generation[key];
+            reply = co_await _post_bet(payload);
+            if (!self) co_return BetOutcome{STATE_UNKNOWN, QString(), true};
+        }
+    }
+    _in_flight.remove(key);
+    BetLedger* ledger = _host.ledger();
+
+    if (reply.ok) {
+        const QJsonObject body = reply.dict();
+        QJsonObject bet = body.value(QStringLiteral("data")).isObject()
+                              ? body.value(QStringLiteral("data")).toObject()
+                              : body;
+        if (!bet.contains(QStringLiteral("idempotency_key"))) bet.insert(QStringLiteral("idempotency_key"), key);
+        ledger->apply_server_bet(bet, _host.slug());
+        play(SOUND_CONFIRM);
+        co_return BetOutcome{STATE_ACCEPTED, QString(), false};
+    }
+    if (reply.outcome_unknown()) {
+        ledger->mark_unknown(key, reply.timed_out ? TIMEOUT_CHECKING : LOST_CHECKING);
+        schedule_reconcile(RECONCILE_DELAY);
+        co_return BetOutcome{STATE_UNKNOWN, reply.timed_out ? CHECKING_BET_MESSAGE : CONNECTION_PROBLEM_MESSAGE,
+                             true};
+    }
+
+    const bool validation = reply.kind == KIND_VALIDATION;
+    const QString message = validation ? reply.first_error() : reply.message;
+    ledger->mark_rejected(key, message);
+    if (reply.kind == KIND_FORBIDDEN) {
+        _host.access_denied(reply.message);
+        if (!self) co_return BetOutcome{STATE_REJECTED, message, true};
+    }
+    const QString lower = message.toLower();
+    const bool fatal = std::any_of(STOP_WORDS.begin(), STOP_WORDS.end(),
+                                   [&lower](const QString& w) { return lower.contains(w); });
+    co_return BetOutcome{STATE_REJECTED, message, !validation || fatal};
+}
+
+int BetPipeline::_unknown_count(const QString& round_uuid) const {
+    int n = 0;
+    for (const LedgerEntry& e : _host.ledger()->unknown_entries(_host.slug()))
+        if (e.round_uuid == round_uuid) ++n;
+    return n;
+}
+
+// ---------------------------------------------------------------------------
+// Reconciliation
+
+QCoro::Task<> BetPipeline::reconcile() {
+    QPointer<BetPipeline> self(this);
+    co_await reconcile_pass();
+    // Whatever stays unclear is tried again while the screen is open.
+    if (self && _host.live() && !_host.ledger()->unknown_entries(_host.slug()).isEmpty())
+        schedule_reconcile(RECONCILE_AGAIN_DELAY);
+}
+
+QCoro::Task<> BetPipeline::reconcile_pass() {
+    if (!_host.ledger() || _host.closed()) co_return;
+    QPointer<BetPipeline> self(this);
+    const QString slug = _host.slug();
+
+    // What this pass may decide on: unknown bets with no request out now.
+    QHash<QString, int> candidates;
+    QStringList rounds;
+    for (const LedgerEntry& e : _host.ledger()->unknown_entries(slug)) {
+        if (_in_flight.contains(e.key)) continue;
+        candidates.insert(e.key, _send_generation.value(e.key));
+        if (!e.round_uuid.isEmpty() && !rounds.contains(e.round_uuid)) rounds.append(e.round_uuid);
+    }
+    // Rounds listed after the screen had moved past them: a bet missing
+    // there can no longer be placed, since the server refuses bets once a
+    // round's betting has closed.
+    QSet<QString> listed_after_close;
+    for (const QString& r : rounds) {
+        const bool moved_on = _host.round_known() && r != _host.current_round().uuid;
+        const ApiResult reply = co_await player_bets(r);
+        if (!self || _host.closed() || !reply.ok) co_return;
+        merge_bets(reply);
+        if (moved_on) listed_after_close.insert(r);
+    }
+
+    BetLedger* ledger = _host.ledger();
+    for (const LedgerEntry& seen : ledger->unknown_entries(slug)) {
+        if (!candidates.contains(seen.key) || _in_flight.contains(seen.key)) continue;
+        if (_send_generation.value(seen.key) != candidates.value(seen.key)) continue;
+        const LedgerEntry e = ledger->get_entry(seen.key);
+        if (!e.is_unknown()) continue;
+        if (!e.round_uuid.isEmpty() && ledger->now_s() - e.sent_at > BetLedger::UNKNOWN_MAX_AGE_S) {
+            // Its round's listing, just merged, did not hold it.
+            ledger->mark_rejected(e.key, BetLedger::NOT_CONFIRMED_MESSAGE);
+            continue;
+        }
+        const RoundRecord& round = _host.current_round();
+        const bool current = !round.is_empty() && e.round_uuid == round.uuid;
+        if (current) {
+            if (!_host.accepts_bets() || e.payload.isEmpty()) continue;
+            const QJsonObject payload = e.payload;
+            co_await _send_bet(payload);
+            if (!self || _host.closed()) co_return;
+        } else if (e.round_uuid.isEmpty() || (listed_after_close.contains(e.round_uuid) && _host.round_known())) {
+            ledger->mark_rejected(e.key, ROUND_CLOSED_UNCONFIRMED);
+        }
+    }
+
+    const QString current_uuid = _host.current_round().uuid;
+    for (const LedgerEntry& e : ledger->open_entries(slug)) {
+        if (e.round_uuid != current_uuid && !_host.has_result(e.round_uuid)) {
+            _host.expect_result(e.round_uuid);
+            if (!self) co_return;
+        }
+    }
+}
+
+void BetPipeline::schedule_reconcile(double seconds) {
+    if (_reconcile_scheduled || !_host.live()) return;
+    _reconcile_scheduled = true;
+    _run_scheduled_reconcile(seconds);
+}
+
+QCoro::Task<> BetPipeline::_run_scheduled_reconcile(double seconds) {
+    Clock* c = Clock::instance();
+    if (!c) co_return;
+    QPointer<BetPipeline> self(this);
+    co_await c->sleep(seconds);
+    if (!self) co_return;
+    _reconcile_scheduled = false;
+    if (!_host.live()) co_return;
+    co_await reconcile();
+}
+
+// ---------------------------------------------------------------------------
+// Settlement follow-up
+
+void BetPipeline::follow_settlement(const QString& round_uuid) {
+    // A round is reported settled once, however often the server names it void.
+    if (_settled_rounds.contains(round_uuid)) return;
+    _followed.insert(round_uuid, _host.ticks());
+}
+
+void BetPipeline::follow_if_bets(const QString& round_uuid) {
+    if (!_host.ledger()->for_round(round_uuid).isEmpty()) follow_settlement(round_uuid);
+}
+
+QList<qint64> BetPipeline::settlement_pending_rounds() const {
+    QList<qint64> numbers = _overdue.values();
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
+QCoro::Task<> BetPipeline::check_settlements() {
+    QPointer<BetPipeline> self(this);
+    const QStringList followed = _followed.keys();
+    for (const QString& uuid : followed) {
+        if (!_followed.contains(uuid)) continue;
+        const qint64 now = _host.ticks();
+        if (!_overdue.contains(uuid) && now - _followed.value(uuid) > SETTLE_PENDING_AFTER_MS) {
+            _overdue.insert(uuid, highest_round_number(_host.ledger()->for_round(uuid)));
+            _host.settlement_pending_changed();
+            if (!self) co_return;
+        }
+        if (_overdue.contains(uuid) && _last_settle_ask.contains(uuid) &&
+            now - _last_settle_ask.value(uuid) < SETTLE_SLOW_POLL_MS)
+            continue;
+        _last_settle_ask.insert(uuid, now);
+        const ApiResult reply = co_await player_bets(uuid);
+        if (!self || _host.closed()) co_return;
+        if (!reply.ok || !_followed.contains(uuid)) continue;
+        merge_bets(reply);
+        if (!all_final(_host.ledger()->for_round(uuid))) continue;
+
+        _followed.remove(uuid);
+        _last_settle_ask.remove(uuid);
+        _settled_rounds.insert(uuid);
+        if (_overdue.remove(uuid) > 0) {
+            _host.settlement_pending_changed();
+            if (!self) co_return;
+        }
+        co_await _refresh_wallet();
+        if (!self || _host.closed()) co_return;
+        const SettlementSummary summary = SettlementSummary::of(uuid, _host.ledger()->for_round(uuid));
+        if (summary.stake_cents > 0) {
+            _host.settled(summary);
+            if (!self) co_return;
+        }
+        _host.round_settled(uuid);
+        if (!self) co_return;
+    }
+}
+
+QCoro::Task<> BetPipeline::_refresh_wallet() {
+    Wallet* wallet = Wallet::instance();
+    if (!wallet) co_return;
+    const std::optional<ApiResult> done = co_await wallet->refresh();
+    (void)done;
+}

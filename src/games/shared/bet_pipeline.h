@@ -1,0 +1,135 @@
+#pragma once
+
+#include "core/api_result.h"
+#include "core/bet_ledger.h"
+#include "core/bet_order.h"
+#include "core/bet_slip.h"
+#include "core/round_record.h"
+#include "core/settlement_summary.h"
+#include "core/submit_summary.h"
+
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <memory>
+
+#include <qcoro/qcorotask.h>
+
+// The one road by which a game's bets reach the server: every bet is on
+// disk before its request goes out, an unclear reply is confirmed by its key
+// and resent at most with the same key, what stays unclear is reconciled
+// later, and a round's bets are followed until all are final. It knows the
+// screen only through Host, so it runs without any widget.
+class BetPipeline : public QObject {
+    Q_OBJECT
+public:
+    static constexpr qint64 SETTLE_PENDING_AFTER_MS = 120000;
+    static constexpr qint64 SETTLE_SLOW_POLL_MS = 15000;
+    static constexpr int MAX_PARALLEL_BETS = 3;
+    // Pages of a round's bet list read at most (a round never holds that many).
+    static constexpr qint64 MAX_BET_PAGES = 50;
+    static constexpr double RECONCILE_DELAY = 3.0;
+    static constexpr double RECONCILE_AGAIN_DELAY = 5.0;
+
+    static inline const QString CHECKING_BET_MESSAGE =
+        QStringLiteral("Connection timeout \u2014 checking your bet with the server\u2026");
+    static inline const QString CONNECTION_PROBLEM_MESSAGE =
+        QStringLiteral("Connection problem \u2014 we will confirm your bet shortly.");
+    static inline const QString TIMEOUT_CHECKING = QStringLiteral("Connection timeout \u2014 checking");
+    static inline const QString LOST_CHECKING = QStringLiteral("Connection lost \u2014 checking");
+    static inline const QString ROUND_CLOSED_UNCONFIRMED =
+        QStringLiteral("Not placed \u2014 the round closed before it was confirmed.");
+    static inline const QString NOT_SAVED_MESSAGE =
+        QStringLiteral("This bet could not be saved on this device, so it was not sent.");
+    static inline const QString NO_KEY_MESSAGE = QStringLiteral("This bet could not be sent.");
+
+    // What the pipeline asks of its screen, and what it reports back. A
+    // report may end the screen, and the pipeline with it.
+    class Host {
+    public:
+        virtual ~Host() = default;
+        virtual QString slug() const = 0;
+        virtual const RoundRecord& current_round() const = 0;
+        virtual bool accepts_bets() const = 0;
+        // Left or denied: nothing new starts.
+        virtual bool closed() const = 0;
+        // Open and shown: scheduled work may run.
+        virtual bool live() const = 0;
+        // A round poll has answered, so current_round() is the server's word.
+        virtual bool round_known() const = 0;
+        virtual bool has_result(const QString& round_uuid) const = 0;
+        // Null when the screen stages no chips.
+        virtual BetSlip* slip() const = 0;
+        virtual BetLedger* ledger() const = 0;
+        // Device milliseconds.
+        virtual qint64 ticks() const = 0;
+
+        virtual void expect_result(const QString& round_uuid) = 0;
+        virtual void access_denied(const QString& message) = 0;
+        virtual void settled(const SettlementSummary& summary) = 0;
+        virtual void settlement_pending_changed() = 0;
+        // Every bet of the round is final, whatever the stakes.
+        virtual void round_settled(const QString& round_uuid) = 0;
+    };
+
+    explicit BetPipeline(Host& host, QObject* parent = nullptr);
+    ~BetPipeline() override;
+
+    // True while a submission runs.
+    bool placing = false;
+    // POSTs made, resends included.
+    int bet_requests = 0;
+
+    QCoro::Task<SubmitSummary> submit_bets(QList<BetOrder> entries);
+    // A pass, then another one later while unclear bets remain.
+    QCoro::Task<> reconcile();
+    QCoro::Task<> reconcile_pass();
+    void schedule_reconcile(double seconds = RECONCILE_DELAY);
+    bool reconcile_scheduled() const { return _reconcile_scheduled; }
+
+    // Follows a round's bets from now until all are final.
+    void follow_settlement(const QString& round_uuid);
+    // Follows the round when the ledger holds bets of it.
+    void follow_if_bets(const QString& round_uuid);
+    bool is_following(const QString& round_uuid) const { return _followed.contains(round_uuid); }
+    bool following_any() const { return !_followed.isEmpty(); }
+    QCoro::Task<> check_settlements();
+    QList<qint64> settlement_pending_rounds() const;
+
+    // The player's bets of a round, every page.
+    QCoro::Task<ApiResult> player_bets(QString round_uuid);
+    // Merges a listing into the ledger; the number of its rows carrying `key`.
+    int merge_bets(const ApiResult& reply, const QString& key = QString());
+
+private:
+    // One bet's outcome inside the pipeline.
+    struct BetOutcome {
+        QString state;
+        QString message;
+        bool stop = false;
+    };
+    struct Submission;
+
+    QCoro::Task<> _sender(std::shared_ptr<Submission> run);
+    QCoro::Task<BetOutcome> _send_bet(QJsonObject payload);
+    QCoro::Task<ApiResult> _post_bet(QJsonObject payload);
+    QCoro::Task<> _run_scheduled_reconcile(double seconds);
+    int _unknown_count(const QString& round_uuid) const;
+    QCoro::Task<> _refresh_wallet();
+
+    Host& _host;
+    // Keys with a request (a send or its confirmation) still out.
+    QSet<QString> _in_flight;
+    // Bumped each time a key is sent; a reconciliation pass only writes off
+    // a bet that nobody sent since the pass looked at the server.
+    QHash<QString, int> _send_generation;
+    bool _reconcile_scheduled = false;
+    QHash<QString, qint64> _followed;
+    QHash<QString, qint64> _overdue;
+    QHash<QString, qint64> _last_settle_ask;
+    QSet<QString> _settled_rounds;
+};
