@@ -7,6 +7,7 @@
 // fills over a thread pool, so a busy machine reads slower.
 
 #include "bench_app.h"
+#include "kit_gallery.h"
 #include "engine/clock.h"
 #include "engine/stage.h"
 #include "services/fx.h"
@@ -15,7 +16,6 @@
 #include "services/wallet.h"
 #include "ui/components/balance_chip.h"
 #include "ui/components/timer_ring.h"
-#include "ui/kit_gallery.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 // Hands the lower layers what the upper ones provide: the router's screens
-// and visuals, the shared effects and the games' lobby pictures. Linked whole into every program that
-// links the app, so this runs before main().
-#include "screens/lobby/lobby_art.h"
+// and visuals and the shared effects (the games register themselves, from
+// their own modules). Linked whole into every program that links the app, so
+// this runs before main().
 #include "screens/placeholder/placeholder_screen.h"
 #include "screens/screen_table.h"
 #include "services/fx_kit.h"
@@ -19,7 +19,6 @@ const bool wired = [] {
                           });
     RouterKit::install(std::make_unique<KitRouter>());
     FxKit::install([](Fx& fx) -> std::unique_ptr<FxKit> { return std::make_unique<KitFx>(fx); });
-    LobbyArt::register_all();
     return true;
 }();
 }  // namespace

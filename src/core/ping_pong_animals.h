@@ -3,7 +3,6 @@
 #include "core/fairness_check.h"
 #include "core/fairness_record.h"
 #include "core/round_record.h"
-#include "engine/audio_clip.h"
 
 #include <QColor>
 #include <QImage>
@@ -20,12 +19,9 @@
 #include <memory>
 #include <utility>
 
-class QPainter;
-
 // Ping Pong: the fixed mapping between the numbers 1..12 and the animals, the
-// animals data file with a content pack's bounded overrides, each animal's
-// sprite sheets, call and thumbnail (the current game's pack first, the
-// packaged files second), and the game's betting rules and seeded derivation.
+// animals data file with a content pack's bounded overrides, and the game's
+// betting rules and seeded derivation.
 class PingPongAnimals {
 public:
     PingPongAnimals() = delete;
@@ -107,9 +103,6 @@ public:
         std::function<bool()> has_content;
         // The pack file listed under a relative name, or empty.
         std::function<QString(const QString& rel)> content_path;
-        std::function<QImage(const QString& rel)> content_texture;
-        // A sound by pack name without extension (OGG or WAV), or null.
-        std::function<std::shared_ptr<const AudioClip>(const QString& rel)> content_stream;
     };
     static ContentSource content_source;
 
@@ -133,24 +126,7 @@ public:
     // A data path as a full packaged path, and its name inside a content pack.
     static QString asset_path(const QString& rel);
     static QString content_rel(const QString& path);
-    // The image or the sound of a data path; null when there is none.
-    static QImage texture(const QString& rel);
-    static std::shared_ptr<const AudioClip> stream(const QString& rel);
-    static bool texture_exists(const QString& rel);
-    static bool sound_exists(const QString& rel);
-
-    // The action's animation record when its sheet exists; else empty.
-    static QJsonObject anim(const QString& id, const QString& action);
-    static bool has_art(const QString& id);
-    // The sound record when its file exists; else empty.
-    static QJsonObject sound(const QString& id);
-
-    static QImage thumbs();
-    static QRect thumb_region(int n);
-    static QRect thumb_used(int n);
-    // Animal n's trimmed thumbnail fitted into rect, centred and standing on
-    // its bottom edge, its colours multiplied by tint.
-    static void draw_thumb(QPainter& p, int n, const QRectF& rect, const QColor& tint = Qt::white);
+    // The images, sounds and thumbnails of these paths are PingPongArt's (games/ping_pong).
 
     // A data file's "animals" object; empty for anything unreadable.
     static QJsonObject read_table(const QString& path);
@@ -179,5 +155,4 @@ public:
 
 private:
     static QString _pack_path(const QString& rel);
-    static QImage _tinted_atlas(const QImage& atlas, const QColor& tint);
 };

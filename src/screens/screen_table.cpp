@@ -1,9 +1,5 @@
 #include "screens/screen_table.h"
 
-#include "games/lucky_ball/lucky_ball_screen.h"
-#include "games/ping_pong/ping_pong_screen.h"
-#include "games/spin_wheel/spin_wheel_screen.h"
-#include "games/ten_ka_dam/ten_ka_dam_screen.h"
 #include "screens/lobby/lobby_screen.h"
 #include "screens/login/login_screen.h"
 #include "screens/splash/splash_screen.h"
@@ -26,10 +22,6 @@ QHash<QString, ScreenTable::Factory> packaged() {
         {QStringLiteral("screens/profile/profile"), []() -> QWidget* { return new ProfileScreen; }},
         {QStringLiteral("screens/settings/settings"), []() -> QWidget* { return new SettingsScreen; }},
         {QStringLiteral("screens/gullak/gullak"), []() -> QWidget* { return new GullakScreen; }},
-        {QStringLiteral("games/spin_wheel/spin_wheel"), []() -> QWidget* { return new SpinWheelScreen; }},
-        {QStringLiteral("games/ping_pong/scenes/ping_pong"), []() -> QWidget* { return new PingPongScreen; }},
-        {QStringLiteral("games/lucky_ball/lucky_ball"), []() -> QWidget* { return new LuckyBallScreen; }},
-        {QStringLiteral("games/ten_ka_dam/ten_ka_dam"), []() -> QWidget* { return new TenKaDamScreen; }},
     };
 }
 

@@ -6,8 +6,9 @@
 
 class QWidget;
 
-// The packaged screens of this build by name ("screens/lobby/lobby",
-// "games/spin_wheel/spin_wheel"); the navigation service builds screens here.
+// The packaged screens of this build by name ("screens/lobby/lobby"); the
+// navigation service builds screens here. Game screens come from the games'
+// own modules (GameRegistry).
 class ScreenTable {
 public:
     using Factory = std::function<QWidget*()>;

@@ -2,6 +2,7 @@
 
 #include "core/j.h"
 #include "services/app_config.h"
+#include "services/game_registry.h"
 #include "services/router.h"
 
 #include <QHash>
@@ -59,6 +60,20 @@ QVariantMap GameCatalog::definition_of(const Entry& e) {
     };
 }
 
+QVariantMap GameCatalog::definition_of(const QString& slug, const GameModule::CatalogRow& row) {
+    return {
+        {QStringLiteral("slug"), slug},
+        {QStringLiteral("name"), row.name},
+        {QStringLiteral("tagline"), row.tagline},
+        {QStringLiteral("build"), int(PLAYABLE)},
+        {QStringLiteral("scene"), row.scene},
+        {QStringLiteral("accent"), row.accent},
+        {QStringLiteral("accent_2"), row.accent_2},
+        {QStringLiteral("glyph"), row.glyph},
+        {QStringLiteral("order"), row.order},
+    };
+}
+
 QVariantMap GameCatalog::get_definition(const QString& slug) {
     const Entry* e = find(slug);
     return e ? definition_of(*e) : QVariantMap();
@@ -71,8 +86,8 @@ QString GameCatalog::scene_for(const QString& slug) {
 
 QVariantMap GameCatalog::build_row(const QString& slug, const QVariantMap& def, const QJsonObject& server) {
     const QString scene = def.value(QStringLiteral("scene")).toString();
-    const Router* router = Router::instance();
-    const bool screen = router && router->has_screen(scene);
+    // A game has a screen when its module is registered with one.
+    const bool screen = Router::instance() && GameRegistry::has_screen(slug);
     int build = def.value(QStringLiteral("build"), int(COMING_SOON)).toInt();
     // A game whose screen this build lacks arrives with a later app update.
     if (build == PLAYABLE && !screen) build = COMING_SOON;
@@ -128,8 +143,18 @@ QList<QVariantMap> GameCatalog::lobby_rows(const QJsonArray& server_games) {
     QList<QVariantMap> rows;
     const QStringList known = catalog_slugs();
     for (const QString& slug : known) rows << build_row(slug, get_definition(slug), by_code.value(slug));
+    // Games built with their own row, which the catalog does not list, follow the catalog's.
+    QStringList own;
+    for (const GameModule* module : GameRegistry::list()) {
+        if (!module->catalog_row) continue;
+        for (const QString& slug : module->slugs) {
+            if (known.contains(slug) || own.contains(slug)) continue;
+            own << slug;
+            rows << build_row(slug, definition_of(slug, *module->catalog_row), by_code.value(slug));
+        }
+    }
     for (const QString& code : server_order) {
-        if (known.contains(code)) continue;
+        if (known.contains(code) || own.contains(code)) continue;
         const QJsonObject record = by_code.value(code);
         const QString name = J::text(record, QStringLiteral("name"));
         const QVariantMap placeholder{

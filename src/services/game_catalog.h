@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/game_module.h"
+
 #include <QColor>
 #include <QJsonArray>
 #include <QList>
@@ -69,11 +71,14 @@ public:
     static QVariantMap get_definition(const QString& slug);
     static QString scene_for(const QString& slug);
     // The server's games (records with "code", "name", "status") merged with the catalog, sorted for display.
-    // Only a game whose screen the router has is playable; the others read as coming soon.
+    // Only a game registered with a screen is playable; the others read as coming soon.
+    // Registered games the catalog does not list follow its games, with their own rows.
     static QList<QVariantMap> lobby_rows(const QJsonArray& server_games);
     static bool dev_games();
 
     static QVariantMap definition_of(const Entry& entry);
+    // The definition of a game built with its own row (build PLAYABLE).
+    static QVariantMap definition_of(const QString& slug, const GameModule::CatalogRow& row);
     static QVariantMap build_row(const QString& slug, const QVariantMap& definition, const QJsonObject& server);
     static int rank(const QVariantMap& row);
 };

@@ -6,6 +6,7 @@
 #include "services/build_info.h"
 #include "services/fx.h"
 #include "services/game_catalog.h"
+#include "services/game_registry.h"
 #include "services/router_kit.h"
 #include "services/screen_source.h"
 #include "services/session.h"
@@ -189,18 +190,23 @@ QCoro::Task<> Router::go(QString route, QVariantMap with_params) {
 bool Router::has_screen(const QString& resource) const { return !resource.isEmpty() && ScreenSource::has(resource); }
 
 QCoro::Task<> Router::open_game(QString slug) {
-    const QString resource = GameCatalog::scene_for(slug);
-    if (!has_screen(resource)) {
+    // The game's own module makes its screen; a slug without one is not in this build.
+    const GameModule* module = GameRegistry::find(slug);
+    if (!module || !module->make_screen) {
         toast(GAME_UNAVAILABLE, QStringLiteral("warn"));
         co_return;
     }
+    QString resource = GameCatalog::scene_for(slug);
+    if (resource.isEmpty() && module->catalog_row) resource = module->catalog_row->scene;
+    if (resource.isEmpty()) resource = GAME_PREFIX + slug;
     QVariantMap game_params;
     game_params.insert(QStringLiteral("slug"), slug);
     const QString name = GAME_PREFIX + slug;
-    co_await _switch(resource, name, true, game_params);
+    co_await _switch(resource, name, true, game_params, module->make_screen);
 }
 
-QCoro::Task<> Router::_switch(QString resource, QString route_name, bool to_landscape, QVariantMap with_params) {
+QCoro::Task<> Router::_switch(QString resource, QString route_name, bool to_landscape, QVariantMap with_params,
+                              GameModule::ScreenFactory make) {
     // One switch at a time; the others are dropped, params and all.
     if (_switching) co_return;
     _switching = true;
@@ -225,7 +231,8 @@ QCoro::Task<> Router::_switch(QString resource, QString route_name, bool to_land
         if (!self) co_return;
     }
 
-    QWidget* screen = _make_screen(resource, route_name);
+    QWidget* screen = make ? make() : nullptr;
+    if (!screen) screen = _make_screen(resource, route_name);
     _stage->set_screen(screen);
     _resource = resource;
     if (Fx* fx = Fx::instance()) fx->apply_window_scaling();

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include "services/game_module.h"
+
 #include <qcoro/qcorotask.h>
 
 #include <memory>
@@ -102,7 +104,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QCoro::Task<> _switch(QString resource, QString route_name, bool to_landscape, QVariantMap with_params);
+    // make builds the screen when given (a game's module); else the screen source does.
+    QCoro::Task<> _switch(QString resource, QString route_name, bool to_landscape, QVariantMap with_params,
+                          GameModule::ScreenFactory make = {});
     QCoro::Task<> _fade_to(double target, double seconds);
     void _start_fade_in();
     QWidget* _make_screen(const QString& resource, const QString& route_name) const;

@@ -2,6 +2,7 @@
 
 #include "screens/placeholder/placeholder_screen.h"
 #include "screens/screen_table.h"
+#include "services/game_registry.h"
 #include "services/fx.h"
 #include "services/game_catalog.h"
 #include "services/sfx.h"
@@ -29,10 +30,10 @@ protected:
     void SetUp() override {
         ScreenFixture::SetUp();
         // A game screen so that opening a game can be seen.
-        ScreenTable::set(GameCatalog::scene_for("spin-wheel-12"), []() -> QWidget* { return new QWidget; });
+        GameRegistry::set_screen("spin-wheel-12", []() -> QWidget* { return new QWidget; });
     }
     void TearDown() override {
-        ScreenTable::reset();
+        GameRegistry::reset();
         ScreenFixture::TearDown();
     }
     QStringList toasts() const {

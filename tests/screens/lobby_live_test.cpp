@@ -6,6 +6,7 @@
 #include "screens/lobby/lobby_screen.h"
 #include "screens/login/login_screen.h"
 #include "screens/screen_table.h"
+#include "services/game_registry.h"
 #include "services/game_catalog.h"
 #include "services/router.h"
 #include "services/session.h"
@@ -25,6 +26,7 @@ class LobbyLiveTest : public LiveServerFixture {
 protected:
     void SetUp() override {
         ScreenTable::reset();
+        GameRegistry::reset();
         LiveServerFixture::SetUp();
         Stage* stage = router()->stage();
         stage->resize(Router::PORTRAIT_SIZE);
@@ -58,7 +60,7 @@ TEST_F(LobbyLiveTest, SplashSignInAndALiveLobby) {
     // get their round's countdown, the others read "Coming soon" and never show LIVE.
     ASSERT_TRUE(wait_until([&] { return lobby->loaded_once(); }));
     ASSERT_EQ(lobby->cards().size(), int(std::size(GameCatalog::GAMES)));
-    auto playable = [](GameCard* c) { return ScreenTable::has(GameCatalog::scene_for(c->slug())); };
+    auto playable = [](GameCard* c) { return GameRegistry::has_screen(c->slug()); };
     ASSERT_TRUE(wait_until([&] {
         for (GameCard* c : lobby->cards())
             if (playable(c) && c->live_pill()->isHidden()) return false;

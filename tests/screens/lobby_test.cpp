@@ -9,6 +9,7 @@
 #include "services/app_config.h"
 #include "services/fx.h"
 #include "services/game_catalog.h"
+#include "services/game_registry.h"
 #include "services/router.h"
 #include "ui/components/balance_chip.h"
 #include "ui/components/game_card.h"
@@ -204,7 +205,7 @@ TEST_F(LobbyTest, FirstLoadFailingShowsTheCatalogAloneAndTheRetryText) {
     const QList<GameCard*> cards = lobby->cards();
     EXPECT_EQ(cards.size(), int(std::size(GameCatalog::GAMES)));
     for (GameCard* c : cards) {
-        const bool screen = ScreenTable::has(GameCatalog::scene_for(c->slug()));
+        const bool screen = GameRegistry::has_screen(c->slug());
         EXPECT_EQ(c->row.value("state_label").toString(), screen ? "Not enabled" : "Coming soon");
     }
     EXPECT_TRUE(lobby->carousel()->isHidden());
@@ -236,7 +237,7 @@ TEST_F(LobbyTest, FirstLoadFailingShowsTheCatalogAloneAndTheRetryText) {
 
 TEST_F(LobbyTest, AGameWithoutAScreenIsNeitherLiveNorFeaturedAndSaysItIsComingSoon) {
     // Horse Race is in the catalog, but this build has no screen for it.
-    ASSERT_FALSE(ScreenTable::has(GameCatalog::scene_for("horse-race")));
+    ASSERT_FALSE(GameRegistry::has_screen("horse-race"));
     handler = [&](const QString&, const QString& path) -> std::optional<Reply> {
         if (path == "/player/games")
             return Reply::json(200, {{"data", QJsonArray{game("spin-wheel-12"), game("horse-race")}}});

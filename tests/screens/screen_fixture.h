@@ -5,6 +5,7 @@
 
 #include "engine/stage.h"
 #include "screens/screen_table.h"
+#include "services/game_registry.h"
 #include "services/router.h"
 
 #include <QJsonDocument>
@@ -36,6 +37,7 @@ protected:
     void SetUp() override {
         // Other tests of this binary stand screens in; start from the real ones.
         ScreenTable::reset();
+        GameRegistry::reset();
         ServiceFixture::SetUp();
         show_stage();
     }

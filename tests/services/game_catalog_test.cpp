@@ -4,8 +4,8 @@
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
-#include "screens/screen_table.h"
 #include "service_fixture.h"
+#include "services/game_registry.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ QStringList slugs_of(const QList<QVariantMap>& rows) {
     return out;
 }
 
-bool has_screen(const QString& slug) { return ScreenTable::has(GameCatalog::scene_for(slug)); }
+bool has_screen(const QString& slug) { return GameRegistry::has_screen(slug); }
 
 // Every catalog slug as the server would list it, all active.
 QJsonArray all_active() {
@@ -42,12 +42,12 @@ QJsonArray all_active() {
 class GameCatalogTest : public ServiceFixture {
 protected:
     void SetUp() override {
-        ScreenTable::reset();
+        GameRegistry::reset();
         ServiceFixture::SetUp();
     }
     void TearDown() override {
         ServiceFixture::TearDown();
-        ScreenTable::reset();
+        GameRegistry::reset();
     }
 };
 
@@ -189,9 +189,12 @@ TEST_F(GameCatalogTest, OnlyAGameWithAScreenInThisBuildIsPlayable) {
     }
     EXPECT_EQ(slugs_of(rows).mid(0, 4), QStringList({"10-ka-dam", "spin-wheel-12", "lucky-12-ball", "ping-pong"}));
 
-    // The rule follows the screens themselves, not the catalog's table.
-    ScreenTable::remove("games/spin_wheel/spin_wheel");
-    ScreenTable::set("games/horse_race/horse_race", []() -> QWidget* { return nullptr; });
+    // The rule follows the registered games, not the catalog's table.
+    GameRegistry::remove("spin-wheel-12");
+    GameModule horse_race;
+    horse_race.slugs = {"horse-race"};
+    horse_race.make_screen = []() -> QWidget* { return nullptr; };
+    GameRegistry::add(horse_race);
     rows = GameCatalog::lobby_rows(all_active());
     EXPECT_FALSE(row_of(rows, "spin-wheel-12").value("playable").toBool());
     EXPECT_EQ(row_of(rows, "spin-wheel-12").value("state_label").toString(), "Coming soon");

@@ -2,6 +2,7 @@
 #include "screens/placeholder/placeholder_screen.h"
 #include "screens/screen_table.h"
 #include "service_fixture.h"
+#include "services/game_registry.h"
 #include "services/fx.h"
 #include "services/router.h"
 #include "services/session.h"
@@ -31,9 +32,10 @@ protected:
     void SetUp() override {
         ServiceFixture::SetUp();
         for (const QString& name : {QStringLiteral("screens/splash/splash"), QStringLiteral("screens/lobby/lobby"),
-                                    QStringLiteral("screens/wallet/wallet"), QStringLiteral("screens/login/login"),
-                                    QStringLiteral("games/spin_wheel/spin_wheel")})
+                                    QStringLiteral("screens/wallet/wallet"), QStringLiteral("screens/login/login")})
             stand_in(name);
+        // The game's screen comes from its module.
+        GameRegistry::set_screen(QStringLiteral("spin-wheel-12"), recorder(QStringLiteral("games/spin_wheel/spin_wheel")));
     }
     void TearDown() override {
         // Put the build's own screens back.
@@ -43,6 +45,7 @@ protected:
             else
                 ScreenTable::remove(it.key());
         }
+        GameRegistry::reset();
         ServiceFixture::TearDown();
     }
     void save(const QString& name) {
@@ -50,12 +53,16 @@ protected:
     }
     void stand_in(const QString& name) {
         save(name);
-        ScreenTable::set(name, [this, name]() -> QWidget* {
+        ScreenTable::set(name, recorder(name));
+    }
+    // A screen that records what it saw of the router, named name.
+    std::function<QWidget*()> recorder(const QString& name) {
+        return [this, name]() -> QWidget* {
             Router* r = router();
             built.push_back({name, clock->ticks_msec(), r->fade_alpha(), r->landscape, r->current, r->params,
                              services->fx()->cached_texture_count()});
             return new QWidget;
-        });
+        };
     }
     Router* router() const { return services->router(); }
     void settle(qint64 ms = 1000) { clock->advance(ms); }

@@ -1,13 +1,12 @@
-#include "screens/screen_table.h"
 #include "service_fixture.h"
+#include "services/game_registry.h"
 #include "services/router.h"
 #include "services/updates.h"
 
 #include <QWidget>
 
 TEST_F(ServiceFixture, UpdatesFollowsTheRouteToTheCurrentGame) {
-    const ScreenTable::Factory real = ScreenTable::factory("games/spin_wheel/spin_wheel");
-    ScreenTable::set("games/spin_wheel/spin_wheel", []() -> QWidget* { return new QWidget; });
+    GameRegistry::set_screen("spin-wheel-12", []() -> QWidget* { return new QWidget; });
     Updates* updates = services->updates();
     services->router()->open_game("spin-wheel-12");
     clock->advance(1000);
@@ -18,8 +17,5 @@ TEST_F(ServiceFixture, UpdatesFollowsTheRouteToTheCurrentGame) {
     services->router()->go("lobby");
     clock->advance(1000);
     EXPECT_EQ(updates->current_game(), "");
-    if (real)
-        ScreenTable::set("games/spin_wheel/spin_wheel", real);
-    else
-        ScreenTable::remove("games/spin_wheel/spin_wheel");
+    GameRegistry::reset();
 }

@@ -20,6 +20,7 @@
 //                    MOMENT betting, spinning, landing, seated or win
 
 #include "game_kit_gallery.h"
+#include "kit_gallery.h"
 #include "game_shot.h"
 #include "ka_dam_shot.h"
 #include "live_session.h"
@@ -31,7 +32,6 @@
 #include "services/services.h"
 #include "services/wallet.h"
 #include "ui/components/balance_chip.h"
-#include "ui/kit_gallery.h"
 
 #include <QApplication>
 #include <QGraphicsScene>

@@ -2,6 +2,7 @@
 
 #include "core/j.h"
 #include "core/ping_pong_animals.h"
+#include "games/ping_pong/ping_pong_art.h"
 #include "engine/audio_out.h"
 #include "engine/audio_voice.h"
 #include "engine/clock.h"
@@ -146,9 +147,9 @@ int AnimalReveal::frame_count() const { return _frames_of(_action); }
 void AnimalReveal::_load(const QString& id) {
     animal = id;
     for (const QString& action : PingPongAnimals::ACTIONS) {
-        const QJsonObject a = PingPongAnimals::anim(id, action);
+        const QJsonObject a = PingPongArt::anim(id, action);
         if (a.isEmpty()) continue;
-        const QImage sheet = PingPongAnimals::texture(J::text(a, QStringLiteral("sheet")));
+        const QImage sheet = PingPongArt::texture(J::text(a, QStringLiteral("sheet")));
         if (sheet.isNull() || sheet.height() <= 0) continue;
         _sheets.insert(action, sheet);
         _anims.insert(action, a);
@@ -251,7 +252,7 @@ void AnimalReveal::_call() {
 }
 
 void AnimalReveal::_play_call() {
-    const QJsonObject s = PingPongAnimals::sound(animal);
+    const QJsonObject s = PingPongArt::sound(animal);
     if (s.isEmpty() || !_voice) return;
     const Sfx* sfx = Sfx::instance();
     if (!sfx || !sfx->sound_on()) return;
@@ -259,7 +260,7 @@ void AnimalReveal::_play_call() {
     if (v <= 0.0) return;
     _voice->stop();
     const QString path = J::text(s, QStringLiteral("path"));
-    auto clip = PingPongAnimals::stream(path);
+    auto clip = PingPongArt::stream(path);
     if (!clip) return;
     _voice->set_clip(clip);
     _voice->set_volume_db(20.0 * std::log10(v) + num(s, "volume_db", 0.0));

@@ -1,6 +1,7 @@
 #include "games/ping_pong/ping_pong_content.h"
 
 #include "core/ping_pong_animals.h"
+#include "games/ping_pong/ping_pong_art.h"
 #include "engine/audio_clip.h"
 #include "games/shared/spin_wheel_board.h"
 #include "services/updates.h"
@@ -18,24 +19,27 @@ void PingPongContent::install() {
         const Updates* updates = Updates::instance();
         return updates ? updates->content_path(rel) : QString();
     };
-    source.content_texture = [](const QString& rel) {
+    PingPongAnimals::content_source = source;
+
+    PingPongArt::ContentSource art;
+    art.content_texture = [](const QString& rel) {
         Updates* updates = Updates::instance();
         return updates ? updates->content_texture(rel) : QImage();
     };
-    source.content_stream = [](const QString& rel) -> std::shared_ptr<const AudioClip> {
+    art.content_stream = [](const QString& rel) -> std::shared_ptr<const AudioClip> {
         const Updates* updates = Updates::instance();
         if (!updates || !updates->has_content) return nullptr;
         QString path = updates->content_path(rel + QStringLiteral(".ogg"));
         if (path.isEmpty()) path = updates->content_path(rel + QStringLiteral(".wav"));
         return path.isEmpty() ? nullptr : AudioClip::load(path);
     };
-    PingPongAnimals::content_source = source;
+    PingPongArt::content_source = art;
 
     SpinWheelBoard::animal_art.tile_colors = [](int n) {
         const auto tiles = PingPongAnimals::tile_colors(n);
         return QPair<QColor, QColor>(tiles.first, tiles.second);
     };
     SpinWheelBoard::animal_art.draw_thumb = [](QPainter& p, int n, const QRectF& rect, const QColor& tint) {
-        PingPongAnimals::draw_thumb(p, n, rect, tint);
+        PingPongArt::draw_thumb(p, n, rect, tint);
     };
 }

@@ -1,6 +1,7 @@
 #include "games/ping_pong/ping_pong_stage.h"
 
 #include "core/ping_pong_animals.h"
+#include "games/ping_pong/ping_pong_art.h"
 #include "engine/clock.h"
 #include "games/ping_pong/animal_reveal.h"
 #include "games/ping_pong/ping_pong_content.h"
@@ -557,7 +558,7 @@ void PingPongStage::paint_front(QPainter& p) const {
             p.drawLine(c + d * 0.88 * r, c + d * 0.97 * r);
         }
         if (cycle_number > 0) {
-            PingPongAnimals::draw_thumb(p, cycle_number, QRectF(c.x() - 0.66 * r, c.y() - 0.66 * r, 1.25 * r, 1.25 * r));
+            PingPongArt::draw_thumb(p, cycle_number, QRectF(c.x() - 0.66 * r, c.y() - 0.66 * r, 1.25 * r, 1.25 * r));
         } else {
             const QFont f = serif(r);
             centred_text(p, f, QStringLiteral("?"), c.x(), c.y() + 0.36 * f.pixelSize(), GOLD_DARK);

@@ -1,6 +1,7 @@
 #include "games/ping_pong/reveal_preview_screen.h"
 
 #include "core/ping_pong_animals.h"
+#include "games/ping_pong/ping_pong_art.h"
 #include "games/ping_pong/animal_reveal.h"
 #include "games/ping_pong/ping_pong_stage.h"
 #include "services/app_config.h"
@@ -62,7 +63,7 @@ RevealPreviewScreen::RevealPreviewScreen(QWidget* parent) : ScreenBase(parent) {
     animals->setSpacing(6);
     for (int n = 1; n <= PingPongAnimals::COUNT; ++n) {
         const QString id = PingPongAnimals::id_of(n);
-        const auto look = PingPongAnimals::has_art(id) ? GlossButton::Look::GOLD : GlossButton::Look::DARK;
+        const auto look = PingPongArt::has_art(id) ? GlossButton::Look::GOLD : GlossButton::Look::DARK;
         auto* b = button(QStringLiteral("%1 %2").arg(n).arg(PingPongAnimals::display_name(id)), look, 48, 14);
         b->setMinimumWidth(0);
         b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);

@@ -1,17 +1,15 @@
 #include "games/shared/mini_ball.h"
 
-#include "core/lucky_ball_rules.h"
 #include "core/lucky_card_rules.h"
-#include "core/ping_pong_animals.h"
 #include "core/roulette_layout.h"
 #include "core/seven_up_down_rules.h"
 #include "core/spin_wheel_rules.h"
 #include "core/titli_sorat_rules.h"
-#include "games/shared/ball_textures.h"
 #include "games/shared/lucky_card_art.h"
 #include "games/shared/outlined_text.h"
 #include "games/shared/roulette_table.h"
 #include "services/fx.h"
+#include "services/game_registry.h"
 #include "ui/components/tint_paint.h"
 #include "ui/kit_paint.h"
 #include "ui/ui_kit.h"
@@ -135,6 +133,11 @@ void MiniBall::paint_token(QPainter& p, QPointF c, double d) {
         if (it.value()) it.value()(this, p, c, d);
         return;
     }
+    // A built game draws its own tokens.
+    if (const GameModule* module = GameRegistry::find_palette(palette); module && module->paint_token) {
+        module->paint_token(p, c, d, number, show_number);
+        return;
+    }
     _paint_body(p, c, d);
 }
 
@@ -171,27 +174,6 @@ void MiniBall::_paint_body(QPainter& p, QPointF c, double d) {
             const QString letter = n == 1 ? QStringLiteral("A") : n == 2 ? QStringLiteral("B") : QStringLiteral("?");
             OutlinedText::draw(p, c, heavy(int(0.5 * d)), letter, QColor(0xfff4d6), QColor::fromRgbF(0, 0, 0, 0.45f),
                                3);
-        }
-    } else if (palette == QLatin1String("ball12")) {
-        TintPaint::image(p, square, BallTextures::ball(), LuckyBallRules::color(n));
-        // The light disc stays when the number is hidden: the banner prints its own label on it.
-        KitPaint::disc(p, c, 0.28 * d, QColor(0xf7f3ea));
-        if (show_number) {
-            const int px = digits(n) == 1 ? int(0.34 * d) : int(0.27 * d);
-            OutlinedText::draw(p, c, heavy(px), QString::number(n), LuckyBallRules::ink(n));
-        }
-        const QImage& spec = BallTextures::spec();
-        p.drawImage(square, spec, QRectF(spec.rect()));
-    } else if (palette == QLatin1String("animal12")) {
-        medallion(p, c, r, QColor(0x6b4c12), QColor(0xc9a24a), 0.84, QColor(0x0b2a1d));
-        PingPongAnimals::draw_thumb(p, n, QRectF(c.x() - 0.78 * r, c.y() - 0.78 * r, 1.56 * r, 1.56 * r));
-        if (show_number) {
-            const QPointF b = c + QPointF(0.62 * r, 0.62 * r);
-            const double s = 0.36 * r;
-            KitPaint::disc(p, b, s, QColor(0xc9a24a));
-            KitPaint::disc(p, b, 0.82 * s, QColor(0x0b2a1d));
-            const int px = digits(n) == 1 ? int(1.1 * s) : int(0.85 * s);
-            OutlinedText::draw(p, b, heavy(px), QString::number(n), QColor(0xf3d98b));
         }
     } else if (palette == QLatin1String("card12")) {
         medallion(p, c, r, RIM_DARK, RIM_GOLD, 0.82, QColor(0xfbf3dc));

@@ -27,8 +27,9 @@ public:
     static inline const QStringList BUILT_IN{"kadam",       "roulette", "wheel12",  "sud",    "lucky",
                                              "andar_bahar", "ball12",   "animal12", "card12", "titli"};
 
-    // Painters of palettes registered by games, consulted before the built-in
-    // names; the ball's shadow and ring are drawn before the painter runs.
+    // Painters of palettes set by tests and tools, consulted before the games'
+    // own (GameModule::paint_token) and the built-in names; the ball's shadow
+    // and ring are drawn before the painter runs.
     static QHash<QString, Painter> custom_palettes;
 
     explicit MiniBall(int number = 1, double diameter = 44.0, bool ring = false, QWidget* parent = nullptr);

@@ -1,11 +1,9 @@
 #include "screens/lobby/featured_card.h"
 
 #include "engine/clock.h"
-#include "core/ping_pong_animals.h"
-#include "games/lucky_ball/ball_machine_view.h"
 #include "ui/components/die_3d.h"
-#include "games/spin_wheel/spin_wheel12_view.h"
 #include "services/fx.h"
+#include "services/game_registry.h"
 #include "services/router.h"
 #include "ui/components/art_paint.h"
 #include "ui/components/game_card_live_dot.h"
@@ -13,6 +11,7 @@
 #include "ui/kit_label.h"
 #include "ui/ui_kit.h"
 
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -50,18 +49,6 @@ void paint_dice(QPainter& p, QPointF c, double r, double t, const QList<int>& va
     }
 }
 
-void paint_animals(QPainter& p, QPointF c, double r, double t) {
-    const double base = c.y() + 0.95 * r;
-    const struct {
-        int n;
-        double dx, w, h, beat;
-    } animals[] = {{8, -0.72, 1.1, 1.3, 0.0}, {12, 0.72, 1.1, 1.3, 2.1}, {1, 0.0, 1.4, 1.75, 1.0}};
-    for (const auto& a : animals) {
-        const double hop = std::max(0.0, std::sin(2.4 * t + a.beat)) * 0.08 * r;
-        PingPongAnimals::draw_thumb(p, a.n, QRectF(c.x() + (a.dx - a.w / 2) * r, base - a.h * r - hop, a.w * r, a.h * r));
-    }
-}
-
 void paint_roulette(QPainter& p, QPointF c, double r, double t, bool american) {
     Fx* fx = Fx::instance();
     if (!fx) return;
@@ -79,6 +66,19 @@ void paint_roulette(QPainter& p, QPointF c, double r, double t, bool american) {
     const QPointF ball = c + QPointF(std::cos(a), std::sin(a)) * 0.72 * r;
     ArtPaint::image(p, fx->tex(QStringLiteral("roulette_ball")),
                     QRectF(ball.x() - 0.09 * r, ball.y() - 0.09 * r, 0.18 * r, 0.18 * r));
+}
+// Scenes of catalog games not built yet; a game's entry moves into its module
+// when it is built.
+const QHash<QString, GameModule::PicturePainter>& unbuilt_pictures() {
+    static const QHash<QString, GameModule::PicturePainter> by_slug{
+        {QStringLiteral("european-roulette"),
+         [](QPainter& p, QPointF c, double r, double t) { paint_roulette(p, c, r, t, false); }},
+        {QStringLiteral("american-roulette"),
+         [](QPainter& p, QPointF c, double r, double t) { paint_roulette(p, c, r, t, true); }},
+        {QStringLiteral("lucky-3-dice"), [](QPainter& p, QPointF c, double r, double t) { paint_dice(p, c, r, t, {3, 6, 2}); }},
+        {QStringLiteral("7-up-7-down"), [](QPainter& p, QPointF c, double r, double t) { paint_dice(p, c, r, t, {3, 4}); }},
+    };
+    return by_slug;
 }
 }  // namespace
 
@@ -172,18 +172,13 @@ void LobbyScreen::FeaturedCard::paint_picture(QPainter& p, const QRectF& area, c
     const double r = 0.36 * std::min(area.width(), area.height());
     const QPointF c = area.center();
     ArtPaint::glow(p, c, 1.6 * r, accent, 0.45);
-    if (slug == QLatin1String("european-roulette") || slug == QLatin1String("american-roulette"))
-        paint_roulette(p, c, r, t, slug == QLatin1String("american-roulette"));
-    else if (slug == QLatin1String("lucky-3-dice"))
-        paint_dice(p, c, r, t, {3, 6, 2});
-    else if (slug == QLatin1String("7-up-7-down"))
-        paint_dice(p, c, r, t, {3, 4});
-    else if (slug == QLatin1String("spin-wheel-12"))
-        SpinWheel12View::draw_mini(p, c, r, 0.6 * t);
-    else if (slug == QLatin1String("lucky-12-ball"))
-        BallMachineView::draw_mini(p, c + QPointF(0, std::sin(1.6 * t) * 0.03 * r), 0.85 * r);
-    else if (slug == QLatin1String("ping-pong"))
-        paint_animals(p, c, r, t);
+    // The game's own scene, else the one kept here for a game not built yet, else the balls.
+    const GameModule* module = GameRegistry::find(slug);
+    const auto unbuilt = unbuilt_pictures().constFind(slug);
+    if (module && module->paint_picture)
+        module->paint_picture(p, c, r, t);
+    else if (unbuilt != unbuilt_pictures().constEnd())
+        unbuilt.value()(p, c, r, t);
     else
         paint_balls(p, c, r, t);
 }

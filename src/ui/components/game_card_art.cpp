@@ -1,7 +1,7 @@
 #include "ui/components/game_card_art.h"
 
-#include "core/ping_pong_animals.h"
 #include "services/fx.h"
+#include "services/game_registry.h"
 #include "ui/components/art_paint.h"
 #include "ui/components/die_3d.h"
 #include "ui/components/symbol_dice_art.h"
@@ -15,15 +15,49 @@
 #include <algorithm>
 
 namespace {
-QHash<QString, GameCard::Art::Painter>& registered_painters() {
-    static QHash<QString, GameCard::Art::Painter> by_slug;
+// Pictures of catalog games not built yet; a game's entry moves into its module
+// when it is built. Each returns the number of symbol faces it painted.
+using UnbuiltArt = std::function<int(QPainter& p, QPointF c, double r)>;
+
+int paint_roulette(QPainter& p, QPointF c, double r, bool american) {
+    if (Fx* fx = Fx::instance())
+        ArtPaint::image(p, fx->tex(american ? QStringLiteral("roulette_wheel_us") : QStringLiteral("roulette_wheel")),
+                        QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r));
+    return 0;
+}
+
+const QHash<QString, UnbuiltArt>& unbuilt_art() {
+    static const QHash<QString, UnbuiltArt> by_slug{
+        {QStringLiteral("lucky-3-dice"),
+         [](QPainter& p, QPointF c, double r) {
+             Die3D::draw(p, c + QPointF(-0.6 * r, -0.02 * r), 0.74 * r, Die3D::basis_for(3, -0.5));
+             Die3D::draw(p, c + QPointF(0.62 * r, 0.02 * r), 0.74 * r, Die3D::basis_for(6, 0.45));
+             Die3D::draw(p, c + QPointF(0.0, 0.34 * r), 0.9 * r, Die3D::basis_for(2, 0.15));
+             return 0;
+         }},
+        {QStringLiteral("7-up-7-down"),
+         [](QPainter& p, QPointF c, double r) {
+             QMatrix4x4 left = Die3D::basis_for(3, -0.35);
+             left.rotate(-14.0f, 0, 0, 1);
+             QMatrix4x4 right = Die3D::basis_for(4, 0.4);
+             right.rotate(12.0f, 0, 0, 1);
+             Die3D::draw(p, c + QPointF(-0.46 * r, 0.04 * r), 0.92 * r, left);
+             Die3D::draw(p, c + QPointF(0.5 * r, 0.12 * r), 0.92 * r, right);
+             return 0;
+         }},
+        {QStringLiteral("jhandi-munda"), [](QPainter& p, QPointF c, double r) { return SymbolDiceArt::draw_jhandi(p, c, r); }},
+        {QStringLiteral("bau-cua-ca-cop"), [](QPainter& p, QPointF c, double r) { return SymbolDiceArt::draw_bau(p, c, r); }},
+        {QStringLiteral("horse-race"),
+         [](QPainter& p, QPointF c, double r) {
+             GameCard::Art::paint_horse(p, c, r);
+             return 0;
+         }},
+        {QStringLiteral("european-roulette"), [](QPainter& p, QPointF c, double r) { return paint_roulette(p, c, r, false); }},
+        {QStringLiteral("american-roulette"), [](QPainter& p, QPointF c, double r) { return paint_roulette(p, c, r, true); }},
+    };
     return by_slug;
 }
 }  // namespace
-
-void GameCard::Art::set_painter(const QString& slug, Painter painter) {
-    registered_painters().insert(slug, std::move(painter));
-}
 
 // Outline clockwise from the tip of the near ear.
 const std::array<QPointF, 16> GameCard::Art::HORSE_HEAD{{
@@ -89,44 +123,15 @@ int GameCard::Art::paint(QPainter& p, QSizeF size, const QString& slug, const QC
     const QPointF c = centre_for(size);
     int symbols = 0;
     ArtPaint::glow(p, c, GLOW_RADIUS * r, accent, GLOW_ALPHA);
-    Fx* fx = Fx::instance();
-
-    if (slug == QLatin1String("10-ka-dam")) {
-        ArtPaint::ball(p, c + QPointF(-0.48 * r, 0.12 * r), 1.05 * r, 3);
-        ArtPaint::ball(p, c + QPointF(0.46 * r, -0.14 * r), 1.15 * r, 7);
-    } else if (slug == QLatin1String("lucky-3-dice")) {
-        Die3D::draw(p, c + QPointF(-0.6 * r, -0.02 * r), 0.74 * r, Die3D::basis_for(3, -0.5));
-        Die3D::draw(p, c + QPointF(0.62 * r, 0.02 * r), 0.74 * r, Die3D::basis_for(6, 0.45));
-        Die3D::draw(p, c + QPointF(0.0, 0.34 * r), 0.9 * r, Die3D::basis_for(2, 0.15));
-    } else if (slug == QLatin1String("7-up-7-down")) {
-        QMatrix4x4 left = Die3D::basis_for(3, -0.35);
-        left.rotate(-14.0f, 0, 0, 1);
-        QMatrix4x4 right = Die3D::basis_for(4, 0.4);
-        right.rotate(12.0f, 0, 0, 1);
-        Die3D::draw(p, c + QPointF(-0.46 * r, 0.04 * r), 0.92 * r, left);
-        Die3D::draw(p, c + QPointF(0.5 * r, 0.12 * r), 0.92 * r, right);
-    } else if (const auto painter = registered_painters().constFind(slug);
-               painter != registered_painters().constEnd()) {
-        painter.value()(p, c, r);
-    } else if (slug == QLatin1String("ping-pong")) {
-        // Animals 8, 1 and 12 standing on one line, the middle one in front.
-        const double base = c.y() + 0.8 * r;
-        PingPongAnimals::draw_thumb(p, 8, QRectF(c.x() - 1.25 * r, base - 1.3 * r, 1.1 * r, 1.3 * r));
-        PingPongAnimals::draw_thumb(p, 12, QRectF(c.x() + 0.15 * r, base - 1.3 * r, 1.1 * r, 1.3 * r));
-        PingPongAnimals::draw_thumb(p, 1, QRectF(c.x() - 0.7 * r, base - 1.75 * r, 1.4 * r, 1.75 * r));
-    } else if (slug == QLatin1String("jhandi-munda")) {
-        symbols = SymbolDiceArt::draw_jhandi(p, c, r);
-    } else if (slug == QLatin1String("bau-cua-ca-cop")) {
-        symbols = SymbolDiceArt::draw_bau(p, c, r);
-    } else if (slug == QLatin1String("horse-race")) {
-        paint_horse(p, c, r);
-    } else if (slug == QLatin1String("european-roulette") || slug == QLatin1String("american-roulette")) {
-        const QString name = slug == QLatin1String("american-roulette") ? QStringLiteral("roulette_wheel_us")
-                                                                         : QStringLiteral("roulette_wheel");
-        if (fx) ArtPaint::image(p, fx->tex(name), QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r));
-    } else {
+    // The game's own picture, else the one kept here for a game not built yet, else its chip.
+    const GameModule* module = GameRegistry::find(slug);
+    const auto unbuilt = unbuilt_art().constFind(slug);
+    if (module && module->paint_card)
+        module->paint_card(p, c, r);
+    else if (unbuilt != unbuilt_art().constEnd())
+        symbols = unbuilt.value()(p, c, r);
+    else
         paint_chip_face(p, c, r, slug, accent, glyph);
-    }
 
     if (dim) p.fillRect(QRectF(QPointF(0, 0), size), QColor::fromRgbF(0, 0, 0, float(DIM_ALPHA)));
     return symbols;

@@ -44,12 +44,8 @@ public:
     // The chip colour key of a slug without a picture; the same on every run.
     static QString chip_key_for(const QString& slug);
 
-    // A game's own picture around c at scale r, for its slug; the games
-    // register theirs at start-up.
-    using Painter = std::function<void(QPainter& p, QPointF c, double r)>;
-    static void set_painter(const QString& slug, Painter painter);
-
-    // Paints the whole picture for a widget of the given size; returns the
+    // Paints the whole picture for a widget of the given size (a registered
+    // game draws its own, GameModule::paint_card); returns the
     // number of symbol faces the dice pictures painted (0 for the others).
     static int paint(QPainter& p, QSizeF size, const QString& slug, const QColor& accent, const QString& glyph,
                      bool dim);

@@ -1,6 +1,7 @@
 #include "service_fixture.h"
 
 #include "core/ping_pong_animals.h"
+#include "games/ping_pong/ping_pong_art.h"
 #include "engine/audio_voice.h"
 #include "games/ping_pong/animal_reveal.h"
 #include "services/app_config.h"
@@ -45,7 +46,7 @@ protected:
         PingPongAnimals::content_source = src;
     }
 
-    static QString sound_of(const QString& id) { return PingPongAnimals::sound(id).value("path").toString(); }
+    static QString sound_of(const QString& id) { return PingPongArt::sound(id).value("path").toString(); }
 
     void frames(int n = 1) { clock->advance(qint64(n) * Clock::FRAME_MS); }
 
@@ -87,7 +88,7 @@ TEST_F(PerformerTest, PhasesRunInOrderAndTheCallComesAtItsFrame) {
     performer->show_animal("dog");
     EXPECT_EQ(performer->phase, AnimalReveal::Phase::ENTRANCE);
     EXPECT_LT(performer->offset(), 0.0);
-    const QJsonObject reveal = PingPongAnimals::anim("dog", "reveal");
+    const QJsonObject reveal = PingPongArt::anim("dog", "reveal");
     for (int i = 0; i < 400 && performer->phase != AnimalReveal::Phase::REVEAL; ++i) frames();
     ASSERT_EQ(performer->phase, AnimalReveal::Phase::REVEAL);
     EXPECT_EQ(entered.count(), 1);
@@ -138,7 +139,7 @@ TEST_F(PerformerTest, ReducedMotionStandsStillInTheHeroFrameAndCallsAtOnce) {
     EXPECT_EQ(performer->phase, AnimalReveal::Phase::IDLE);
     EXPECT_EQ(entered.count(), 1);
     EXPECT_EQ(performer->sound_plays, 1);
-    const int hero = PingPongAnimals::anim("elephant", "reveal").value("hero_frame").toInt();
+    const int hero = PingPongArt::anim("elephant", "reveal").value("hero_frame").toInt();
     clock->advance(1000);
     EXPECT_EQ(performer->frame, hero);
     EXPECT_DOUBLE_EQ(performer->offset(), 0.0);

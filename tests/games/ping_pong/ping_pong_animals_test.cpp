@@ -1,5 +1,6 @@
 #include "core/fair_verifier.h"
 #include "core/ping_pong_animals.h"
+#include "games/ping_pong/ping_pong_art.h"
 #include "core/seeded_outcome.h"
 #include "engine/crypto.h"
 
@@ -24,14 +25,16 @@ class PackFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         saved = PingPongAnimals::content_source;
+        saved_art = PingPongArt::content_source;
         PingPongAnimals::ContentSource src;
         src.has_content = [this]() { return active; };
         src.content_path = [this](const QString& rel) { return files.value(rel); };
-        src.content_texture = [this](const QString& rel) { return images.value(rel); };
         PingPongAnimals::content_source = src;
+        PingPongArt::content_source.content_texture = [this](const QString& rel) { return images.value(rel); };
     }
     void TearDown() override {
         PingPongAnimals::content_source = saved;
+        PingPongArt::content_source = saved_art;
         PingPongAnimals::animals();  // back to the packaged table
     }
     void write_pack_data(const QJsonObject& animals) {
@@ -44,6 +47,7 @@ protected:
     }
 
     PingPongAnimals::ContentSource saved;
+    PingPongArt::ContentSource saved_art;
     bool active = true;
     QHash<QString, QString> files;
     QHash<QString, QImage> images;
@@ -78,9 +82,9 @@ TEST(PingPongAnimals, PackagedDataObeysItsRules) {
         EXPECT_FALSE(rec.value("name").toString().isEmpty());
         EXPECT_TRUE(rec.contains("thumb_cell"));
         for (const QString& action : PingPongAnimals::ACTIONS) {
-            const QJsonObject a = PingPongAnimals::anim(id, action);
+            const QJsonObject a = PingPongArt::anim(id, action);
             ASSERT_FALSE(a.isEmpty()) << action.toStdString();
-            const QImage sheet = PingPongAnimals::texture(a.value("sheet").toString());
+            const QImage sheet = PingPongArt::texture(a.value("sheet").toString());
             ASSERT_FALSE(sheet.isNull());
             const int cols = a.value("cols").toInt();
             const int cell = sheet.width() / cols;
@@ -88,19 +92,19 @@ TEST(PingPongAnimals, PackagedDataObeysItsRules) {
             EXPECT_LE(a.value("count").toInt(), cells);
             for (const QJsonValue& f : a.value("frames").toArray()) EXPECT_LT(f.toInt(), cells);
         }
-        const QJsonObject s = PingPongAnimals::sound(id);
+        const QJsonObject s = PingPongArt::sound(id);
         ASSERT_FALSE(s.isEmpty());
         const QString path = s.value("path").toString();
         EXPECT_TRUE(path.section('/', -1).startsWith(QString::number(n) + "_"));
         EXPECT_GT(s.value("to").toDouble(), s.value("from").toDouble());
-        ASSERT_NE(PingPongAnimals::stream(path), nullptr);
-        EXPECT_GE(PingPongAnimals::stream(path)->duration(), s.value("to").toDouble());
+        ASSERT_NE(PingPongArt::stream(path), nullptr);
+        EXPECT_GE(PingPongArt::stream(path)->duration(), s.value("to").toDouble());
         sounds.insert(path);
     }
     EXPECT_EQ(sounds.size(), 12);
-    const QImage atlas = PingPongAnimals::thumbs();
+    const QImage atlas = PingPongArt::thumbs();
     EXPECT_EQ(atlas.size(), QSize(2304, 192));
-    for (int n = 1; n <= 12; ++n) EXPECT_TRUE(PingPongAnimals::thumb_region(n).contains(PingPongAnimals::thumb_used(n)));
+    for (int n = 1; n <= 12; ++n) EXPECT_TRUE(PingPongArt::thumb_region(n).contains(PingPongArt::thumb_used(n)));
 }
 
 TEST(PingPongAnimals, OverridesTakeOnlyValuesInBounds) {
@@ -202,15 +206,15 @@ TEST_F(PackFixture, ThumbnailsTrimAndFallBackToTheWholeCell) {
         p.fillRect(QRect(40, 70, 20, 30), Qt::red);
     }
     images.insert(PingPongAnimals::THUMBS, atlas);
-    EXPECT_EQ(PingPongAnimals::thumb_region(3), QRect(200, 0, 100, 100));
-    EXPECT_EQ(PingPongAnimals::thumb_used(1), QRect(40, 70, 20, 30));
-    EXPECT_EQ(PingPongAnimals::thumb_used(2), QRect(100, 0, 100, 100));
+    EXPECT_EQ(PingPongArt::thumb_region(3), QRect(200, 0, 100, 100));
+    EXPECT_EQ(PingPongArt::thumb_used(1), QRect(40, 70, 20, 30));
+    EXPECT_EQ(PingPongArt::thumb_used(2), QRect(100, 0, 100, 100));
 
     QImage canvas(60, 60, QImage::Format_ARGB32);
     auto draw = [&](int n) {
         canvas.fill(Qt::transparent);
         QPainter p(&canvas);
-        PingPongAnimals::draw_thumb(p, n, QRectF(0, 0, 60, 60));
+        PingPongArt::draw_thumb(p, n, QRectF(0, 0, 60, 60));
     };
     auto opaque = [&]() {
         int count = 0;

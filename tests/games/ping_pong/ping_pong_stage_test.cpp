@@ -2,6 +2,7 @@
 #include "task_runner.h"
 
 #include "core/ping_pong_animals.h"
+#include "games/ping_pong/ping_pong_art.h"
 #include "games/ping_pong/animal_reveal.h"
 #include "games/ping_pong/jungle_backdrop.h"
 #include "games/ping_pong/ping_pong_stage.h"
@@ -105,7 +106,7 @@ TEST_F(StageTest, EveryAnimalLandsWithItsOwnCall) {
         EXPECT_EQ(stage->cycle_number, n);
         EXPECT_EQ(stage->performer->animal, PingPongAnimals::id_of(n));
         EXPECT_EQ(stage->performer->sound_plays, plays + 1);
-        EXPECT_EQ(stage->performer->last_sound, PingPongAnimals::sound(PingPongAnimals::id_of(n)).value("path").toString());
+        EXPECT_EQ(stage->performer->last_sound, PingPongArt::sound(PingPongAnimals::id_of(n)).value("path").toString());
         EXPECT_EQ(stage->performer->loaded_animals(), QStringList{PingPongAnimals::id_of(n)});
         stage->release();
     }

@@ -1,4 +1,4 @@
-#include "ui/kit_gallery.h"
+#include "kit_gallery.h"
 
 #include "services/router.h"
 #include "ui/components/balance_chip.h"
