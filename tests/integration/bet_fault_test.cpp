@@ -7,12 +7,8 @@
 // MIROVEL_FAULT_BETS sets how many bets to place (default 2000);
 // MIROVEL_FAULT_SEED the random seed (default fixed, "random" for a new one).
 
-#include "devserver/dev_server.h"
-#include "engine/clock.h"
 #include "games/shared/test_game_screen.h"
-#include "services/api.h"
-#include "services/app_config.h"
-#include "services/services.h"
+#include "live_server_fixture.h"
 
 #include "core/idempotency.h"
 #include "core/points.h"
@@ -20,7 +16,6 @@
 #include <QCoreApplication>
 #include <QRandomGenerator>
 #include <QSet>
-#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -32,8 +27,7 @@
 
 namespace {
 
-constexpr auto PLAYER = "ana";
-constexpr qint64 START_CENTS = 100'000'000;  // enough never to run short
+constexpr qint64 FAULT_START_CENTS = 100'000'000;  // enough never to run short
 const QString SLUG = QStringLiteral("spin-wheel-12");
 constexpr int DEFAULT_BETS = 2000;
 constexpr quint64 DEFAULT_SEED = 20240309;
@@ -54,34 +48,32 @@ quint64 seed_wanted() {
     return ok ? s : DEFAULT_SEED;
 }
 
-class BetFaultTest : public ::testing::Test {
+class BetFaultTest : public LiveServerFixture {
 protected:
-    void SetUp() override {
+    DevServerConfig server_config() override {
         DevServerConfig c;
-        c.accounts = {DevAccount{PLAYER, "ana-pass-0001", "player", "Ana", START_CENTS}};
+        c.accounts = {DevAccount{PLAYER, PLAYER_PASS, "player", "Ana", FAULT_START_CENTS}};
         c.epoch_base_ms = 1'710'000'000'000;
         c.set_schedule_for_all(DevSchedule{6000, 2000, 1000});
-        c.play.gullak_threshold_cents = START_CENTS * 100;  // no bursts: the wallet adds up from bets alone
-        server = std::make_unique<DevServer>(std::move(c), &clock);
-        ASSERT_TRUE(server->listen(0));
+        c.play.gullak_threshold_cents = FAULT_START_CENTS * 100;  // no bursts: the wallet adds up from bets alone
+        return c;
+    }
+    void SetUp() override {
+        LiveServerFixture::SetUp();
+        if (HasFatalFailure()) return;
         token = server->issue_token(PLAYER);
-        start_app();
-        ASSERT_EQ(services->config()->set_base_url(server->base_url()), "");
+        api()->token = token;
         open_screen();
     }
     void TearDown() override {
         screen.reset();
-        services.reset();
-        server.reset();
+        LiveServerFixture::TearDown();
     }
 
+    // The app starts again over the same data folder, signed in as before.
     void start_app() {
-        Services::Options o;
-        o.config.data_dir = dir.path();
-        o.config.features.dev_server = true;
-        o.config.features.debug_build = true;
-        services = std::make_unique<Services>(o);
-        services->api()->token = token;
+        make_services();
+        api()->token = token;
     }
     void open_screen() {
         screen = std::make_unique<TestGameScreen>(SLUG);
@@ -104,7 +96,7 @@ protected:
             QCoreApplication::processEvents(QEventLoop::AllEvents);
             QThread::usleep(60);
             QCoreApplication::processEvents(QEventLoop::AllEvents);
-            clock.advance(Clock::FRAME_MS);
+            clock->advance(Clock::FRAME_MS);
         }
     }
     template <typename Pred>
@@ -205,10 +197,6 @@ protected:
         if (chance(0.03)) restart();
     }
 
-    Clock clock{Clock::Mode::Manual};
-    QTemporaryDir dir;
-    std::unique_ptr<DevServer> server;
-    std::unique_ptr<Services> services;
     std::unique_ptr<TestGameScreen> screen;
     QString token;
     std::mt19937_64 rng;
