@@ -357,7 +357,8 @@ NumberGameScreen::NumberLook NumberGameScreen::_by_number(const StakingControlle
                                                           const std::function<int(const QString&)>& number_of_spot) {
     NumberLook out;
     out.new_round = look.new_round;
-    for (auto it = look.placed.cbegin(); it != look.placed.cend(); ++it) out.placed[number_of_spot(it.key())] += it.value();
+    for (auto it = look.placed.cbegin(); it != look.placed.cend(); ++it)
+        out.placed[number_of_spot(it.key())] += it.value();
     for (const QString& spot : look.grew) {
         const int n = number_of_spot(spot);
         if (!out.grew.contains(n)) out.grew.append(n);

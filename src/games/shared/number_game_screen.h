@@ -8,7 +8,6 @@
 #include <QColor>
 #include <QList>
 #include <QMap>
-#include <QPair>
 #include <QSet>
 #include <QString>
 

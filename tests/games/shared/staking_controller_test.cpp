@@ -216,7 +216,8 @@ TEST_F(StakingControllerTest, EachOrderCarriesItsOwnKeyAndTheRound) {
         EXPECT_TRUE(o.key.startsWith("tkd-")) << o.key.toStdString();
         EXPECT_TRUE(Idempotency::is_valid(o.key));
         // The game built the body from the same round, spot, stake and key.
-        EXPECT_EQ(o.payload, (QJsonObject{{"round_uuid", "round-9"}, {"spot", o.spot}, {"cents", o.cents}, {"key", o.key}}));
+        EXPECT_EQ(o.payload,
+                  (QJsonObject{{"round_uuid", "round-9"}, {"spot", o.spot}, {"cents", o.cents}, {"key", o.key}}));
         keys << o.key;
     }
     keys.removeDuplicates();
