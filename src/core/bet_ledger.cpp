@@ -113,7 +113,7 @@ LedgerEntry BetLedger::add_intent(const QString& game, const QString& round_uuid
     e.round_uuid = round_uuid;
     e.spot = spot;
     e.cents = cents;
-    e.state = LedgerEntry::SENDING;
+    e.state = LedgerEntry::State::SENDING;
     e.payload = payload;
     e.sent_at = now_s();
     _entries.insert(e.key, e);
@@ -158,7 +158,7 @@ BetLedger::Merge BetLedger::_merge(const QJsonObject& bet, const QString& game_s
         if (e.game.isEmpty()) e.game = game_slug;
         e.round_uuid = J::text(round, QStringLiteral("uuid"));
         e.spot = server_spot(bet);
-        e.state = LedgerEntry::ACCEPTED;
+        e.state = LedgerEntry::State::ACCEPTED;
         it = _entries.insert(key, e);
     } else {
         before = *it;
@@ -171,11 +171,12 @@ BetLedger::Merge BetLedger::_merge(const QJsonObject& bet, const QString& game_s
         e.cents = Points::parse_or_zero(bet.value(QStringLiteral("total_stake")));
     // The server's word wins, also over a state set on this device.
     QString status = J::text(bet, QStringLiteral("status"));
-    if (status.isEmpty() || status == QLatin1String("pending")) status = LedgerEntry::ACCEPTED;
+    if (status.isEmpty() || status == QLatin1String("pending"))
+        status = LedgerEntry::text_of(LedgerEntry::State::ACCEPTED);
     // A settled bet is never settled back: an open status here comes from a
     // listing that was taken before the settlement and answered after it.
-    const bool server_final = e.is_final() && e.state != LedgerEntry::REJECTED;
-    if (!server_final || LedgerEntry::is_final_state(status)) e.state = status;
+    const bool server_final = e.is_final() && e.state != LedgerEntry::State::REJECTED;
+    if (!server_final || LedgerEntry::is_final_state(status)) e.set_state_text(status);
     const QJsonValue settlement = bet.value(QStringLiteral("settlement"));
     if (settlement.isObject()) {
         const QJsonObject s = settlement.toObject();
@@ -197,7 +198,7 @@ BetLedger::Merge BetLedger::_merge(const QJsonObject& bet, const QString& game_s
 void BetLedger::mark_rejected(const QString& key, const QString& message) {
     auto it = _entries.find(key);
     if (it == _entries.end()) return;
-    it->state = LedgerEntry::REJECTED;
+    it->state = LedgerEntry::State::REJECTED;
     it->message = message;
     _changed();
 }
@@ -205,7 +206,7 @@ void BetLedger::mark_rejected(const QString& key, const QString& message) {
 void BetLedger::mark_unknown(const QString& key, const QString& message) {
     auto it = _entries.find(key);
     if (it == _entries.end()) return;
-    it->state = LedgerEntry::UNKNOWN;
+    it->state = LedgerEntry::State::UNKNOWN;
     it->message = message;
     _changed();
 }
@@ -236,7 +237,7 @@ void BetLedger::expire_unknown(qint64 max_age_s) {
     bool any = false;
     for (LedgerEntry& e : _entries) {
         if (!e.is_unknown() || now - e.sent_at <= max_age_s) continue;
-        e.state = LedgerEntry::REJECTED;
+        e.state = LedgerEntry::State::REJECTED;
         e.message = NOT_CONFIRMED_MESSAGE;
         any = true;
     }

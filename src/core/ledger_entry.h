@@ -6,10 +6,9 @@
 
 // One bet in a game's ledger, by its idempotency key.
 struct LedgerEntry {
-    static inline const QString SENDING = QStringLiteral("sending");
-    static inline const QString ACCEPTED = QStringLiteral("accepted");
-    static inline const QString UNKNOWN = QStringLiteral("unknown");
-    static inline const QString REJECTED = QStringLiteral("rejected");
+    // OTHER is a status the server reports that this app does not know; its
+    // text is kept in other_state and written back as it came.
+    enum class State { NONE, SENDING, ACCEPTED, UNKNOWN, REJECTED, WON, LOST, VOID, REFUNDED, REVERSED, OTHER };
 
     QString key;
     QString game;
@@ -17,8 +16,8 @@ struct LedgerEntry {
     qint64 round_number = 0;
     QString spot;
     qint64 cents = 0;
-    // "sending", "accepted", "unknown", a final state or any other server status.
-    QString state;
+    State state = State::NONE;
+    QString other_state;
     QString bet_uuid;
     // Stake included; 0 until settled.
     qint64 payout_cents = 0;
@@ -30,13 +29,23 @@ struct LedgerEntry {
     // The settlement's winning number as sent; undefined until settled.
     QJsonValue winning_number = QJsonValue::Undefined;
 
-    bool is_empty() const { return key.isEmpty() && state.isEmpty(); }
-    bool is_final() const;
+    bool is_empty() const { return key.isEmpty() && state == State::NONE; }
+    bool is_final() const { return is_final_state(state); }
     // Sent from here with no known outcome: blocks its round, is reconciled.
-    bool is_unknown() const { return state == SENDING || state == UNKNOWN; }
+    bool is_unknown() const { return state == State::SENDING || state == State::UNKNOWN; }
     bool has_winning_number() const { return !winning_number.isUndefined(); }
 
+    // The state as the file and the server write it: "sending", "accepted",
+    // "unknown", a final state or the server's own status.
+    QString state_text() const;
+    void set_state_text(const QString& text);
+    // The named state of a text; OTHER for a text it does not name, NONE for empty.
+    static State state_of(const QString& text);
+    // The text of a named state; empty for NONE and OTHER.
+    static QString text_of(State state);
+
     static bool is_final_state(const QString& state);
+    static bool is_final_state(State state);
 
     bool operator==(const LedgerEntry&) const = default;
 

@@ -69,7 +69,7 @@ TEST(BetLedgerName, FileNamePerGame) {
 TEST_F(LedgerTest, IntentIsOnDiskBeforeItReturns) {
     const LedgerEntry e = ledger->add_intent("spin-wheel-12", "r1", "3", 1000, payload("sw-1"));
     EXPECT_EQ(e.key, "sw-1");
-    EXPECT_EQ(e.state, "sending");
+    EXPECT_EQ(e.state_text(), "sending");
     EXPECT_EQ(e.sent_at, NOW_S);
     EXPECT_EQ(changes, 1);
     EXPECT_TRUE(ledger->last_save_ok());
@@ -85,7 +85,7 @@ TEST_F(LedgerTest, ServerBetMerges) {
     EXPECT_TRUE(ledger->apply_server_bet(server_bet(R"({"idempotency_key": "sw-1", "uuid": "b1", "status": "pending",
         "total_stake": "10.00", "round": {"uuid": "r1", "round_number": 41}})")));
     LedgerEntry e = ledger->get_entry("sw-1");
-    EXPECT_EQ(e.state, "accepted");  // the server's word wins over "rejected" here
+    EXPECT_EQ(e.state_text(), "accepted");  // the server's word wins over "rejected" here
     EXPECT_EQ(e.bet_uuid, "b1");
     EXPECT_EQ(e.round_number, 41);
     EXPECT_EQ(e.spot, "3");
@@ -95,7 +95,7 @@ TEST_F(LedgerTest, ServerBetMerges) {
     EXPECT_TRUE(ledger->apply_server_bet(server_bet(R"({"idempotency_key": "sw-1", "status": "won",
         "round": {"uuid": "r1"}, "settlement": {"payout": "100.00", "winning_number": 3}})")));
     e = ledger->get_entry("sw-1");
-    EXPECT_EQ(e.state, "won");
+    EXPECT_EQ(e.state_text(), "won");
     EXPECT_EQ(e.payout_cents, 10000);
     EXPECT_EQ(e.round_number, 41);  // absent: unchanged
     EXPECT_EQ(e.bet_uuid, "b1");
@@ -156,6 +156,37 @@ TEST_F(LedgerTest, FileHoldsExactlyTheOpenEntriesAcrossARestart) {
     EXPECT_EQ(changes, 8);  // loading raises nothing
 }
 
+// States are named in memory and written as text; a status the app does not
+// know stays open and goes back to the file exactly as the server sent it.
+TEST_F(LedgerTest, StatesAreTextOnlyAtTheFileAndServerEdges) {
+    struct Case {
+        const char* status;
+        LedgerEntry::State state;
+        bool final;
+        bool in_file;
+    };
+    const Case cases[] = {
+        {"pending", LedgerEntry::State::ACCEPTED, false, true},
+        {"accepted", LedgerEntry::State::ACCEPTED, false, true},
+        {"won", LedgerEntry::State::WON, true, false},
+        {"reversed", LedgerEntry::State::REVERSED, true, false},
+        {"under_review", LedgerEntry::State::OTHER, false, true},
+    };
+    for (const Case& c : cases) {
+        const QString key = QStringLiteral("k-%1").arg(c.status);
+        ledger->apply_server_bet(
+            QJsonObject{{"idempotency_key", key}, {"status", c.status}, {"round", QJsonObject{{"uuid", "r1"}}}}, "g");
+        const LedgerEntry e = ledger->get_entry(key);
+        EXPECT_EQ(e.state, c.state) << c.status;
+        EXPECT_EQ(e.is_final(), c.final) << c.status;
+        EXPECT_EQ(file().contains(key), c.in_file) << c.status;
+    }
+    EXPECT_EQ(file().value("k-under_review").toObject().value("state").toString(), "under_review");
+    ledger = open();
+    EXPECT_EQ(ledger->get_entry("k-under_review").state_text(), "under_review");
+    EXPECT_EQ(ledger->get_entry("k-pending").state_text(), "accepted");
+}
+
 TEST_F(LedgerTest, DamagedFilesLoadWhatTheyCan) {
     struct Case {
         QByteArray data;
@@ -202,7 +233,7 @@ TEST_F(LedgerTest, AListingIsOneWriteAndNothingChangedIsNone) {
         EXPECT_EQ(file()[key].toObject()["state"], "accepted") << key;
         EXPECT_TRUE(file()[key].toObject()["payload"].toObject().isEmpty()) << key;
     }
-    EXPECT_EQ(ledger->get_entry("srv").state, "lost");
+    EXPECT_EQ(ledger->get_entry("srv").state_text(), "lost");
 
     // The same listing again, as a row or a whole: nothing to write, nothing to tell.
     writes = ledger->write_count();
@@ -258,7 +289,7 @@ TEST_F(LedgerTest, ADamagedFileIsKeptAsideAndItsWholeEntriesRecovered) {
     write_raw(cut);
     auto l = open();
     EXPECT_EQ(keys(*l), QStringList({"k1", "k2"}));
-    EXPECT_EQ(l->get_entry("k2").state, "unknown");
+    EXPECT_EQ(l->get_entry("k2").state_text(), "unknown");
     EXPECT_EQ(l->get_entry("k2").payload, payload("k2"));
     EXPECT_EQ(aside(".corrupt"), cut);
     ASSERT_EQ(log.size(), 1);
@@ -301,9 +332,9 @@ TEST_F(LedgerTest, ExpiresUnknownOlderThanADay) {
     now_s = NOW_S;
     changes = 0;
     ledger->expire_unknown();
-    EXPECT_EQ(ledger->get_entry("old").state, "rejected");
+    EXPECT_EQ(ledger->get_entry("old").state_text(), "rejected");
     EXPECT_EQ(ledger->get_entry("old").message, "Not confirmed by the server");
-    EXPECT_EQ(ledger->get_entry("day").state, "unknown");
+    EXPECT_EQ(ledger->get_entry("day").state_text(), "unknown");
     EXPECT_EQ(changes, 0);
     EXPECT_FALSE(file().contains("old"));
     EXPECT_TRUE(file().contains("day"));
@@ -345,7 +376,7 @@ TEST_F(LedgerTest, WriteFailureIsReportedAndMemoryStaysRight) {
     BetLedger l(dir.filePath("blocked.json"));
     l.add_intent("g", "r1", "3", 100, payload("k1"));
     EXPECT_FALSE(l.last_save_ok());
-    EXPECT_EQ(l.get_entry("k1").state, "sending");
+    EXPECT_EQ(l.get_entry("k1").state_text(), "sending");
 
     BetLedger memory;
     memory.add_intent("g", "r1", "3", 100, payload("k1"));

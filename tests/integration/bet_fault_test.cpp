@@ -112,8 +112,8 @@ protected:
     void sweep() {
         if (!screen || !screen->ledger) return;
         for (const LedgerEntry& e : screen->ledger->all_entries()) {
-            app_state[e.key] = e.state;
-            if (e.state == LedgerEntry::REJECTED) reasons[e.key] = e.message;
+            app_state[e.key] = e.state_text();
+            if (e.state == LedgerEntry::State::REJECTED) reasons[e.key] = e.message;
         }
     }
 
@@ -258,9 +258,9 @@ TEST_F(BetFaultTest, NoBetPlacedTwiceNoneLostEachInTheServersState) {
                 if (wrong <= 5) ADD_FAILURE() << key.toStdString() << ": app " << state.toStdString()
                                               << ", server " << server_state.value(key).toStdString();
             }
-        } else if (state != LedgerEntry::REJECTED) {
+        } else if (state != LedgerEntry::text_of(LedgerEntry::State::REJECTED)) {
             // Believed placed but not on the server: lost; never resolved: wrong.
-            if (LedgerEntry::is_final_state(state) || state == LedgerEntry::ACCEPTED) ++lost;
+            if (LedgerEntry::is_final_state(state) || state == LedgerEntry::text_of(LedgerEntry::State::ACCEPTED)) ++lost;
             else ++wrong;
             if (lost + wrong <= 5) ADD_FAILURE() << key.toStdString() << ": app " << state.toStdString()
                                                  << ", not on the server";

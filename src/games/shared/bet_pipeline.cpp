@@ -18,9 +18,9 @@
 
 namespace {
 
-const QString STATE_ACCEPTED = LedgerEntry::ACCEPTED;
-const QString STATE_UNKNOWN = LedgerEntry::UNKNOWN;
-const QString STATE_REJECTED = LedgerEntry::REJECTED;
+constexpr LedgerEntry::State STATE_ACCEPTED = LedgerEntry::State::ACCEPTED;
+constexpr LedgerEntry::State STATE_UNKNOWN = LedgerEntry::State::UNKNOWN;
+constexpr LedgerEntry::State STATE_REJECTED = LedgerEntry::State::REJECTED;
 
 const QString KIND_VALIDATION = QStringLiteral("validation");
 const QString KIND_FORBIDDEN = QStringLiteral("forbidden");

@@ -108,7 +108,7 @@ public:
 private:
     // One bet's outcome inside the pipeline.
     struct BetOutcome {
-        QString state;
+        LedgerEntry::State state = LedgerEntry::State::UNKNOWN;
         QString message;
         bool stop = false;
     };

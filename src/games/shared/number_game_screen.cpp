@@ -34,8 +34,6 @@
 
 namespace {
 
-const QString REJECTED = LedgerEntry::REJECTED;
-
 const QChar MINUS(0x2212);
 const QString CONNECTION_LOST = QStringLiteral("Connection lost \u2014 reconnecting\u2026  ");
 
@@ -513,7 +511,7 @@ bool NumberGameScreen::_is_fresh(const QJsonObject& result, qint64 fresh_ms) con
 
 bool NumberGameScreen::_round_has_bets(const QString& round_uuid) const {
     for (const LedgerEntry& e : ledger->for_round(round_uuid))
-        if (e.state != REJECTED) return true;
+        if (e.state != LedgerEntry::State::REJECTED) return true;
     return false;
 }
 

@@ -117,7 +117,7 @@ StakingController::PlacedLook StakingController::look_placed(const QString& roun
                                                              const QList<LedgerEntry>& entries) {
     PlacedLook look;
     for (const LedgerEntry& e : entries) {
-        if (e.state == LedgerEntry::REJECTED || e.state == LedgerEntry::SENDING || e.state == LedgerEntry::UNKNOWN)
+        if (e.state == LedgerEntry::State::REJECTED || e.is_unknown())
             continue;
         look.placed[e.spot] += e.cents;
     }

@@ -36,10 +36,7 @@
 
 namespace {
 
-const QString ACCEPTED = LedgerEntry::ACCEPTED;
-const QString REJECTED = LedgerEntry::REJECTED;
-const QString WON = QStringLiteral("won");
-const QString LOST = QStringLiteral("lost");
+using BetState = LedgerEntry::State;
 
 const QString NO_PAYOUT = QStringLiteral("\u2014");
 const QString TIMES_STAKE = QStringLiteral("\u00d7 stake");
@@ -311,7 +308,7 @@ void StandardGameScreen::_refresh_status(const QList<LedgerEntry>& entries) {
     qint64 staked = 0;
     QString rejection;
     for (const LedgerEntry& e : entries) {
-        if (e.state == REJECTED) {
+        if (e.state == BetState::REJECTED) {
             rejection = e.message;
             continue;
         }
@@ -353,7 +350,7 @@ void StandardGameScreen::_on_round_changed(const RoundRecord& new_round, const R
     _board->settling.clear();
     if (!old_round.is_empty() && !old_round.uuid.isEmpty() && result_for(old_round.uuid).isEmpty()) {
         for (const LedgerEntry& e : ledger->for_round(old_round.uuid)) {
-            if (e.state != ACCEPTED && e.state != WON && e.state != LOST) continue;
+            if (e.state != BetState::ACCEPTED && e.state != BetState::WON && e.state != BetState::LOST) continue;
             _board->settling[_number_of_spot(e.spot)] += e.cents;
         }
     }

@@ -41,7 +41,6 @@
 
 namespace {
 
-const QString REJECTED = LedgerEntry::REJECTED;
 
 const QColor FRAME_TOP(0x0b1030);
 const QColor FRAME_BOTTOM(0x05060f);
@@ -366,9 +365,10 @@ void TenKaDamScreen::_refresh_side(const QList<LedgerEntry>& entries) {
     // number's return, its bets together.
     QMap<int, qint64> pays_if_wins;
     for (const LedgerEntry& e : entries) {
-        const QString mark = STATE_MARKS.value(e.state, e.state);
-        rows.append({QStringLiteral("No. %1").arg(e.spot), Points::format(e.cents), mark, e.state});
-        if (e.state == REJECTED) continue;
+        const QString state = e.state_text();
+        const QString mark = STATE_MARKS.value(state, state);
+        rows.append({QStringLiteral("No. %1").arg(e.spot), Points::format(e.cents), mark, state});
+        if (e.state == LedgerEntry::State::REJECTED) continue;
         placed += e.cents;
         pays_if_wins[TenKaDamRules::number_of_spot(e.spot)] += TenKaDamRules::potential_return(e.cents, multiplier);
     }

@@ -87,7 +87,7 @@ TEST_F(LuckyBallLiveTest, ARoundPlayedThroughToAFairSettlement) {
     EXPECT_EQ(s->last_win_cents > 0, won);
     ASSERT_TRUE(spin_until([&] { return services->wallet()->balance_cents == server->balance(PLAYER); }, 10000));
     for (const LedgerEntry& e : s->ledger->for_round(round_uuid))
-        EXPECT_EQ(e.state, won && e.spot == QString("number:%1").arg(drawn) ? "won" : "lost");
+        EXPECT_EQ(e.state_text(), won && e.spot == QString("number:%1").arg(drawn) ? "won" : "lost");
     ASSERT_TRUE(spin_until([&] { return s->coin_state()->in_flight == 0 && !s->banner()->isVisible(); }, 20000));
     EXPECT_EQ(s->balance()->target_cents(), server->balance(PLAYER));
 

@@ -89,7 +89,7 @@ TEST_F(PingPongLiveTest, ARoundPlayedThroughToAFairSettlement) {
     EXPECT_EQ(s->banner()->outcome_text().startsWith("You won"), won);
     ASSERT_TRUE(spin_until([&] { return services->wallet()->balance_cents == server->balance(PLAYER); }, 10000));
     for (const LedgerEntry& e : s->ledger->for_round(round_uuid))
-        EXPECT_EQ(e.state, won && e.spot == PingPongAnimals::spot_id(drawn) ? "won" : "lost");
+        EXPECT_EQ(e.state_text(), won && e.spot == PingPongAnimals::spot_id(drawn) ? "won" : "lost");
 
     // The history tells the animal by its number and name.
     HistoryEntry entry;

@@ -59,7 +59,7 @@ TEST_F(BetPipelineTest, EachBetIsOneRequestAndOneDebitWithAtMostThreeOut) {
     for (const BetOrder& o : orders) {
         EXPECT_EQ(posts_for(key_of(o)), 1);
         const LedgerEntry e = screen->ledger->get_entry(key_of(o));
-        EXPECT_EQ(e.state, "accepted");
+        EXPECT_EQ(e.state_text(), "accepted");
         EXPECT_EQ(e.bet_uuid, "bet-" + key_of(o));
         EXPECT_EQ(e.cents, o.cents);
     }
@@ -101,7 +101,7 @@ TEST_F(BetPipelineTest, ATimedOutBetThatWasPlacedIsConfirmedByItsKey) {
     EXPECT_TRUE(s.message.isEmpty());
     EXPECT_EQ(posts_for(key_of(orders[0])), 1);
     EXPECT_EQ(debits, 1);
-    EXPECT_EQ(screen->ledger->get_entry(key_of(orders[0])).state, "accepted");
+    EXPECT_EQ(screen->ledger->get_entry(key_of(orders[0])).state_text(), "accepted");
 }
 
 TEST_F(BetPipelineTest, ALostReplyIsResentOnceWithTheSameKey) {
@@ -152,7 +152,7 @@ TEST_F(BetPipelineTest, AnUnclearBetStopsTheSubmissionAndIsReconciledLater) {
     EXPECT_EQ(screen->staged()->entries(), QList<BetSlip::Row>({{"5", 100}}));
     for (int i = 0; i < 3; ++i) {
         const LedgerEntry e = screen->ledger->get_entry(key_of(orders[i]));
-        EXPECT_EQ(e.state, "unknown");
+        EXPECT_EQ(e.state_text(), "unknown");
         EXPECT_EQ(e.message, GameSceneBase::LOST_CHECKING);
         EXPECT_FALSE(e.payload.isEmpty());
     }
@@ -170,7 +170,7 @@ TEST_F(BetPipelineTest, AnUnclearBetStopsTheSubmissionAndIsReconciledLater) {
     ASSERT_GE(listings.size(), 3);
     for (qsizetype i = 1; i < listings.size(); ++i) EXPECT_NEAR(listings[i] - listings[i - 1], 5000, 40);
     EXPECT_EQ(count("POST", "/bets"), posts_at_close);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(screen->ledger->get_entry(key_of(orders[i])).state, "unknown");
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(screen->ledger->get_entry(key_of(orders[i])).state_text(), "unknown");
 }
 
 TEST_F(BetPipelineTest, TimeoutMessagesAndTheBlockedSubmission) {
@@ -205,7 +205,7 @@ TEST_F(BetPipelineTest, TimeoutMessagesAndTheBlockedSubmission) {
     s = submit(second);
     EXPECT_FALSE(s.blocked);
     EXPECT_EQ(s.accepted, 2);
-    EXPECT_EQ(screen->ledger->get_entry(key_of(first[0])).state, "accepted");
+    EXPECT_EQ(screen->ledger->get_entry(key_of(first[0])).state_text(), "accepted");
 }
 
 TEST_F(BetPipelineTest, RefusalsStopTheSubmissionUnlessTheyAreAboutOneBet) {
@@ -247,7 +247,7 @@ TEST_F(BetPipelineTest, RefusalsStopTheSubmissionUnlessTheyAreAboutOneBet) {
         }
         EXPECT_FALSE(s.sent_spots.contains("13")) << what;
         const LedgerEntry e = screen->ledger->get_entry(refused_key);
-        EXPECT_EQ(e.state, "rejected") << what;
+        EXPECT_EQ(e.state_text(), "rejected") << what;
         EXPECT_FALSE(e.message.isEmpty()) << what;
         // The refused stake is back; unsent stakes never left.
         EXPECT_EQ(screen->staged()->stake_for("13"), 100) << what;
@@ -291,12 +291,12 @@ TEST_F(BetPipelineTest, ReconcilingBetsLeftByAnEarlierRun) {
     open(false);
     run(3000);
     const LedgerEntry old = screen->ledger->get_entry("sw-old-round-0001");
-    EXPECT_EQ(old.state, "rejected");
+    EXPECT_EQ(old.state_text(), "rejected");
     EXPECT_EQ(old.message, GameSceneBase::ROUND_CLOSED_UNCONFIRMED);
     EXPECT_EQ(posts_for("sw-old-round-0001"), 0);
-    EXPECT_EQ(screen->ledger->get_entry("sw-this-round-001").state, "accepted");
+    EXPECT_EQ(screen->ledger->get_entry("sw-this-round-001").state_text(), "accepted");
     EXPECT_EQ(posts_for("sw-this-round-001"), 1);
-    EXPECT_EQ(screen->ledger->get_entry("sw-this-round-002").state, "accepted");
+    EXPECT_EQ(screen->ledger->get_entry("sw-this-round-002").state_text(), "accepted");
     EXPECT_EQ(posts_for("sw-this-round-002"), 0);
     EXPECT_EQ(debits, 2);
 }
@@ -318,15 +318,15 @@ TEST_F(BetPipelineTest, UnclearBetsOlderThanADayAreAskedAboutBeforeTheyAreWritte
     };
     open(false);
     run(3000);
-    EXPECT_EQ(screen->ledger->get_entry("sw-old-placed-001").state, "unknown");
-    EXPECT_EQ(screen->ledger->get_entry("sw-old-missing-1").state, "sending");
+    EXPECT_EQ(screen->ledger->get_entry("sw-old-placed-001").state_text(), "unknown");
+    EXPECT_EQ(screen->ledger->get_entry("sw-old-missing-1").state_text(), "sending");
 
     listing_down = false;
     run(6000);
-    EXPECT_EQ(screen->ledger->get_entry("sw-old-placed-001").state, "accepted");
+    EXPECT_EQ(screen->ledger->get_entry("sw-old-placed-001").state_text(), "accepted");
     EXPECT_EQ(screen->ledger->get_entry("sw-old-placed-001").bet_uuid, "bet-sw-old-placed-001");
     const LedgerEntry missing = screen->ledger->get_entry("sw-old-missing-1");
-    EXPECT_EQ(missing.state, "rejected");
+    EXPECT_EQ(missing.state_text(), "rejected");
     EXPECT_EQ(missing.message, BetLedger::NOT_CONFIRMED_MESSAGE);
     EXPECT_EQ(posts_for("sw-old-placed-001") + posts_for("sw-old-missing-1"), 0);
     EXPECT_EQ(debits, 1);
@@ -347,7 +347,7 @@ TEST_F(BetPipelineTest, OverlappingPassesNeverSendAKeyTwiceAtOnce) {
     EXPECT_EQ(posts_for("sw-this-round-001"), 1);
     held = false;
     run(20000);
-    EXPECT_EQ(screen->ledger->get_entry("sw-this-round-001").state, "accepted");
+    EXPECT_EQ(screen->ledger->get_entry("sw-this-round-001").state_text(), "accepted");
     EXPECT_EQ(debits, 1);
 }
 
@@ -385,7 +385,7 @@ TEST_F(BetPipelineTest, SettlementSummaries) {
     EXPECT_EQ(sum.stake_cents, 1500);
     EXPECT_EQ(sum.payout_cents, 10000);
     EXPECT_EQ(sum.bets.size(), 3);
-    EXPECT_EQ(screen->ledger->get_entry(key_of(orders[0])).state, "won");
+    EXPECT_EQ(screen->ledger->get_entry(key_of(orders[0])).state_text(), "won");
     EXPECT_FALSE(screen->is_following("r1"));
     run(10000);
     EXPECT_EQ(screen->settled.size(), 1);

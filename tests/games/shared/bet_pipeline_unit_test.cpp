@@ -212,7 +212,7 @@ TEST_F(BetPipelineUnitTest, ATimedOutBetIsNeverPlacedTwiceNorLost) {
         for (const QJsonObject& p : std::as_const(posts)) EXPECT_EQ(p, o.payload) << c.what;  // the very same body
         EXPECT_EQ(debits(), 1) << c.what;
         const LedgerEntry e = host.book->get_entry(o.key);
-        EXPECT_EQ(e.state, LedgerEntry::ACCEPTED) << c.what;
+        EXPECT_EQ(e.state, LedgerEntry::State::ACCEPTED) << c.what;
         EXPECT_EQ(e.bet_uuid, "bet-" + o.key) << c.what;
         EXPECT_EQ(host.staged->total(), 0) << c.what;
         EXPECT_FALSE(pipeline->placing) << c.what;
@@ -228,21 +228,21 @@ TEST_F(BetPipelineUnitTest, ABetUnclearAfterItsResendStaysUnknownOnDiskAndIsReco
     EXPECT_EQ(s.unknown, 1);
     EXPECT_EQ(s.message, BetPipeline::CHECKING_BET_MESSAGE);
     EXPECT_EQ(posts_for(o.key), 2);
-    EXPECT_EQ(host.book->get_entry(o.key).state, LedgerEntry::UNKNOWN);
+    EXPECT_EQ(host.book->get_entry(o.key).state, LedgerEntry::State::UNKNOWN);
     EXPECT_TRUE(pipeline->reconcile_scheduled());
     // What the file holds after a restart.
     BetLedger reopened(config()->data_path(BetLedger::file_name_for(SLUG)));
-    EXPECT_EQ(reopened.get_entry(o.key).state, LedgerEntry::UNKNOWN);
+    EXPECT_EQ(reopened.get_entry(o.key).state, LedgerEntry::State::UNKNOWN);
 
     // The server answers again: the scheduled pass resends with the same key, once.
     post_fate = [](int) { return std::pair{true, true}; };
     const bool done = run_void(
         [](BetLedger* book, QString key) -> QCoro::Task<> {
-            while (book->get_entry(key).state == LedgerEntry::UNKNOWN) co_await Clock::instance()->next_frame();
+            while (book->get_entry(key).state == LedgerEntry::State::UNKNOWN) co_await Clock::instance()->next_frame();
         }(host.book.get(), o.key),
         20000);
     ASSERT_TRUE(done);
-    EXPECT_EQ(host.book->get_entry(o.key).state, LedgerEntry::ACCEPTED);
+    EXPECT_EQ(host.book->get_entry(o.key).state, LedgerEntry::State::ACCEPTED);
     EXPECT_EQ(posts_for(o.key), 3);
     EXPECT_EQ(debits(), 1);
 }
@@ -261,11 +261,11 @@ TEST_F(BetPipelineUnitTest, ReconcilingAsksTheServerBeforeDecidingEachUnclearBet
     place(past_placed.payload);
 
     ASSERT_TRUE(run_void(pipeline->reconcile_pass()));
-    EXPECT_EQ(host.book->get_entry(placed.key).state, LedgerEntry::ACCEPTED);
-    EXPECT_EQ(host.book->get_entry(past_placed.key).state, LedgerEntry::ACCEPTED);
-    EXPECT_EQ(host.book->get_entry(missing.key).state, LedgerEntry::ACCEPTED);
+    EXPECT_EQ(host.book->get_entry(placed.key).state, LedgerEntry::State::ACCEPTED);
+    EXPECT_EQ(host.book->get_entry(past_placed.key).state, LedgerEntry::State::ACCEPTED);
+    EXPECT_EQ(host.book->get_entry(missing.key).state, LedgerEntry::State::ACCEPTED);
     const LedgerEntry gone = host.book->get_entry(past.key);
-    EXPECT_EQ(gone.state, LedgerEntry::REJECTED);
+    EXPECT_EQ(gone.state, LedgerEntry::State::REJECTED);
     EXPECT_EQ(gone.message, BetPipeline::ROUND_CLOSED_UNCONFIRMED);
     EXPECT_EQ(posts_for(placed.key) + posts_for(past_placed.key) + posts_for(past.key), 0);
     EXPECT_EQ(posts_for(missing.key), 1);
@@ -278,6 +278,6 @@ TEST_F(BetPipelineUnitTest, ReconcilingAsksTheServerBeforeDecidingEachUnclearBet
     left_unclear(late);
     host.open = false;
     ASSERT_TRUE(run_void(pipeline->reconcile_pass()));
-    EXPECT_EQ(host.book->get_entry(late.key).state, LedgerEntry::UNKNOWN);
+    EXPECT_EQ(host.book->get_entry(late.key).state, LedgerEntry::State::UNKNOWN);
     EXPECT_EQ(posts_for(late.key), 0);
 }

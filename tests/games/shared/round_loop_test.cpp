@@ -316,7 +316,7 @@ TEST_F(RoundLoopTest, VoidRoundIsReportedOnEveryPollAndItsBetsFollowed) {
     run(6000);
     EXPECT_GE(screen->voids.size(), 3);
     EXPECT_EQ(screen->phase, RoundPhase::VOID);
-    EXPECT_EQ(screen->ledger->get_entry("sw-void-1").state, "void");
+    EXPECT_EQ(screen->ledger->get_entry("sw-void-1").state_text(), "void");
     ASSERT_EQ(screen->settled.size(), 1);  // void bets are final; their stake is reported
     EXPECT_EQ(screen->settled[0].payout_cents, 0);
 }

@@ -263,16 +263,16 @@ TEST_F(StakingControllerTest, WhatASubmissionLeftRefusedAndHowItReads) {
 }
 
 TEST_F(StakingControllerTest, ThePlacedLookAcrossARoundChange) {
-    auto entry = [](const char* spot, qint64 cents, const QString& state) {
+    auto entry = [](const char* spot, qint64 cents, LedgerEntry::State state) {
         LedgerEntry e;
         e.spot = spot;
         e.cents = cents;
         e.state = state;
         return e;
     };
-    const QString ok = LedgerEntry::ACCEPTED;
-    QList<LedgerEntry> r1{entry("3", 1000, ok), entry("10", 500, "won"), entry("4", 700, LedgerEntry::SENDING),
-                          entry("5", 800, LedgerEntry::UNKNOWN), entry("6", 900, LedgerEntry::REJECTED)};
+    const LedgerEntry::State ok = LedgerEntry::State::ACCEPTED;
+    QList<LedgerEntry> r1{entry("3", 1000, ok), entry("10", 500, LedgerEntry::State::WON), entry("4", 700, LedgerEntry::State::SENDING),
+                          entry("5", 800, LedgerEntry::State::UNKNOWN), entry("6", 900, LedgerEntry::State::REJECTED)};
 
     // The first look at a round is a new round, with nothing grown.
     auto look = c.look_placed("r1", r1);
