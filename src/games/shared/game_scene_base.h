@@ -9,6 +9,7 @@
 #include "core/fairness_record.h"
 #include "core/round_phase.h"
 #include "core/round_record.h"
+#include "core/result_record.h"
 #include "core/round_timer.h"
 #include "core/server_clock.h"
 #include "core/settlement_summary.h"
@@ -114,7 +115,7 @@ public:
     // True while a submission runs.
     const bool& placing = _pipeline.placing;
     qint64 _pending_shown = 0;
-    QHash<QString, QJsonObject> _results_by_round;
+    QHash<QString, ResultRecord> _results_by_round;
     bool _closed = false;
 
     // Set by a game screen that stages chips: the pipeline moves each stake
@@ -138,9 +139,9 @@ public:
     // --- operations ---
     bool accepts_bets() const;
     void leave();
-    QJsonObject result_for(const QString& round_uuid) const { return _results_by_round.value(round_uuid); }
-    qint64 ms_since_draw(const QJsonObject& result) const { return _loop.ms_since_draw(result); }
-    bool is_late_result(const QJsonObject& result) const { return ms_since_draw(result) > LATE_RESULT_MS; }
+    ResultRecord result_for(const QString& round_uuid) const { return _results_by_round.value(round_uuid); }
+    qint64 ms_since_draw(const ResultRecord& result) const { return _loop.ms_since_draw(result); }
+    bool is_late_result(const ResultRecord& result) const { return ms_since_draw(result) > LATE_RESULT_MS; }
     qint64 pending_result_round(qint64 now_ms) const { return _loop.pending_result_round(now_ms); }
     void _apply_current_round(const ApiResult& reply) { _loop.apply_current_round(reply); }
     static RoundRecord _parse_round(const QJsonValue& value) { return RoundRecord::parse(value); }
@@ -182,8 +183,8 @@ protected:
     virtual void _on_phase_changed(RoundPhase::Phase phase) {}
     virtual void _on_tick(qint64 close_ms, qint64 end_ms) {}
     virtual void _on_countdown(int seconds) {}
-    virtual void _on_result(const QJsonObject& result, bool is_live) {}
-    virtual void _on_bonus(const QJsonObject& result, const BonusInfo& info) {}
+    virtual void _on_result(const ResultRecord& result, bool is_live) {}
+    virtual void _on_bonus(const ResultRecord& result, const BonusInfo& info) {}
     virtual void _on_results_history(const QJsonArray& rows) {}
     virtual void _on_settled(const SettlementSummary& summary) {}
     virtual void _on_ledger_changed() {}

@@ -503,10 +503,9 @@ void NumberGameScreen::_on_countdown(int seconds) {
 // ---------------------------------------------------------------------------
 // Results, settlement and the gullak
 
-bool NumberGameScreen::_is_fresh(const QJsonObject& result, qint64 fresh_ms) const {
-    const qint64 generated = IsoTime::parse_ms(result.value(QStringLiteral("generated_at")));
-    if (generated < 0) return true;
-    return clock.now_ms() - generated <= fresh_ms;
+bool NumberGameScreen::_is_fresh(const ResultRecord& result, qint64 fresh_ms) const {
+    if (result.generated_ms < 0) return true;
+    return clock.now_ms() - result.generated_ms <= fresh_ms;
 }
 
 bool NumberGameScreen::_round_has_bets(const QString& round_uuid) const {

@@ -205,7 +205,7 @@ protected:
                                  const std::function<int(const QString&)>& number_of_spot);
 
     // Results.
-    bool _is_fresh(const QJsonObject& result, qint64 fresh_ms) const;
+    bool _is_fresh(const ResultRecord& result, qint64 fresh_ms) const;
     bool _round_has_bets(const QString& round_uuid) const;
     // Lets the revealed ball into the history and the balance count on.
     void _release_reveal();

@@ -273,15 +273,14 @@ qint64 RoundLoop::pending_result_round(qint64 now_ms) const {
     return p.round_number;
 }
 
-qint64 RoundLoop::ms_since_draw(const QJsonObject& result) const {
+qint64 RoundLoop::ms_since_draw(const ResultRecord& result) const {
     const RoundRecord& round = _scene.round;
     const RoundRecord& previous = _scene.previous_round;
-    const QString uuid = J::text(J::obj(result, QStringLiteral("round")), QStringLiteral("uuid"));
+    const QString& uuid = result.round_uuid;
     const qint64 now = _scene.clock.now_ms();
     if (!uuid.isEmpty() && !round.is_empty() && uuid == round.uuid) return now - round.ends_ms;
     if (!uuid.isEmpty() && !previous.is_empty() && uuid == previous.uuid) return now - previous.ends_ms;
-    const qint64 generated = IsoTime::parse_ms(result.value(QStringLiteral("generated_at")));
-    return generated > 0 ? now - generated : -1;
+    return result.generated_ms > 0 ? now - result.generated_ms : -1;
 }
 
 // ---------------------------------------------------------------------------
@@ -309,18 +308,16 @@ QCoro::Task<> RoundLoop::refresh_results() {
     s.results = reply.rows();
     const QJsonArray rows = s.results;
     for (const QJsonValue& v : rows) {
-        const QJsonObject row = v.toObject();
-        const QJsonObject row_round = J::obj(row, QStringLiteral("round"));
-        const QString uuid = J::text(row_round, QStringLiteral("uuid"));
+        const ResultRecord row = ResultRecord::parse(v);
+        const QString& uuid = row.round_uuid;
         if (uuid.isEmpty() || has_result(uuid)) continue;
         s._results_by_round.insert(uuid, row);
         if (!_awaited.contains(uuid)) continue;
 
         _awaited.remove(uuid);
         const bool live = uuid == s.round.uuid || !first_load;
-        const BonusInfo info = BonusInfo::of(row);
-        if (ResultReveal* reveal = s._reveal.data())
-            reveal->set_bonus(J::num(row_round, QStringLiteral("round_number")), info);
+        const BonusInfo info = BonusInfo::of(row.raw);
+        if (ResultReveal* reveal = s._reveal.data()) reveal->set_bonus(row.round_number, info);
         s._on_bonus(row, info);
         if (!self) co_return;
         s._on_result(row, live);

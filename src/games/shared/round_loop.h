@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/api_result.h"
+#include "core/result_record.h"
 #include "core/round_phase.h"
 #include "engine/clock.h"
 
@@ -55,7 +56,7 @@ public:
     bool has_result(const QString& round_uuid) const;
     QCoro::Task<> refresh_results();
 
-    qint64 ms_since_draw(const QJsonObject& result) const;
+    qint64 ms_since_draw(const ResultRecord& result) const;
     qint64 pending_result_round(qint64 now_ms) const;
 
 private:

@@ -46,19 +46,6 @@ constexpr int VIBRATE_STAGE_MS = 15;
 constexpr int VIBRATE_WIN_MS = 80;
 
 // "7" and 7 read 7; anything that is not a whole number reads 0.
-int whole_number(const QJsonValue& v) {
-    QJsonObject holder;
-    holder.insert(QStringLiteral("v"), v);
-    const QString text = J::text(holder, QStringLiteral("v")).trimmed();
-    bool ok = false;
-    const int n = text.toInt(&ok);
-    return ok ? n : 0;
-}
-
-int code_of(const QJsonObject& result) {
-    return whole_number(J::obj(result, QStringLiteral("winning_outcome")).value(QStringLiteral("code")));
-}
-
 KitPanel* bar_panel(const QColor& fill, int radius, double border_alpha, int margin) {
     auto* panel = new KitPanel(UiKit::box(fill, radius, KitPaint::with_alpha(UiKit::GOLD, border_alpha), 1, margin));
     panel->content()->setContentsMargins(margin, margin, margin, margin);
@@ -348,7 +335,7 @@ void StandardGameScreen::_on_round_changed(const RoundRecord& new_round, const R
     _last_countdown = -1;
     _board->set_multiplier(_multiplier_text(new_round));
     _board->settling.clear();
-    if (!old_round.is_empty() && !old_round.uuid.isEmpty() && result_for(old_round.uuid).isEmpty()) {
+    if (!old_round.is_empty() && !old_round.uuid.isEmpty() && result_for(old_round.uuid).is_empty()) {
         for (const LedgerEntry& e : ledger->for_round(old_round.uuid)) {
             if (e.state != BetState::ACCEPTED && e.state != BetState::WON && e.state != BetState::LOST) continue;
             _board->settling[_number_of_spot(e.spot)] += e.cents;
@@ -366,13 +353,12 @@ void StandardGameScreen::_on_phase_changed(RoundPhase::Phase p) {
     _finish_phase_change(p);
 }
 
-void StandardGameScreen::_on_result(const QJsonObject& result, bool is_live) {
-    const int n = code_of(result);
+void StandardGameScreen::_on_result(const ResultRecord& result, bool is_live) {
+    const int n = result.number();
     if (!_is_number(n)) return;
-    const QString key = ResultHistoryRow::key_of(result);
+    const QString key = ResultHistoryRow::key_of(result.raw);
     if (_animated.contains(key)) return;
-    const QJsonObject result_round = J::obj(result, QStringLiteral("round"));
-    const QString uuid = J::text(result_round, QStringLiteral("uuid"));
+    const QString& uuid = result.round_uuid;
     const bool fresh = _is_fresh(result, _values.fresh_ms);
     const GameView::State s = _view->state();
     const bool waiting_for_it = !uuid.isEmpty() && uuid == _locked_round &&
@@ -387,7 +373,7 @@ void StandardGameScreen::_on_result(const QJsonObject& result, bool is_live) {
     _reveal_round = uuid;
     _reveal_key = key;
     _history->reserve(key, RESERVE_S);
-    const qint64 round_number = J::num(result_round, QStringLiteral("round_number"));
+    const qint64 round_number = result.round_number;
     _banner->begin(round_number, has_bets);
     _view->set_pending_text(QString());
     const double seconds = (is_late_result(result) || !fresh) ? _values.late_land_s : _values.normal_land_s;
@@ -456,7 +442,7 @@ void StandardGameScreen::_on_results_history(const QJsonArray& rows) {
     _history->sync(rows);
     _refresh_mode();
     if (rows.isEmpty() || _view->state() != GameView::State::IDLE || _view->highlight() != 0) return;
-    const int n = code_of(rows.first().toObject());
+    const int n = ResultRecord::parse(rows.first()).number();
     if (n > 0) _view->show_number(n);
 }
 

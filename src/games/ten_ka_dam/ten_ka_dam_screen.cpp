@@ -79,15 +79,6 @@ TenKaDamScreen::~TenKaDamScreen() {
 
 NumberTile* TenKaDamScreen::tile(int n) const { return _table ? _table->tiles.value(n) : nullptr; }
 
-int TenKaDamScreen::number_of(const QJsonObject& result) {
-    const QJsonValue code = J::obj(result, QStringLiteral("winning_outcome")).value(QStringLiteral("code"));
-    QJsonObject holder;
-    holder.insert(QStringLiteral("v"), code);
-    bool ok = false;
-    const int n = J::text(holder, QStringLiteral("v")).trimmed().toInt(&ok);
-    return ok ? n : 0;
-}
-
 // ---------------------------------------------------------------------------
 // Construction
 
@@ -326,9 +317,9 @@ void TenKaDamScreen::_refresh_sound_caption() {
 int TenKaDamScreen::_winner() const {
     if (round.is_empty()) return 0;
     if (_banner && _banner->is_rolling() && _reveal_round == round.uuid) return 0;
-    const QJsonObject result = result_for(round.uuid);
-    if (!result.value(QStringLiteral("winning_outcome")).isObject()) return 0;
-    const int n = number_of(result);
+    const ResultRecord result = result_for(round.uuid);
+    if (!result.has_outcome) return 0;
+    const int n = result.number();
     return TenKaDamRules::is_valid_number(n) ? n : 0;
 }
 
@@ -445,14 +436,13 @@ void TenKaDamScreen::_on_phase_changed(RoundPhase::Phase p) {
     _finish_phase_change(p);
 }
 
-void TenKaDamScreen::_on_result(const QJsonObject& result, bool is_live) {
-    const int n = number_of(result);
+void TenKaDamScreen::_on_result(const ResultRecord& result, bool is_live) {
+    const int n = result.number();
     if (!TenKaDamRules::is_valid_number(n)) return;
-    const QString key = ResultHistoryRow::key_of(result);
+    const QString key = ResultHistoryRow::key_of(result.raw);
     if (is_live && _is_fresh(result, FRESH_MS) && !_animated.contains(key)) {
         _animated.insert(key);
-        const QJsonObject result_round = J::obj(result, QStringLiteral("round"));
-        const QString uuid = J::text(result_round, QStringLiteral("uuid"));
+        const QString& uuid = result.round_uuid;
         const bool has_bets = _round_has_bets(uuid);
         // An earlier round's win waits no longer than the next reveal.
         _show_pending_win();
@@ -461,7 +451,7 @@ void TenKaDamScreen::_on_result(const QJsonObject& result, bool is_live) {
         _history->reserve(key, RESERVE_S);
         _table->set_dim(true);
         ++reveals_started;
-        _banner->reveal(J::num(result_round, QStringLiteral("round_number")), n, has_bets, is_late_result(result));
+        _banner->reveal(result.round_number, n, has_bets, is_late_result(result));
     }
     _refresh_table();
 }

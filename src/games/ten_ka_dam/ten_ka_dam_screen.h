@@ -57,9 +57,6 @@ public:
     const QString& reveal_round() const { return _reveal_round; }
     bool submitting() const { return _staking->submitting(); }
 
-    // A result row's drawn number, 0 when it has none.
-    static int number_of(const QJsonObject& result);
-
     // --- the controls, as their buttons and taps call them ---
     void stage_number(int n) override;
     void toggle_sound();
@@ -88,7 +85,7 @@ protected:
     void _build_game_ui() override;
     void _on_round_changed(const RoundRecord& new_round, const RoundRecord& old_round) override;
     void _on_phase_changed(RoundPhase::Phase phase) override;
-    void _on_result(const QJsonObject& result, bool is_live) override;
+    void _on_result(const ResultRecord& result, bool is_live) override;
     void _on_results_history(const QJsonArray& rows) override;
     void _on_round_void(const QString& round_uuid) override;
     void _on_pending_result_changed(qint64 round_number) override;

@@ -18,6 +18,8 @@ namespace {
 class ProbeScreen : public PingPongScreen {
 public:
     using PingPongScreen::_on_result;
+    // Hands a result row over as the round loop does, read once.
+    void _on_result(const QJsonObject& row, bool live) { PingPongScreen::_on_result(ResultRecord::parse(row), live); }
 };
 
 class PingPongScreenTest : public NumberScreenFixture<ProbeScreen> {

@@ -188,7 +188,7 @@ TEST_F(RoundLoopTest, FirstResultsLoadHandsOverOlderRoundsAsNotLive) {
     ASSERT_EQ(screen->results_seen.size(), 1);
     EXPECT_FALSE(screen->results_seen[0].second);
     EXPECT_EQ(screen->results.size(), 2);
-    EXPECT_FALSE(screen->result_for("r0").isEmpty());  // stored, never handed over
+    EXPECT_FALSE(screen->result_for("r0").is_empty());  // stored, never handed over
     const int bonus_at = static_cast<int>(screen->log.indexOf("bonus:"));
     EXPECT_EQ(screen->log.value(bonus_at + 1), "result:r1:old");
 
@@ -207,7 +207,7 @@ TEST_F(RoundLoopTest, ResultsWithNothingAwaitedOnlyGoToTheHistory) {
     open();
     EXPECT_EQ(screen->history_calls, 1);
     EXPECT_TRUE(screen->results_seen.isEmpty());
-    EXPECT_EQ(screen->result_for("r0")["winning_outcome"].toObject()["code"], "4");
+    EXPECT_EQ(screen->result_for("r0").code, "4");
 }
 
 TEST_F(RoundLoopTest, LateResults) {
@@ -215,15 +215,15 @@ TEST_F(RoundLoopTest, LateResults) {
     open();
     const qint64 now = screen->clock.now_ms();
     screen->previous_round = RoundRecord::parse(round_json("p", 1, "settled", now - 40000, now - 12000, now - 9000));
-    EXPECT_TRUE(screen->is_late_result(result_row("p", 1, "1")));
+    EXPECT_TRUE(screen->is_late_result(ResultRecord::parse(result_row("p", 1, "1"))));
     screen->previous_round.ends_ms = now - 2000;
-    EXPECT_FALSE(screen->is_late_result(result_row("p", 1, "1")));
+    EXPECT_FALSE(screen->is_late_result(ResultRecord::parse(result_row("p", 1, "1"))));
     screen->round.ends_ms = -1;
-    EXPECT_TRUE(screen->is_late_result(result_row("r1", 1, "1")));
-    EXPECT_TRUE(screen->is_late_result(result_row("x", 1, "1", now - 4000)));
-    EXPECT_FALSE(screen->is_late_result(result_row("x", 1, "1", now - 1000)));
-    EXPECT_EQ(screen->ms_since_draw(result_row("x", 1, "1")), -1);
-    EXPECT_FALSE(screen->is_late_result(result_row("x", 1, "1")));
+    EXPECT_TRUE(screen->is_late_result(ResultRecord::parse(result_row("r1", 1, "1"))));
+    EXPECT_TRUE(screen->is_late_result(ResultRecord::parse(result_row("x", 1, "1", now - 4000))));
+    EXPECT_FALSE(screen->is_late_result(ResultRecord::parse(result_row("x", 1, "1", now - 1000))));
+    EXPECT_EQ(screen->ms_since_draw(ResultRecord::parse(result_row("x", 1, "1"))), -1);
+    EXPECT_FALSE(screen->is_late_result(ResultRecord::parse(result_row("x", 1, "1"))));
 }
 
 TEST_F(RoundLoopTest, GivesUpOnAResultAfterTwoMinutesAndSettlesFromTheBetList) {

@@ -42,12 +42,11 @@ protected:
     }
     void _on_phase_changed(RoundPhase::Phase p) override { phases << p; }
     void _on_countdown(int s) override { countdowns << s; }
-    void _on_result(const QJsonObject& r, bool live) override {
-        results_seen.append({r, live});
-        log << QStringLiteral("result:%1:%2")
-                   .arg(r.value("round").toObject().value("uuid").toString(), live ? "live" : "old");
+    void _on_result(const ResultRecord& r, bool live) override {
+        results_seen.append({r.raw, live});
+        log << QStringLiteral("result:%1:%2").arg(r.round_uuid, live ? "live" : "old");
     }
-    void _on_bonus(const QJsonObject& r, const BonusInfo& info) override { log << "bonus:" + info.kind; }
+    void _on_bonus(const ResultRecord&, const BonusInfo& info) override { log << "bonus:" + info.kind; }
     void _on_results_history(const QJsonArray&) override { ++history_calls; }
     void _on_settled(const SettlementSummary& s) override {
         settled << s;

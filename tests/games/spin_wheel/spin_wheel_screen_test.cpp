@@ -35,6 +35,8 @@ class ProbeScreen : public SpinWheelScreen {
 public:
     using SpinWheelScreen::_on_gullak_reward;
     using SpinWheelScreen::_on_result;
+    // Hands a result row over as the round loop does, read once.
+    void _on_result(const QJsonObject& row, bool live) { SpinWheelScreen::_on_result(ResultRecord::parse(row), live); }
     using SpinWheelScreen::fairness_rows;
 };
 

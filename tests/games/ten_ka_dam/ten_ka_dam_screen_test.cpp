@@ -30,6 +30,8 @@ class ProbeScreen : public TenKaDamScreen {
 public:
     using TenKaDamScreen::_on_phase_changed;
     using TenKaDamScreen::_on_result;
+    // Hands a result row over as the round loop does, read once.
+    void _on_result(const QJsonObject& row, bool live) { TenKaDamScreen::_on_result(ResultRecord::parse(row), live); }
 };
 
 QStringList g_console;
