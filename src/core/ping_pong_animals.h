@@ -118,6 +118,8 @@ public:
     static QJsonObject config(const QString& id);
     // The record's "name", else the id with its first letter in upper case.
     static QString display_name(const QString& id);
+    // What the history detail names animal n by: its display name.
+    static QString color_name(int n) { return display_name(id_of(n)); }
     // "8 · Horse"; empty outside 1..12.
     static QString label(int n);
     // Grey and dim grey outside 1..12.

@@ -5,7 +5,7 @@
 #include "games/shared/spin_wheel_board.h"
 
 LuckyBallScreen::LuckyBallScreen(QWidget* parent)
-    : StandardGameScreen(LuckyBallRules::SLUG, lucky_ball_values(), parent) {}
+    : RulesScreen(LuckyBallRules::SLUG, lucky_ball_values(), parent) {}
 
 StandardGameScreen::Values LuckyBallScreen::lucky_ball_values() {
     Values v;
@@ -34,22 +34,3 @@ StandardGameScreen::Values LuckyBallScreen::lucky_ball_values() {
 BallMachineView* LuckyBallScreen::machine() const { return static_cast<BallMachineView*>(view()); }
 
 GameView* LuckyBallScreen::_make_view() { return new BallMachineView; }
-
-QList<qint64> LuckyBallScreen::_chip_values(qint64 min_cents, qint64 max_cents) const {
-    return LuckyBallRules::chip_values(min_cents, max_cents);
-}
-
-QString LuckyBallScreen::_multiplier_text(const RoundRecord& r) const { return LuckyBallRules::multiplier_text(r); }
-
-QJsonObject LuckyBallScreen::_bet_payload(const QString& round_uuid, int number, qint64 cents,
-                                          const QString& key) const {
-    return LuckyBallRules::build_bet_payload(round_uuid, number, cents, key);
-}
-
-QString LuckyBallScreen::_spot_id(int number) const { return LuckyBallRules::spot_id(number); }
-
-int LuckyBallScreen::_number_of_spot(const QString& spot) const { return LuckyBallRules::number_of_spot(spot); }
-
-QString LuckyBallScreen::_color_name(int number) const { return LuckyBallRules::color_name(number); }
-
-FairnessCheck LuckyBallScreen::verify_fairness(const FairnessRecord& f) { return LuckyBallRules::verify(f); }

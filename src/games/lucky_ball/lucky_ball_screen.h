@@ -1,12 +1,13 @@
 #pragma once
 
-#include "games/standard/standard_game_screen.h"
+#include "core/lucky_ball_rules.h"
+#include "games/standard/rules_screen.h"
 
 class BallMachineView;
 
 // Zediz 12 Eduv's game screen: the standard game screen with the ball
 // machine as its view, the board in its "ball" style and LuckyBallRules.
-class LuckyBallScreen : public StandardGameScreen {
+class LuckyBallScreen : public RulesScreen<LuckyBallRules> {
     Q_OBJECT
 public:
     static constexpr double NORMAL_LAND_S = 5.0;
@@ -18,14 +19,6 @@ public:
     static Values lucky_ball_values();
     BallMachineView* machine() const;
 
-    FairnessCheck verify_fairness(const FairnessRecord& f) override;
-
 protected:
     GameView* _make_view() override;
-    QList<qint64> _chip_values(qint64 min_cents, qint64 max_cents) const override;
-    QString _multiplier_text(const RoundRecord& r) const override;
-    QJsonObject _bet_payload(const QString& round_uuid, int number, qint64 cents, const QString& key) const override;
-    QString _spot_id(int number) const override;
-    int _number_of_spot(const QString& spot) const override;
-    QString _color_name(int number) const override;
 };

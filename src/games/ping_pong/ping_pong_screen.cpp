@@ -7,7 +7,7 @@
 #include "games/shared/spin_wheel_board.h"
 
 PingPongScreen::PingPongScreen(QWidget* parent)
-    : StandardGameScreen(PingPongAnimals::SLUG, ping_pong_values(), parent) {
+    : RulesScreen(PingPongAnimals::SLUG, ping_pong_values(), parent) {
     PingPongContent::install();
 }
 
@@ -56,24 +56,3 @@ void PingPongScreen::_build_game_ui() {
 GameView* PingPongScreen::_make_view() { return new PingPongStage; }
 
 QWidget* PingPongScreen::_make_backdrop() { return new JungleBackdrop; }
-
-QList<qint64> PingPongScreen::_chip_values(qint64 min_cents, qint64 max_cents) const {
-    return PingPongAnimals::chip_values(min_cents, max_cents);
-}
-
-QString PingPongScreen::_multiplier_text(const RoundRecord& r) const { return PingPongAnimals::multiplier_text(r); }
-
-QJsonObject PingPongScreen::_bet_payload(const QString& round_uuid, int number, qint64 cents,
-                                         const QString& key) const {
-    return PingPongAnimals::build_bet_payload(round_uuid, number, cents, key);
-}
-
-QString PingPongScreen::_spot_id(int number) const { return PingPongAnimals::spot_id(number); }
-
-int PingPongScreen::_number_of_spot(const QString& spot) const { return PingPongAnimals::number_of_spot(spot); }
-
-QString PingPongScreen::_color_name(int number) const {
-    return PingPongAnimals::display_name(PingPongAnimals::id_of(number));
-}
-
-FairnessCheck PingPongScreen::verify_fairness(const FairnessRecord& f) { return PingPongAnimals::verify(f); }

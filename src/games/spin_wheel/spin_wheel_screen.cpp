@@ -5,7 +5,7 @@
 #include "games/spin_wheel/spin_wheel12_view.h"
 
 SpinWheelScreen::SpinWheelScreen(QWidget* parent)
-    : StandardGameScreen(SpinWheelRules::SLUG, spin_wheel_values(), parent) {}
+    : RulesScreen(SpinWheelRules::SLUG, spin_wheel_values(), parent) {}
 
 StandardGameScreen::Values SpinWheelScreen::spin_wheel_values() {
     Values v;
@@ -32,22 +32,3 @@ StandardGameScreen::Values SpinWheelScreen::spin_wheel_values() {
 SpinWheel12View* SpinWheelScreen::wheel() const { return static_cast<SpinWheel12View*>(view()); }
 
 GameView* SpinWheelScreen::_make_view() { return new SpinWheel12View; }
-
-QList<qint64> SpinWheelScreen::_chip_values(qint64 min_cents, qint64 max_cents) const {
-    return SpinWheelRules::chip_values(min_cents, max_cents);
-}
-
-QString SpinWheelScreen::_multiplier_text(const RoundRecord& r) const { return SpinWheelRules::multiplier_text(r); }
-
-QJsonObject SpinWheelScreen::_bet_payload(const QString& round_uuid, int number, qint64 cents,
-                                          const QString& key) const {
-    return SpinWheelRules::build_bet_payload(round_uuid, number, cents, key);
-}
-
-QString SpinWheelScreen::_spot_id(int number) const { return SpinWheelRules::spot_id(number); }
-
-int SpinWheelScreen::_number_of_spot(const QString& spot) const { return SpinWheelRules::number_of_spot(spot); }
-
-QString SpinWheelScreen::_color_name(int number) const { return SpinWheelRules::color_name(number); }
-
-FairnessCheck SpinWheelScreen::verify_fairness(const FairnessRecord& f) { return SpinWheelRules::verify(f); }
