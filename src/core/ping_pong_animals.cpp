@@ -31,11 +31,6 @@ Caches& caches() {
     return c;
 }
 
-bool has_pack() {
-    const auto& src = PingPongAnimals::content_source;
-    return src.has_content && src.has_content();
-}
-
 }  // namespace
 
 QString PingPongAnimals::id_of(int n) { return is_number(n) ? IDS[size_t(n - 1)] : QString(); }
@@ -53,7 +48,7 @@ QJsonObject PingPongAnimals::animals() {
         c.packaged = read_table(DATA_FILE);
         reread = !c.packaged.isEmpty();
     }
-    const QString pack = _pack_path(PACK_DATA);
+    const QString pack = pack_path(PACK_DATA);
     if (pack != c.effective_for || reread) {
         c.effective_for = pack;
         c.effective = pack.isEmpty() ? c.packaged : merge_overrides(c.packaged, read_table(pack));
@@ -97,7 +92,9 @@ QString PingPongAnimals::content_rel(const QString& path) {
     return {};
 }
 
-QString PingPongAnimals::_pack_path(const QString& rel) {
+bool PingPongAnimals::has_pack() { return content_source.has_content && content_source.has_content(); }
+
+QString PingPongAnimals::pack_path(const QString& rel) {
     if (!has_pack() || !content_source.content_path) return {};
     return content_source.content_path(rel);
 }

@@ -105,6 +105,9 @@ public:
         std::function<QString(const QString& rel)> content_path;
     };
     static ContentSource content_source;
+    // Whether a pack is installed, and the pack's file for rel (empty when none).
+    static bool has_pack();
+    static QString pack_path(const QString& rel);
 
     static bool is_number(int n) { return n >= 1 && n <= COUNT; }
     // Empty outside 1..12.
@@ -156,5 +159,4 @@ public:
     static inline const QString MISMATCH = QStringLiteral("Device re-derivation differs from the server.");
 
 private:
-    static QString _pack_path(const QString& rel);
 };

@@ -28,17 +28,6 @@ Caches& caches() {
     return c;
 }
 
-bool has_pack() {
-    const auto& src = PingPongAnimals::content_source;
-    return src.has_content && src.has_content();
-}
-
-QString pack_path(const QString& rel) {
-    const auto& src = PingPongAnimals::content_source;
-    if (!has_pack() || !src.content_path) return {};
-    return src.content_path(rel);
-}
-
 QString base_of(const QString& rel) {
     const int slash = rel.lastIndexOf(QLatin1Char('/'));
     const int dot = rel.lastIndexOf(QLatin1Char('.'));
@@ -51,7 +40,7 @@ QImage PingPongArt::texture(const QString& rel) {
     const QString full = PingPongAnimals::asset_path(rel);
     if (full.isEmpty()) return {};
     const QString name = PingPongAnimals::content_rel(full);
-    if (has_pack() && !name.isEmpty() && content_source.content_texture) {
+    if (PingPongAnimals::has_pack() && !name.isEmpty() && content_source.content_texture) {
         QImage img = content_source.content_texture(name);
         if (!img.isNull()) return img;
     }
@@ -62,7 +51,7 @@ std::shared_ptr<const AudioClip> PingPongArt::stream(const QString& rel) {
     const QString full = PingPongAnimals::asset_path(rel);
     if (full.isEmpty()) return nullptr;
     const QString name = PingPongAnimals::content_rel(full);
-    if (has_pack() && !name.isEmpty() && content_source.content_stream) {
+    if (PingPongAnimals::has_pack() && !name.isEmpty() && content_source.content_stream) {
         if (auto clip = content_source.content_stream(base_of(name))) return clip;
     }
     // Packaged calls are decoded once; they are small and replayed often.
@@ -79,7 +68,7 @@ bool PingPongArt::texture_exists(const QString& rel) {
     if (full.isEmpty()) return false;
     if (QFile::exists(full)) return true;
     const QString name = PingPongAnimals::content_rel(full);
-    return !name.isEmpty() && !pack_path(name).isEmpty();
+    return !name.isEmpty() && !PingPongAnimals::pack_path(name).isEmpty();
 }
 
 bool PingPongArt::sound_exists(const QString& rel) {
@@ -89,7 +78,7 @@ bool PingPongArt::sound_exists(const QString& rel) {
     const QString name = PingPongAnimals::content_rel(full);
     if (name.isEmpty()) return false;
     const QString base = base_of(name);
-    return !pack_path(base + QStringLiteral(".ogg")).isEmpty() || !pack_path(base + QStringLiteral(".wav")).isEmpty();
+    return !PingPongAnimals::pack_path(base + QStringLiteral(".ogg")).isEmpty() || !PingPongAnimals::pack_path(base + QStringLiteral(".wav")).isEmpty();
 }
 
 QJsonObject PingPongArt::anim(const QString& id, const QString& action) {
@@ -115,7 +104,7 @@ QJsonObject PingPongArt::sound(const QString& id) {
 // --- thumbnails ---
 
 QImage PingPongArt::thumbs() {
-    if (has_pack() && content_source.content_texture) {
+    if (PingPongAnimals::has_pack() && content_source.content_texture) {
         QImage img = content_source.content_texture(PingPongAnimals::THUMBS);
         if (!img.isNull()) return img;
     }
