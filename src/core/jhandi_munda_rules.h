@@ -1,0 +1,76 @@
+#pragma once
+
+#include "core/dice_bowl.h"
+#include "core/number_bet.h"
+
+#include <QList>
+#include <QPair>
+
+// Everything fixed about Jhandi Munda: six dice of six symbols in a cup; a
+// bet on a symbol wins when at least two dice show it and returns stake x
+// "m<k>" for k matching dice. A symbol's place in SYMBOLS is its face
+// index: the die face, the table zone and the digit of the count code.
+class JhandiMundaRules {
+public:
+    JhandiMundaRules() = delete;
+
+    static inline const QString SLUG = QStringLiteral("jhandi-munda");
+    static inline const QString ALGORITHM = QStringLiteral("JM6-RS32-v1");
+    static inline const QString DETAILS_KEY = QStringLiteral("jhandi_munda");
+    static inline const QString GAME_WORD = QStringLiteral("jhandi");
+    static inline const QString BET_TYPE = DiceBowl::BET_TYPE;
+    static inline const std::array<QString, 6> SYMBOLS{QStringLiteral("hukum"), QStringLiteral("munda"),
+                                                       QStringLiteral("pan"), QStringLiteral("chidi"),
+                                                       QStringLiteral("jhanda"), QStringLiteral("et")};
+    static inline const std::array<QString, 6> LABELS{QStringLiteral("Hukum"), QStringLiteral("Munda"),
+                                                      QStringLiteral("Pan"), QStringLiteral("Chidi"),
+                                                      QStringLiteral("Jhanda"), QStringLiteral("Et")};
+    // Whole points.
+    static constexpr std::array<qint64, 6> CHIP_VALUES{10, 50, 100, 500, 1000, 5000};
+    static constexpr int DICE = 6;
+    static constexpr int MIN_MATCH = 2;
+    static constexpr int MAX_NUMBER = 46655;
+
+    // Title and text of each row of the rules dialog, in order.
+    static inline const QList<QPair<QString, QString>> RULES{
+        {QStringLiteral("Bet"), QStringLiteral("Put chips on one or more symbols. Each symbol is its own bet.")},
+        {QStringLiteral("Win"), QStringLiteral("Six dice are thrown. A symbol wins when 2 or more dice show it; "
+                                               "0 or 1 matching die loses.")},
+        {QStringLiteral("Pays"), QStringLiteral("The return depends on how many dice match (2 to 6), stake "
+                                                "included \u2014 see the table below.")},
+        {QStringLiteral("Throw"), QStringLiteral("When betting closes the cup is shaken; the dice jump out when "
+                                                 "the server publishes the round.")},
+    };
+
+    static const DiceBowl::Game& game();
+
+    static bool is_symbol(const QString& s) { return face_of(s) >= 0; }
+    // 0..5, -1 for an id that is not a symbol.
+    static int face_of(const QString& s) { return DiceBowl::face_of(game(), s); }
+    static QJsonObject build_bet_payload(const QString& round_uuid, const QString& symbol, qint64 stake_cents,
+                                         const QString& key) {
+        return DiceBowl::payload(round_uuid, symbol, stake_cents, key);
+    }
+    static QMap<QString, QString> multipliers(const RoundRecord& round) {
+        return DiceBowl::multipliers(game(), round);
+    }
+    static QString payout_hint(const RoundRecord& round) { return DiceBowl::payout_hint(game(), round); }
+    static qint64 potential_cents(const RoundRecord& round, qint64 stake_cents, int k) {
+        return DiceBowl::potential_cents(game(), round, stake_cents, k);
+    }
+    static QList<int> counts(const QStringList& dice) { return DiceBowl::counts(game(), dice); }
+    static QString code_of(const QStringList& dice) { return DiceBowl::code_of(game(), dice); }
+    static QStringList winners(const QStringList& dice) { return DiceBowl::winners(game(), dice); }
+    static DiceBowl::Roll result_roll(const ResultRecord& row) { return DiceBowl::result_roll(game(), row); }
+    static int history_number(const ResultRecord& row) { return DiceBowl::history_number(game(), row); }
+    static QList<qint64> chip_values(qint64 min_cents, qint64 max_cents) {
+        return NumberBet::chips_or_minimum(CHIP_VALUES, min_cents, max_cents);
+    }
+    static int encode(const QList<int>& faces) { return DiceBowl::encode(faces); }
+    static QList<int> decode(int n) { return DiceBowl::decode(game(), n); }
+    static QString outcome_text(int n) { return DiceBowl::outcome_text(game(), n); }
+    static QStringList derive(const QString& server_seed, const QString& client_seed, qint64 nonce) {
+        return DiceBowl::derive(game(), server_seed, client_seed, nonce);
+    }
+    static FairnessCheck verify(const FairnessRecord& f) { return DiceBowl::verify(game(), f); }
+};
