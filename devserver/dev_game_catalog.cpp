@@ -1,5 +1,6 @@
 #include "devserver/dev_game_catalog.h"
 
+#include "devserver/dev_dice_bowl_game.h"
 #include "devserver/dev_number_game.h"
 
 namespace {
@@ -35,6 +36,8 @@ QList<DevGameInfo> DevGameCatalog::games() {
 }
 
 std::unique_ptr<DevGameRules> DevGameCatalog::rules_for(const QString& slug) {
+    if (slug == "bau-cua-ca-cop") return std::make_unique<DevDiceBowlGame>(DevDiceBowlGame::bau_cua_ca_cop());
+    if (slug == "jhandi-munda") return std::make_unique<DevDiceBowlGame>(DevDiceBowlGame::jhandi_munda());
     DevNumberGame::Params p;
     if (slug == "spin-wheel-12") {
         p.game_word = "wheel";

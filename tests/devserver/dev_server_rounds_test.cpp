@@ -15,6 +15,7 @@ const QStringList CATALOG = {
     "lucky-12-ball", "titli-sorat-12",    "lucky-card-12",     "ping-pong",
 };
 const QStringList NUMBER_GAMES = {"spin-wheel-12", "lucky-12-ball", "ping-pong", "10-ka-dam"};
+const QStringList DICE_GAMES = {"bau-cua-ca-cop", "jhandi-munda"};
 
 class DevServerRounds : public DevServerTest {
 protected:
@@ -68,7 +69,7 @@ TEST_F(DevServerRounds, EveryGameServesBackToBackRoundsWithTiming) {
                   BETTING_MS);
         // The commitment of the next round is public before its betting opens.
         EXPECT_EQ(next.value("server_seed_hash").toString().size(), 64);
-        EXPECT_EQ(game.contains("winning_mode"), NUMBER_GAMES.contains(slug));
+        EXPECT_EQ(game.contains("winning_mode"), NUMBER_GAMES.contains(slug) || DICE_GAMES.contains(slug));
     }
 }
 
