@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -95,6 +96,18 @@ BetLedger::BetLedger(const QString& path, QObject* parent) : QObject(parent), _s
     if (!_save_path.isEmpty()) _load();
 }
 
+BetLedger::~BetLedger() {
+    if (_pending) save();
+}
+
+BetLedger::DeferWrites::DeferWrites(BetLedger* ledger) : _ledger(ledger) {
+    if (_ledger) ++_ledger->_deferring;
+}
+
+BetLedger::DeferWrites::~DeferWrites() {
+    if (_ledger) --_ledger->_deferring;
+}
+
 QString BetLedger::file_name_for(const QString& slug) {
     static const QRegularExpression CODE(QStringLiteral("\\A[A-Za-z0-9_-]{1,64}\\z"));
     if (!CODE.match(slug).hasMatch()) return QString();
@@ -117,13 +130,13 @@ LedgerEntry BetLedger::add_intent(const QString& game, const QString& round_uuid
     e.payload = payload;
     e.sent_at = now_s();
     _entries.insert(e.key, e);
-    _changed();
+    _changed(e.key);
     return e;
 }
 
 bool BetLedger::apply_server_bet(const QJsonObject& bet, const QString& game_slug) {
     const Merge m = _merge(bet, game_slug);
-    if (m.file_changed) save();
+    if (m.file_changed) _file_changed();
     if (m.entry_changed) emit changed();
     return m.merged;
 }
@@ -137,7 +150,7 @@ int BetLedger::apply_server_bets(const QJsonArray& rows, const QString& game_slu
         entry_changed |= m.entry_changed;
         file_changed |= m.file_changed;
     }
-    if (file_changed) save();
+    if (file_changed) _file_changed();
     if (entry_changed) emit changed();
     return merged;
 }
@@ -191,7 +204,7 @@ BetLedger::Merge BetLedger::_merge(const QJsonObject& bet, const QString& game_s
     m.merged = true;
     m.entry_changed = is_new || e != before;
     // Final entries are not in the file: a change among them leaves it as it is.
-    m.file_changed = m.entry_changed && (!e.is_final() || (!is_new && !before.is_final()));
+    m.file_changed = m.entry_changed && _recache(key);
     return m;
 }
 
@@ -200,7 +213,7 @@ void BetLedger::mark_rejected(const QString& key, const QString& message) {
     if (it == _entries.end()) return;
     it->state = LedgerEntry::State::REJECTED;
     it->message = message;
-    _changed();
+    _changed(key);
 }
 
 void BetLedger::mark_unknown(const QString& key, const QString& message) {
@@ -208,7 +221,7 @@ void BetLedger::mark_unknown(const QString& key, const QString& message) {
     if (it == _entries.end()) return;
     it->state = LedgerEntry::State::UNKNOWN;
     it->message = message;
-    _changed();
+    _changed(key);
 }
 
 QList<LedgerEntry> BetLedger::for_round(const QString& round_uuid) const {
@@ -234,14 +247,16 @@ QList<LedgerEntry> BetLedger::unknown_entries(const QString& game) const {
 
 void BetLedger::expire_unknown(qint64 max_age_s) {
     const qint64 now = now_s();
-    bool any = false;
+    QStringList expired;
     for (LedgerEntry& e : _entries) {
         if (!e.is_unknown() || now - e.sent_at <= max_age_s) continue;
         e.state = LedgerEntry::State::REJECTED;
         e.message = NOT_CONFIRMED_MESSAGE;
-        any = true;
+        expired.append(e.key);
     }
-    if (any) save();
+    bool any = false;
+    for (const QString& key : std::as_const(expired)) any |= _recache(key);
+    if (any) _file_changed();
 }
 
 void BetLedger::prune(int keep_final) {
@@ -253,29 +268,62 @@ void BetLedger::prune(int keep_final) {
               [](const LedgerEntry* a, const LedgerEntry* b) { return a->sent_at < b->sent_at; });
     QStringList doomed;
     for (qsizetype i = 0; i < finals.size() - std::max(0, keep_final); ++i) doomed.append(finals[i]->key);
-    for (const QString& key : doomed) _entries.remove(key);
-    save();
+    bool file_changed = false;
+    for (const QString& key : doomed) {
+        _entries.remove(key);
+        file_changed |= _file_texts.remove(key) > 0;
+    }
+    // Only final entries go, and the file holds none of them.
+    if (file_changed) _file_changed();
+}
+
+bool BetLedger::_recache(const QString& key) {
+    const auto it = _entries.constFind(key);
+    if (it == _entries.cend() || it->is_final()) return _file_texts.remove(key) > 0;
+    // A one-element array gives the key as a quoted, escaped JSON string.
+    const QByteArray name = QJsonDocument(QJsonArray{key}).toJson(QJsonDocument::Compact);
+    QByteArray text = name.mid(1, name.size() - 2);
+    text += ':';
+    text += QJsonDocument(it->to_json()).toJson(QJsonDocument::Compact);
+    auto cached = _file_texts.find(key);
+    if (cached != _file_texts.end() && *cached == text) return false;
+    _file_texts.insert(key, text);
+    return true;
 }
 
 QByteArray BetLedger::to_file_data() const {
-    // Joined entry by entry: growing one QJsonObject costs more than linear time.
-    QByteArray out("{");
+    // Joined from the kept texts: growing one QJsonObject costs more than linear time.
+    qsizetype size = 2;
+    for (const QByteArray& text : _file_texts) size += text.size() + 1;
+    QByteArray out;
+    out.reserve(size);
+    out += '{';
     bool first = true;
-    for (const LedgerEntry& e : _entries) {
-        if (e.is_final()) continue;
+    for (const QByteArray& text : _file_texts) {
         if (!first) out += ',';
         first = false;
-        // A one-element array gives the key as a quoted, escaped JSON string.
-        const QByteArray key = QJsonDocument(QJsonArray{e.key}).toJson(QJsonDocument::Compact);
-        out += key.mid(1, key.size() - 2);
-        out += ':';
-        out += QJsonDocument(e.to_json()).toJson(QJsonDocument::Compact);
+        out += text;
     }
     out += '}';
     return out;
 }
 
+void BetLedger::_file_changed() {
+    if (_deferring > 0) _write_soon();
+    else save();
+}
+
+void BetLedger::_write_soon() {
+    if (_pending || _save_path.isEmpty()) return;
+    _pending = true;
+    QTimer::singleShot(0, this, [this]() {
+        if (_pending) save();
+    });
+}
+
 bool BetLedger::save() {
+    // This write takes whatever a deferred change left.
+    _pending = false;
     if (_save_path.isEmpty()) {
         _last_save_ok = true;
         return true;
@@ -293,8 +341,9 @@ bool BetLedger::save() {
     return ok;
 }
 
-void BetLedger::_changed() {
-    save();
+void BetLedger::_changed(const QString& key) {
+    // A write that failed before is tried again with this change.
+    if (_recache(key) || !_last_save_ok) _file_changed();
     emit changed();
 }
 
@@ -319,6 +368,7 @@ void BetLedger::_load() {
             LedgerEntry e = LedgerEntry::from_json(o);
             e.key = it.key();
             _entries.insert(e.key, e);
+            _recache(e.key);
         }
         return;
     }
@@ -328,6 +378,7 @@ void BetLedger::_load() {
         LedgerEntry e = LedgerEntry::from_json(o);
         e.key = key;
         _entries.insert(e.key, e);
+        _recache(e.key);
     }
     _keep_aside(int(_entries.size()));
     if (!_entries.isEmpty()) save();

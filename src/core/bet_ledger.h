@@ -16,7 +16,8 @@
 // idempotency key. Entries that are not final live in a file per game,
 // written whole and atomically after every change, so a bet whose fate was
 // unclear when the app stopped is settled on the next visit, never resent
-// under a new key.
+// under a new key. Each open entry's text is kept ready, so a write joins
+// them and serializes only what changed.
 class BetLedger : public QObject {
     Q_OBJECT
 public:
@@ -32,6 +33,23 @@ public:
     // With a path, the file is loaded at once; without one the ledger lives
     // in memory only and never writes.
     explicit BetLedger(const QString& path = QString(), QObject* parent = nullptr);
+    // Writes what a deferred change left unwritten.
+    ~BetLedger() override;
+
+    // While one lives, changes are written on the next turn of the event loop
+    // (or by the next write, or when the ledger goes) instead of at once. For
+    // outcomes only: whatever they would write, the entry's earlier state on
+    // disk is reconciled by its key on the next visit.
+    class DeferWrites {
+    public:
+        explicit DeferWrites(BetLedger* ledger);
+        ~DeferWrites();
+        DeferWrites(const DeferWrites&) = delete;
+        DeferWrites& operator=(const DeferWrites&) = delete;
+
+    private:
+        BetLedger* _ledger;
+    };
 
     // "bets_<slug>.json" with every "-" as "_"; empty for a slug that is not
     // a plain catalog code (letters, digits, "-", "_").
@@ -69,6 +87,8 @@ public:
     QByteArray to_file_data() const;
     // How many times this ledger has written its file.
     int write_count() const { return _write_count; }
+    // A deferred change is not on disk yet.
+    bool write_pending() const { return _pending; }
 
     // Unix seconds; the wall clock unless a test sets another source.
     void set_time_source(std::function<qint64()> now_s) { _now_s = std::move(now_s); }
@@ -87,10 +107,19 @@ private:
     void _load();
     void _keep_aside(int recovered);
     void _keep_aside(const QByteArray& data, int recovered);
-    void _changed();
+    void _changed(const QString& key);
+    // Re-reads one entry into the file texts; true when the file's text changed.
+    bool _recache(const QString& key);
+    // Writes when the file's text changed, now or (while deferred) soon.
+    void _file_changed();
+    void _write_soon();
 
     QString _save_path;
     QMap<QString, LedgerEntry> _entries;
+    // Each open entry's `"key":{...}` text, in the file's order.
+    QMap<QString, QByteArray> _file_texts;
+    int _deferring = 0;
+    bool _pending = false;
     bool _last_save_ok = true;
     int _write_count = 0;
     std::function<qint64()> _now_s;

@@ -1,6 +1,7 @@
 #include "core/bet_ledger.h"
 #include "core/settlement_summary.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -8,6 +9,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -321,6 +324,103 @@ TEST_F(LedgerTest, ADamagedFileIsKeptAsideAndItsWholeEntriesRecovered) {
     EXPECT_EQ(keys(*l), QStringList({"k1", "k2", "k3"}));
     EXPECT_FALSE(QFile::exists(path() + ".corrupt.3"));
     EXPECT_EQ(log.size(), 3);
+}
+
+TEST_F(LedgerTest, EachChangeIsOneWriteOfWhatAWholeSerializationGives) {
+    // The file as one QJsonObject of every open entry would write it.
+    auto whole = [this]() {
+        QJsonObject o;
+        for (const LedgerEntry& e : ledger->all_entries())
+            if (!e.is_final()) o.insert(e.key, e.to_json());
+        return QJsonDocument(o).toJson(QJsonDocument::Compact);
+    };
+    auto disk = [this]() {
+        QFile f(path());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    auto bet = [](const QString& key, const QString& status) {
+        return server_bet(QStringLiteral(R"({"idempotency_key": "%1", "uuid": "b-%1", "status": "%2",
+            "total_stake": "10.00", "round": {"uuid": "r1", "round_number": 4}})")
+                              .arg(key, status)
+                              .toUtf8()
+                              .constData());
+    };
+    now_s = NOW_S - 90000;
+    ledger->add_intent("g", "r0", "9", 100, payload("stale", "r0"));
+    now_s = NOW_S;
+    const std::vector<std::pair<const char*, std::function<void()>>> steps{
+        {"intent k1", [&] { ledger->add_intent("g", "r1", "1", 1000, payload("k1")); }},
+        {"intent k\"2", [&] { ledger->add_intent("g", "r1", "2", 1000, payload("k\"2")); }},
+        {"intent k3", [&] { ledger->add_intent("g", "r1", "3", 1000, payload("k3")); }},
+        {"unknown k3", [&] { ledger->mark_unknown("k3", "Connection timeout \u2014 checking"); }},
+        {"accepted k1", [&] { ledger->apply_server_bet(bet("k1", "pending"), "g"); }},
+        {"server-only open", [&] { ledger->apply_server_bet(bet("srv", "pending"), "g"); }},
+        {"listing", [&] { ledger->apply_server_bets(QJsonArray{bet("k3", "pending"), bet("srv", "won")}, "g"); }},
+        {"rejected k\"2", [&] { ledger->mark_rejected("k\"2", "Round closed"); }},
+        {"expire", [&] { ledger->expire_unknown(); }},
+    };
+    for (const auto& [name, step] : steps) {
+        const int writes = ledger->write_count();
+        step();
+        EXPECT_EQ(ledger->write_count(), writes + 1) << name;
+        EXPECT_EQ(disk(), whole()) << name;
+    }
+    EXPECT_TRUE(file().contains("k1"));
+    EXPECT_FALSE(file().contains("stale"));
+
+    // Nothing the file holds changes: no write at all.
+    ledger->mark_unknown("k3", "x");
+    const int writes = ledger->write_count();
+    ledger->mark_unknown("k3", "x");
+    ledger->prune(0);
+    ledger->expire_unknown();
+    EXPECT_EQ(ledger->write_count(), writes);
+    EXPECT_EQ(disk(), whole());
+
+    // What was written reads back to the same text.
+    ledger = open();
+    EXPECT_EQ(ledger->to_file_data(), disk());
+}
+
+TEST_F(LedgerTest, ADeferredChangeRidesOnTheNextWriteOrFollowsAtOnce) {
+    ledger->add_intent("g", "r1", "1", 1000, payload("k1"));
+    int writes = ledger->write_count();
+    {
+        BetLedger::DeferWrites later(ledger.get());
+        ledger->apply_server_bet(server_bet(R"({"idempotency_key": "k1", "status": "pending"})"), "g");
+    }
+    // In memory and told at once, on disk not yet.
+    EXPECT_EQ(ledger->get_entry("k1").state_text(), "accepted");
+    EXPECT_EQ(changes, 2);
+    EXPECT_TRUE(ledger->write_pending());
+    EXPECT_EQ(ledger->write_count(), writes);
+    EXPECT_EQ(file()["k1"].toObject()["state"], "sending");
+
+    // The next intent is one write, and it carries the earlier outcome.
+    ledger->add_intent("g", "r1", "2", 1000, payload("k2"));
+    EXPECT_EQ(ledger->write_count(), writes + 1);
+    EXPECT_EQ(file()["k1"].toObject()["state"], "accepted");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ledger->write_count(), writes + 1);
+
+    // With nothing after it, it is written on the next turn of the loop.
+    {
+        BetLedger::DeferWrites later(ledger.get());
+        ledger->mark_rejected("k2", "no");
+    }
+    EXPECT_FALSE(file().isEmpty());
+    EXPECT_TRUE(file().contains("k2"));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(ledger->write_pending());
+    EXPECT_FALSE(file().contains("k2"));
+
+    // And when the ledger goes before that.
+    {
+        BetLedger::DeferWrites later(ledger.get());
+        ledger->mark_unknown("k1");
+    }
+    ledger.reset();
+    EXPECT_EQ(file()["k1"].toObject()["state"], "unknown");
 }
 
 TEST_F(LedgerTest, ExpiresUnknownOlderThanADay) {
