@@ -11,8 +11,10 @@
 #include <openssl/err.h>
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <limits>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -42,7 +44,46 @@ struct ClearErrors {
 unsigned char* u(QByteArray& a) { return reinterpret_cast<unsigned char*>(a.data()); }
 const unsigned char* u(const QByteArray& a) { return reinterpret_cast<const unsigned char*>(a.constData()); }
 
+int g_derivations = 0;
+
+// A derived key with what it was derived for; the pass only as a digest.
+struct KnownKey {
+    QString path;
+    QByteArray pass_digest;
+    QByteArray salt;
+    Key key;
+};
+constexpr std::size_t MAX_KNOWN_KEYS = 4;
+
+std::vector<KnownKey>& known_keys() {
+    static std::vector<KnownKey> keys;
+    return keys;
+}
+
+QByteArray pass_digest(const QString& pass) { return Crypto::sha256(pass.toUtf8()); }
+
+// The key kept for the file and pass (and salt, when given).
+const KnownKey* known_key(const QString& path, const QString& pass, const QByteArray* salt) {
+    const QByteArray digest = pass_digest(pass);
+    for (const KnownKey& k : known_keys())
+        if (k.path == path && k.pass_digest == digest && (!salt || k.salt == *salt)) return &k;
+    return nullptr;
+}
+
+void remember_key(const QString& path, const QString& pass, const QByteArray& salt, const Key& key) {
+    std::vector<KnownKey>& keys = known_keys();
+    const QByteArray digest = pass_digest(pass);
+    std::erase_if(keys, [&](const KnownKey& k) { return k.path == path && k.pass_digest == digest; });
+    if (keys.size() >= MAX_KNOWN_KEYS) keys.erase(keys.begin());
+    KnownKey& k = keys.emplace_back();
+    k.path = path;
+    k.pass_digest = digest;
+    k.salt = salt;
+    std::copy(std::begin(key.bytes), std::end(key.bytes), k.key.bytes);
+}
+
 bool derive_key(const QString& pass, const QByteArray& salt, Key& key) {
+    ++g_derivations;
     QByteArray secret = pass.toUtf8();
     const bool ok = PKCS5_PBKDF2_HMAC(secret.constData(), int(secret.size()), u(salt), int(salt.size()),
                                       EncryptedFile::PBKDF2_ITERATIONS, EVP_sha256(), KEY_BYTES,
@@ -58,12 +99,20 @@ bool EncryptedFile::write(const QString& path, const QByteArray& plain, const QS
     // An empty pass would seal the file with a key anyone can derive.
     if (pass.isEmpty() || plain.size() > std::numeric_limits<int>::max() - HEADER_BYTES) return false;
 
-    const QByteArray salt = Crypto::random_bytes(SALT_BYTES);
-    const QByteArray iv = Crypto::random_bytes(IV_BYTES);
-    if (salt.size() != SALT_BYTES || iv.size() != IV_BYTES) return false;
-
+    const QString where = QFileInfo(path).absoluteFilePath();
+    QByteArray salt;
     Key key;
-    if (!derive_key(pass, salt, key)) return false;
+    if (const KnownKey* known = known_key(where, pass, nullptr)) {
+        salt = known->salt;
+        std::copy(std::begin(known->key.bytes), std::end(known->key.bytes), key.bytes);
+    } else {
+        salt = Crypto::random_bytes(SALT_BYTES);
+        if (salt.size() != SALT_BYTES || !derive_key(pass, salt, key)) return false;
+        remember_key(where, pass, salt, key);
+    }
+    // A fresh IV for every write, also under a kept key.
+    const QByteArray iv = Crypto::random_bytes(IV_BYTES);
+    if (iv.size() != IV_BYTES) return false;
 
     const QByteArray header = QByteArray(MAGIC, MAGIC_BYTES);
     CipherCtxPtr ctx(EVP_CIPHER_CTX_new());
@@ -109,8 +158,11 @@ std::optional<QByteArray> EncryptedFile::read(const QString& path, const QString
     QByteArray tag = data.mid(MAGIC_BYTES + SALT_BYTES + IV_BYTES, TAG_BYTES);
     const QByteArray cipher = data.mid(HEADER_BYTES);
 
+    const QString where = QFileInfo(path).absoluteFilePath();
     Key key;
-    if (!derive_key(pass, salt, key)) return std::nullopt;
+    const KnownKey* known = known_key(where, pass, &salt);
+    if (known) std::copy(std::begin(known->key.bytes), std::end(known->key.bytes), key.bytes);
+    else if (!derive_key(pass, salt, key)) return std::nullopt;
 
     CipherCtxPtr ctx(EVP_CIPHER_CTX_new());
     QByteArray plain(cipher.size() + 16, Qt::Uninitialized);
@@ -129,5 +181,11 @@ std::optional<QByteArray> EncryptedFile::read(const QString& path, const QString
         return std::nullopt;
     }
     plain.truncate(written + tail);
+    // Only a key that opened the file is kept.
+    if (!known) remember_key(where, pass, salt, key);
     return plain;
 }
+
+void EncryptedFile::forget_keys() { known_keys().clear(); }
+
+int EncryptedFile::derivations() { return g_derivations; }

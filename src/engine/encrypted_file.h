@@ -15,4 +15,11 @@ public:
     static bool write(const QString& path, const QByteArray& plain, const QString& pass);
     // nullopt when the file is missing, truncated, altered or the pass is wrong.
     static std::optional<QByteArray> read(const QString& path, const QString& pass);
+
+    // A key derived for a file is kept in memory for the process (never
+    // written, never logged): reading the file again, or sealing it again
+    // (under its salt with a fresh IV), costs no second derivation.
+    static void forget_keys();
+    // Key derivations run in this process.
+    static int derivations();
 };

@@ -39,13 +39,52 @@ TEST_F(EncryptedFileTest, RoundTripsAndHidesThePlainText) {
     EXPECT_EQ(QFile::permissions(path()) & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
 
     EXPECT_EQ(EncryptedFile::read(path(), "pass-1"), plain);
-    // Each write draws a new salt and IV.
+    // Each write draws a new IV.
     ASSERT_TRUE(EncryptedFile::write(path(), plain, "pass-1"));
     EXPECT_NE(bytes_on_disk(), disk);
     EXPECT_EQ(EncryptedFile::read(path(), "pass-1"), plain);
 
     ASSERT_TRUE(EncryptedFile::write(path(), QByteArray(), "pass-1"));
     EXPECT_EQ(EncryptedFile::read(path(), "pass-1"), QByteArray());
+}
+
+TEST_F(EncryptedFileTest, AKeyIsDerivedOncePerFileAndPassInAProcess) {
+    EncryptedFile::forget_keys();
+    const int start = EncryptedFile::derivations();
+    auto derived = [start]() { return EncryptedFile::derivations() - start; };
+    auto salt = [this]() { return bytes_on_disk().mid(6, 16); };
+    auto iv = [this]() { return bytes_on_disk().mid(22, 12); };
+
+    ASSERT_TRUE(EncryptedFile::write(path(), plain, "pass-1"));
+    const QByteArray first_salt = salt(), first_iv = iv();
+    EXPECT_EQ(EncryptedFile::read(path(), "pass-1"), plain);
+    ASSERT_TRUE(EncryptedFile::write(path(), plain, "pass-1"));
+    EXPECT_EQ(EncryptedFile::read(path(), "pass-1"), plain);
+    EXPECT_EQ(derived(), 1);
+    // Sealed again under the kept key: same salt, never the same IV.
+    EXPECT_EQ(salt(), first_salt);
+    EXPECT_NE(iv(), first_iv);
+
+    // A wrong pass is derived each time and never kept.
+    EXPECT_EQ(EncryptedFile::read(path(), "pass-2"), std::nullopt);
+    EXPECT_EQ(EncryptedFile::read(path(), "pass-2"), std::nullopt);
+    EXPECT_EQ(derived(), 3);
+
+    // Another file under the same pass gets its own salt and key.
+    ASSERT_TRUE(EncryptedFile::write(path("other.bin"), plain, "pass-1"));
+    EXPECT_EQ(derived(), 4);
+    QFile other(path("other.bin"));
+    ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+    EXPECT_NE(other.readAll().mid(6, 16), first_salt);
+
+    // A new process derives again, and a file sealed elsewhere (another salt) too.
+    EncryptedFile::forget_keys();
+    EXPECT_EQ(EncryptedFile::read(path(), "pass-1"), plain);
+    EXPECT_EQ(derived(), 5);
+    ASSERT_TRUE(QFile::remove(path()));
+    ASSERT_TRUE(QFile::copy(path("other.bin"), path()));
+    EXPECT_EQ(EncryptedFile::read(path(), "pass-1"), plain);
+    EXPECT_EQ(derived(), 6);
 }
 
 TEST_F(EncryptedFileTest, WrongPassGivesNothing) {
