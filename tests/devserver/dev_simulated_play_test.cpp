@@ -1,6 +1,8 @@
 #include "dev_test_support.h"
 
+#include "core/bau_cua_rules.h"
 #include "core/iso_time.h"
+#include "core/jhandi_munda_rules.h"
 #include "core/points.h"
 #include "core/seeded_outcome.h"
 #include "engine/crypto.h"
@@ -18,13 +20,24 @@ struct NumberGame {
     QString word;        // empty: outcome-list index
     QString multiplier;
     QString prefix;
+    // A dice-bowl game: its rules; the bets name symbols, and a bet wins
+    // when enough dice show its symbol.
+    const DiceBowl::Game* dice = nullptr;
 };
 const NumberGame GAMES[] = {
     {"spin-wheel-12", 12, "wheel", "11.00", "sw"},
     {"lucky-12-ball", 12, "ball", "11.00", "sw"},
     {"ping-pong", 12, "animal", "11.00", "sw"},
     {"10-ka-dam", 10, "", "9.00", "tkd"},
+    {"bau-cua-ca-cop", 6, "", "", "bc", &BauCuaRules::game()},
+    {"jhandi-munda", 6, "", "", "jm", &JhandiMundaRules::game()},
 };
+
+// How many dice of the drawn code show a bet's symbol.
+int matching(const NumberGame& g, const DevBet& b) {
+    const int face = DiceBowl::face_of(*g.dice, b.selection);
+    return face < 0 ? -1 : b.winning_number.mid(face, 1).toInt();
+}
 
 // Several players bet at random on the four number games for over 200 rounds
 // each, with repeated keys, bets after the close, bad selections, void rounds,
@@ -98,9 +111,15 @@ TEST_F(DevSimulatedPlay, BooksBalanceAndEveryDrawReDerives) {
                     body = earlier.body;
                 } else {
                     const bool bad = chance(4);
-                    body = bet_body(uuid, QString::number(bad ? g.count + pick(1, 3) : pick(1, g.count)),
-                                    Points::to_api(pick(10, 60) * 100 + pick(0, 1) * pick(0, 99)),
-                                    new_key(g.prefix));
+                    const QString amount = Points::to_api(pick(10, 60) * 100 + pick(0, 1) * pick(0, 99));
+                    if (g.dice) {
+                        const QString symbol = bad ? QString("tiger") : g.dice->symbols[size_t(pick(0, 5))];
+                        body = QJsonObject{{"round_uuid", uuid}, {"bet_type", "symbol"}, {"selection", symbol},
+                                           {"amount", amount}, {"idempotency_key", new_key(g.prefix)}};
+                    } else {
+                        body = bet_body(uuid, QString::number(bad ? g.count + pick(1, 3) : pick(1, g.count)),
+                                        amount, new_key(g.prefix));
+                    }
                     if (bad) ++out_of_range;
                 }
                 // The round poll above caught the server up to now.
@@ -177,7 +196,11 @@ TEST_F(DevSimulatedPlay, BooksBalanceAndEveryDrawReDerives) {
     // 2. Every won bet paid exactly stake x multiplier, every lost bet nothing,
     //    every void bet its stake back.
     std::map<QString, QString> multiplier;
-    for (const NumberGame& g : GAMES) multiplier[g.slug] = g.multiplier;
+    std::map<QString, const NumberGame*> game_of;
+    for (const NumberGame& g : GAMES) {
+        multiplier[g.slug] = g.multiplier;
+        game_of[g.slug] = &g;
+    }
     std::map<QString, qint64> win_credits;  // bet uuid -> WIN amount
     for (const auto& [user, token] : players) {
         for (const auto& tx : server->wallets().transactions(user))
@@ -187,17 +210,28 @@ TEST_F(DevSimulatedPlay, BooksBalanceAndEveryDrawReDerives) {
     int won = 0;
     for (const DevBet& b : server->play().bets().all()) {
         const auto paid = win_credits.find(b.uuid);
+        const NumberGame& g = *game_of.at(b.slug);
+        if (g.dice) {
+            EXPECT_EQ(b.spot, b.selection);
+        }
+        // A dice bet is paid at the round's multiplier for its matching dice.
+        const int k = g.dice && b.status != "void" ? matching(g, b) : 0;
+        const bool wins = g.dice ? k >= g.dice->min_match : b.winning_number == b.selection;
+        const QString m = g.dice ? server->play().table(b.slug)->rules()->round_details()
+                                       .value(g.dice->details_key).toObject().value("multipliers").toObject()
+                                       .value("m" + QString::number(k)).toString()
+                                 : multiplier[b.slug];
         if (b.status == "won") {
             ++won;
-            EXPECT_EQ(b.winning_number, b.selection);
-            EXPECT_EQ(b.payout_cents, Points::multiply(b.stake_cents, multiplier[b.slug]));
+            EXPECT_TRUE(wins) << b.slug.toStdString() << " " << b.selection.toStdString();
+            EXPECT_EQ(b.payout_cents, Points::multiply(b.stake_cents, m));
             ASSERT_NE(paid, win_credits.end());
             EXPECT_EQ(paid->second, b.payout_cents);
         } else if (b.status == "void") {
             ASSERT_NE(paid, win_credits.end());
             EXPECT_EQ(paid->second, b.stake_cents);
         } else {
-            EXPECT_NE(b.winning_number, b.selection);
+            EXPECT_FALSE(wins) << b.slug.toStdString() << " " << b.selection.toStdString();
             EXPECT_EQ(b.payout_cents, 0);
             EXPECT_EQ(paid, win_credits.end());
         }
@@ -246,7 +280,8 @@ TEST_F(DevSimulatedPlay, BooksBalanceAndEveryDrawReDerives) {
             const QString client = f.value("client_seed").toString();
             const qint64 nonce = f.value("nonce").toInteger();
             const QString derived =
-                g.word.isEmpty()
+                g.dice ? DiceBowl::code_of(*g.dice, DiceBowl::derive(*g.dice, seed, client, nonce))
+                : g.word.isEmpty()
                     ? f.value("verification").toObject().value("outcomes").toArray()
                           [int(SeededOutcome::list_index(seed, client, nonce, g.count))].toString()
                     : QString::number(SeededOutcome::index(seed, client, nonce, g.word, g.count) + 1);
