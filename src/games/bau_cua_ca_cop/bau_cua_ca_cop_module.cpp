@@ -1,0 +1,23 @@
+// Bau Cua Ca Cop as the app meets it so far: its rolls as plaques in the
+// history strip. No screen yet, so the lobby lists it as coming soon.
+#include "core/bau_cua_rules.h"
+#include "games/shared/dice_plaque.h"
+#include "services/game_registry.h"
+
+namespace {
+
+GameModule bau_cua_ca_cop_module() {
+    GameModule m;
+    m.slugs = {BauCuaRules::SLUG};
+    m.token_palette = QStringLiteral("bau");
+    m.paint_token = [](QPainter& p, QPointF c, double d, int n, bool) {
+        DicePlaque::paint(p, c, d, n, BauCuaRules::game(), DicePlaque::BAU,
+                          [](QPainter& q, int face, const QRectF& cell, bool) {
+                              DicePlaque::draw_initial(q, BauCuaRules::game(), face, cell);
+                          });
+    };
+    return m;
+}
+
+const GameRegistry::Registration registered{bau_cua_ca_cop_module()};
+}  // namespace

@@ -1,0 +1,23 @@
+// Jhandi Munda as the app meets it so far: its rolls as plaques in the
+// history strip. No screen yet, so the lobby lists it as coming soon.
+#include "core/jhandi_munda_rules.h"
+#include "games/shared/dice_plaque.h"
+#include "services/game_registry.h"
+
+namespace {
+
+GameModule jhandi_munda_module() {
+    GameModule m;
+    m.slugs = {JhandiMundaRules::SLUG};
+    m.token_palette = QStringLiteral("jhandi");
+    m.paint_token = [](QPainter& p, QPointF c, double d, int n, bool) {
+        DicePlaque::paint(p, c, d, n, JhandiMundaRules::game(), DicePlaque::JHANDI,
+                          [](QPainter& q, int face, const QRectF& cell, bool) {
+                              DicePlaque::draw_initial(q, JhandiMundaRules::game(), face, cell);
+                          });
+    };
+    return m;
+}
+
+const GameRegistry::Registration registered{jhandi_munda_module()};
+}  // namespace
