@@ -34,7 +34,13 @@ TEST_F(GameRegistryTest, TheBuiltGamesRegisterThemselvesFromTheirFolders) {
         EXPECT_FALSE(m->catalog_row) << "a catalog game takes its row from the catalog";
         EXPECT_TRUE(GameRegistry::has_screen(slug));
     }
-    EXPECT_EQ(GameRegistry::list().size(), 4);
+    // The dice-bowl games register their history tokens before their screens exist.
+    for (const char* slug : {"bau-cua-ca-cop", "jhandi-munda"}) {
+        SCOPED_TRACE(slug);
+        ASSERT_NE(GameRegistry::find(slug), nullptr);
+        EXPECT_FALSE(GameRegistry::has_screen(slug));
+    }
+    EXPECT_EQ(GameRegistry::list().size(), 6);
 }
 
 TEST_F(GameRegistryTest, FindsAModuleByAnyOfItsSlugsAndNothingForAnUnknownOne) {
