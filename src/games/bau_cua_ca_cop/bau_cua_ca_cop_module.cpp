@@ -1,6 +1,7 @@
 // Bau Cua Ca Cop as the app meets it so far: its rolls as plaques in the
 // history strip. No screen yet, so the lobby lists it as coming soon.
 #include "core/bau_cua_rules.h"
+#include "games/bau_cua_ca_cop/bau_symbols.h"
 #include "games/shared/dice_plaque.h"
 #include "services/game_registry.h"
 
@@ -13,7 +14,7 @@ GameModule bau_cua_ca_cop_module() {
     m.paint_token = [](QPainter& p, QPointF c, double d, int n, bool) {
         DicePlaque::paint(p, c, d, n, BauCuaRules::game(), DicePlaque::BAU,
                           [](QPainter& q, int face, const QRectF& cell, bool) {
-                              DicePlaque::draw_initial(q, BauCuaRules::game(), face, cell);
+                              BauSymbols::draw(q, BauCuaRules::SYMBOLS[size_t(face)], cell);
                           });
     };
     return m;

@@ -1,6 +1,7 @@
 // Jhandi Munda as the app meets it so far: its rolls as plaques in the
 // history strip. No screen yet, so the lobby lists it as coming soon.
 #include "core/jhandi_munda_rules.h"
+#include "games/jhandi_munda/jhandi_symbols.h"
 #include "games/shared/dice_plaque.h"
 #include "services/game_registry.h"
 
@@ -12,8 +13,8 @@ GameModule jhandi_munda_module() {
     m.token_palette = QStringLiteral("jhandi");
     m.paint_token = [](QPainter& p, QPointF c, double d, int n, bool) {
         DicePlaque::paint(p, c, d, n, JhandiMundaRules::game(), DicePlaque::JHANDI,
-                          [](QPainter& q, int face, const QRectF& cell, bool) {
-                              DicePlaque::draw_initial(q, JhandiMundaRules::game(), face, cell);
+                          [](QPainter& q, int face, const QRectF& cell, bool detailed) {
+                              JhandiSymbols::draw(q, JhandiMundaRules::SYMBOLS[size_t(face)], cell, detailed);
                           });
     };
     return m;

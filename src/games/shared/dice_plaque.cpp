@@ -64,15 +64,3 @@ void DicePlaque::paint(QPainter& p, QPointF c, double d, int n, const DiceBowl::
     }
     p.restore();
 }
-
-void DicePlaque::draw_initial(QPainter& p, const DiceBowl::Game& g, int face, const QRectF& cell) {
-    if (face < 0 || face >= DiceBowl::SIDES) return;
-    QFont f = p.font();
-    f.setBold(true);
-    f.setPixelSize(std::max(1, int(0.8 * cell.height())));
-    p.save();
-    p.setFont(f);
-    p.setPen(QColor(0x2a1a12));
-    p.drawText(cell, Qt::AlignCenter, g.labels[size_t(face)].left(1));
-    p.restore();
-}

@@ -43,6 +43,4 @@ public:
     static QList<QRectF> cells(const Style& s, const DiceBowl::Game& g, QPointF c, double d);
     static void paint(QPainter& p, QPointF c, double d, int n, const DiceBowl::Game& g, const Style& s,
                       const SymbolDrawer& draw_symbol);
-    // Until the game's symbol art is at hand: the symbol's initial.
-    static void draw_initial(QPainter& p, const DiceBowl::Game& g, int face, const QRectF& cell);
 };

@@ -23,7 +23,7 @@ QImage plaque(const DiceBowl::Game& g, const DicePlaque::Style& s, int n, double
     QPainter p(&img);
     DicePlaque::paint(p, QPointF(50, 50), d, n, g, s, [&](QPainter& q, int face, const QRectF& cell, bool detailed) {
         if (drawn) drawn->append({face, cell, detailed});
-        DicePlaque::draw_initial(q, g, face, cell);
+        q.fillRect(cell, QColor(40 * face, 0, 0));
     });
     return img;
 }
