@@ -1,22 +1,93 @@
 #pragma once
 
-// What the widget benches start from: a headless application, a manual
-// clock, and the app's services at quality HIGH in a throw-away data folder.
+// What the benches start from: a headless application, a manual clock, the
+// app's services at quality HIGH in a throw-away data folder, and the one
+// way every bench times a frame and prints its line.
 
 #include "engine/clock.h"
+#include "engine/stage.h"
 #include "services/fx.h"
 #include "services/services.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
+
+namespace bench {
+
+// Frames each measurement throws away first (caches filled at the new
+// scale, glyphs rasterised) and the fewest it takes the median of.
+constexpr int WARMUP_FRAMES = 20;
+constexpr int MEASURED_FRAMES = 90;
+constexpr double FRAME_BUDGET_MS = 1000.0 / 60.0;
+
+inline void headless() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("ALSOFT_DRIVERS")) qputenv("ALSOFT_DRIVERS", "null");
+}
+
+// A developer build's switches, so an optimized (release) build of a bench
+// may talk plain HTTP to the local server on loopback.
+inline Services::Options options_in(const QString& data_dir) {
+    Services::Options options;
+    options.config.data_dir = data_dir;
+    options.config.features.dev_server = true;
+    options.config.features.debug_build = true;
+    return options;
+}
+
+inline double median(std::vector<double> v) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
+}
+
+// The one line of a goal with a budget; a ratio above 1 misses it.
+inline void report(const QString& name, double median_ms, double budget_ms) {
+    std::printf("bench %s: median %.4g ms (budget %.4g ms, ratio %.3g)\n", qPrintable(name), median_ms, budget_ms,
+                budget_ms > 0 ? median_ms / budget_ms : 0.0);
+    std::fflush(stdout);
+}
+
+// The one line of a rate against a reference rate.
+inline void report_rate(const QString& name, double per_second, double reference_per_second) {
+    std::printf("bench %s: %.0f/s against %.0f/s (ratio %.3g)\n", qPrintable(name), per_second,
+                reference_per_second, reference_per_second > 0 ? per_second / reference_per_second : 0.0);
+    std::fflush(stdout);
+}
+
+// What runs between two frames and is not the frame: replies from the
+// loopback server, queued calls, widgets deleted later.
+inline void between_frames() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// One displayed frame, timed: the clock's tick (motion, timers, animations),
+// then one paint of the stage's viewport into the window's backing store.
+// repaint() paints synchronously whatever the tick dirtied (the view always
+// repaints whole) and flushes it, which is what the event loop does for a
+// shown window; grab() or render() would paint into a fresh image instead
+// of the window's own store and skip the flush.
+inline double timed_frame(Clock& clock, Stage* stage) {
+    QElapsedTimer t;
+    t.start();
+    clock.advance(Clock::FRAME_MS);
+    stage->viewport()->repaint();
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+}  // namespace bench
 
 class BenchApp {
 public:
     BenchApp(int& argc, char** argv)
-        : app(headless(argc), argv), clock(Clock::Mode::Manual), services(options_in(dir)) {
+        : app(headless(argc), argv), clock(Clock::Mode::Manual), services(bench::options_in(dir.path())) {
         services.fx()->set_quality(Fx::HIGH);
     }
 
@@ -27,27 +98,7 @@ public:
 
 private:
     static int& headless(int& argc) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        if (qEnvironmentVariableIsEmpty("ALSOFT_DRIVERS")) qputenv("ALSOFT_DRIVERS", "null");
+        bench::headless();
         return argc;
-    }
-    static Services::Options options_in(const QTemporaryDir& d) {
-        Services::Options options;
-        options.config.data_dir = d.path();
-        return options;
-    }
-};
-
-// Mean and 95th percentile of a run of frame times, in ms.
-struct FrameStats {
-    double mean_ms = 0, p95_ms = 0;
-    int measured = 0;
-
-    static FrameStats of(std::vector<double> times) {
-        if (times.empty()) return {};
-        double sum = 0;
-        for (double t : times) sum += t;
-        std::sort(times.begin(), times.end());
-        return {sum / double(times.size()), times[size_t(double(times.size()) * 0.95)], int(times.size())};
     }
 };

@@ -1,9 +1,13 @@
-// The cost of one ledger write (the whole file, written atomically) as the
-// ledger grows: 10, 100 and 1000 open bets. Each size is a ratio to the
-// smallest; the cost must grow no worse than linearly with the entries.
-// Then a bet listing of 2000 rows merged into a ledger of 2000 open bets,
-// once with every row changed and once with none, against the cost of one
-// write of that ledger.
+// The ledger's costs, on a file-backed ledger in a temporary folder:
+//  1. one change with 100 open entries (a bet's intent added, the server's
+//     answer to it merged, then its settlement merged), median of every
+//     change; budget 1 ms;
+//  2. one write (the whole file, written atomically) as the ledger grows to
+//     100 and 1000 open bets, against 10 scaled linearly (with slack for
+//     noise): the cost must grow no worse than linearly with the entries;
+//  3. a bet listing of 2000 rows merged into a ledger of 2000 open bets,
+//     once with every row changed and once with none, against the cost of
+//     one write of that ledger.
 #include "core/bet_ledger.h"
 #include "core/idempotency.h"
 #include "core/points.h"
@@ -16,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 // Under AddressSanitizer, freed memory waits in a quarantine whose upkeep
@@ -35,6 +40,9 @@ constexpr int MERGES = 15;
 // one writes nothing.
 constexpr double MERGE_WRITES_CHANGED = 1.5;
 constexpr double MERGE_WRITES_UNCHANGED = 0.5;
+constexpr int OPEN_ENTRIES = 100;
+constexpr int CHANGE_CYCLES = 100;
+constexpr double CHANGE_BUDGET_MS = 1.0;
 
 QJsonObject payload(const QString& key) {
     return {{"round_uuid", "0f8e2c4a-6b1d-4e3f-9a7c-5d2b8e1f4a6c"}, {"bet_type", "single_number"},
@@ -60,6 +68,41 @@ double write_cost(const QString& path, int entries) {
     }
     std::sort(us.begin(), us.end());
     return us[us.size() / 2];
+}
+
+QJsonObject server_row(const QString& key, const QString& status) {
+    return {{"idempotency_key", key}, {"uuid", "b-" + key}, {"status", status}, {"total_stake", "25.00"},
+            {"round", QJsonObject{{"uuid", "r"}, {"round_number", 1}}}};
+}
+
+// Median milliseconds of one change of a ledger holding OPEN_ENTRIES open
+// bets: a bet's life in three changes (its intent, the server's acceptance,
+// its settlement), the settled entry pruned between cycles (untimed) so the
+// file stays at OPEN_ENTRIES open bets.
+double change_cost(const QString& path) {
+    BetLedger ledger(path);
+    for (int i = 0; i < OPEN_ENTRIES; ++i)
+        ledger.add_intent("spin-wheel-12", "r", "7", 2500, payload(Idempotency::new_key("sw")));
+    std::vector<double> ms;
+    QElapsedTimer t;
+    auto timed = [&](const std::function<void()>& change) {
+        t.start();
+        change();
+        ms.push_back(double(t.nsecsElapsed()) / 1e6);
+        if (!ledger.last_save_ok()) std::fprintf(stderr, "write failed\n");
+    };
+    for (int c = 0; c < CHANGE_CYCLES; ++c) {
+        const QString key = Idempotency::new_key("sw");
+        timed([&] { ledger.add_intent("spin-wheel-12", "r", "7", 2500, payload(key)); });
+        timed([&] { ledger.apply_server_bet(server_row(key, "pending"), "spin-wheel-12"); });
+        timed([&] { ledger.apply_server_bet(server_row(key, "lost"), "spin-wheel-12"); });
+        ledger.prune(0);
+        QCoreApplication::processEvents();
+    }
+    if (ledger.open_entries().size() != OPEN_ENTRIES)
+        std::fprintf(stderr, "%lld open entries, not %d\n", qlonglong(ledger.open_entries().size()), OPEN_ENTRIES);
+    std::sort(ms.begin(), ms.end());
+    return ms[ms.size() / 2];
 }
 
 struct MergeCost {
@@ -114,29 +157,28 @@ MergeCost merge_cost(const QString& path, bool changing) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
-    std::vector<double> cost;
-    for (int n : SIZES) cost.push_back(write_cost(dir.filePath(QStringLiteral("bets_%1.json").arg(n)), n));
-
-    bool linear = true;
-    for (size_t i = 0; i < cost.size(); ++i) {
-        const double ratio = cost[i] / cost[0];
-        const double bound = double(SIZES[i]) / SIZES[0] * SLACK;
-        std::printf("%5d entries: %9.1f us per write, ratio to %d entries %.2f (linear bound %.0f)\n", SIZES[i],
-                    cost[i], SIZES[0], ratio, bound);
-        if (ratio > bound) linear = false;
-    }
-    for (size_t i = 1; i < cost.size(); ++i)
-        std::printf("x%d entries -> x%.2f cost\n", SIZES[i] / SIZES[i - 1], cost[i] / cost[i - 1]);
-    std::printf("%s\n", linear ? "grows no worse than linearly" : "GROWS FASTER THAN LINEARLY");
+    const double change = change_cost(dir.filePath(QStringLiteral("bets_change.json")));
+    std::printf("bench bet_ledger_change_%d_open: median %.3f ms (budget %.3f ms, ratio %.2f)\n", OPEN_ENTRIES,
+                change, CHANGE_BUDGET_MS, change / CHANGE_BUDGET_MS);
     std::fflush(stdout);
 
-    bool in_budget = true;
+    std::vector<double> cost;
+    for (int n : SIZES) cost.push_back(write_cost(dir.filePath(QStringLiteral("bets_%1.json").arg(n)), n));
+    for (size_t i = 1; i < cost.size(); ++i) {
+        // The budget: the smallest ledger's write scaled by the entries, with slack.
+        const double budget_ms = cost[0] / 1000.0 * double(SIZES[i]) / SIZES[0] * SLACK;
+        const double ms = cost[i] / 1000.0;
+        std::printf("bench bet_ledger_write_%d_entries: median %.3f ms (budget %.3f ms, ratio %.2f)\n", SIZES[i], ms,
+                    budget_ms, ms / budget_ms);
+    }
+    std::fflush(stdout);
+
     for (const bool changing : {true, false}) {
         const MergeCost c = merge_cost(dir.filePath(QStringLiteral("bets_merge_%1.json").arg(changing)), changing);
         const double budget = c.write_ms * (changing ? MERGE_WRITES_CHANGED : MERGE_WRITES_UNCHANGED);
-        std::printf("bench bet_ledger_merge_%s: median %.1f ms (budget %.1f ms, ratio %.2f)\n",
+        std::printf("bench bet_ledger_merge_%s: median %.3f ms (budget %.3f ms, ratio %.2f)\n",
                     changing ? "changed" : "unchanged", c.merge_ms, budget, c.merge_ms / budget);
-        if (c.merge_ms > budget) in_budget = false;
     }
-    return linear && in_budget ? 0 : 1;
+    // A budget missed shows in its ratio; a failure is only a bench that could not measure.
+    return 0;
 }

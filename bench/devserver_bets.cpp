@@ -2,6 +2,8 @@
 // to a no-op route (GET /ping) of the same server in the same run. Both are
 // driven the same way: one QNetworkAccessManager with a fixed number of
 // requests in flight, real time.
+#include "bench_app.h"
+
 #include "core/idempotency.h"
 #include "devserver/dev_server.h"
 #include "engine/clock.h"
@@ -100,10 +102,10 @@ int main(int argc, char** argv) {
     const Run noop = drive(nam, REQUESTS, ping, 200);
     const Run bets = drive(nam, REQUESTS, bet, 201);
 
-    std::printf("no-op route:   %d ok, %d failed in %.3f s = %.0f requests/s\n", noop.ok, noop.failed,
-                noop.seconds, noop.per_second());
-    std::printf("bets accepted: %d ok, %d failed in %.3f s = %.0f bets/s\n", bets.ok, bets.failed,
-                bets.seconds, bets.per_second());
-    std::printf("ratio bets/no-op: %.3f\n", noop.per_second() > 0 ? bets.per_second() / noop.per_second() : 0.0);
-    return bets.failed == 0 && noop.failed == 0 ? 0 : 1;
+    if (bets.failed || noop.failed) {
+        std::fprintf(stderr, "%d bets and %d no-op requests failed\n", bets.failed, noop.failed);
+        return 1;
+    }
+    bench::report_rate(QStringLiteral("devserver_bets_per_second_against_noop"), bets.per_second(), noop.per_second());
+    return 0;
 }

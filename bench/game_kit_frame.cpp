@@ -24,17 +24,18 @@
 namespace {
 constexpr double FRAME_MS = 1000.0 / 60.0;
 
-// The best of a few batches: the machine's other work only ever adds time.
+// The median of n calls after one untimed call.
 template <typename F>
 double per_call_ms(int n, F&& fn) {
-    double best = 1e9;
-    for (int batch = 0; batch < 5; ++batch) {
+    fn();
+    std::vector<double> ms;
+    for (int i = 0; i < n; ++i) {
         QElapsedTimer t;
         t.start();
-        for (int i = 0; i < n; ++i) fn();
-        best = std::min(best, t.nsecsElapsed() / 1e6 / n);
+        fn();
+        ms.push_back(t.nsecsElapsed() / 1e6);
     }
-    return best;
+    return bench::median(ms);
 }
 
 void settle(Clock& clock, int ms) {
@@ -66,9 +67,8 @@ int main(int argc, char** argv) {
             burst->render(&p);
         };
         one();
-        const double ms = per_call_ms(20, one);
-        std::printf("gullak burst frame (%zu shards, %zu crumbs, %zu coins): %.2f ms, %.3f of a frame\n",
-                    burst->shards().size(), burst->crumbs().size(), burst->coins().size(), ms, ms / FRAME_MS);
+        const double ms = per_call_ms(bench::MEASURED_FRAMES, one);
+        bench::report(QStringLiteral("gullak_burst_frame_1280x720"), ms, FRAME_MS);
         delete burst;
     }
 
@@ -92,8 +92,8 @@ int main(int argc, char** argv) {
         };
         one();
         const double ms = per_call_ms(200, one);
-        std::printf("history strip frame (10 balls, %d rebuilds): %.3f ms, %.3f of a frame\n", strip->rebuilds, ms,
-                    ms / FRAME_MS);
+        if (strip->rebuilds > 1) std::fprintf(stderr, "the strip rebuilt %d times for unchanged results\n", strip->rebuilds);
+        bench::report(QStringLiteral("history_strip_sync_and_frame"), ms, FRAME_MS);
     }
     return 0;
 }

@@ -1,5 +1,9 @@
-// The per-frame cost of an idle game screen (a round in betting, nothing
-// arriving), as a ratio to an empty frame of the same clock in the same run.
+// The per-frame cost of an idle game screen's round loop (a round in
+// betting, nothing arriving, nothing painted): the clock's tick with the
+// screen on it, less the same clock's empty tick in the same run, as a share
+// of the 16.7 ms frame.
+#include "bench_app.h"
+
 #include "core/iso_time.h"
 #include "engine/clock.h"
 #include "games/shared/game_scene_base.h"
@@ -67,9 +71,6 @@ int main(int argc, char** argv) {
     }
     const double idle = frame_cost(clock);
 
-    std::printf("empty frame:       %8.0f ns\n", empty);
-    std::printf("idle game screen:  %8.0f ns per frame\n", idle);
-    std::printf("ratio idle/empty:  %8.2f\n", empty > 0 ? idle / empty : 0.0);
-    std::printf("share of a 16.7 ms frame: %.4f %%\n", idle / 16.7e6 * 100.0);
+    bench::report(QStringLiteral("idle_game_screen_tick"), (idle - empty) / 1e6, bench::FRAME_BUDGET_MS);
     return 0;
 }

@@ -136,8 +136,8 @@ int main(int argc, char** argv) {
             scene.renderer.image().save(QStringLiteral("%1/gl_test_scene_%2.png").arg(png_dir, names[q]));
         add_stage_load(scene);
         for (int i = 0; i < WARMUP_FRAMES; ++i) scene.renderer.render();
-        // The median frame, and the best one (least disturbed by other work
-        // on the machine, since the software renderer uses every core).
+        // The median frame (the software renderer uses every core, so other
+        // work on the machine slows it).
         std::vector<double> ms;
         for (int i = 0; i < TIMED_FRAMES; ++i) {
             QElapsedTimer timer;
@@ -146,13 +146,11 @@ int main(int argc, char** argv) {
             ms.push_back(double(timer.nsecsElapsed()) / 1e6);
         }
         std::sort(ms.begin(), ms.end());
-        const double median = ms[ms.size() / 2], best = ms.front();
+        const double median = ms[ms.size() / 2];
         const QSize px = scene.renderer.pixel_size();
-        std::printf("%-6s %4dx%-4d msaa %dx (device %dx) shadows %-3s %6d triangles %3d draws: median %6.2f ms = "
-                    "%.2f frames, best %6.2f ms = %.2f frames of 16.7 ms\n",
-                    names[q], px.width(), px.height(), scene.renderer.msaa(), scene.renderer.samples_in_use(),
-                    scene.renderer.shadows_enabled() ? "on" : "off", scene.renderer.last_triangles(),
-                    scene.renderer.last_draw_calls(), median, median / FRAME_MS, best, best / FRAME_MS);
+        std::printf("bench gl_frame_%s_%dx%d: median %.3f ms (budget %.3f ms, ratio %.2f)\n", names[q], px.width(),
+                    px.height(), median, FRAME_MS, median / FRAME_MS);
+        std::fflush(stdout);
         if (!png_dir.isEmpty()) scene.renderer.image().save(QStringLiteral("%1/gl_scene_%2.png").arg(png_dir, names[q]));
     }
     return 0;

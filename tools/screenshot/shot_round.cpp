@@ -96,6 +96,8 @@ QString ShotRound::place(const QList<int>& numbers, qint64 chip) {
     return spin_until([&] { return *placed; }, 20000) ? QString() : QStringLiteral("placing did not finish");
 }
 
+DevServer* ShotRound::dev_server() const { return server.get(); }
+
 int ShotRound::next_draw() const {
     DevGameTable* table = server ? server->play().table(_slug) : nullptr;
     const DevRound* r = table && _screen ? table->find(_screen->round.uuid) : nullptr;

@@ -7,6 +7,7 @@
 #include <functional>
 
 class Clock;
+class DevServer;
 class NumberGameScreen;
 class Services;
 
@@ -24,6 +25,8 @@ public:
     QString place(const QList<int>& numbers, qint64 chip);
 
     NumberGameScreen* screen() const { return _screen; }
+    // The local game server the screen plays against (null before open()).
+    DevServer* dev_server() const;
     // The number the current round will draw, from the server's own seeds; 0 if unknown.
     int next_draw() const;
 

@@ -1,0 +1,176 @@
+// One frame of each game screen in its busiest moment, through the app's own
+// Stage (the screen laid out at 1280x720 and scaled to the window), at
+// 1280x720, 1920x1080 and 2560x1440 output: the clock's tick and one paint of
+// the stage's viewport into the window's backing store, in software. The
+// screens play against a local game server in the process, signed in as the
+// demo player, with a bet placed.
+//
+// Goals: 8 ms at 1920x1080, 16.7 ms at 2560x1440, and cost per pixel no
+// higher at 2560x1440 than at 1280x720 (the growth line's budget is the
+// 1280x720 frame times the four times as many pixels).
+//
+// `bench_game_frames SLUG` runs one game; without one, every game in turn,
+// each in its own process so one game's caches and server do not carry over.
+
+#include "bench_app.h"
+#include "shot_round.h"
+
+#include "devserver/dev_server.h"
+#include "engine/clock.h"
+#include "engine/stage.h"
+#include "games/ping_pong/animal_reveal.h"
+#include "games/ping_pong/ping_pong_screen.h"
+#include "games/ping_pong/ping_pong_stage.h"
+#include "games/shared/number_game_screen.h"
+#include "games/shared/result_reveal.h"
+#include "games/standard/game_view.h"
+#include "games/standard/standard_game_screen.h"
+#include "services/router.h"
+#include "services/wallet.h"
+
+#include <QProcess>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+const QStringList GAMES{"spin-wheel-12", "lucky-12-ball", "ping-pong", "10-ka-dam"};
+const QSize SMALL{1280, 720};
+const QSize TARGET{1920, 1080};
+const QSize LARGE{2560, 1440};
+constexpr double TARGET_BUDGET_MS = 8.0;
+constexpr double LARGE_BUDGET_MS = 16.7;
+// Clock time to wait for the next busy moment (a round is 19 s here).
+constexpr qint64 MOMENT_WAIT_MS = 60000;
+// Draws held back this long keep the wheel and the machine spinning for
+// every measured frame.
+constexpr qint64 HOLD_DRAW_MS = 600000;
+// Rounds to wait through for enough frames of a short moment.
+constexpr int MAX_MOMENTS = 30;
+
+using Busy = std::function<bool(NumberGameScreen*)>;
+
+bool view_spinning(NumberGameScreen* s) {
+    auto* standard = qobject_cast<StandardGameScreen*>(s);
+    return standard && standard->view()->state() == GameView::State::SPINNING;
+}
+
+// The animal's entrance and call; its idle afterwards is a quieter frame.
+bool animal_revealing(NumberGameScreen* s) {
+    auto* pp = qobject_cast<PingPongScreen*>(s);
+    const AnimalReveal* a = pp && pp->stage() ? pp->stage()->performer : nullptr;
+    return a && (a->phase == AnimalReveal::Phase::ENTRANCE || a->phase == AnimalReveal::Phase::REVEAL);
+}
+
+bool result_rolling(NumberGameScreen* s) { return s && s->banner() && s->banner()->is_rolling(); }
+
+Busy busy_for(const QString& slug) {
+    if (slug == "ping-pong") return animal_revealing;
+    if (slug == "10-ka-dam") return result_rolling;
+    return view_spinning;
+}
+
+// The median frame at `size`, over frames in the busy moment only; the first
+// WARMUP_FRAMES of them at each size are thrown away. A moment that ends
+// early (a reveal) is waited for again in the next round.
+double measure(ShotRound& round, BenchApp& b, Stage* stage, QSize size, const Busy& busy, bool* ok) {
+    stage->resize(size);
+    for (int i = 0; i < 5; ++i) round.spin();
+    std::vector<double> frames;
+    int warm = 0;
+    int moments = 0;
+    while (int(frames.size()) < bench::MEASURED_FRAMES) {
+        NumberGameScreen* s = round.screen();
+        if (!s) break;
+        if (!busy(s)) {
+            if (++moments > MAX_MOMENTS) break;
+            // Waiting frames are not painted: they are not measured and
+            // would only make the run long.
+            stage->setUpdatesEnabled(false);
+            const bool came = round.spin_until([&] { return round.screen() && busy(round.screen()); }, MOMENT_WAIT_MS);
+            stage->setUpdatesEnabled(true);
+            if (!came) break;
+            continue;
+        }
+        bench::between_frames();
+        const double ms = bench::timed_frame(b.clock, stage);
+        if (!busy(s)) continue;
+        if (warm < bench::WARMUP_FRAMES)
+            ++warm;
+        else
+            frames.push_back(ms);
+    }
+    *ok = *ok && int(frames.size()) >= bench::MEASURED_FRAMES;
+    return bench::median(frames);
+}
+
+int run_game(int argc, char** argv, const QString& slug) {
+    BenchApp b(argc, argv);
+    b.services.wallet()->set_balance(1248000);
+    Stage* stage = b.services.router()->stage();
+    stage->resize(TARGET);
+    stage->show();
+    ShotRound round(b.services, b.clock);
+    if (const QString error = round.open(slug); !error.isEmpty()) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(slug), qPrintable(error));
+        return 1;
+    }
+    const QList<qint64> chips = round.screen()->chip_list();
+    const qint64 chip = chips.value(std::min<int>(2, int(chips.size()) - 1));
+    if (const QString error = round.place({3, 3, 7}, chip); !error.isEmpty()) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(slug), qPrintable(error));
+        return 1;
+    }
+    const Busy busy = busy_for(slug);
+    if (slug == "spin-wheel-12" || slug == "lucky-12-ball") {
+        // Into the draw, then the result held back: the view spins on.
+        stage->setUpdatesEnabled(false);
+        const bool spinning = round.spin_until([&] { return round.screen() && busy(round.screen()); }, MOMENT_WAIT_MS);
+        stage->setUpdatesEnabled(true);
+        if (!spinning || !round.dev_server()->delay_result(slug, HOLD_DRAW_MS)) {
+            std::fprintf(stderr, "%s: the draw did not start\n", qPrintable(slug));
+            return 1;
+        }
+    }
+
+    bool ok = true;
+    const double small = measure(round, b, stage, SMALL, busy, &ok);
+    const double target = measure(round, b, stage, TARGET, busy, &ok);
+    const double large = measure(round, b, stage, LARGE, busy, &ok);
+    if (!ok) {
+        std::fprintf(stderr, "%s: fewer than %d frames in the busy moment\n", qPrintable(slug),
+                     bench::MEASURED_FRAMES);
+        return 1;
+    }
+    const double pixels = double(LARGE.width()) * LARGE.height() / (double(SMALL.width()) * SMALL.height());
+    bench::report(QStringLiteral("game_frame_%1_%2x%3").arg(slug).arg(TARGET.width()).arg(TARGET.height()), target,
+                  TARGET_BUDGET_MS);
+    bench::report(QStringLiteral("game_frame_%1_%2x%3").arg(slug).arg(LARGE.width()).arg(LARGE.height()), large,
+                  LARGE_BUDGET_MS);
+    bench::report(QStringLiteral("game_frame_%1_growth_%2x%3_over_%4x%5")
+                      .arg(slug)
+                      .arg(LARGE.width())
+                      .arg(LARGE.height())
+                      .arg(SMALL.width())
+                      .arg(SMALL.height()),
+                  large, small * pixels);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1) return run_game(argc, argv, QString::fromLocal8Bit(argv[1]));
+    QCoreApplication app(argc, argv);
+    int failed = 0;
+    for (const QString& slug : GAMES) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {slug});
+        if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) ++failed;
+    }
+    return failed ? 1 : 0;
+}
