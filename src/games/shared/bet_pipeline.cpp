@@ -11,6 +11,8 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <coroutine>
+#include <utility>
 
 // Every coroutine here holds a QPointer to the pipeline (which goes with its
 // screen) and returns as soon as it finds it gone after a wait; arguments of
@@ -59,6 +61,19 @@ struct BetPipeline::Submission {
     bool stop = false;
     int running = 0;
     SubmitSummary summary;
+    // The submission, while it waits for its senders.
+    std::coroutine_handle<> waiter;
+
+    void wake() {
+        if (auto h = std::exchange(waiter, nullptr)) h.resume();
+    }
+    // Resumed by the last sender as it ends, or by a frame.
+    struct Wait {
+        Submission* run;
+        bool await_ready() const noexcept { return run->running == 0; }
+        void await_suspend(std::coroutine_handle<> h) noexcept { run->waiter = h; }
+        void await_resume() const noexcept {}
+    };
 };
 
 BetPipeline::BetPipeline(Host& host, QObject* parent) : QObject(parent), _host(host) {}
@@ -104,11 +119,16 @@ QCoro::Task<SubmitSummary> BetPipeline::submit_bets(QList<BetOrder> entries) {
     run->running = senders;
     for (int i = 0; i < senders; ++i) _sender(run);
 
-    Clock* c = Clock::instance();
-    while (run->running > 0 && c) {
-        co_await c->next_frame();
-        if (!self) co_return run->summary;
+    // The last reply wakes the submission at once; each frame wakes it too,
+    // so a pipeline that has gone is noticed even while a reply is out.
+    QMetaObject::Connection tick;
+    if (Clock* c = Clock::instance()) tick = QObject::connect(c, &Clock::frame, c, [run]() { run->wake(); });
+    while (run->running > 0) {
+        co_await Submission::Wait{run.get()};
+        if (!self) break;
     }
+    QObject::disconnect(tick);
+    if (!self) co_return run->summary;
     // Orders the senders stopped before are not sent and go back.
     if (run->running == 0) {
         for (const Submission::Queued& q : std::as_const(run->queue))
@@ -116,7 +136,8 @@ QCoro::Task<SubmitSummary> BetPipeline::submit_bets(QList<BetOrder> entries) {
         run->queue.clear();
     }
     placing = false;
-    co_await _refresh_wallet();
+    // The balance follows on its own; the outcome does not wait for it.
+    _refresh_wallet();
     SubmitSummary summary = run->summary;
     co_return summary;
 }
@@ -156,7 +177,8 @@ QCoro::Task<> BetPipeline::_sender(std::shared_ptr<Submission> run) {
         if (!out.message.isEmpty()) s.message = out.message;
         if (out.stop) run->stop = true;
     }
-    --run->running;
+    // Last: waking the submission may end the screen and this pipeline.
+    if (--run->running == 0) run->wake();
 }
 
 QCoro::Task<ApiResult> BetPipeline::_post_bet(QJsonObject payload) {
@@ -243,7 +265,12 @@ QCoro::Task<BetPipeline::BetOutcome> BetPipeline::_send_bet(QJsonObject payload)
                               ? body.value(QStringLiteral("data")).toObject()
                               : body;
         if (!bet.contains(QStringLiteral("idempotency_key"))) bet.insert(QStringLiteral("idempotency_key"), key);
-        ledger->apply_server_bet(bet, _host.slug());
+        {
+            // Outcomes are written just after, not before the next bet: lost
+            // in a crash, the intent on disk is settled by its key instead.
+            BetLedger::DeferWrites later(ledger);
+            ledger->apply_server_bet(bet, _host.slug());
+        }
         play(SOUND_CONFIRM);
         co_return BetOutcome{STATE_ACCEPTED, QString(), false};
     }
@@ -256,7 +283,10 @@ QCoro::Task<BetPipeline::BetOutcome> BetPipeline::_send_bet(QJsonObject payload)
 
     const bool validation = reply.kind == KIND_VALIDATION;
     const QString message = validation ? reply.first_error() : reply.message;
-    ledger->mark_rejected(key, message);
+    {
+        BetLedger::DeferWrites later(ledger);
+        ledger->mark_rejected(key, message);
+    }
     if (reply.kind == KIND_FORBIDDEN) {
         _host.access_denied(reply.message);
         if (!self) co_return BetOutcome{STATE_REJECTED, message, true};

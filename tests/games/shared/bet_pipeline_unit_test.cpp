@@ -11,6 +11,7 @@
 #include "service_fixture.h"
 #include "task_runner.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 
 #include <QJsonArray>
@@ -81,6 +82,7 @@ protected:
     };
     QHash<QString, Placed> store;  // by key
     QList<QJsonObject> posts;
+    bool answer_wallet = true;
     // Whether the next POST is acted on and whether it is answered.
     std::function<std::pair<bool, bool>(int post_number)> post_fate = [](int) { return std::pair{true, true}; };
 
@@ -117,7 +119,10 @@ protected:
                 if (p.record["round"].toObject()["uuid"].toString() == round) rows.append(p.record);
             return Answer::json(200, QJsonObject{{"data", rows}});
         }
-        if (path == "/wallet/balance") return Answer::json(200, QJsonObject{{"balance", "1000.00"}});
+        if (path == "/wallet/balance") {
+            if (!answer_wallet) return std::nullopt;
+            return Answer::json(200, QJsonObject{{"balance", "1000.00"}});
+        }
         return Answer::json(404, QJsonObject{{"message", "Not found."}});
     }
 
@@ -186,6 +191,41 @@ protected:
 };
 
 }  // namespace
+
+TEST_F(BetPipelineUnitTest, ASubmissionEndsWithItsLastReplyAndOnlyTheIntentsAreWrittenBeforeIt) {
+    answer_wallet = false;
+    QList<BetOrder> orders;
+    for (const char* spot : {"3", "8", "12"}) {
+        ASSERT_EQ(host.staged->add(spot, 500), "");
+        orders << order(spot, 500);
+    }
+    const int writes = host.book->write_count();
+    auto out = std::make_shared<std::optional<SubmitSummary>>();
+    detail::store_result(pipeline->submit_bets(orders), out);
+    // Every intent is on disk before its request.
+    EXPECT_EQ(host.book->write_count(), writes + 3);
+    ASSERT_EQ(posts.size(), 0);
+
+    // The three replies arrive: the submission ends then, on no later frame,
+    // and without waiting for the balance.
+    const qint64 t0 = clock->ticks_msec();
+    answer_open();
+    ASSERT_TRUE(out->has_value());
+    EXPECT_EQ(clock->ticks_msec(), t0);
+    EXPECT_EQ((*out)->accepted, 3);
+    EXPECT_FALSE(pipeline->placing);
+    int balance_waiting = 0;
+    for (const auto& ex : transport.started)
+        if (ex && path_of(*ex) == "/wallet/balance" && ex->result == -1) ++balance_waiting;
+    EXPECT_EQ(balance_waiting, 1);
+
+    // The outcomes follow in one write, straight after.
+    EXPECT_EQ(host.book->write_count(), writes + 3);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(host.book->write_count(), writes + 4);
+    BetLedger reopened(config()->data_path(BetLedger::file_name_for(SLUG)));
+    for (const BetOrder& o : orders) EXPECT_EQ(reopened.get_entry(o.key).state, LedgerEntry::State::ACCEPTED);
+}
 
 TEST_F(BetPipelineUnitTest, ATimedOutBetIsNeverPlacedTwiceNorLost) {
     struct Case {
