@@ -182,6 +182,24 @@ TEST_F(LobbyTest, TheFirstDistributionSeenIsNeverCelebrated) {
     EXPECT_EQ(sent("/wallet/balance"), balance_before + 1);
 }
 
+TEST_F(LobbyTest, TheFirstRoundAndGullakPollsGoOutTogetherAsTheListArrives) {
+    LobbyScreen* lobby = open_lobby(QJsonArray{game("spin-wheel-12"), game("10-ka-dam")});
+    ASSERT_NE(lobby, nullptr);
+    // No timer period has passed: these are the passes the list itself starts.
+    ASSERT_LT(clock->ticks_msec(), LIVE_PASS_MS);
+    auto count = [this](const QString& tail, bool waiting) {
+        int n = 0;
+        for (const auto& ex : transport.started)
+            if (ex && path_of(*ex).endsWith(tail) && (!waiting || (!ex->aborted && ex->result == -1))) ++n;
+        return n;
+    };
+    // Both passes are out at once; each keeps one request out at a time.
+    EXPECT_EQ(count("/current-round", true), 1);
+    EXPECT_EQ(count("/gullak/status", true), 1);
+    EXPECT_EQ(count("/current-round", false), 1);
+    EXPECT_EQ(count("/gullak/status", false), 1);
+}
+
 TEST_F(LobbyTest, DoubleRefreshSendsOneRequest) {
     LobbyScreen* lobby = open_lobby(std::nullopt);
     ASSERT_NE(lobby, nullptr);

@@ -316,6 +316,23 @@ TEST_F(SessionTest, FilePassFollowsTheEnvironmentAndTheDevice) {
     EXPECT_FALSE(QFile::exists(session()->file_path()));
 }
 
+TEST_F(SessionTest, AStartDerivesTheFileKeyOnce) {
+    sign_in();
+    // A new process: nothing derived yet.
+    make_services();
+    EncryptedFile::forget_keys();
+    const int before = EncryptedFile::derivations();
+    auto r = drive_answering(session()->restore(), *clock, transport, [](const ScriptedExchange&) {
+        return ScriptedReply::json(200, {{"data", user_record()}});
+    });
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(*r);
+    // Opened and sealed again under one derivation.
+    EXPECT_EQ(EncryptedFile::derivations() - before, 1);
+    EncryptedFile::forget_keys();
+    EXPECT_EQ(stored().value("token").toString(), "tok-1");
+}
+
 TEST_F(SessionTest, LateRefusalOfAnEarlierSessionLeavesTheNextPlayerSignedIn) {
     sign_in();
     auto stale = api()->get_json("/wallet/balance");
