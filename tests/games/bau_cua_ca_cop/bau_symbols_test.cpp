@@ -33,7 +33,25 @@ TEST(BauSymbols, IdsFollowTheRulesAndLabelsReadLocalThenEnglish) {
     EXPECT_EQ(&BauSymbols::label_font(), &BauSymbols::label_font());
 }
 
+// Points the symbol set at a folder without images while it lives.
+struct NoFaceImages {
+    NoFaceImages() { BauSymbols::art_cache().use_dir(empty.path() + "/"); }
+    ~NoFaceImages() { BauSymbols::art_cache().use_dir(BauSymbols::ART_DIR); }
+    QTemporaryDir empty;
+};
+
+TEST(BauSymbols, EveryPackagedFaceIsASquareDrawing) {
+    for (const QString& id : BauSymbols::IDS) {
+        const QImage face = BauSymbols::art(id);
+        ASSERT_FALSE(face.isNull()) << id.toStdString();
+        EXPECT_EQ(face.width(), face.height()) << id.toStdString();
+        EXPECT_GT(painted_pixels(face), face.width() * face.height() / 8) << id.toStdString();
+        EXPECT_EQ(qAlpha(face.pixel(0, 0)), 0) << id.toStdString();  // on a clear ground
+    }
+}
+
 TEST(BauSymbols, EverySymbolDrawsItsFallbackDiscWithoutAFaceImage) {
+    NoFaceImages none;
     for (const QString& id : BauSymbols::IDS) {
         const QImage image = drawn(id);
         EXPECT_GT(painted_pixels(image), 64 * 64 / 4) << id.toStdString();
@@ -49,7 +67,8 @@ TEST(BauSymbols, EverySymbolDrawsItsFallbackDiscWithoutAFaceImage) {
 
 TEST(BauSymbols, FaceImagesAreLookedUpOnceAndDrawnStretched) {
     FaceArtCache& cache = BauSymbols::art_cache();
-    // Nothing is packaged: the none is cached too.
+    NoFaceImages none;
+    // No image: the none is cached too.
     const int before = cache.lookups();
     EXPECT_TRUE(BauSymbols::art("crab").isNull());
     drawn("crab");
@@ -71,5 +90,4 @@ TEST(BauSymbols, FaceImagesAreLookedUpOnceAndDrawnStretched) {
     BauSymbols::art("shrimp");
     BauSymbols::art("shrimp");
     EXPECT_EQ(cache.lookups(), looked + 1);
-    cache.use_dir(BauSymbols::ART_DIR);
 }
