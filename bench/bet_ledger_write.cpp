@@ -62,7 +62,8 @@ double write_cost(const QString& path, int entries) {
     for (int i = 0; i < WRITES; ++i) {
         QElapsedTimer t;
         t.start();
-        ledger.mark_unknown(probe);  // one change, one whole-file write
+        // A new message each time: a real change, so one whole-file write.
+        ledger.mark_unknown(probe, QStringLiteral("Connection lost (%1)").arg(i));
         us.push_back(t.nsecsElapsed() / 1000.0);
         if (!ledger.last_save_ok()) std::fprintf(stderr, "write failed\n");
     }
