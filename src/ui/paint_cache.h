@@ -3,15 +3,18 @@
 #include <QImage>
 #include <QRect>
 #include <QString>
+#include <QTransform>
 
 #include <functional>
 
 class QPainter;
 
 // A picture kept while what it shows stays the same: painted once into an
-// image and copied on later frames. It copies only under a painter that
-// shifts by whole pixels at full opacity, where the copy lands exactly where
-// direct painting would; under any other painter it paints straight through.
+// image and copied on later frames. The image is kept in the device pixels of
+// the painter it was painted for (its scale, device pixel ratio and offset
+// within a pixel), so a scaled window copies it 1:1 and it lands exactly
+// where direct painting would. A rotated, sheared or faded painter, or one
+// that composes other than over, gets the picture painted straight through.
 class PaintCache {
 public:
     // Paints what paint draws inside area (the painter's coordinates), from
@@ -26,4 +29,7 @@ private:
     QImage _image;
     QString _key;
     QRect _area;
+    // The device transform's scale and the picture's offset within a device
+    // pixel that _image was painted for.
+    QTransform _placement;
 };

@@ -21,7 +21,7 @@ void picture(QPainter& p, const QColor& color) {
 }
 
 QImage canvas() {
-    QImage img(64, 48, QImage::Format_ARGB32_Premultiplied);
+    QImage img(112, 96, QImage::Format_ARGB32_Premultiplied);
     img.fill(QColor(0x20, 0x10, 0x40));
     return img;
 }
@@ -75,20 +75,79 @@ TEST(PaintCacheTest, KeepsThePictureWhileTheKeyHoldsAndMatchesDirectPainting) {
     EXPECT_LE(max_channel_gap(third, direct()), 1);
 }
 
-// Scaled, half-pixel or faded painters get the picture painted straight through.
-TEST(PaintCacheTest, PaintsStraightThroughUnderOtherPainters) {
-    struct Case {
-        const char* name;
-        std::function<void(QPainter&)> setup;
-    };
-    const std::vector<Case> cases{
-        {"scaled", [](QPainter& p) { p.scale(1.5, 1.5); }},
+namespace {
+struct PainterCase {
+    const char* name;
+    std::function<void(QPainter&)> setup;
+};
+}  // namespace
+
+// A scaled window (the stage at 1.5x), a widget at a fraction of a device
+// pixel, or a high-density screen: the picture is kept in that painter's
+// device pixels, painted once per transform, and lands where direct painting
+// would. Coming back to an earlier scale paints it again.
+TEST(PaintCacheTest, KeepsThePictureInDevicePixelsUnderScaledAndShiftedPainters) {
+    const std::vector<PainterCase> cases{
+        {"stage at 1.5x", [](QPainter& p) { p.scale(1.5, 1.5); }},
         {"half pixel", [](QPainter& p) { p.translate(0.5, 0.0); }},
+        {"scaled, off the pixel grid", [](QPainter& p) { p.translate(3.37, 1.81); p.scale(2.0, 1.25); }},
+        {"stage at 1.5x again", [](QPainter& p) { p.scale(1.5, 1.5); }},
+    };
+    const QColor color(200, 40, 60, 180);
+    PaintCache cache;
+    int paints = 0;
+    int renders = 0;
+    for (const PainterCase& c : cases) {
+        const auto draw = [&](QImage& target) {
+            QPainter p(&target);
+            c.setup(p);
+            p.translate(5, 7);
+            cache.draw(p, AREA, QStringLiteral("k"), [&](QPainter& q) {
+                ++paints;
+                picture(q, color);
+            });
+        };
+        QImage first = canvas(), second = canvas(), direct = canvas();
+        draw(first);
+        draw(second);
+        {
+            QPainter p(&direct);
+            c.setup(p);
+            p.translate(5, 7);
+            picture(p, color);
+        }
+        ++renders;
+        EXPECT_EQ(cache.renders, renders) << c.name;
+        EXPECT_EQ(paints, renders) << c.name;
+        EXPECT_EQ(first, second) << c.name;
+        EXPECT_LE(max_channel_gap(first, direct), 3) << c.name;
+    }
+
+    // A device pixel ratio of 2: the kept image has twice the pixels.
+    QImage dense(canvas().size() * 2, QImage::Format_ARGB32_Premultiplied);
+    dense.setDevicePixelRatio(2.0);
+    dense.fill(QColor(0x20, 0x10, 0x40));
+    QImage dense_direct = dense;
+    {
+        QPainter p(&dense);
+        cache.draw(p, AREA, QStringLiteral("k"), [&](QPainter& q) { picture(q, color); });
+    }
+    {
+        QPainter p(&dense_direct);
+        picture(p, color);
+    }
+    EXPECT_EQ(cache.renders, renders + 1);
+    EXPECT_LE(max_channel_gap(dense, dense_direct), 3);
+}
+
+// Faded or rotated painters get the picture painted straight through.
+TEST(PaintCacheTest, PaintsStraightThroughUnderOtherPainters) {
+    const std::vector<PainterCase> cases{
         {"faded", [](QPainter& p) { p.setOpacity(0.5); }},
         {"rotated", [](QPainter& p) { p.rotate(10); }},
     };
     const QColor color(200, 40, 60, 180);
-    for (const Case& c : cases) {
+    for (const PainterCase& c : cases) {
         PaintCache cache;
         int paints = 0;
         for (int i = 0; i < 2; ++i) {
