@@ -25,6 +25,15 @@ struct GameModule {
     // drawn its shadow and ring.
     using TokenPainter = std::function<void(QPainter& p, QPointF c, double d, int n, bool show_number)>;
 
+    // What the result banner says for the game's palette.
+    struct RevealTexts {
+        // The outcome of result number n in words.
+        std::function<QString(int n)> outcome;
+        QString title = QStringLiteral("REVEALING");
+        QString sub;
+        QString result_sub;
+    };
+
     // The columns of a catalog entry, for a slug the catalog does not list.
     struct CatalogRow {
         QString name;
@@ -43,5 +52,6 @@ struct GameModule {
     // The result-token palette the game's screens use, and how it draws.
     QString token_palette;
     TokenPainter paint_token;
+    std::optional<RevealTexts> reveal_texts;
     std::optional<CatalogRow> catalog_row;
 };

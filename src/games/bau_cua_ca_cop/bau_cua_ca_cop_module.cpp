@@ -1,5 +1,5 @@
 // Bau Cua Ca Cop as the app meets it so far: its rolls as plaques in the
-// history strip. No screen yet, so the lobby lists it as coming soon.
+// history strip and the result banner's words. No screen yet, so the lobby lists it as coming soon.
 #include "core/bau_cua_rules.h"
 #include "games/bau_cua_ca_cop/bau_symbols.h"
 #include "games/shared/dice_plaque.h"
@@ -17,6 +17,10 @@ GameModule bau_cua_ca_cop_module() {
                               BauSymbols::draw(q, BauCuaRules::SYMBOLS[size_t(face)], cell);
                           });
     };
+    m.reveal_texts = GameModule::RevealTexts{[](int n) { return BauCuaRules::outcome_text(n); },
+                                             QStringLiteral("REVEALING"),
+                                             QStringLiteral("The bowl is coming off\u2026"),
+                                             QStringLiteral("Every symbol shown pays")};
     return m;
 }
 

@@ -1,5 +1,5 @@
 // Jhandi Munda as the app meets it so far: its rolls as plaques in the
-// history strip. No screen yet, so the lobby lists it as coming soon.
+// history strip and the result banner's words. No screen yet, so the lobby lists it as coming soon.
 #include "core/jhandi_munda_rules.h"
 #include "games/jhandi_munda/jhandi_symbols.h"
 #include "games/shared/dice_plaque.h"
@@ -17,6 +17,10 @@ GameModule jhandi_munda_module() {
                               JhandiSymbols::draw(q, JhandiMundaRules::SYMBOLS[size_t(face)], cell, detailed);
                           });
     };
+    m.reveal_texts = GameModule::RevealTexts{[](int n) { return JhandiMundaRules::outcome_text(n); },
+                                             QStringLiteral("REVEALING"),
+                                             QStringLiteral("The cup is coming off\u2026"),
+                                             QStringLiteral("Winning symbols (2 or more dice)")};
     return m;
 }
 

@@ -10,6 +10,7 @@
 #include "engine/clock.h"
 #include "games/shared/mini_ball.h"
 #include "services/fx.h"
+#include "services/game_registry.h"
 #include "services/sfx.h"
 #include "ui/kit_label.h"
 #include "ui/node_effect.h"
@@ -268,14 +269,22 @@ void ResultReveal::_auto_hide(double seconds) {
         });
 }
 
-ResultReveal::PaletteTexts ResultReveal::texts() const {
+std::optional<ResultReveal::PaletteTexts> ResultReveal::registered_texts(const QString& palette) {
     if (auto it = custom_palettes.constFind(palette); it != custom_palettes.constEnd()) return it.value();
+    const GameModule* module = GameRegistry::find_palette(palette);
+    if (!module || !module->reveal_texts) return std::nullopt;
+    const GameModule::RevealTexts& r = *module->reveal_texts;
+    return PaletteTexts{r.outcome, r.title, r.sub, r.result_sub};
+}
+
+ResultReveal::PaletteTexts ResultReveal::texts() const {
+    if (auto registered = registered_texts(palette)) return *registered;
     const auto& table = builtin_texts();
     return table.value(palette, table.value(QStringLiteral("kadam")));
 }
 
 QString ResultReveal::ball_label_for(int n) const {
-    if (custom_palettes.contains(palette)) return {};
+    if (registered_texts(palette)) return {};
     if (palette == QLatin1String("roulette")) return RouletteLayout::code(n);
     if (palette == QLatin1String("card12") || palette == QLatin1String("animal12") || palette == QLatin1String("titli"))
         return {};
@@ -288,7 +297,7 @@ void ResultReveal::_style_medal(int n) {
     _medal->number = n;
     _medal->update();
     static const QStringList WHITE{"roulette", "andar_bahar", "wheel12", "sud", "titli", "lucky", "card12"};
-    if (WHITE.contains(palette) || custom_palettes.contains(palette)) {
+    if (WHITE.contains(palette) || registered_texts(palette)) {
         _ball_label->set_color(Qt::white);
         _ball_label->set_outline(QColor::fromRgbF(0, 0, 0, 0.6f), 3);
     } else if (palette == QLatin1String("ball12")) {

@@ -55,8 +55,11 @@ public:
     static inline const QString CHECKING = QStringLiteral("Checking your bets…");
     static inline const QChar MINUS = QChar(0x2212);
 
-    // Texts of palettes registered by games; consulted before the built-in ones.
+    // Texts of palettes registered by games; consulted before the games'
+    // modules and the built-in ones.
     static QHash<QString, PaletteTexts> custom_palettes;
+    // The registered texts of palette, from custom_palettes or a game's module.
+    static std::optional<PaletteTexts> registered_texts(const QString& palette);
 
     explicit ResultReveal(QWidget* parent = nullptr);
     ~ResultReveal() override;

@@ -2,6 +2,7 @@
 #include "core/bau_cua_rules.h"
 #include "core/jhandi_munda_rules.h"
 #include "games/shared/dice_plaque.h"
+#include "games/shared/result_reveal.h"
 #include "services/game_registry.h"
 
 #include <QImage>
@@ -88,6 +89,25 @@ TEST(DiceBowlModules, RegisterTheirTokensButNoScreen) {
     }
     EXPECT_EQ(GameRegistry::find_palette("bau"), GameRegistry::find(BauCuaRules::SLUG));
     EXPECT_EQ(GameRegistry::find_palette("jhandi"), GameRegistry::find(JhandiMundaRules::SLUG));
+}
+
+TEST(DiceBowlModules, GiveTheResultBannerTheirWords) {
+    const auto bau = ResultReveal::registered_texts("bau");
+    ASSERT_TRUE(bau.has_value());
+    EXPECT_EQ(bau->title, "REVEALING");
+    EXPECT_EQ(bau->sub, QString::fromUtf8("The bowl is coming off\u2026"));
+    EXPECT_EQ(bau->result_sub, "Every symbol shown pays");
+    EXPECT_EQ(bau->outcome(0), QString::fromUtf8("Deer \u00d73"));
+
+    const auto jhandi = ResultReveal::registered_texts("jhandi");
+    ASSERT_TRUE(jhandi.has_value());
+    EXPECT_EQ(jhandi->sub, QString::fromUtf8("The cup is coming off\u2026"));
+    EXPECT_EQ(jhandi->result_sub, "Winning symbols (2 or more dice)");
+    // Six different symbols, die 1 first: 0 + 1*6 + 2*36 + 3*216 + 4*1296 + 5*7776.
+    EXPECT_EQ(jhandi->outcome(0 + 6 + 72 + 648 + 5184 + 38880), QString::fromUtf8("No pair \u2014 no winner"));
+
+    // A palette nobody registered keeps the built-in texts.
+    EXPECT_FALSE(ResultReveal::registered_texts("wheel12").has_value());
 }
 
 }  // namespace
