@@ -16,9 +16,10 @@ Stage::Stage(QWidget* parent) : QGraphicsView(parent), _scene(new QGraphicsScene
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setBackgroundBrush(Qt::black);
     setAlignment(Qt::AlignCenter);
-    // The screen repaints itself; a full viewport update is cheaper than
-    // tracking many small regions through the scale.
-    setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
+    // Only what the screen marks dirty is repainted, mapped through the scale:
+    // a scaled window repainting all of itself every frame costs several
+    // times a 1280x720 one. Many small regions are merged into their bounds.
+    setViewportUpdateMode(QGraphicsView::SmartViewportUpdate);
     setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
     resize(_base);
 }

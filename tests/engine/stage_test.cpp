@@ -1,0 +1,112 @@
+#include "engine/stage.h"
+
+#include <QApplication>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScreen>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A widget that paints one flat colour and counts what it was asked to paint.
+class Patch : public QWidget {
+public:
+    Patch(QColor color, QWidget* parent = nullptr) : QWidget(parent), color(color) {}
+
+    QColor color;
+    int paints = 0;
+    QRegion painted;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        ++paints;
+        painted += event->region();
+        QPainter p(this);
+        p.fillRect(rect(), color);
+    }
+};
+
+// Counts the stage's viewport paints and the device pixels they cover.
+class ViewportPaints : public QObject {
+public:
+    int paints = 0;
+    QRegion region;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+            region += static_cast<QPaintEvent*>(event)->region();
+        }
+        return false;
+    }
+};
+
+void settle() {
+    for (int i = 0; i < 4; ++i) QApplication::processEvents();
+}
+
+// A 1280x720 screen in a 1920x1080 window (1.5x): a full-screen backdrop and a
+// small square over it.
+class StageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        stage.resize(1920, 1080);
+        screen = new Patch(QColor(20, 30, 90));
+        screen->resize(1280, 720);
+        square = new Patch(QColor(200, 40, 40), screen);
+        square->setGeometry(100, 60, 40, 40);
+        stage.set_screen(screen);
+        stage.show();
+        settle();
+        ASSERT_DOUBLE_EQ(stage.scale(), 1.5);
+        stage.viewport()->installEventFilter(&viewport);
+        screen->paints = square->paints = 0;
+        screen->painted = square->painted = QRegion();
+    }
+
+    // What the window shows now, from its backing store.
+    QImage shown() { return QGuiApplication::primaryScreen()->grabWindow(stage.winId()).toImage(); }
+
+    Stage stage;
+    Patch* screen = nullptr;
+    Patch* square = nullptr;
+    ViewportPaints viewport;
+};
+
+}  // namespace
+
+// Nothing changed: no frame repaints anything.
+TEST_F(StageTest, AnIdleScreenRepaintsNothing) {
+    for (int frame = 0; frame < 5; ++frame) settle();
+    EXPECT_EQ(viewport.paints, 0);
+    EXPECT_EQ(screen->paints, 0);
+}
+
+// A small widget that changes repaints its own place, scaled, and what lies
+// under it; the rest of the window keeps its pixels, and what the window
+// shows is what a full repaint would draw.
+TEST_F(StageTest, ASmallChangeRepaintsOnlyItsPlaceAndLeavesNothingStale) {
+    square->color = QColor(40, 200, 60);
+    square->update();
+    settle();
+    EXPECT_GE(viewport.paints, 1);
+    // The square at 1.5x is (150, 90) 60x60; the view adds a small margin.
+    const QRect device(150, 90, 60, 60);
+    const QRect repainted = viewport.region.boundingRect();
+    EXPECT_TRUE(device.adjusted(-4, -4, 4, 4).contains(repainted))
+        << repainted.x() << "," << repainted.y() << " " << repainted.width() << "x" << repainted.height();
+    EXPECT_TRUE(viewport.region.contains(device));
+    EXPECT_TRUE(QRect(97, 57, 46, 46).contains(screen->painted.boundingRect()));
+
+    // The square moves: its old place is repainted too.
+    square->move(600, 400);
+    settle();
+    const QImage now = shown();
+    const QImage full = stage.grab().toImage();
+    ASSERT_EQ(now.size(), full.size());
+    EXPECT_EQ(now.pixelColor(180, 120), QColor(20, 30, 90));   // where it was
+    EXPECT_EQ(now.pixelColor(930, 630), QColor(40, 200, 60));  // where it is
+    EXPECT_EQ(now.convertToFormat(QImage::Format_RGB32), full.convertToFormat(QImage::Format_RGB32));
+}
