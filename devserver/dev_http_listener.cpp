@@ -30,7 +30,9 @@ bool DevHttpListener::handleRequest(const QHttpServerRequest& request, QTcpSocke
         socket->abort();
         return true;
     }
-    const QString full = request.url().path();
+    // Kept encoded: a "%2F" inside a segment must not turn into a separator.
+    // DevPathPattern decodes each segment after splitting.
+    const QString full = request.url().path(QUrl::PrettyDecoded);
     Area area;
     QString path;
     if (full == API_PREFIX || full.startsWith(QString(API_PREFIX) + '/')) {

@@ -1,7 +1,13 @@
 #include "devserver/dev_path_pattern.h"
 
+#include <QUrl>
+
 QStringList DevPathPattern::split(const QString& path) {
-    return path.split('/', Qt::SkipEmptyParts);
+    QStringList segments = path.split('/', Qt::SkipEmptyParts);
+    for (QString& s : segments) {
+        if (s.contains('%')) s = QUrl::fromPercentEncoding(s.toUtf8());
+    }
+    return segments;
 }
 
 bool DevPathPattern::match(const QStringList& pattern, const QStringList& path,

@@ -4,7 +4,8 @@
 #include <QStringList>
 
 // Paths split into segments; "*" in a pattern matches any one segment and is
-// captured in order.
+// captured in order. Paths come percent-encoded: a segment is decoded after
+// the split, so an encoded slash stays inside its segment.
 class DevPathPattern {
 public:
     static QStringList split(const QString& path);

@@ -23,13 +23,6 @@ int query_int(const QUrlQuery& q, const QString& key, int def) {
     return ok ? v : def;
 }
 
-// A whole JSON number or a decimal text, as text.
-QString as_text(const QJsonValue& v) {
-    if (v.isString()) return v.toString();
-    if (v.isDouble() && v.toDouble() == double(v.toInteger())) return QString::number(v.toInteger());
-    return {};
-}
-
 QJsonObject tx_meta(const DevBet& bet) {
     return QJsonObject{
         {"game", bet.slug},
@@ -260,10 +253,15 @@ DevReply DevPlay::place_bet(const QString& slug, const QString& username, const 
     // A key seen before answers with its bet, whatever happened since (the
     // round may have closed): the client is confirming, not betting again.
     if (const DevBet* seen = _bets.by_key(username, key)) {
-        const bool same = seen->slug == slug &&
+        // Compared as stored, after the rules normalised it ("07" is kept as
+        // "7"), so a byte-for-byte retry always matches its bet.
+        DevBetSpec spec;
+        QString field, error;
+        const bool parsed = t->rules() && t->rules()->parse_bet(body, &spec, &field, &error);
+        const bool same = parsed && seen->slug == slug &&
                           seen->round_uuid == body.value("round_uuid").toString() &&
-                          seen->bet_type == body.value("bet_type").toString() &&
-                          seen->selection == as_text(body.value("selection")) &&
+                          seen->bet_type == spec.bet_type && seen->selection == spec.selection &&
+                          seen->spot == spec.spot &&
                           seen->stake_cents == Points::parse(body.value("amount"));
         if (!same)
             return DevReply::error(409, "This idempotency key was already used for another bet.");

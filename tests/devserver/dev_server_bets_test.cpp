@@ -128,6 +128,34 @@ TEST_F(DevServerBets, SameKeyIsTheSameBetWithOneDebit) {
     EXPECT_NE(theirs.object().value("data").toObject().value("uuid"), bet.value("uuid"));
 }
 
+TEST_F(DevServerBets, RetryOfANormalisedSelectionIsTheSameBet) {
+    // Each body is sent twice: the second is an identical retry.
+    const struct {
+        const char* name;
+        QJsonValue selection;
+        const char* stored;
+    } cases[] = {
+        {"leading zero", "07", "7"},
+        {"two leading zeros", "007", "7"},
+        {"json number", 7, "7"},
+    };
+    int n = 40;
+    for (const auto& c : cases) {
+        const QJsonObject body = bet_body(round, c.selection, "10.00", key(++n));
+        const DevReply first = place(WHEEL, token, body);
+        ASSERT_EQ(first.status, 201) << c.name;
+        EXPECT_EQ(first.object().value("data").toObject().value("selection").toString(), c.stored) << c.name;
+        const DevReply again = place(WHEEL, token, body);
+        EXPECT_EQ(again.status, 200) << c.name << " " << again.body.constData();
+        EXPECT_EQ(again.object().value("data").toObject().value("uuid"),
+                  first.object().value("data").toObject().value("uuid")) << c.name;
+    }
+    EXPECT_EQ(server->balance(PLAYER), START_CENTS - 3 * 1000);
+    // The same key with another number (or one the rules refuse) is still a conflict.
+    EXPECT_EQ(place(WHEEL, token, bet_body(round, "08", "10.00", key(41))).status, 409);
+    EXPECT_EQ(place(WHEEL, token, bet_body(round, "13", "10.00", key(41))).status, 409);
+}
+
 TEST_F(DevServerBets, SameKeyConcurrentlyOverHttpIsOneBet) {
     const QJsonObject body = bet_body(round, "3", "40.00", key(7));
     QList<QNetworkReply*> replies;
