@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <QVariant>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -113,12 +114,16 @@ qint64 Points::common_unit(qint64 a, qint64 b) {
 }
 
 qint64 Points::count_step(qint64 from, qint64 to, double progress) {
-    if (progress <= 0.0) return from;
+    if (!(progress > 0.0)) return from;
     if (progress >= 1.0) return to;
     const qint64 unit = common_unit(from, to);
-    // In units, so the rounding lands on the ends' own grid.
-    const double steps = double(from / unit) + (double(to / unit) - double(from / unit)) * progress;
-    return qint64(std::llround(steps)) * unit;
+    // In units, so the rounding lands on the ends' own grid. A long double
+    // holds every 64-bit count exactly (a double stops at 2^53), and the ends
+    // bound the step, so a huge amount neither runs past them nor overflows.
+    const qint64 a = from / unit, b = to / unit;
+    const long double steps = (long double)a + ((long double)b - (long double)a) * progress;
+    const long double step = std::clamp<long double>(std::roundl(steps), std::min(a, b), std::max(a, b));
+    return qint64(step) * unit;
 }
 
 qint64 Points::multiply(qint64 cents, const QString& multiplier) {

@@ -178,6 +178,11 @@ TEST(Points, CountStepsAreNoFinerThanTheEnds) {
         {1250, 5000, 10},         // 12.50 -> 50: tenths
         {0, 1234, 1},             // 12.34: cents
         {-500, 500, 100},
+        // Past 2^53 units a double no longer holds the ends: the step ran
+        // past them (and, at the top of the range, out of 64 bits).
+        {8680820740569200760, 8680820740569200760, 10},
+        {9223372036854775800, 9223372036854775800, 100},
+        {-9223372036854775800, 9223372036854775800, 100},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.from << " -> " << c.to);
