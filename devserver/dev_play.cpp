@@ -34,7 +34,8 @@ QJsonObject tx_meta(const DevBet& bet) {
 
 }  // namespace
 
-DevPlay::DevPlay(Config config, DevWallets& wallets, qint64 origin_ms) : _wallets(wallets) {
+DevPlay::DevPlay(Config config, DevWallets& wallets, qint64 origin_ms)
+    : _settle_slice(std::max(1, config.settle_slice)), _wallets(wallets) {
     for (DevGameInfo info : DevGameCatalog::games()) {
         if (config.schedules.contains(info.slug)) info.schedule = config.schedules.value(info.slug);
         auto rules = DevGameCatalog::rules_for(info.slug);
@@ -55,33 +56,62 @@ DevGameTable* DevPlay::table(const QString& slug) {
 
 void DevPlay::catch_up(qint64 now_ms) {
     for (auto& [slug, t] : _tables) {
-        for (DevRound* r : t->advance_to(now_ms)) _settle(*t, *r);
+        for (DevRound* r : t->advance_to(now_ms)) {
+            Settling s;
+            s.table = t.get();
+            s.round = r;
+            s.bets = _bets.of_round(r->uuid);
+            _settling.push_back(std::move(s));
+        }
     }
+    settle_slice();
 }
 
 // --- settlement ---
 
-void DevPlay::_settle(DevGameTable& table, DevRound& round) {
-    const DevGameRules* rules = table.rules();
-    QStringList players;
-    for (DevBet* bet : _bets.of_round(round.uuid)) {
-        if (!players.contains(bet->username)) players.append(bet->username);
-        if (bet->settled()) continue;
-        const QString multiplier =
-            rules->win_multiplier(DevBetSpec{bet->bet_type, bet->selection, bet->spot}, round.draw);
-        bet->winning_number = round.draw.code;
-        bet->settled_ms = round.generated_ms;
-        if (multiplier.isEmpty()) {
-            bet->status = "lost";
-            bet->payout_cents = 0;
-            continue;
+bool DevPlay::settle_slice() {
+    int budget = _settle_slice;
+    while (!_settling.empty()) {
+        Settling& s = _settling.front();
+        while (budget > 0 && s.next < s.bets.size()) {
+            _settle(s, *s.bets[s.next++]);
+            --budget;
         }
-        bet->status = "won";
-        bet->multiplier = multiplier;
-        bet->payout_cents = Points::multiply(bet->stake_cents, multiplier);
-        _wallets.post(bet->username, "WIN", bet->payout_cents, tx_meta(*bet), round.generated_ms);
+        if (s.next < s.bets.size()) return true;
+        _finish(s);
+        _settling.pop_front();
+        // A round without bets costs nothing, so it never ends a slice.
+        if (budget == 0) break;
     }
-    const auto burst = table.gullak().burst(round.uuid, round.number, players, round.generated_ms);
+    return settling();
+}
+
+void DevPlay::_settle(Settling& s, DevBet& bet) {
+    if (!s.seen.contains(bet.username)) {
+        s.seen.insert(bet.username);
+        s.players.append(bet.username);
+    }
+    if (bet.settled()) return;
+    const DevRound& round = *s.round;
+    const QString multiplier = s.table->rules()->win_multiplier(
+        DevBetSpec{bet.bet_type, bet.selection, bet.spot}, round.draw);
+    bet.winning_number = round.draw.code;
+    bet.settled_ms = round.generated_ms;
+    if (multiplier.isEmpty()) {
+        bet.status = "lost";
+        bet.payout_cents = 0;
+        return;
+    }
+    bet.status = "won";
+    bet.multiplier = multiplier;
+    bet.payout_cents = Points::multiply(bet.stake_cents, multiplier);
+    _wallets.post(bet.username, "WIN", bet.payout_cents, tx_meta(bet), round.generated_ms);
+}
+
+void DevPlay::_finish(Settling& s) {
+    DevGameTable& table = *s.table;
+    const DevRound& round = *s.round;
+    const auto burst = table.gullak().burst(round.uuid, round.number, s.players, round.generated_ms);
     if (!burst) return;
     for (const auto& [username, cents] : burst->shares) {
         _wallets.post(username, "GULLAK_REWARD", cents,

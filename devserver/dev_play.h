@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QSet>
 #include <QUrlQuery>
+#include <deque>
 #include <map>
 #include <memory>
 
@@ -21,12 +22,20 @@ public:
         QHash<QString, DevSchedule> schedules;  // per slug, replacing the catalog's
         qint64 gullak_threshold_cents = 50000;  // 500 points
         int gullak_contribution_bp = 200;       // 2 % of every stake
+        // Bets settled per step: a round with many bets is settled over
+        // several turns of the event loop, so other requests are not held up.
+        int settle_slice = 200;
     };
 
     DevPlay(Config config, DevWallets& wallets, qint64 origin_ms);
 
-    // Draws and settles every round that is due by now_ms.
+    // Draws every round that is due by now_ms, queues its bets for settling
+    // and settles one slice of the queue.
     void catch_up(qint64 now_ms);
+    // Settles up to one slice of queued bets, oldest round first; a round's
+    // gullak bursts once all its bets are settled. True while more wait.
+    bool settle_slice();
+    bool settling() const { return !_settling.empty(); }
 
     DevGameTable* table(const QString& slug);
     const DevBets& bets() const { return _bets; }
@@ -56,11 +65,23 @@ public:
     static constexpr auto INSUFFICIENT = "Insufficient balance for this bet.";
 
 private:
-    void _settle(DevGameTable& table, DevRound& round);
+    // A drawn round whose bets are being settled.
+    struct Settling {
+        DevGameTable* table = nullptr;
+        DevRound* round = nullptr;
+        QList<DevBet*> bets;
+        qsizetype next = 0;
+        QStringList players;  // in order of their first bet
+        QSet<QString> seen;
+    };
+    void _settle(Settling& s, DevBet& bet);
+    void _finish(Settling& s);
     void _refund(DevGameTable& table, DevRound& round, qint64 now_ms);
     QJsonObject _game_json(const DevGameTable& table) const;
     QJsonObject _result_row(const DevGameTable& table, const DevRound& round) const;
 
+    int _settle_slice;
+    std::deque<Settling> _settling;  // oldest first
     DevWallets& _wallets;
     std::map<QString, std::unique_ptr<DevGameTable>> _tables;
     QList<QString> _order;  // catalog order

@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QTimer>
 #include <algorithm>
 
 namespace {
@@ -56,6 +57,12 @@ DevServer::DevServer(DevServerConfig config, Clock* clock, QObject* parent)
     }
     _add_routes();
     _add_control_routes();
+    // A zero timer fires once per pass of the event loop, after the sockets
+    // have had theirs (a queued call would run again in the same pass).
+    _settle_timer.setInterval(0);
+    connect(&_settle_timer, &QTimer::timeout, this, [this]() {
+        if (!_play.settle_slice()) _settle_timer.stop();
+    });
 }
 
 DevServer::~DevServer() = default;
@@ -106,6 +113,11 @@ DevReply DevServer::handle(const DevRequest& request) {
 
 void DevServer::catch_up() {
     _play.catch_up(now_ms());
+    _keep_settling();
+}
+
+void DevServer::_keep_settling() {
+    if (_play.settling() && !_settle_timer.isActive()) _settle_timer.start();
 }
 
 DevReply DevServer::_dispatch(const QList<Route>& routes, const DevRequest& request) {

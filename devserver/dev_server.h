@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QTimer>
 #include <QUrlQuery>
 #include <functional>
 #include <memory>
@@ -68,7 +69,8 @@ public:
     const DevAccounts& accounts() const { return _accounts; }
 
     // --- control: games ---
-    // Draws and settles every round due by now (every request does this first).
+    // Draws every round due by now (every request does this first) and settles
+    // its bets; a round with many bets over several turns of the event loop.
     void catch_up();
     // Voids a round of the game (the current one when round_uuid is empty) and
     // refunds its bets; false when the round is unknown or already drawn.
@@ -109,6 +111,8 @@ private:
 
     void _on_http(int area, DevRequest request, DevConnection connection);
     void _answer_later(qint64 delay_ms, std::function<void()> fn);
+    // Settles the rest of a big round one slice per turn of the event loop.
+    void _keep_settling();
 
     DevReply _login(const DevRequest& r);
     DevReply _logout(const DevRequest& r);
@@ -142,4 +146,5 @@ private:
     DevWallets _wallets;
     DevFreePoints _free_points;
     DevPlay _play;
+    QTimer _settle_timer;
 };

@@ -1,5 +1,6 @@
 #include "dev_test_support.h"
 
+#include <QAbstractEventDispatcher>
 #include <QTcpSocket>
 
 // What the server does with raw bytes on the wire: paths as sent, limits on
@@ -24,14 +25,7 @@ protected:
     QByteArray read_answer(QTcpSocket& s, QByteArray* seen) {
         pump_until([&]() {
             *seen += s.readAll();
-            const qsizetype end = seen->indexOf("\r\n\r\n");
-            if (end >= 0) {
-                const QByteArray head = seen->left(end).toLower();
-                const qsizetype at = head.indexOf("content-length:");
-                const qsizetype len = at < 0 ? 0 : head.mid(at + 15, head.indexOf("\r\n", at) - at - 15).trimmed().toLongLong();
-                if (seen->size() >= end + 4 + len) return true;
-            }
-            return s.state() != QAbstractSocket::ConnectedState;
+            return whole_answer(*seen) || s.state() != QAbstractSocket::ConnectedState;
         }, 5000);
         *seen += s.readAll();
         return *seen;
@@ -62,6 +56,21 @@ protected:
         return r + "\r\n" + body;
     }
 
+    // One pass of the event loop at a time (pump_until runs it until idle).
+    static bool step_until(const std::function<bool()>& cond, int max_passes = 100000) {
+        for (int i = 0; i < max_passes && !cond(); ++i)
+            QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents);
+        return cond();
+    }
+    static bool whole_answer(const QByteArray& seen) {
+        const qsizetype end = seen.indexOf("\r\n\r\n");
+        if (end < 0) return false;
+        const QByteArray head = seen.left(end).toLower();
+        const qsizetype at = head.indexOf("content-length:");
+        const qsizetype len = at < 0 ? 0 : head.mid(at + 15, head.indexOf("\r\n", at) - at - 15).trimmed().toLongLong();
+        return seen.size() >= end + 4 + len;
+    }
+
     QString token;
 };
 
@@ -85,6 +94,67 @@ TEST_F(DevServerWire, AnEncodedSlashStaysInsideItsSegment) {
         EXPECT_EQ(status_of(request(c.method, c.path, c.method == "POST" ? bet : QByteArray())), c.status) << c.name;
     EXPECT_EQ(server->balance(PLAYER), START_CENTS);
     EXPECT_EQ(status_of(request("POST", "/api/v1/games/spin-wheel-12/bets", bet)), 201);
+}
+
+TEST_F(DevServerWire, BigRoundSettlesInSlicesWhileOtherRequestsAreAnswered) {
+    DevServerConfig c = fast_config();
+    c.play.settle_slice = 1;
+    start(c);
+    const QString other = login(PLAYER2, PLAYER2_PASS);
+    token = login(PLAYER, PLAYER_PASS);
+    const QString round = open_round_uuid(WHEEL, token);
+    constexpr int BETS = 120;
+    qint64 staked = 0;
+    for (int i = 0; i < BETS; ++i) {
+        const QString key = QString("slice-%1").arg(i, 20, 10, QChar('0'));
+        const DevReply r = place(WHEEL, i % 2 ? other : token,
+                                 bet_body(round, QString::number(i % 12 + 1), "10.00", key));
+        ASSERT_EQ(r.status, 201) << r.body.constData();
+        staked += 1000;
+    }
+    run_ms(BETTING_MS + LOCK_MS + RESULT_MS);  // due, not drawn until a request comes
+
+    auto unsettled = [&]() {
+        int n = 0;
+        for (const DevBet& b : server->play().bets().all()) n += b.settled() ? 0 : 1;
+        return n;
+    };
+    // The request that draws the round, then another one while it settles.
+    auto s = connect_raw();
+    QByteArray seen;
+    auto answer = [&](const QByteArray& path) {
+        seen.clear();
+        s->write(request("GET", path));
+        EXPECT_TRUE(step_until([&]() { return whole_answer(seen += s->readAll()); }));
+        return seen.startsWith("HTTP/1.1 200");
+    };
+    ASSERT_TRUE(answer("/api/v1/games/spin-wheel-12/current-round"));
+    const int unsettled_after_draw = unsettled();
+    ASSERT_TRUE(answer("/api/v1/ping"));
+    const int unsettled_at_ping = unsettled();
+    EXPECT_LT(unsettled_after_draw, BETS);
+    EXPECT_LT(unsettled_at_ping, unsettled_after_draw);
+    EXPECT_GT(unsettled_at_ping, 0) << "the ping waited for the whole round";
+
+    ASSERT_TRUE(pump_until([&]() { return unsettled() == 0; }));
+    // Every bet settled once, and the points add up for both players.
+    QHash<QString, int> wins;
+    for (const char* user : {PLAYER, PLAYER2}) {
+        for (const auto& tx : server->wallets().transactions(user)) {
+            if (tx.type == "WIN") ++wins[tx.metadata.value("bet_uuid").toString()];
+        }
+    }
+    int won = 0;
+    qint64 paid = 0;
+    for (const DevBet& b : server->play().bets().all()) {
+        ASSERT_TRUE(b.status == "won" || b.status == "lost") << b.status.toStdString();
+        EXPECT_EQ(wins.value(b.uuid), b.status == "won" ? 1 : 0);
+        won += b.status == "won";
+        paid += b.payout_cents;
+    }
+    EXPECT_EQ(wins.size(), won);
+    EXPECT_GT(won, 0);
+    EXPECT_EQ(server->balance(PLAYER) + server->balance(PLAYER2), 2 * START_CENTS - staked + paid);
 }
 
 }  // namespace
