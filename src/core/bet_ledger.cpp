@@ -285,6 +285,9 @@ bool BetLedger::_recache(const QString& key) {
     QByteArray text = name.mid(1, name.size() - 2);
     text += ':';
     text += QJsonDocument(it->to_json()).toJson(QJsonDocument::Compact);
+    // Qt's reader drops a U+FEFF that starts a string (a key, a status): an
+    // entry would come back under another key. Escaped it is kept.
+    text.replace("\xEF\xBB\xBF", "\\ufeff");
     auto cached = _file_texts.find(key);
     if (cached != _file_texts.end() && *cached == text) return false;
     _file_texts.insert(key, text);

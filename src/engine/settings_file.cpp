@@ -24,7 +24,9 @@ bool has_control_char(const QString& s) {
 }
 
 QString json_string(const QString& s) {
-    const QByteArray array = QJsonDocument(QJsonArray{s}).toJson(QJsonDocument::Compact);
+    QByteArray array = QJsonDocument(QJsonArray{s}).toJson(QJsonDocument::Compact);
+    // Qt's reader drops a U+FEFF that starts a string; escaped it is kept.
+    array.replace("\xEF\xBB\xBF", "\\ufeff");
     return QString::fromUtf8(array.mid(1, array.size() - 2));  // strip "[" and "]"
 }
 

@@ -159,6 +159,26 @@ TEST_F(LedgerTest, FileHoldsExactlyTheOpenEntriesAcrossARestart) {
     EXPECT_EQ(changes, 8);  // loading raises nothing
 }
 
+// Qt's JSON reader drops a U+FEFF that starts a string: written raw, such a
+// key would come back as another key, and the bet be sent again under it.
+TEST_F(LedgerTest, TextsStartingWithAByteOrderMarkComeBackWhole) {
+    const QString key = QStringLiteral("\uFEFFk-1");
+    const QString status = QStringLiteral("\uFEFFheld_for_review");
+    ledger->add_intent("g", "r1", "1", 100, payload(key));
+    ledger->mark_unknown(key, QStringLiteral("\uFEFFchecking"));
+    ledger->add_intent("g", "r1", "2", 200, payload("k-2"));
+    ledger->apply_server_bet(QJsonObject{{"idempotency_key", "k-2"}, {"status", status}});
+    const LedgerEntry sent = ledger->get_entry(key);
+    const LedgerEntry held = ledger->get_entry("k-2");
+
+    ledger = open();
+    EXPECT_EQ(ledger->get_entry(key), sent);
+    EXPECT_EQ(ledger->get_entry(key).payload.value("idempotency_key"), key);
+    EXPECT_EQ(ledger->get_entry("k-2").state_text(), status);
+    EXPECT_EQ(ledger->get_entry("k-2"), held);
+    EXPECT_EQ(ledger->size(), 2);
+}
+
 // States are named in memory and written as text; a status the app does not
 // know stays open and goes back to the file exactly as the server sent it.
 TEST_F(LedgerTest, StatesAreTextOnlyAtTheFileAndServerEdges) {

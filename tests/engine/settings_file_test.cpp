@@ -35,6 +35,8 @@ TEST(SettingsFile, RoundTripsEveryTypeThroughDisk) {
     settings.set("prefs", "empty_text", QString());
     settings.set("prefs", "recent_games", QStringList{"wheel12", "ka-dam", "a,b"});
     settings.set("prefs", "no_games", QStringList{});
+    settings.set("prefs", "bom_text", QStringLiteral("\uFEFFname"));
+    settings.set("prefs", "bom_games", QStringList{QStringLiteral("\uFEFFwheel12")});
     settings.set("debug", "base_url", QStringLiteral("http://127.0.0.1:8765"));
     ASSERT_TRUE(settings.save(path));
 
@@ -63,6 +65,9 @@ TEST(SettingsFile, RoundTripsEveryTypeThroughDisk) {
         {"empty_text", QString(), QMetaType::QString},
         {"recent_games", QStringList{"wheel12", "ka-dam", "a,b"}, QMetaType::QStringList},
         {"no_games", QStringList{}, QMetaType::QStringList},
+        // Qt's JSON reader drops a U+FEFF that starts a string unless escaped.
+        {"bom_text", QStringLiteral("\uFEFFname"), QMetaType::QString},
+        {"bom_games", QStringList{QStringLiteral("\uFEFFwheel12")}, QMetaType::QStringList},
     };
     for (const Case& c : cases) {
         const QVariant got = loaded.get("prefs", c.key);
