@@ -1,5 +1,7 @@
 #include "devserver/dev_connection.h"
 
+#include "devserver/dev_socket_guard.h"
+
 namespace {
 
 QByteArray reason_phrase(int status) {
@@ -13,10 +15,14 @@ QByteArray reason_phrase(int status) {
     case 403: return "Forbidden";
     case 404: return "Not Found";
     case 405: return "Method Not Allowed";
+    case 408: return "Request Timeout";
+    case 411: return "Length Required";
+    case 413: return "Content Too Large";
     case 409: return "Conflict";
     case 419: return "Page Expired";
     case 422: return "Unprocessable Entity";
     case 429: return "Too Many Requests";
+    case 431: return "Request Header Fields Too Large";
     case 500: return "Internal Server Error";
     case 502: return "Bad Gateway";
     case 503: return "Service Unavailable";
@@ -41,10 +47,12 @@ void DevConnection::send(const DevReply& reply) {
     out += "Cache-Control: no-store\r\n\r\n";
     out += reply.body;
     _socket->write(out);
+    DevSocketGuard::answered(_socket);
 }
 
 void DevConnection::drop() {
     if (!_socket) return;
+    DevSocketGuard::answered(_socket);
     // A client resends a request whose connection closes before an answer
     // has begun (Qt's does so up to twice), so a silent close would never
     // reach the caller. An answer cut off inside its body is not resent and

@@ -3,6 +3,7 @@
 #include "core/points.h"
 #include "devserver/dev_http_listener.h"
 #include "devserver/dev_path_pattern.h"
+#include "devserver/dev_tcp_guard.h"
 #include "engine/clock.h"
 
 #include <QDateTime>
@@ -73,8 +74,15 @@ bool DevServer::listen(quint16 port) {
         [this](DevHttpListener::Area area, DevRequest request, DevConnection connection) {
             _on_http(int(area), std::move(request), connection);
         });
-    _port = _listener->listen(QHostAddress::LocalHost, port);
-    if (_port == 0) _listener.reset();
+    // Our own listening socket, so every connection is guarded before the
+    // HTTP server reads from it.
+    auto* tcp = new DevTcpGuard(_config.limits, _clock, _listener.get());
+    if (!tcp->listen(QHostAddress::LocalHost, port)) {
+        _listener.reset();
+        return false;
+    }
+    _listener->bind(tcp);
+    _port = tcp->serverPort();
     return _port != 0;
 }
 

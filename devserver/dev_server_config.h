@@ -3,6 +3,7 @@
 #include "devserver/dev_account.h"
 #include "devserver/dev_free_points.h"
 #include "devserver/dev_play.h"
+#include "devserver/dev_socket_guard.h"
 
 #include <QByteArray>
 #include <QList>
@@ -20,6 +21,8 @@ struct DevServerConfig {
     // Round schedules per game (replacing the catalog's) and the gullak pots.
     DevPlay::Config play;
     DevFreePoints::Config free_points;
+    // Request size limits and the timeout of idle and half-sent connections.
+    DevSocketGuard::Limits limits;
 
     // Gives every game the same schedule (tests that run many rounds fast).
     void set_schedule_for_all(const DevSchedule& schedule);

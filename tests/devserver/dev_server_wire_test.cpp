@@ -96,6 +96,133 @@ TEST_F(DevServerWire, AnEncodedSlashStaysInsideItsSegment) {
     EXPECT_EQ(status_of(request("POST", "/api/v1/games/spin-wheel-12/bets", bet)), 201);
 }
 
+TEST_F(DevServerWire, OversizedOrBadlyFramedRequestsAreRefusedAndClosed) {
+    const QByteArray ping = "GET /api/v1/ping HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+    const QByteArray login = "POST /api/v1/auth/login HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n";
+    // A body of exactly the limit: a JSON object padded with spaces.
+    QByteArray full_body = R"({"username":"ana","password":"wrong"})";
+    full_body += QByteArray(1024 * 1024 - full_body.size(), ' ');
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        int status;
+        bool closed;
+    } cases[] = {
+        {"head over 64 KiB, unfinished", ping + "X-Pad: " + QByteArray(64 * 1024, 'a'), 431, true},
+        {"head over 64 KiB, finished", ping + "X-Pad: " + QByteArray(64 * 1024, 'a') + "\r\n\r\n", 431, true},
+        {"head under 64 KiB", ping + "X-Pad: " + QByteArray(60 * 1024, 'a') + "\r\n\r\n", 200, false},
+        {"body over 1 MiB", login + "Content-Length: 1048577\r\n\r\n", 413, true},
+        {"body of 1 MiB", login + "Content-Length: 1048576\r\n\r\n" + full_body, 422, false},
+        {"negative length", login + "Content-Length: -1\r\n\r\n", 400, true},
+        {"huge length", login + "Content-Length: 99999999999999999999999\r\n\r\n", 400, true},
+        {"length not a number", login + "Content-Length: 12abc\r\n\r\n", 400, true},
+        {"two lengths", login + "Content-Length: 2\r\nContent-Length: 3\r\n\r\n{}", 400, true},
+        {"chunked body", login + "Transfer-Encoding: chunked\r\n\r\n2\r\n{}\r\n0\r\n\r\n", 411, true},
+    };
+    for (const auto& c : cases) {
+        bool closed = false;
+        EXPECT_EQ(status_of(c.bytes, &closed), c.status) << c.name;
+        EXPECT_EQ(closed, c.closed) << c.name;
+    }
+}
+
+TEST_F(DevServerWire, RequestsOnAKeptConnectionAreFollowedWhole) {
+    // One request, then others split mid-head and mid-body: all answered in turn.
+    auto s = connect_raw();
+    const QByteArray body = R"({"username":"ana","password":"wrong"})";
+    const QByteArray login = "POST /api/v1/auth/login HTTP/1.1\r\nHost: x\r\nContent-Length: " +
+                             QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    QByteArray seen;
+    s->write(request("GET", "/api/v1/ping"));
+    read_answer(*s, &seen);
+    EXPECT_TRUE(seen.startsWith("HTTP/1.1 200")) << seen.constData();
+    for (const qsizetype cut : {qsizetype(10), login.size() - 5}) {
+        seen.clear();
+        s->write(login.left(cut));
+        clock.advance_with_events(Clock::FRAME_MS);
+        s->write(login.mid(cut));
+        read_answer(*s, &seen);
+        EXPECT_TRUE(seen.startsWith("HTTP/1.1 422")) << cut << " " << seen.constData();
+    }
+}
+
+TEST_F(DevServerWire, QuietConnectionsTimeOut) {
+    constexpr qint64 TIMEOUT = 10000;
+    const QByteArray head = "POST /api/v1/auth/login HTTP/1.1\r\nHost: x\r\nContent-Length: 10\r\n";
+    const struct {
+        const char* name;
+        QByteArray sent;  // then nothing
+        bool answer_first;  // a whole request answered before the quiet time
+        QByteArray status;  // what the server says before closing; empty for nothing
+    } cases[] = {
+        {"never sent a byte", "", false, ""},
+        {"idle after an answer", "", true, ""},
+        {"half a head", "GET /api/v1/ping HTTP/1.1\r\nHo", false, "408"},
+        {"half a body", head + "\r\n{\"a\"", false, "408"},
+        {"half a head after an answer", "GET /api/v1/pi", true, "408"},
+    };
+    for (const auto& c : cases) {
+        auto s = connect_raw();
+        QByteArray seen;
+        if (c.answer_first) {
+            s->write(request("GET", "/api/v1/ping"));
+            read_answer(*s, &seen);
+            ASSERT_TRUE(seen.startsWith("HTTP/1.1 200")) << c.name;
+            seen.clear();
+        }
+        s->write(c.sent);
+        clock.advance_with_events(TIMEOUT - 200);
+        seen += s->readAll();
+        EXPECT_EQ(s->state(), QAbstractSocket::ConnectedState) << c.name;
+        EXPECT_TRUE(seen.isEmpty()) << c.name;
+        clock.advance_with_events(400);
+        pump_until([&]() { return s->state() != QAbstractSocket::ConnectedState; }, 1000);
+        seen += s->readAll();
+        EXPECT_NE(s->state(), QAbstractSocket::ConnectedState) << c.name;
+        if (c.status.isEmpty())
+            EXPECT_TRUE(seen.isEmpty()) << c.name << seen.constData();
+        else
+            EXPECT_TRUE(seen.startsWith("HTTP/1.1 " + c.status)) << c.name << seen.constData();
+    }
+}
+
+TEST_F(DevServerWire, ADribbledRequestTimesOutFromItsFirstByte) {
+    auto s = connect_raw();
+    const QByteArray bytes = "GET /api/v1/ping HTTP/1.1\r\n";
+    QByteArray seen;
+    for (int i = 0; i < 3; ++i) {  // a byte every 4 s: 12 s for three
+        s->write(bytes.mid(i, 1));
+        clock.advance_with_events(4000);
+        seen += s->readAll();
+    }
+    pump_until([&]() { return s->state() != QAbstractSocket::ConnectedState; }, 1000);
+    seen += s->readAll();
+    EXPECT_TRUE(seen.startsWith("HTTP/1.1 408")) << seen.constData();
+    EXPECT_NE(s->state(), QAbstractSocket::ConnectedState);
+}
+
+TEST_F(DevServerWire, AnAnswerTheServerHoldsBackIsNotATimeout) {
+    DevFault f;
+    f.method = "GET";
+    f.path = "/ping";
+    f.kind = DevFault::Kind::Delay;
+    f.delay_ms = 15000;
+    server->add_fault(f);
+    auto s = connect_raw();
+    s->write(request("GET", "/api/v1/ping"));
+    clock.advance_with_events(14000);
+    EXPECT_EQ(s->state(), QAbstractSocket::ConnectedState);
+    QByteArray seen;
+    read_answer(*s, &seen);
+    EXPECT_TRUE(seen.startsWith("HTTP/1.1 200")) << seen.constData();
+    // From the answer on the connection is idle, and times out as such.
+    clock.advance_with_events(9000);
+    EXPECT_EQ(s->state(), QAbstractSocket::ConnectedState);
+    clock.advance_with_events(1500);
+    pump_until([&]() { return s->state() != QAbstractSocket::ConnectedState; }, 1000);
+    EXPECT_NE(s->state(), QAbstractSocket::ConnectedState);
+}
+
 TEST_F(DevServerWire, BigRoundSettlesInSlicesWhileOtherRequestsAreAnswered) {
     DevServerConfig c = fast_config();
     c.play.settle_slice = 1;
