@@ -142,7 +142,8 @@ bool SettingsFile::is_valid_section(const QString& section) {
 bool SettingsFile::is_valid_key(const QString& key) {
     return !key.isEmpty() && key == key.trimmed() && !has_control_char(key) &&
            !key.contains(QLatin1Char('=')) && !key.startsWith(QLatin1Char(';')) &&
-           !key.startsWith(QLatin1Char('#')) && !key.startsWith(QLatin1Char('['));
+           !key.startsWith(QLatin1Char('#')) && !key.startsWith(QLatin1Char('[')) &&
+           !key.startsWith(QChar(0xFEFF));  // read as a byte order mark
 }
 
 bool SettingsFile::load(const QString& path) {

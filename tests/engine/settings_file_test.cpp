@@ -166,7 +166,8 @@ TEST(SettingsFile, SetEraseAndNames) {
 
     // Names that would not survive a save and load are refused.
     for (const QString& key : {QString(), QStringLiteral("a=b"), QStringLiteral("a\nb=1\n[x]"), QStringLiteral(" pad"),
-                               QStringLiteral(";c"), QStringLiteral("#c"), QStringLiteral("[c")})
+                               QStringLiteral(";c"), QStringLiteral("#c"), QStringLiteral("[c"),
+                               QStringLiteral("\uFEFFc")})
         s.set("prefs", key, 1);
     for (const QString& section : {QString(), QStringLiteral("a]b"), QStringLiteral("a\nb"), QStringLiteral(" pad")})
         s.set(section, "k", 1);
