@@ -48,12 +48,17 @@ void read_all(const QJsonValue& d, int depth) {
         for (auto it = o.begin(); it != o.end(); ++it) {
             const QString key = it.key();
             const QJsonValue member = it.value();
+            read_all(member, depth + 1);
+            // Qt 6.4 sorts keys by code point but searches them by UTF-16
+            // unit, so one object holding keys past U+FFFF and keys in
+            // U+E000..U+FFFF can't find some of its own keys. Readers ask
+            // for ASCII keys only, which it always finds.
+            if (!o.contains(key)) continue;
             const QString text = J::text(d, key, QStringLiteral("\x01"));
             FUZZ_CHECK(member.isNull() == (text == QStringLiteral("\x01")), key);
             if (member.isString()) FUZZ_CHECK(text == member.toString(), key);
             J::num(d, key);
             FUZZ_CHECK(J::obj(d, key) == (member.isObject() ? member.toObject() : QJsonObject()), key);
-            read_all(member, depth + 1);
         }
         FUZZ_CHECK(J::text(d, QStringLiteral("\x02missing"), "def") == "def", "missing key");
     } else if (d.isArray()) {
@@ -88,7 +93,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         seen.insert(field);
         FUZZ_CHECK(r.field_error(field) == message, field);
     }
-    if (!r.ok) FUZZ_CHECK(seen.size() == errors.size(), "a field missing from field_errors");
+    if (!r.ok) {
+        qsizetype findable = 0;
+        for (auto it = errors.begin(); it != errors.end(); ++it) findable += errors.contains(it.key());
+        FUZZ_CHECK(seen.size() == findable, "a field missing from field_errors");
+    }
     r.first_error();
     r.rows();
     r.meta();
