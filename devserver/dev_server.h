@@ -34,7 +34,8 @@ public:
     explicit DevServer(DevServerConfig config, Clock* clock = nullptr, QObject* parent = nullptr);
     ~DevServer() override;
 
-    // Listens on 127.0.0.1 only; port 0 picks a free one.
+    // Listens on 127.0.0.1 only; port 0 picks a free one. Connections are
+    // held to the config's limits and timeout (DevSocketGuard).
     bool listen(quint16 port = 0);
     quint16 port() const { return _port; }
     // "http://127.0.0.1:<port>" (without the "/api/v1" prefix).
