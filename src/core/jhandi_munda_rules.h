@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/dice_bowl.h"
+#include "core/dice_bowl_rules.h"
 #include "core/number_bet.h"
 
 #include <QList>
@@ -10,7 +11,7 @@
 // bet on a symbol wins when at least two dice show it and returns stake x
 // "m<k>" for k matching dice. A symbol's place in SYMBOLS is its face
 // index: the die face, the table zone and the digit of the count code.
-class JhandiMundaRules {
+class JhandiMundaRules : public DiceBowlRules<JhandiMundaRules> {
 public:
     JhandiMundaRules() = delete;
 
@@ -43,34 +44,4 @@ public:
     };
 
     static const DiceBowl::Game& game();
-
-    static bool is_symbol(const QString& s) { return face_of(s) >= 0; }
-    // 0..5, -1 for an id that is not a symbol.
-    static int face_of(const QString& s) { return DiceBowl::face_of(game(), s); }
-    static QJsonObject build_bet_payload(const QString& round_uuid, const QString& symbol, qint64 stake_cents,
-                                         const QString& key) {
-        return DiceBowl::payload(round_uuid, symbol, stake_cents, key);
-    }
-    static QMap<QString, QString> multipliers(const RoundRecord& round) {
-        return DiceBowl::multipliers(game(), round);
-    }
-    static QString payout_hint(const RoundRecord& round) { return DiceBowl::payout_hint(game(), round); }
-    static qint64 potential_cents(const RoundRecord& round, qint64 stake_cents, int k) {
-        return DiceBowl::potential_cents(game(), round, stake_cents, k);
-    }
-    static QList<int> counts(const QStringList& dice) { return DiceBowl::counts(game(), dice); }
-    static QString code_of(const QStringList& dice) { return DiceBowl::code_of(game(), dice); }
-    static QStringList winners(const QStringList& dice) { return DiceBowl::winners(game(), dice); }
-    static DiceBowl::Roll result_roll(const ResultRecord& row) { return DiceBowl::result_roll(game(), row); }
-    static int history_number(const ResultRecord& row) { return DiceBowl::history_number(game(), row); }
-    static QList<qint64> chip_values(qint64 min_cents, qint64 max_cents) {
-        return NumberBet::chips_or_minimum(CHIP_VALUES, min_cents, max_cents);
-    }
-    static int encode(const QList<int>& faces) { return DiceBowl::encode(faces); }
-    static QList<int> decode(int n) { return DiceBowl::decode(game(), n); }
-    static QString outcome_text(int n) { return DiceBowl::outcome_text(game(), n); }
-    static QStringList derive(const QString& server_seed, const QString& client_seed, qint64 nonce) {
-        return DiceBowl::derive(game(), server_seed, client_seed, nonce);
-    }
-    static FairnessCheck verify(const FairnessRecord& f) { return DiceBowl::verify(game(), f); }
 };
