@@ -6,6 +6,7 @@
 
 #include "engine/seeded_rng.h"
 #include "games/shared/motion_curves.h"
+#include "games/shared/shaker_shake.h"
 
 namespace {
 constexpr double PI = std::numbers::pi;
@@ -44,25 +45,15 @@ Xform JhandiCup::lock_pose(qint64 seed, double t) {
     if (t < RISE_S) return at(arc(PARK, AIR_MOUTH, t / RISE_S, 0.4));
     const double phi = _phase(seed);
     if (t < RISE_S + AIR_S) {
-        const double u = t - RISE_S;
-        const double env = std::sin(PI * u / AIR_S);
-        const Vec3 mouth = AIR_MOUTH + Vec3{0.14 * std::sin(34 * u + phi), 0.12 * std::sin(47 * u + 1.3 * phi),
-                                            0.1 * std::cos(29 * u + phi)} * env;
-        return at(mouth, 0.12 * env * std::sin(31 * u + phi), 0.12 * env * std::cos(37 * u + phi));
+        const ShakerShake::Step s = ShakerShake::air(t - RISE_S, AIR_S, phi);
+        return at(AIR_MOUTH + s.offset, s.tilt_x, s.tilt_z);
     }
     if (t < table_start()) {
         const double v = (t - (RISE_S + AIR_S)) / DROP_S;
         return at(Vec3::lerp(AIR_MOUTH, CENTRE, v * v));
     }
-    const double w = t - table_start();
-    const double n = std::floor(w / TABLE_LOOP_S);
-    const double q = (w - n * TABLE_LOOP_S) / TABLE_LOOP_S;
-    const double dir = std::fmod(n, 2.0) == 0 ? 1.0 : -1.0;
-    const double env = std::sin(PI * q);
-    const Vec3 offset =
-        Vec3{0.55 * dir * std::sin(2 * PI * q + phi), 0, 0.32 * std::sin(3 * PI * q + 0.7 * phi)} * env;
-    const double rock = 0.05 * env * std::sin(5 * PI * q);
-    Xform cup = at(CENTRE + offset, rock, -rock);
+    const ShakerShake::Step s = ShakerShake::table(t - table_start(), TABLE_LOOP_S, phi, 0.55, 0.32);
+    Xform cup = at(CENTRE + s.offset, s.tilt_x, s.tilt_z);
     double lowest = 0;
     for (const Vec3& p : outline_points(cup)) lowest = std::min(lowest, p.y);
     cup.origin.y -= lowest;  // the rocking rim never dips into the felt
