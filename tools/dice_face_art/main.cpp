@@ -4,6 +4,8 @@
 // packages them. Five symbols come from the colour emoji font; the gourd,
 // which the font lacks, is painted.
 //   dice_face_art <output folder> <qrc file name>
+#include "asset_files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -32,20 +34,8 @@ constexpr int FULL = 256;
 constexpr int SMALL = 128;
 // Share of the square the symbol takes, leaving a margin for the die's edge.
 constexpr double FIT = 0.86;
-const QStringList EMOJI_FONTS{"/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf",
-                              "/usr/share/fonts/noto/NotoColorEmoji.ttf"};
 
 void fail(const QString& what) { std::fprintf(stderr, "dice_face_art: %s\n", qPrintable(what)); }
-
-QString emoji_family() {
-    for (const QString& path : EMOJI_FONTS) {
-        if (!QFileInfo::exists(path)) continue;
-        const QStringList families = QFontDatabase::applicationFontFamilies(QFontDatabase::addApplicationFont(path));
-        if (!families.isEmpty()) return families.first();
-    }
-    return QFontDatabase::families().contains(QStringLiteral("Noto Color Emoji")) ? QStringLiteral("Noto Color Emoji")
-                                                                                  : QString();
-}
 
 // The glyph drawn large, then cut to its visible pixels and fitted into the square.
 QImage emoji_face(const QString& family, const QString& text, int side) {
@@ -111,14 +101,9 @@ QImage gourd_face(int side) {
 }
 
 bool save(const QImage& img, const QString& out, const QString& rel, QStringList& files) {
-    const QString path = out + QLatin1Char('/') + rel;
-    QDir().mkpath(QFileInfo(path).path());
-    if (!img.save(path, "PNG")) {
-        fail(QStringLiteral("cannot write %1").arg(path));
-        return false;
-    }
-    files.append(rel);
-    return true;
+    const QString error = AssetFiles::save_png(img, out, rel, files);
+    if (!error.isEmpty()) fail(error);
+    return error.isEmpty();
 }
 
 }  // namespace
@@ -132,7 +117,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const QString out = args.at(1);
-    const QString family = emoji_family();
+    const QString family = AssetFiles::emoji_family();
     if (family.isEmpty()) {
         fail(QStringLiteral("the colour emoji font (fonts-noto-color-emoji) is not installed"));
         return 1;
@@ -147,14 +132,10 @@ int main(int argc, char** argv) {
             !save(small, out, QStringLiteral("games/bau_cua_ca_cop/art/faces_sd/%1.png").arg(id), files))
             return 1;
     }
-    QFile qrc(out + QLatin1Char('/') + args.at(2));
-    if (!qrc.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        fail(QStringLiteral("cannot write %1").arg(qrc.fileName()));
+    const QString error = AssetFiles::write_qrc(out + QLatin1Char('/') + args.at(2), files);
+    if (!error.isEmpty()) {
+        fail(error);
         return 1;
     }
-    QByteArray text = "<RCC>\n  <qresource prefix=\"/\">\n";
-    for (const QString& f : files) text += "    <file>" + f.toUtf8() + "</file>\n";
-    text += "  </qresource>\n</RCC>\n";
-    qrc.write(text);
     return 0;
 }

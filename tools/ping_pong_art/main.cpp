@@ -4,6 +4,7 @@
 //   ping_pong_art <animals.json> <output folder> <qrc file name>
 #include "animal_art.h"
 #include "animal_call.h"
+#include "asset_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,32 +25,14 @@ const QStringList ORDER{"lion", "sparrow", "cat",   "cuckoo", "crow",   "goat",
 const QStringList ACTIONS{"entrance", "reveal", "idle", "exit"};
 const QString ASSETS = QStringLiteral("games/ping_pong/assets/");
 const QString DATA = QStringLiteral("games/ping_pong/resources/animals.json");
-const QStringList EMOJI_FONTS{"/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf",
-                              "/usr/share/fonts/noto/NotoColorEmoji.ttf"};
 constexpr int THUMB = 192;
 
 void fail(const QString& what) { std::fprintf(stderr, "ping_pong_art: %s\n", qPrintable(what)); }
 
-QString emoji_family() {
-    for (const QString& path : EMOJI_FONTS) {
-        if (!QFileInfo::exists(path)) continue;
-        const int id = QFontDatabase::addApplicationFont(path);
-        const QStringList families = QFontDatabase::applicationFontFamilies(id);
-        if (!families.isEmpty()) return families.first();
-    }
-    if (QFontDatabase::families().contains(QStringLiteral("Noto Color Emoji"))) return QStringLiteral("Noto Color Emoji");
-    return {};
-}
-
 bool save(const QImage& img, const QString& out, const QString& rel, QStringList& files) {
-    const QString path = out + QLatin1Char('/') + rel;
-    QDir().mkpath(QFileInfo(path).path());
-    if (!img.save(path, "PNG")) {
-        fail(QStringLiteral("cannot write %1").arg(path));
-        return false;
-    }
-    files.append(rel);
-    return true;
+    const QString error = AssetFiles::save_png(img, out, rel, files);
+    if (!error.isEmpty()) fail(error);
+    return error.isEmpty();
 }
 
 }  // namespace
@@ -87,7 +70,7 @@ int main(int argc, char** argv) {
 
     // Without the emoji font the animals have no art; the app then shows
     // their name cards, so the build goes on.
-    const QString family = emoji_family();
+    const QString family = AssetFiles::emoji_family();
     if (family.isEmpty()) fail(QStringLiteral("no colour emoji font: the animals get no pictures"));
 
     QImage atlas(THUMB * ORDER.size(), THUMB, QImage::Format_ARGB32_Premultiplied);
@@ -127,12 +110,9 @@ int main(int argc, char** argv) {
     }
     if (any_art && !save(atlas, out, ASSETS + QStringLiteral("animals/thumbs.png"), files)) return 1;
 
-    QString qrc = QStringLiteral("<!DOCTYPE RCC>\n<RCC version=\"1.0\">\n  <qresource prefix=\"/\">\n");
-    for (const QString& f : files) qrc += QStringLiteral("    <file>%1</file>\n").arg(f);
-    qrc += QStringLiteral("  </qresource>\n</RCC>\n");
-    QFile qrc_file(out + QLatin1Char('/') + args.at(3));
-    if (!qrc_file.open(QIODevice::WriteOnly | QIODevice::Truncate) || qrc_file.write(qrc.toUtf8()) < 0) {
-        fail(QStringLiteral("cannot write %1").arg(qrc_file.fileName()));
+    const QString error = AssetFiles::write_qrc(out + QLatin1Char('/') + args.at(3), files);
+    if (!error.isEmpty()) {
+        fail(error);
         return 1;
     }
     return 0;
