@@ -1,0 +1,37 @@
+#include "games/shared/dice_print_layer.h"
+
+#include "engine/gl/material.h"
+#include "engine/gl/mesh.h"
+#include "engine/gl/mesh_instance3d.h"
+#include "engine/gl/texture.h"
+
+#include <QPainter>
+
+DicePrintLayer::DicePrintLayer(Painter painter)
+    : _painter(std::move(painter)), _image(SIZE, QImage::Format_ARGB32_Premultiplied),
+      _texture(std::make_shared<Texture>(QImage(), true)) {
+    refresh();
+}
+
+DicePrintLayer::~DicePrintLayer() = default;
+
+void DicePrintLayer::refresh() {
+    _image.fill(Qt::transparent);
+    if (_painter) {
+        QPainter p(&_image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        _painter(p);
+    }
+    _texture->set_image(_image);
+    ++renders;
+}
+
+std::unique_ptr<MeshInstance3D> DicePrintLayer::make_quad() const {
+    auto material = Material::unlit(Qt::white, _texture, Material::Blend::ALPHA);
+    auto quad = std::make_unique<MeshInstance3D>(Mesh::plane(TABLE_W, TABLE_D), material);
+    quad->set_position(QVector3D(0, HEIGHT, 0));
+    quad->set_cast_shadow(false);
+    quad->set_receive_shadow(false);
+    return quad;
+}

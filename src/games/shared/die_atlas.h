@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QRect>
+#include <QSize>
+
+#include <functional>
+
+class QPainter;
+
+// The face atlas of a symbol die: six ivory cells of CELL pixels in three
+// columns and two rows, face i in cell (i mod 3, i div 3), each brightening
+// toward its middle under its symbol. The die material samples it as albedo.
+class DieAtlas {
+public:
+    DieAtlas() = delete;
+
+    static constexpr int CELL = 320;
+    static constexpr int COLS = 3;
+    static constexpr int ROWS = 2;
+    static constexpr QSize SIZE{CELL * COLS, CELL * ROWS};
+    static constexpr int GRADIENT_STEPS = 16;
+
+    struct Style {
+        QColor ivory;
+        double edge_darken = 0.04;    // the cell's rim: ivory darkened by this
+        double centre_lighten = 0.1;  // the cell's middle: ivory lightened by this
+        bool frame = false;           // a thin gold line inside the cell
+        double symbol_inset = 0.12;   // of CELL, on every side
+    };
+    using SymbolPainter = std::function<void(QPainter&, int face, const QRectF& rect)>;
+
+    static constexpr QRect cell_rect(int face) {
+        return {(face % COLS) * CELL, (face / COLS) * CELL, CELL, CELL};
+    }
+
+    // Paints the six cells on a canvas of SIZE pixels.
+    static void paint(QPainter& p, const Style& style, const SymbolPainter& symbol);
+    // The atlas as an opaque picture.
+    static QImage image(const Style& style, const SymbolPainter& symbol);
+};
