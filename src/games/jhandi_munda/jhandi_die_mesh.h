@@ -3,6 +3,7 @@
 #include <QPoint>
 
 #include "games/shared/die_faces.h"
+#include "games/shared/die_mesh.h"
 
 // The symbol die: its face table (face i shows symbol i) and the
 // orientations it implies. The mesh, atlas and material join it with the 3D
@@ -26,4 +27,8 @@ public:
     static int facing_symbol(const Mat3& b, const Vec3& dir) { return DieFaces::facing_symbol(FACES, b, dir); }
     // The atlas cell (column, row) of face i.
     static constexpr QPoint cell_of(int i) { return {i % COLS, i / COLS}; }
+    // The rounded die of FACES (edge 1, centred), built once and shared by every die.
+    static std::shared_ptr<Mesh> mesh() { return DieMesh::mesh_for(FACES); }
+    // The same die for any other face table, kept per distinct table.
+    static std::shared_ptr<Mesh> mesh_for(const DieFaceTable& table) { return DieMesh::mesh_for(table); }
 };
