@@ -69,16 +69,20 @@ inline void between_frames() {
 }
 
 // One displayed frame, timed: the clock's tick (motion, timers, animations),
-// then one paint of the stage's viewport into the window's backing store.
-// repaint() paints synchronously whatever the tick dirtied (the view always
-// repaints whole) and flushes it, which is what the event loop does for a
-// shown window; grab() or render() would paint into a fresh image instead
-// of the window's own store and skip the flush.
+// then the paint of what the tick dirtied into the window's backing store
+// and its flush, as the event loop does for a shown window: the screen's
+// update request hands its dirty parts to the proxy, the scene gathers its
+// dirty items into the viewport's update region (a queued call), and the
+// window's update request paints that region. repaint() would paint the
+// whole viewport instead; grab() or render() would paint into a fresh image
+// instead of the window's own store and skip the flush.
 inline double timed_frame(Clock& clock, Stage* stage) {
     QElapsedTimer t;
     t.start();
     clock.advance(Clock::FRAME_MS);
-    stage->viewport()->repaint();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    QCoreApplication::sendPostedEvents(stage->scene(), QEvent::MetaCall);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     return double(t.nsecsElapsed()) / 1e6;
 }
 

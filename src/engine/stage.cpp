@@ -1,6 +1,8 @@
 #include "engine/stage.h"
 
-#include <QGraphicsProxyWidget>
+#include "engine/stage_proxy.h"
+
+#include <QPaintEvent>
 #include <QGraphicsScene>
 #include <QResizeEvent>
 
@@ -41,7 +43,9 @@ void Stage::set_screen(QWidget* screen) {
     }
     _screen = screen;
     if (!screen) return;
-    _proxy = _scene->addWidget(screen);
+    _proxy = new StageProxy;
+    _proxy->setWidget(screen);
+    _scene->addItem(_proxy);
     _fit();
     screen->setFocus();
 }
@@ -50,6 +54,12 @@ void Stage::set_base_size(QSize base, Aspect aspect) {
     _base = base;
     _aspect = aspect;
     _fit();
+}
+
+void Stage::paintEvent(QPaintEvent* event) {
+    if (_proxy) _proxy->set_exposed(event->region());
+    QGraphicsView::paintEvent(event);
+    if (_proxy) _proxy->set_exposed({});
 }
 
 void Stage::resizeEvent(QResizeEvent* event) {

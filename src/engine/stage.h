@@ -4,8 +4,8 @@
 #include <QPointer>
 #include <QSize>
 
-class QGraphicsProxyWidget;
 class QGraphicsScene;
+class StageProxy;
 
 // The window's content: the current screen widget laid out at its base size
 // and scaled to the window. KEEP letterboxes; EXPAND grows the base size along
@@ -35,13 +35,14 @@ signals:
     void content_resized(QSize size);
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void _fit();
 
     QGraphicsScene* _scene;
-    QGraphicsProxyWidget* _proxy = nullptr;
+    StageProxy* _proxy = nullptr;
     QPointer<QWidget> _screen;
     QSize _base{1280, 720};
     QSize _content{1280, 720};

@@ -6,7 +6,8 @@
 #include <QPainter>
 
 GradientBackground::GradientBackground(const QColor& top, const QColor& bottom, QWidget* parent)
-    : QWidget(parent), _tex(TEX_W, TEX_H, QImage::Format_ARGB32_Premultiplied) {
+    : QWidget(parent), _tex(TEX_W, TEX_H, QImage::Format_ARGB32_Premultiplied),
+      _opaque(top.alpha() == 255 && bottom.alpha() == 255) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     QPainter p(&_tex);
     QLinearGradient g(0, 0, 0, TEX_H);
@@ -37,8 +38,36 @@ bool GradientBackground::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void GradientBackground::paintEvent(QPaintEvent* event) {
-    // Stretch once per size; every frame after that is a plain copy.
-    if (_scaled.size() != size()) _scaled = _tex.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QPainter p(this);
-    p.drawImage(event->rect(), _scaled, event->rect());
+    const QTransform device = p.deviceTransform();
+    if (device.type() > QTransform::TxScale || device.m11() <= 0 || device.m22() <= 0) {
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(QRectF(rect()), _tex);
+        return;
+    }
+    // Stretch once per device size and position within a pixel; every frame
+    // after that is a plain copy of the exposed pixels.
+    const QRectF dev = device.mapRect(QRectF(rect()));
+    const QRect px = dev.toAlignedRect();
+    const QRectF within(dev.topLeft() - QPointF(px.topLeft()), dev.size());
+    if (_scaled.size() != px.size() || _scaled_for != within) {
+        // Whole-pixel edges and opaque colours copy as plain rows.
+        const bool whole = within == QRectF(QPointF(0, 0), QSizeF(px.size()));
+        if (whole && _opaque) {
+            _scaled = _tex.scaled(px.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                          .convertToFormat(QImage::Format_RGB32);
+        } else {
+            _scaled = QImage(px.size(), QImage::Format_ARGB32_Premultiplied);
+            _scaled.fill(Qt::transparent);
+            QPainter q(&_scaled);
+            q.setRenderHint(QPainter::SmoothPixmapTransform);
+            q.drawImage(within, _tex);
+        }
+        _scaled_for = within;
+        ++stretches;
+    }
+    const QRect exposed = device.mapRect(QRectF(event->rect())).toAlignedRect().intersected(px);
+    if (exposed.isEmpty()) return;
+    p.setWorldTransform(device.inverted() * p.worldTransform());
+    p.drawImage(exposed.topLeft(), _scaled, exposed.translated(-px.topLeft()));
 }

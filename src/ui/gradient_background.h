@@ -5,7 +5,9 @@
 #include <QWidget>
 
 // A vertical gradient that fills its parent, drawn from a small texture
-// stretched over the whole rectangle. It lets the pointer through.
+// stretched over the whole rectangle. It lets the pointer through. The
+// stretched picture is kept in the device pixels of the painter (a scaled
+// window's), so each frame copies the exposed part 1:1, without resampling.
 class GradientBackground : public QWidget {
     Q_OBJECT
 public:
@@ -15,6 +17,10 @@ public:
     GradientBackground(const QColor& top, const QColor& bottom, QWidget* parent = nullptr);
 
     const QImage& texture() const { return _tex; }
+    // The stretched picture as last painted, in device pixels.
+    const QImage& device_image() const { return _scaled; }
+    // Diagnostic counter: stretches of the texture.
+    int stretches = 0;
 
 protected:
     bool event(QEvent* event) override;
@@ -25,6 +31,9 @@ private:
     void _track_parent();
 
     QImage _tex;
+    bool _opaque = true;
     QImage _scaled;
+    // The device rectangle (and its offset within a pixel) _scaled was made for.
+    QRectF _scaled_for;
     QWidget* _tracked = nullptr;
 };
