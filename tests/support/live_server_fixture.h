@@ -65,6 +65,7 @@ protected:
         o.config.data_dir = dir.path();
         o.config.features.dev_server = true;
         o.config.features.debug_build = true;
+        o.transport = app_transport;
         services = std::make_unique<Services>(o);
     }
 
@@ -90,4 +91,6 @@ protected:
     std::unique_ptr<Clock> clock;
     std::unique_ptr<DevServer> server;
     std::unique_ptr<Services> services;
+    // The app's transport when a test brings its own (null: real HTTP).
+    HttpTransport* app_transport = nullptr;
 };
