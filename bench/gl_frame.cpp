@@ -1,14 +1,22 @@
-// One frame of a dice-stage-sized 3D scene (about 15,000 triangles) at
-// 1280x560 at each quality tier, as a share of the 16.7 ms frame budget.
+// One frame of a dice-stage-sized 3D scene (about 15,000 triangles, the
+// dice-bowl stage's three lights and key-light shadow, real chip stacks) at
+// 1280x560 at each quality tier, read back included, against the tier's
+// share of a frame. The dice move every frame, as in a roll, so the shadow
+// map is drawn every frame too (a still table draws nothing at all).
 // `bench_gl_frame --png DIR` also writes each tier's picture, and the bare
 // test scene's.
 // Run it where OpenGL is available (e.g. under xvfb-run).
 
 #include "../tests/gl/gl_test_scene.h"
 
+#include "games/shared/chip_stack_3d.h"
+#include "services/fx.h"
+
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPainter>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cmath>
@@ -17,10 +25,17 @@
 
 namespace {
 
-constexpr double FRAME_MS = 1000.0 / 60.0;
-constexpr int WARMUP_FRAMES = 3;
-constexpr int TIMED_FRAMES = 31;
+constexpr int WARMUP_FRAMES = 10;
+constexpr int TIMED_FRAMES = 60;
 const QSize VIEW{1280, 560};
+// The 3D stage's share of a frame at each tier: HIGH within half a 60 Hz
+// frame, lower tiers within less, for slower machines.
+constexpr double BUDGET_MS[] = {3.0, 5.0, 8.3};
+// The dice-bowl stage's zones and chip discs.
+constexpr float ZONE_X[] = {-3.24f, 0.0f, 3.24f};
+constexpr float ZONE_Z[] = {-1.375f, 1.375f};
+constexpr float CHIP_R = 0.2754f;
+constexpr float CHIP_DZ = -1.2f + 0.15f;
 
 QImage radial(const QGradientStops& stops) {
     QImage img(128, 128, QImage::Format_ARGB32_Premultiplied);
@@ -35,10 +50,12 @@ QImage radial(const QGradientStops& stops) {
 // The test scene filled out with what a dice stage draws: more dice, a rail,
 // gold details as one instanced batch, a glass shell, chips, flat unlit
 // overlays (shadows, halos, frames) and camera-facing sprites.
-void add_stage_load(GlTestScene& s) {
+std::vector<MeshInstance3D*> add_stage_load(GlTestScene& s) {
     Node3D* root = s.renderer.scene()->root();
+    std::vector<MeshInstance3D*> dice{s.cube};
     for (int i = 0; i < 2; ++i) {
         auto* die = root->make_child<MeshInstance3D>(s.cube_mesh, s.cube_material);
+        dice.push_back(die);
         QMatrix4x4 m;
         m.translate(0.3f + 1.1f * float(i), 0.38f, 1.3f - 0.5f * float(i));
         m.rotate(35.0f * float(i + 1), 0.3f, 1, 0.2f);
@@ -75,17 +92,28 @@ void add_stage_load(GlTestScene& s) {
     shell->set_position({-1.1f, 0.6f, 0.4f});
     shell->set_cast_shadow(false);
 
-    auto chip = Material::lit(QColor(0x26, 0x5c, 0xdb), 0.45f, 0.35f);
-    auto* chips = root->make_child<MeshInstance3D>(Mesh::box({0.5f, 0.11f, 0.5f}), chip);
-    std::vector<QMatrix4x4> stack;
-    for (int z = 0; z < 6; ++z)
-        for (int k = 0; k < 6; ++k) {
-            QMatrix4x4 m;
-            m.translate(-3.0f + 1.2f * float(z), 0.055f + 0.11f * float(k), -1.8f);
-            m.rotate(float(k) * 23.0f, 0, 1, 0);
-            stack.push_back(m);
-        }
-    chips->set_instances(stack);
+    // A stake of five chips in every zone.
+    const qint64 stakes[] = {12500, 3700, 55500, 1800, 26000, 99900};
+    for (int i = 0; i < 6; ++i) {
+        auto* chips = root->make_child<ChipStack3D>();
+        chips->set_position({ZONE_X[i % 3] + 0.95f, 0, ZONE_Z[i / 3] + CHIP_DZ});
+        chips->show_amount(stakes[i], CHIP_R, 1.0f, 5);
+    }
+
+    // The print layer the table paints over the felt (texts, pills, strips).
+    QImage print(1536, 896, QImage::Format_ARGB32_Premultiplied);
+    print.fill(Qt::transparent);
+    {
+        QPainter p(&print);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(0xe3, 0xb0, 0x4b), 6));
+        p.setBrush(QColor(0, 0, 0, 60));
+        for (int i = 0; i < 6; ++i) p.drawRoundedRect(QRectF(40 + 490 * (i % 3), 40 + 420 * (i / 3), 470, 400), 30, 30);
+    }
+    auto print_mat = Material::unlit(Qt::white, std::make_shared<Texture>(print), Material::Blend::ALPHA);
+    auto* print_quad = root->make_child<MeshInstance3D>(Mesh::plane(9.72f, 5.5f), print_mat);
+    print_quad->set_position({0, 0.005f, 0});
+    print_quad->set_cast_shadow(false);
 
     std::shared_ptr<Mesh> flat(Mesh::plane(1, 1));
     const QImage shadow_pic = radial({{0, QColor(0, 0, 0, 153)}, {0.45, QColor(0, 0, 0, 82)}, {1, Qt::transparent}});
@@ -115,12 +143,32 @@ void add_stage_load(GlTestScene& s) {
         q->set_position({-2.3f + 1.0f * float(i), 0, -1.2f});
         q->set_cast_shadow(false);
     }
+    return dice;
+}
+
+// Processor time of every thread so far (the software renderer's too).
+double cpu_ms() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3);
+}
+
+// Frame k of a roll: every die tumbles a little on its spot.
+void move_dice(const std::vector<MeshInstance3D*>& dice, const std::vector<QMatrix4x4>& rest, int k) {
+    for (size_t i = 0; i < dice.size(); ++i) {
+        QMatrix4x4 m;
+        m.translate(0.02f * std::sin(0.3f * float(k) + float(i)), 0.05f * std::abs(std::sin(0.2f * float(k))), 0);
+        m *= rest[i];
+        m.rotate(3.0f * float(k), 0.4f, 1.0f, 0.1f);
+        dice[i]->set_transform(m);
+    }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
+    Fx fx;  // the chip faces' pictures
     QString png_dir;
     for (int i = 1; i + 1 < argc; ++i)
         if (QByteArray(argv[i]) == "--png") png_dir = QString::fromLocal8Bit(argv[i + 1]);
@@ -128,30 +176,46 @@ int main(int argc, char** argv) {
     const char* names[] = {"LOW", "MEDIUM", "HIGH"};
     for (int q = OffscreenRenderer::LOW; q <= OffscreenRenderer::HIGH; ++q) {
         GlTestScene scene(VIEW, q);
-        if (!scene.renderer.available()) {
-            std::printf("3D rendering unavailable: %s\n", qPrintable(scene.renderer.error()));
+        OffscreenRenderer& r = scene.renderer;
+        if (!r.available()) {
+            std::printf("3D rendering unavailable: %s\n", qPrintable(r.error()));
             return 1;
         }
-        if (!png_dir.isEmpty() && scene.renderer.render())
-            scene.renderer.image().save(QStringLiteral("%1/gl_test_scene_%2.png").arg(png_dir, names[q]));
-        add_stage_load(scene);
-        for (int i = 0; i < WARMUP_FRAMES; ++i) scene.renderer.render();
+        if (!png_dir.isEmpty() && r.render())
+            r.image().save(QStringLiteral("%1/gl_test_scene_%2.png").arg(png_dir, names[q]));
+        const std::vector<MeshInstance3D*> dice = add_stage_load(scene);
+        std::vector<QMatrix4x4> rest;
+        for (auto* d : dice) rest.push_back(d->transform());
+        int k = 0;
+        for (int i = 0; i < WARMUP_FRAMES; ++i) {
+            move_dice(dice, rest, k++);
+            r.render();
+            (void)r.image();
+        }
+        const int shadow_maps = r.shadow_maps_drawn();
         // The median frame (the software renderer uses every core, so other
         // work on the machine slows it).
         std::vector<double> ms;
+        const double cpu0 = cpu_ms();
         for (int i = 0; i < TIMED_FRAMES; ++i) {
+            move_dice(dice, rest, k++);
             QElapsedTimer timer;
             timer.start();
-            scene.renderer.render();
+            r.render();
+            (void)r.image();
             ms.push_back(double(timer.nsecsElapsed()) / 1e6);
         }
+        const double cpu = (cpu_ms() - cpu0) / TIMED_FRAMES;
         std::sort(ms.begin(), ms.end());
-        const double median = ms[ms.size() / 2];
-        const QSize px = scene.renderer.pixel_size();
-        std::printf("bench gl_frame_%s_%dx%d: median %.3f ms (budget %.3f ms, ratio %.2f)\n", names[q], px.width(),
-                    px.height(), median, FRAME_MS, median / FRAME_MS);
+        const double median = (ms[ms.size() / 2 - 1] + ms[ms.size() / 2]) / 2;
+        const QSize px = r.pixel_size();
+        std::fprintf(stderr, "gl_frame %s: %dx%d, %d samples (asked %d), %d triangles in %d draws, %d shadow maps, %.1f ms of processor time a frame\n",
+                     names[q], px.width(), px.height(), r.samples_in_use(), r.msaa(), r.last_triangles(),
+                     r.last_draw_calls(), r.shadow_maps_drawn() - shadow_maps, cpu);
+        std::printf("bench gl_frame_%s_%dx%d: median %.3f ms (budget %.3g ms, ratio %.2f)\n", names[q], px.width(),
+                    px.height(), median, BUDGET_MS[q], median / BUDGET_MS[q]);
         std::fflush(stdout);
-        if (!png_dir.isEmpty()) scene.renderer.image().save(QStringLiteral("%1/gl_scene_%2.png").arg(png_dir, names[q]));
+        if (!png_dir.isEmpty()) r.image().save(QStringLiteral("%1/gl_scene_%2.png").arg(png_dir, names[q]));
     }
     return 0;
 }

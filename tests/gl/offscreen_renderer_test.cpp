@@ -2,6 +2,7 @@
 #include "gl_test_support.h"
 
 #include "engine/clock.h"
+#include "engine/gl/gl_context.h"
 
 #include <QSignalSpy>
 
@@ -112,7 +113,7 @@ TEST_F(GlSceneTest, RenderScaleChangesOnlyThePixelCount) {
     r.apply_quality(OffscreenRenderer::LOW);
     render();
     EXPECT_EQ(r.image().size(), QSize(1024, 448));
-    r.apply_quality(OffscreenRenderer::MEDIUM);
+    r.apply_quality(OffscreenRenderer::HIGH);
     render();
     EXPECT_EQ(r.image().size(), QSize(1280, 560));
 }
@@ -124,11 +125,46 @@ TEST_F(GlSceneTest, ShadowSideOfTheFeltIsDarkerThanTheLitSide) {
     const double dark = luminance(pixel_of(r, shadowed)), bright = luminance(pixel_of(r, lit));
     EXPECT_LT(dark, bright * 0.8) << "shadow " << dark << " vs lit " << bright;
 
+    // The edge is soft: across it the felt passes through shades between
+    // the two, several pixels of them.
+    const QVector3D side = QVector3D::crossProduct(shadow_dir(), QVector3D(0, 1, 0)).normalized();
+    int between = 0;
+    for (float t = 0; t < 1.5f; t += 0.004f) {
+        const QRgb c = pixel_of(r, shadowed + side * t);
+        const double l = luminance(c);
+        if (is_felt(c) && l > dark + 0.15 * (bright - dark) && l < bright - 0.15 * (bright - dark)) ++between;
+    }
+    EXPECT_GE(between, 3) << "a hard shadow edge";
+
     // Shadows off (LOW): both sides alike, so the difference was the shadow.
     r.apply_quality(OffscreenRenderer::LOW);
     render();
     const double dark_off = luminance(pixel_of(r, shadowed)), bright_off = luminance(pixel_of(r, lit));
     EXPECT_NEAR(dark_off, bright_off, bright_off * 0.06);
+}
+
+TEST_F(GlSceneTest, ShadowMapIsDrawnAgainOnlyWhenACasterMoves) {
+    QVector3D shadowed, lit;
+    ASSERT_TRUE(shadow_and_lit_points(&shadowed, &lit));
+    render();
+    const int maps = r.shadow_maps_drawn();
+    const double dark = luminance(pixel_of(r, shadowed));
+    // A non-caster that moves, and a frame with nothing moved: the map is kept.
+    auto* marker = s.renderer.scene()->root()->make_child<MeshInstance3D>(Mesh::box({0.2f, 0.2f, 0.2f}),
+                                                                         Material::lit(Qt::yellow));
+    marker->set_cast_shadow(false);
+    marker->set_position({2.5f, 0.1f, 1.5f});
+    render();
+    marker->set_position({2.8f, 0.1f, 1.5f});
+    render();
+    EXPECT_EQ(r.shadow_maps_drawn(), maps);
+    EXPECT_NEAR(luminance(pixel_of(r, shadowed)), dark, 1.0);
+    // The caster moves away: the map follows, and its shadow with it.
+    QMatrix4x4 m = s.cube->transform();
+    s.cube->set_transform(QMatrix4x4(1, 0, 0, 3.0f, 0, 1, 0, 0, 0, 0, 1, -1.0f, 0, 0, 0, 1) * m);
+    render();
+    EXPECT_EQ(r.shadow_maps_drawn(), maps + 1);
+    EXPECT_GT(luminance(pixel_of(r, shadowed)), dark * 1.25);
 }
 
 TEST_F(GlSceneTest, ShadowNeedsACasterAndAReceiver) {
@@ -159,6 +195,57 @@ TEST_F(GlSceneTest, ClearStaysTransparent) {
     for (int y = 0; y < far_edge - 4; ++y)
         for (int x = 0; x < img.width(); ++x) ASSERT_EQ(img.pixel(x, y), 0u) << x << "," << y;
     EXPECT_EQ(img.format(), QImage::Format_ARGB32_Premultiplied);
+}
+
+TEST_F(GlSceneTest, PixelsOutsideWhatIsDrawnStayClear) {
+    // With the felt hidden only the cube is drawn; where it stood before it
+    // moved, the picture is clear again.
+    s.felt->set_visible(false);
+    render();
+    const QPointF before = r.screen_of(s.cube_centre);
+    ASSERT_NE(qAlpha(pixel_at(r, before)), 0);
+    QMatrix4x4 m;
+    m.translate(2.4f, 0, 0);
+    s.cube->set_transform(m * s.cube->transform());
+    render();
+    EXPECT_EQ(pixel_at(r, before), 0u) << describe(pixel_at(r, before));
+    EXPECT_NE(qAlpha(pixel_at(r, r.screen_of(s.cube_centre + QVector3D(2.4f, 0, 0)))), 0);
+    // Nothing at all: a clear picture.
+    s.cube->set_visible(false);
+    render();
+    const QImage& img = r.image();
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) ASSERT_EQ(img.pixel(x, y), 0u) << x << "," << y;
+}
+
+TEST_F(GlSceneTest, ReadsBackOnlyThePicturesAskedFor) {
+    render();
+    render();
+    render();
+    const int reads = r.read_backs();
+    EXPECT_FALSE(r.image().isNull());
+    (void)r.image();
+    EXPECT_EQ(r.read_backs(), reads + 1) << "one read for the last frame, however often it is asked";
+    EXPECT_GE(r.frames_drawn(), 3);
+}
+
+TEST_F(GlSceneTest, AdditiveLightKeepsThePictureValidlyPremultiplied) {
+    // A bright additive quad over the felt's multisampled far edge, where
+    // coverage leaves alpha partial.
+    r.set_msaa(4);
+    auto* glow = s.renderer.scene()->root()->make_child<MeshInstance3D>(
+        Mesh::plane(3.0f, 0.6f), Material::unlit(QColor(250, 240, 220), {}, Material::Blend::ADDITIVE));
+    glow->set_position({0, 0.01f, -2.5f});
+    render();
+    const QImage& img = r.image();
+    int partial = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb c = img.pixel(x, y);
+            partial += qAlpha(c) > 0 && qAlpha(c) < 255;
+            ASSERT_LE(std::max({qRed(c), qGreen(c), qBlue(c)}), qAlpha(c)) << x << "," << y << " " << describe(c);
+        }
+    EXPECT_GT(partial, 0);
 }
 
 TEST_F(GlSceneTest, MultisamplingSmoothsEdges) {
@@ -355,9 +442,12 @@ TEST_F(GlSceneTest, GlassIsClearFaceOnAndDenseAtItsSilhouette) {
     EXPECT_GT(diff(pixel_at(r, rim), bare_rim), 90) << describe(pixel_at(r, rim));
 }
 
-TEST_F(GlSceneTest, RendersOnRequestOrEveryFrame) {
+TEST_F(GlSceneTest, RendersOnRequestOrEveryFrameThatChanged) {
     Clock clock(Clock::Mode::Manual);
     OffscreenRenderer view(QSize(64, 32));
+    auto material = Material::lit(Qt::red);
+    auto* box = view.scene()->root()->make_child<MeshInstance3D>(Mesh::box({1, 1, 1}), material);
+    view.scene()->camera()->look_at({0, 2, 5}, {0, 0, 0});
     QSignalSpy frames(&view, &OffscreenRenderer::rendered);
     clock.advance(Clock::FRAME_MS * 3);
     EXPECT_EQ(frames.count(), 1) << "the first frame is drawn once, then nothing changes";
@@ -365,14 +455,44 @@ TEST_F(GlSceneTest, RendersOnRequestOrEveryFrame) {
     view.request_render();
     clock.advance(Clock::FRAME_MS * 3);
     EXPECT_EQ(frames.count(), 2);
-    view.set_update_mode(OffscreenRenderer::UpdateMode::EVERY_FRAME);
+    box->set_position({0.1f, 0, 0});
     clock.advance(Clock::FRAME_MS * 3);
-    EXPECT_EQ(frames.count(), 5);
+    EXPECT_EQ(frames.count(), 2) << "on request only";
+
+    // Every frame: drawn whenever anything that shows changed, else kept.
+    view.set_update_mode(OffscreenRenderer::UpdateMode::EVERY_FRAME);
+    clock.advance(Clock::FRAME_MS);
+    EXPECT_EQ(frames.count(), 3) << "the move above";
+    clock.advance(Clock::FRAME_MS * 3);
+    EXPECT_EQ(frames.count(), 3);
+    const std::function<void()> changes[] = {
+        [&] { box->set_position({0.2f, 0, 0}); },
+        [&] { material->albedo = Qt::blue; },
+        [&] { material->roughness = 0.3f; },
+        [&] { box->set_visible(false); },
+        [&] { box->set_visible(true); },
+        [&] { view.scene()->add_directional_light()->energy = 0.5f; },
+        [&] { view.scene()->directional_lights()[0]->energy = 0.6f; },
+        [&] { view.scene()->camera()->look_at({0, 2.5f, 5}, {0, 0, 0}); },
+        [&] { view.scene()->ambient_energy = 0.3f; },
+    };
+    int expected = 3;
+    for (const auto& change : changes) {
+        change();
+        clock.advance(Clock::FRAME_MS * 2);
+        EXPECT_EQ(frames.count(), ++expected);
+    }
 }
 
 TEST(OffscreenRendererQuality, TiersSetSamplesScaleAndShadows) {
     OffscreenRenderer r(QSize(1280, 560));
     REQUIRE_GL(r);
+    // Where the device's smallest multisampled count is above 2x, MEDIUM
+    // goes without, at a smaller scale.
+    const bool has_2x = GlContext::acquire(nullptr)->samples_for(2) <= 2;
+    const int medium_msaa = has_2x ? 2 : 0;
+    const double medium_scale = has_2x ? 1.0 : OffscreenRenderer::MEDIUM_SINGLE_SAMPLE_SCALE;
+    const QSize medium_px = has_2x ? QSize(1280, 560) : QSize(1152, 504);
     struct Case {
         int level, quality, msaa;
         double scale;
@@ -382,7 +502,7 @@ TEST(OffscreenRendererQuality, TiersSetSamplesScaleAndShadows) {
     const Case cases[] = {
         {-1, OffscreenRenderer::LOW, 0, 0.8, false, {1024, 448}},
         {0, OffscreenRenderer::LOW, 0, 0.8, false, {1024, 448}},
-        {1, OffscreenRenderer::MEDIUM, 2, 1.0, true, {1280, 560}},
+        {1, OffscreenRenderer::MEDIUM, medium_msaa, medium_scale, true, medium_px},
         {2, OffscreenRenderer::HIGH, 4, 1.0, true, {1280, 560}},
         {5, OffscreenRenderer::HIGH, 4, 1.0, true, {1280, 560}},
     };

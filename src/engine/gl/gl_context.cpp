@@ -14,6 +14,7 @@
 #include <QThread>
 #include <QtDebug>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -100,6 +101,19 @@ bool GlContext::_init(QString* error) {
     _renderer_name = QString::fromLatin1(reinterpret_cast<const char*>(_gl->glGetString(GL_RENDERER)));
     _gl->glGetIntegerv(GL_MAX_SAMPLES, &_max_samples);
     _gl->glGetIntegerv(GL_MAX_TEXTURE_SIZE, &_max_texture_size);
+    // Ask once for every count up to the maximum and note what comes back.
+    _given.assign(size_t(std::max(_max_samples, 1)) + 1, 0);
+    GLuint probe = 0;
+    _gl->glGenRenderbuffers(1, &probe);
+    _gl->glBindRenderbuffer(GL_RENDERBUFFER, probe);
+    for (int n = 2; n <= _max_samples; ++n) {
+        _gl->glRenderbufferStorageMultisample(GL_RENDERBUFFER, n, GL_RGBA8, 4, 4);
+        GLint got = 0;
+        _gl->glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &got);
+        _given[size_t(n)] = _gl->glGetError() == GL_NO_ERROR ? std::max(int(got), n) : n;
+    }
+    _gl->glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    _gl->glDeleteRenderbuffers(1, &probe);
     if (_context->hasExtension("GL_ARB_texture_filter_anisotropic") ||
         _context->hasExtension("GL_EXT_texture_filter_anisotropic"))
         _gl->glGetFloatv(MAX_ANISOTROPY, &_max_anisotropy);
@@ -114,10 +128,21 @@ GlContext::~GlContext() {
         for (auto& e : _meshes) _free_mesh(e);
         for (auto& e : _batches) _free_batch(e);
         for (auto& e : _textures) _gl->glDeleteTextures(1, &e.name);
+        if (_empty_vao) _gl->glDeleteVertexArrays(1, &_empty_vao);
         _shaders.reset();
         done_current();
     }
     _shaders.reset();
+}
+
+GLuint GlContext::empty_vao() {
+    if (!_empty_vao) _gl->glGenVertexArrays(1, &_empty_vao);
+    return _empty_vao;
+}
+
+int GlContext::samples_for(int n) const {
+    if (n <= 1 || _given.empty()) return 0;
+    return _given[size_t(std::min(n, int(_given.size()) - 1))];
 }
 
 bool GlContext::make_current() { return _context && _context->makeCurrent(_surface.get()); }

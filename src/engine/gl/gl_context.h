@@ -40,8 +40,13 @@ public:
     void done_current();
     QOpenGLFunctions_3_3_Core* gl() const { return _gl; }
     ShaderLibrary* shaders() const { return _shaders.get(); }
+    // A vertex array with nothing in it, for draws that make their own vertices.
+    GLuint empty_vao();
 
     int max_samples() const { return _max_samples; }
+    // The samples the device really gives when asked for n (0 for none):
+    // drivers may round up (Mesa's software renderer has only 4x).
+    int samples_for(int n) const;
     float max_anisotropy() const { return _max_anisotropy; }
     QString renderer_name() const { return _renderer_name; }
 
@@ -88,6 +93,7 @@ private:
     QOpenGLFunctions_3_3_Core* _gl = nullptr;
     std::unique_ptr<ShaderLibrary> _shaders;
     int _max_samples = 0;
+    std::vector<int> _given;  // _given[n]: what a request for n samples gets
     float _max_anisotropy = 0.0f;
     int _max_texture_size = 2048;
     QString _renderer_name;
@@ -95,4 +101,5 @@ private:
     QHash<quint64, TextureEntry> _textures;
     QHash<quint64, BatchEntry> _batches;
     std::vector<quint64> _forgotten;
+    GLuint _empty_vao = 0;
 };

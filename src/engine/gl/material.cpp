@@ -1,5 +1,21 @@
 #include "engine/gl/material.h"
 
+#include "engine/gl/texture.h"
+
+#include <QHashFunctions>
+
+quint64 Material::signature() const {
+    auto tex = [](const std::shared_ptr<Texture>& t) {
+        return t ? (t->id() << 24) ^ t->revision() : 0;
+    };
+    const quint64 ints[] = {quint64(shading), quint64(blend), quint64(double_sided), quint64(billboard),
+                            albedo.rgba64(), tex(albedo_texture), tex(normal_texture), quint64(emission_enabled),
+                            emission.rgba64()};
+    const float reals[] = {alpha_scissor, metallic, roughness, specular, rim, rim_tint, clearcoat,
+                           clearcoat_roughness, normal_strength, emission_energy};
+    return qHashBits(reals, sizeof reals, qHashBits(ints, sizeof ints, 0x9e3779b9));
+}
+
 std::shared_ptr<Material> Material::lit(const QColor& color, float roughness, float specular, float metallic) {
     auto m = std::make_shared<Material>();
     m->albedo = color;

@@ -62,6 +62,11 @@ public:
 
     bool transparent() const { return blend != Blend::OPAQUE || shading == Shading::GLASS; }
 
+    // A digest of every field above (textures by id and revision): the
+    // renderer skips a frame whose materials, like everything else, are
+    // unchanged. A new field must be added to it.
+    quint64 signature() const;
+
     static std::shared_ptr<Material> lit(const QColor& color, float roughness = 1.0f, float specular = 0.5f,
                                          float metallic = 0.0f);
     static std::shared_ptr<Material> unlit(const QColor& color, const std::shared_ptr<Texture>& texture = {},

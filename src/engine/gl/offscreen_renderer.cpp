@@ -11,6 +11,7 @@
 #include <QOpenGLFunctions_3_3_Core>
 #include <QOpenGLShaderProgram>
 #include <QVector2D>
+#include <QVector4D>
 #include <QtDebug>
 
 #include <algorithm>
@@ -77,7 +78,7 @@ struct OffscreenRenderer::Frame {
     QMatrix4x4 view_proj;
     QVector3D cam_right, cam_up;
     // Lights, linear and with energy applied.
-    int dir_count = 0;
+    int dir_count = 0;  // the shadow's light, when there is one, comes first
     std::array<QVector3D, 3> dir_dir{}, dir_color{};
     bool point_on = false;
     QVector3D point_pos, point_color;
@@ -90,7 +91,7 @@ struct OffscreenRenderer::Frame {
     float shadow_bias = 0;
     float shadow_normal_offset = 0;
     QVector2D shadow_radius;  // in shadow-map coordinates, per axis
-    bool any_additive = false;
+    const DirectionalLight3D* shadow_caster = nullptr;
     ShaderLibrary::Program* bound = nullptr;
 };
 
@@ -129,8 +130,13 @@ void OffscreenRenderer::apply_quality(int level) {
         set_shadows_enabled(false);
         break;
     case MEDIUM:
-        set_msaa(2);
-        set_render_scale(1.0);
+        if (_ctx && _ctx->samples_for(2) > 2) {
+            set_msaa(0);
+            set_render_scale(MEDIUM_SINGLE_SAMPLE_SCALE);
+        } else {
+            set_msaa(2);
+            set_render_scale(1.0);
+        }
         set_shadows_enabled(true);
         break;
     default:
@@ -163,7 +169,109 @@ void OffscreenRenderer::set_shadows_enabled(bool on) {
 }
 
 void OffscreenRenderer::_on_frame() {
-    if (_mode == UpdateMode::EVERY_FRAME || _pending) render();
+    if (_pending) {
+        render();
+        return;
+    }
+    if (_mode != UpdateMode::EVERY_FRAME || !_ctx) return;
+    // A frame like the last one drawn would draw the same picture.
+    std::vector<Item> items;
+    _collect(_scene.root(), QMatrix4x4(), items);
+    if (_signature(items) != _drawn_signature) render();
+}
+
+namespace {
+struct Digest {
+    size_t h = 0x84222325;
+    void add(const void* p, size_t n) { h = qHashBits(p, n, h); }
+    template <class T>
+    void add(const T& v) {
+        add(&v, sizeof v);
+    }
+    void add(const QMatrix4x4& m) { add(m.constData(), 16 * sizeof(float)); }
+    void add(const QVector3D& v) {
+        const float f[3] = {v.x(), v.y(), v.z()};
+        add(f, sizeof f);
+    }
+    void add(const QColor& c) { add(c.rgba64()); }
+};
+}  // namespace
+
+quint64 OffscreenRenderer::_signature(const std::vector<Item>& items) const {
+    Digest d;
+    d.add(pixel_size());
+    d.add(_msaa);
+    d.add(_shadows);
+    const Camera3D* cam = _scene.camera();
+    d.add(cam->transform());
+    d.add(cam->fov_degrees());
+    d.add(cam->near_plane());
+    d.add(cam->far_plane());
+    d.add(_scene.ambient_color);
+    d.add(_scene.ambient_energy);
+    for (const auto& l : _scene.directional_lights()) {
+        d.add(l->visible);
+        d.add(l->color);
+        d.add(l->energy);
+        d.add(l->direction());
+        d.add(l->shadow);
+        d.add(l->shadow_bias);
+        d.add(l->shadow_blur);
+        d.add(l->shadow_max_distance);
+    }
+    if (const PointLight3D* p = _scene.point_light()) {
+        d.add(p->visible);
+        d.add(p->color);
+        d.add(p->energy);
+        d.add(p->position);
+        d.add(p->range);
+    }
+    for (const Item& it : items) {
+        d.add(it.node->id());
+        d.add(it.surface);
+        d.add(it.world);
+        d.add(it.material->signature());
+        d.add(it.node->mesh()->id());
+        d.add(it.node->mesh()->revision());
+        d.add(it.node->batched() ? it.node->instances_revision() : 0);
+        d.add(it.node->cast_shadow());
+        d.add(it.node->receive_shadow());
+    }
+    return d.h;
+}
+
+const QImage& OffscreenRenderer::image() const {
+    if (_unread) _read_back();
+    return _image;
+}
+
+void OffscreenRenderer::_read_back() const {
+    _unread = false;
+    if (!_ctx || !_targets.fbo || !_ctx->make_current()) return;
+    QOpenGLFunctions_3_3_Core* gl = _ctx->gl();
+    const QSize px = _targets.size;
+    const QRect area = _targets.area;
+    if (_image.size() != px || _image.format() != QImage::Format_ARGB32_Premultiplied) {
+        _image = QImage(px, QImage::Format_ARGB32_Premultiplied);
+        _image.fill(Qt::transparent);
+    } else if (!area.contains(_image_area)) {
+        // Outside the drawn rectangle the picture is clear.
+        _image.fill(Qt::transparent);
+    }
+    _image_area = area;
+    if (!area.isEmpty()) {
+        gl->glBindFramebuffer(GL_READ_FRAMEBUFFER, _targets.fbo);
+        gl->glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        gl->glPixelStorei(GL_PACK_ROW_LENGTH, px.width());
+        // BGRA as 8_8_8_8_REV is QImage's native 0xAARRGGBB on any byte order.
+        // The picture's rows run top down like the target's (see the y flip).
+        uchar* at = _image.bits() + qsizetype(area.y()) * _image.bytesPerLine() + area.x() * 4;
+        gl->glReadPixels(area.x(), area.y(), area.width(), area.height(), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, at);
+        gl->glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+        gl->glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    ++_read_backs;
+    _ctx->done_current();
 }
 
 void OffscreenRenderer::_fail(const QString& why) {
@@ -180,6 +288,7 @@ bool OffscreenRenderer::render() {
     const QSize px = pixel_size();
     if (px.isEmpty()) {
         _image = QImage();
+        _unread = false;
         return false;
     }
     if (!_ctx->make_current()) {
@@ -209,9 +318,17 @@ bool OffscreenRenderer::render() {
     f.cam_right = f.cam.x;
     f.cam_up = f.cam.y;
     f.ambient = linear_of(_scene.ambient_color, _scene.ambient_energy);
-    for (const auto& light : _scene.directional_lights()) {
-        if (!light->visible || f.dir_count >= 3) continue;
-        if (light->shadow && _shadows && f.shadow_light < 0) f.shadow_light = f.dir_count;
+    std::vector<const DirectionalLight3D*> lights;
+    for (const auto& light : _scene.directional_lights())
+        if (light->visible && lights.size() < 3) lights.push_back(light.get());
+    // The shader shadows its first light.
+    auto caster = std::find_if(lights.begin(), lights.end(), [](auto* l) { return l->shadow; });
+    if (caster != lights.end() && _shadows) {
+        std::rotate(lights.begin(), caster, caster + 1);
+        f.shadow_light = 0;
+        f.shadow_caster = lights.front();
+    }
+    for (const DirectionalLight3D* light : lights) {
         f.dir_dir[size_t(f.dir_count)] = light->direction();
         f.dir_color[size_t(f.dir_count)] = linear_of(light->color, light->energy);
         ++f.dir_count;
@@ -224,12 +341,19 @@ bool OffscreenRenderer::render() {
     }
     for (Item& it : items) it.depth = -f.cam.to_camera(it.bounds.centre()).z();
 
+    const quint64 signature = _signature(items);
     if (f.shadow_light >= 0 && !_shadow_pass(f, items)) f.shadow_light = -1;
 
-    // Colour pass.
+    // Colour pass, within the rectangle that anything drawn can reach: the
+    // clear, the resolve and the read-back cost per pixel whether or not
+    // anything is there.
+    const QRect area = _drawn_area(f, items, px);
+    _targets.area = area;
     const GLuint target = _targets.samples > 0 ? _targets.msaa_fbo : _targets.fbo;
     gl->glBindFramebuffer(GL_FRAMEBUFFER, target);
     gl->glViewport(0, 0, px.width(), px.height());
+    gl->glEnable(GL_SCISSOR_TEST);
+    gl->glScissor(area.x(), area.y(), area.width(), area.height());
     gl->glClearColor(0, 0, 0, 0);
     gl->glClearDepth(1.0);
     gl->glDepthMask(GL_TRUE);
@@ -258,37 +382,74 @@ bool OffscreenRenderer::render() {
     gl->glBindVertexArray(0);
 
     if (_targets.samples > 0) {
-        gl->glBindFramebuffer(GL_READ_FRAMEBUFFER, _targets.msaa_fbo);
-        gl->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _targets.fbo);
-        gl->glBlitFramebuffer(0, 0, px.width(), px.height(), 0, 0, px.width(), px.height(), GL_COLOR_BUFFER_BIT,
-                              GL_NEAREST);
+        // Resolved by a full-view pass that averages the samples: the
+        // software renderer's own resolve (a blit) walks the picture on
+        // one thread and costs more than drawing the scene.
+        ShaderLibrary::Program* resolve = _ctx->shaders()->resolve_program(_targets.samples_in_use);
+        if (!resolve) {
+            _fail(_ctx->shaders()->error());
+        } else {
+            gl->glBindFramebuffer(GL_FRAMEBUFFER, _targets.fbo);
+            gl->glDisable(GL_DEPTH_TEST);
+            gl->glDisable(GL_CULL_FACE);
+            gl->glDisable(GL_MULTISAMPLE);
+            resolve->program->bind();
+            gl->glActiveTexture(GL_TEXTURE0 + UNIT_ALBEDO);
+            gl->glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, _targets.msaa_color);
+            gl->glUniform1i(resolve->loc[ShaderLibrary::U_ALBEDO_TEX], UNIT_ALBEDO);
+            gl->glBindVertexArray(_ctx->empty_vao());
+            gl->glDrawArrays(GL_TRIANGLES, 0, 3);
+            gl->glBindVertexArray(0);
+            gl->glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+            gl->glEnable(GL_DEPTH_TEST);
+        }
     }
-    gl->glBindFramebuffer(GL_READ_FRAMEBUFFER, _targets.fbo);
-    if (_image.size() != px || _image.format() != QImage::Format_ARGB32_Premultiplied)
-        _image = QImage(px, QImage::Format_ARGB32_Premultiplied);
-    gl->glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    // BGRA as 8_8_8_8_REV is QImage's native 0xAARRGGBB on any byte order.
-    gl->glReadPixels(0, 0, px.width(), px.height(), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, _image.bits());
+    gl->glDisable(GL_SCISSOR_TEST);
     gl->glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // Hand the frame to the device's queue now, so the read-back (if the
+    // picture is shown) waits less.
+    gl->glFlush();
     const GLenum err = gl->glGetError();
     _ctx->done_current();
     if (err != GL_NO_ERROR) _fail(QStringLiteral("OpenGL error 0x%1 while rendering").arg(err, 0, 16));
-
-    if (f.any_additive) {
-        // Additive light over blended edges can leave a colour above its
-        // alpha; keep the picture a valid premultiplied image.
-        for (int y = 0; y < px.height(); ++y) {
-            auto* row = reinterpret_cast<QRgb*>(_image.scanLine(y));
-            for (int x = 0; x < px.width(); ++x) {
-                const QRgb c = row[x];
-                const int a = qAlpha(c);
-                if (qRed(c) > a || qGreen(c) > a || qBlue(c) > a)
-                    row[x] = qRgba(std::min(qRed(c), a), std::min(qGreen(c), a), std::min(qBlue(c), a), a);
-            }
-        }
-    }
+    _unread = true;
+    _drawn_signature = signature;
+    ++_frames_drawn;
     emit rendered();
     return true;
+}
+
+QRect OffscreenRenderer::_drawn_area(const Frame& f, const std::vector<Item>& items, QSize px) const {
+    const QRect all(QPoint(0, 0), px);
+    float x0 = std::numeric_limits<float>::max(), y0 = x0, x1 = -x0, y1 = -x0;
+    for (const Item& it : items) {
+        Bounds b = it.bounds;
+        if (it.material->billboard) {
+            // Turned to the camera: anywhere within its reach of the origin.
+            const Mesh& mesh = *it.node->mesh();
+            const float reach = std::max(mesh.bounds_min().length(), mesh.bounds_max().length()) *
+                                std::max(it.world.column(0).toVector3D().length(),
+                                         it.world.column(1).toVector3D().length());
+            const QVector3D c = it.world.column(3).toVector3D(), r(reach, reach, reach);
+            b = Bounds();
+            b.add(c - r);
+            b.add(c + r);
+        }
+        for (int i = 0; i < 8; ++i) {
+            const QVector4D q = f.view_proj.map(QVector4D(i & 1 ? b.hi.x() : b.lo.x(), i & 2 ? b.hi.y() : b.lo.y(),
+                                                          i & 4 ? b.hi.z() : b.lo.z(), 1.0f));
+            // Reaching behind the eye: its outline is unbounded.
+            if (q.w() <= 1e-4f) return all;
+            const float x = (q.x() / q.w() * 0.5f + 0.5f) * float(px.width());
+            const float y = (q.y() / q.w() * 0.5f + 0.5f) * float(px.height());
+            x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+        }
+    }
+    if (x1 < x0) return {};
+    // A pixel of margin for the multisample pattern and rounding.
+    const QRect r(QPoint(int(std::floor(x0)) - 2, int(std::floor(y0)) - 2),
+                  QPoint(int(std::ceil(x1)) + 1, int(std::ceil(y1)) + 1));
+    return r.intersected(all);
 }
 
 void OffscreenRenderer::_collect(const Node3D* node, const QMatrix4x4& parent, std::vector<Item>& items) const {
@@ -315,15 +476,7 @@ void OffscreenRenderer::_collect(const Node3D* node, const QMatrix4x4& parent, s
 
 bool OffscreenRenderer::_shadow_pass(Frame& f, const std::vector<Item>& items) {
     QOpenGLFunctions_3_3_Core* gl = _ctx->gl();
-    const DirectionalLight3D* light = nullptr;
-    int index = 0;
-    for (const auto& l : _scene.directional_lights()) {
-        if (!l->visible) continue;
-        if (index++ == f.shadow_light) {
-            light = l.get();
-            break;
-        }
-    }
+    const DirectionalLight3D* light = f.shadow_caster;
     if (!light) return false;
 
     // Light space: looking along the light's travel.
@@ -366,7 +519,16 @@ bool OffscreenRenderer::_shadow_pass(Frame& f, const std::vector<Item>& items) {
     if (x1 <= x0 || y1 <= y0) return false;
     const float z0 = scene_box.lo.z() - SHADOW_MARGIN, z1 = scene_box.hi.z() + SHADOW_MARGIN;
 
-    const int size = SHADOW_MAP_SIZE;
+    // One texel per blur width: the comparison's bilinear filter and the
+    // small kernel over it then make the softness, with no taps per pixel
+    // beyond the kernel's four. The blur counts texels of a map spanning the
+    // whole shadow distance, so it stays the same however tightly the map is
+    // fitted.
+    const float extent = std::max(x1 - x0, y1 - y0);
+    const float blur_world = light->shadow_blur * light->shadow_max_distance / float(SHADOW_MAP_SIZE);
+    const int wanted = blur_world > 0 ? int(std::ceil(extent / blur_world)) : SHADOW_MAP_SIZE;
+    // Rounded up to a multiple of 64, so small changes of the fit keep the map.
+    const int size = std::clamp((wanted + 63) / 64 * 64, MIN_SHADOW_MAP_SIZE, SHADOW_MAP_SIZE);
     if (!_ensure_shadow_map(size)) return false;
     QMatrix4x4 light_view(lx.x(), lx.y(), lx.z(), 0, ly.x(), ly.y(), ly.z(), 0, lz.x(), lz.y(), lz.z(), 0, 0, 0, 0, 1);
     QMatrix4x4 ortho;
@@ -376,15 +538,31 @@ bool OffscreenRenderer::_shadow_pass(Frame& f, const std::vector<Item>& items) {
     to_texture.translate(0.5f, 0.5f, 0.5f);
     to_texture.scale(0.5f);
     f.shadow_matrix = to_texture * f.light_view_proj;
-    const float extent = std::max(x1 - x0, y1 - y0);
     const float texel = extent / float(size);
     f.shadow_bias = light->shadow_bias / (z1 - z0);
     f.shadow_normal_offset = texel * SHADOW_NORMAL_OFFSET_TEXELS;
-    // The blur counts texels of a map spanning the whole shadow distance, so
-    // the softness stays the same however tightly the map is fitted.
-    const float blur_world = light->shadow_blur * light->shadow_max_distance / float(size);
-    const float radius = std::max(0.5f * texel, blur_world);
+    // Kernel taps half a texel out: with each tap's 2x2 filter, a tent two
+    // texels (two blur widths) across.
+    const float radius = 0.5f * texel;
     f.shadow_radius = QVector2D(radius / (x1 - x0), radius / (y1 - y0));
+
+    // Draw the map again only when what it holds would change.
+    Digest d;
+    d.add(f.light_view_proj);
+    d.add(size);
+    for (const Item& it : items) {
+        if (!it.node->cast_shadow() || it.material->transparent()) continue;
+        d.add(it.node->id());
+        d.add(it.surface);
+        d.add(it.world);
+        d.add(it.node->mesh()->id());
+        d.add(it.node->mesh()->revision());
+        d.add(it.node->batched() ? it.node->instances_revision() : 0);
+        if (it.material->alpha_scissor >= 0) d.add(it.material->signature());
+    }
+    if (d.h == _shadow_signature && _targets.shadow_size == size) return true;
+    _shadow_signature = d.h;
+    ++_shadow_maps_drawn;
 
     gl->glBindFramebuffer(GL_FRAMEBUFFER, _targets.shadow_fbo);
     gl->glViewport(0, 0, size, size);
@@ -418,15 +596,32 @@ void OffscreenRenderer::_draw(Frame& f, const Item& it, bool shadow_pass) {
     const GLuint normal_tex = !shadow_pass && m.normal_texture && m.shading != Material::Shading::UNLIT
                                   ? _ctx->texture(*m.normal_texture)
                                   : 0;
+    const bool lit = m.shading != Material::Shading::UNLIT;
+    const bool blend_add = m.blend == Material::Blend::ADDITIVE;
+    const bool blend_alpha = !blend_add && m.transparent();
+    const QVector3D emission = m.emission_enabled ? linear_of(m.emission, m.emission_energy) : QVector3D();
     unsigned features = 0;
-    if (m.shading == Material::Shading::UNLIT) features |= ShaderLibrary::UNLIT;
+    if (!lit) features |= ShaderLibrary::UNLIT;
     if (m.shading == Material::Shading::GLASS) features |= ShaderLibrary::GLASS;
     if (albedo_tex) features |= ShaderLibrary::ALBEDO_TEX;
     if (normal_tex) features |= ShaderLibrary::NORMAL_MAP;
     if (m.billboard) features |= ShaderLibrary::BILLBOARD;
     if (batched) features |= ShaderLibrary::INSTANCED;
     if (m.alpha_scissor >= 0 && m.blend == Material::Blend::OPAQUE) features |= ShaderLibrary::ALPHA_SCISSOR;
-    if (shadow_pass) features |= ShaderLibrary::SHADOW_PASS;
+    if (shadow_pass) {
+        features |= ShaderLibrary::SHADOW_PASS;
+    } else {
+        if (blend_add) features |= ShaderLibrary::BLEND_ADD;
+        if (blend_alpha) features |= ShaderLibrary::BLEND_ALPHA;
+        if (lit) {
+            features |= ShaderLibrary::dir_lights(f.dir_count);
+            if (f.point_on) features |= ShaderLibrary::POINT_LIGHT;
+            if (f.shadow_light >= 0 && it.node->receive_shadow()) features |= ShaderLibrary::SHADOW_MAP;
+            if (m.clearcoat > 0) features |= ShaderLibrary::CLEARCOAT;
+            if (m.rim > 0) features |= ShaderLibrary::RIM;
+            if (!emission.isNull()) features |= ShaderLibrary::EMISSION;
+        }
+    }
     ShaderLibrary::Program* p = _ctx->shaders()->program(features);
     if (!p) {
         _fail(_ctx->shaders()->error());
@@ -450,15 +645,12 @@ void OffscreenRenderer::_draw(Frame& f, const Item& it, bool shadow_pass) {
         gl->glUniform1i(loc[ShaderLibrary::U_SHADOW_MAP], UNIT_SHADOW);
         if (!shadow_pass) {
             gl->glUniform3f(loc[ShaderLibrary::U_AMBIENT], f.ambient.x(), f.ambient.y(), f.ambient.z());
-            gl->glUniform1i(loc[ShaderLibrary::U_DIR_COUNT], f.dir_count);
             gl->glUniform3fv(loc[ShaderLibrary::U_DIR_DIR], 3, &f.dir_dir[0][0]);
             gl->glUniform3fv(loc[ShaderLibrary::U_DIR_COLOR], 3, &f.dir_color[0][0]);
-            gl->glUniform1i(loc[ShaderLibrary::U_POINT_ON], f.point_on ? 1 : 0);
             gl->glUniform3f(loc[ShaderLibrary::U_POINT_POS], f.point_pos.x(), f.point_pos.y(), f.point_pos.z());
             gl->glUniform3f(loc[ShaderLibrary::U_POINT_COLOR], f.point_color.x(), f.point_color.y(),
                             f.point_color.z());
             gl->glUniform1f(loc[ShaderLibrary::U_POINT_RANGE], f.point_range);
-            gl->glUniform1i(loc[ShaderLibrary::U_SHADOW_LIGHT], f.shadow_light);
             gl->glUniformMatrix4fv(loc[ShaderLibrary::U_SHADOW_MATRIX], 1, GL_FALSE, f.shadow_matrix.constData());
             gl->glUniform1f(loc[ShaderLibrary::U_SHADOW_BIAS], f.shadow_bias);
             gl->glUniform1f(loc[ShaderLibrary::U_SHADOW_NORMAL_OFFSET], f.shadow_normal_offset);
@@ -476,27 +668,31 @@ void OffscreenRenderer::_draw(Frame& f, const Item& it, bool shadow_pass) {
         gl->glBindTexture(GL_TEXTURE_2D, albedo_tex);
     }
     if (!shadow_pass) {
-        if (normal_tex) {
-            gl->glActiveTexture(GL_TEXTURE0 + UNIT_NORMAL);
-            gl->glBindTexture(GL_TEXTURE_2D, normal_tex);
-            gl->glUniform1f(loc[ShaderLibrary::U_NORMAL_STRENGTH], m.normal_strength);
+        if (lit) {
+            // What a pixel would otherwise work out again and again.
+            if (normal_tex) {
+                gl->glActiveTexture(GL_TEXTURE0 + UNIT_NORMAL);
+                gl->glBindTexture(GL_TEXTURE_2D, normal_tex);
+                gl->glUniform1f(loc[ShaderLibrary::U_NORMAL_STRENGTH], m.normal_strength);
+            }
+            const QVector3D albedo = linear_of(m.albedo);
+            gl->glUniform3f(loc[ShaderLibrary::U_ALBEDO_LINEAR], albedo.x(), albedo.y(), albedo.z());
+            gl->glUniform1f(loc[ShaderLibrary::U_METALLIC], m.metallic);
+            const float f0 = 0.16f * m.specular * m.specular;
+            gl->glUniform3f(loc[ShaderLibrary::U_F0_DIELECTRIC], f0, f0, f0);
+            const float rough = std::clamp(m.roughness, 0.03f, 1.0f);
+            gl->glUniform1f(loc[ShaderLibrary::U_ALPHA], rough * rough);
+            gl->glUniform2f(loc[ShaderLibrary::U_RIM], m.rim, std::max(0.0f, (1.0f - rough) * 16.0f));
+            gl->glUniform1f(loc[ShaderLibrary::U_RIM_TINT], m.rim_tint);
+            const float coat_rough = 0.03f + (0.3f - 0.03f) * m.clearcoat_roughness;
+            gl->glUniform2f(loc[ShaderLibrary::U_CLEARCOAT], m.clearcoat, coat_rough * coat_rough);
+            gl->glUniform3f(loc[ShaderLibrary::U_EMISSION], emission.x(), emission.y(), emission.z());
         }
-        gl->glUniform1f(loc[ShaderLibrary::U_METALLIC], m.metallic);
-        gl->glUniform1f(loc[ShaderLibrary::U_ROUGHNESS], m.roughness);
-        gl->glUniform1f(loc[ShaderLibrary::U_SPECULAR], m.specular);
-        gl->glUniform1f(loc[ShaderLibrary::U_RIM], m.rim);
-        gl->glUniform1f(loc[ShaderLibrary::U_RIM_TINT], m.rim_tint);
-        gl->glUniform1f(loc[ShaderLibrary::U_CLEARCOAT], m.clearcoat);
-        gl->glUniform1f(loc[ShaderLibrary::U_CLEARCOAT_ROUGHNESS], m.clearcoat_roughness);
-        const QVector3D e = m.emission_enabled ? linear_of(m.emission, m.emission_energy) : QVector3D();
-        gl->glUniform3f(loc[ShaderLibrary::U_EMISSION], e.x(), e.y(), e.z());
-        gl->glUniform1i(loc[ShaderLibrary::U_RECEIVE_SHADOW], it.node->receive_shadow() ? 1 : 0);
-        const int blend = m.blend == Material::Blend::ADDITIVE ? 2 : m.transparent() ? 1 : 0;
-        gl->glUniform1i(loc[ShaderLibrary::U_BLEND], blend);
-        if (blend == 2) {
-            gl->glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-            f.any_additive = true;
-        } else if (blend == 1) {
+        if (blend_add) {
+            // Alpha adds too, so colour never ends above alpha: the picture
+            // stays validly premultiplied with no pass over it afterwards.
+            gl->glBlendFunc(GL_ONE, GL_ONE);
+        } else if (blend_alpha) {
             gl->glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         }
     }
@@ -533,7 +729,7 @@ void OffscreenRenderer::_draw(Frame& f, const Item& it, bool shadow_pass) {
 
 bool OffscreenRenderer::_ensure_targets(QSize px, int samples) {
     QOpenGLFunctions_3_3_Core* gl = _ctx->gl();
-    if (_targets.fbo && _targets.size == px && _targets.samples == samples) return _ensure_shadow_map(1);
+    if (_targets.fbo && _targets.size == px && _targets.samples == samples) return _ensure_shadow_map(0);
     const GLuint shadow_fbo = _targets.shadow_fbo, shadow_map = _targets.shadow_map;
     const int shadow_size = _targets.shadow_size;
     _targets.shadow_fbo = _targets.shadow_map = 0;
@@ -566,10 +762,16 @@ bool OffscreenRenderer::_ensure_targets(QSize px, int samples) {
     if (ok && samples > 0) {
         gl->glGenFramebuffers(1, &_targets.msaa_fbo);
         gl->glBindFramebuffer(GL_FRAMEBUFFER, _targets.msaa_fbo);
-        _targets.msaa_color = renderbuffer(GL_RGBA8, samples);
-        gl->glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &_targets.samples_in_use);
-        gl->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _targets.msaa_color);
-        _targets.msaa_depth = renderbuffer(GL_DEPTH24_STENCIL8, samples);
+        // A multisampled texture, so the resolve pass can read its samples.
+        gl->glGenTextures(1, &_targets.msaa_color);
+        gl->glActiveTexture(GL_TEXTURE0 + UNIT_ALBEDO);
+        gl->glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, _targets.msaa_color);
+        gl->glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, samples, GL_RGBA8, px.width(), px.height(), GL_TRUE);
+        gl->glGetTexLevelParameteriv(GL_TEXTURE_2D_MULTISAMPLE, 0, GL_TEXTURE_SAMPLES, &_targets.samples_in_use);
+        gl->glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+        gl->glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D_MULTISAMPLE,
+                                   _targets.msaa_color, 0);
+        _targets.msaa_depth = renderbuffer(GL_DEPTH24_STENCIL8, _targets.samples_in_use);
         gl->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
                                       _targets.msaa_depth);
         ok = gl->glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
@@ -583,13 +785,15 @@ bool OffscreenRenderer::_ensure_targets(QSize px, int samples) {
                   .arg(samples));
         return false;
     }
-    return _ensure_shadow_map(1);
+    return _ensure_shadow_map(0);
 }
 
 bool OffscreenRenderer::_ensure_shadow_map(int size) {
     // Always some depth texture on the shadow unit, so the sampler is valid
-    // when no light casts.
-    if (_targets.shadow_map && _targets.shadow_size >= size) return true;
+    // when no light casts (size 0: any will do).
+    if (_targets.shadow_map && (size <= 0 || _targets.shadow_size == size)) return true;
+    size = std::max(size, 1);
+    _shadow_signature = 0;
     QOpenGLFunctions_3_3_Core* gl = _ctx->gl();
     if (!_targets.shadow_map) gl->glGenTextures(1, &_targets.shadow_map);
     gl->glActiveTexture(GL_TEXTURE0 + UNIT_SHADOW);
@@ -597,8 +801,11 @@ bool OffscreenRenderer::_ensure_shadow_map(int size) {
     gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
     gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // Beyond the map's edge the border's far depth reads as lit.
+    gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+    gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+    const GLfloat far_depth[4] = {1, 1, 1, 1};
+    gl->glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, far_depth);
     gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     _targets.shadow_size = size;
@@ -617,7 +824,8 @@ void OffscreenRenderer::_free_targets() {
     QOpenGLFunctions_3_3_Core* gl = _ctx->gl();
     for (GLuint* fb : {&_targets.msaa_fbo, &_targets.fbo, &_targets.shadow_fbo})
         if (*fb) gl->glDeleteFramebuffers(1, fb);
-    for (GLuint* rb : {&_targets.msaa_color, &_targets.msaa_depth, &_targets.color, &_targets.depth})
+    if (_targets.msaa_color) gl->glDeleteTextures(1, &_targets.msaa_color);
+    for (GLuint* rb : {&_targets.msaa_depth, &_targets.color, &_targets.depth})
         if (*rb) gl->glDeleteRenderbuffers(1, rb);
     if (_targets.shadow_map) gl->glDeleteTextures(1, &_targets.shadow_map);
     _targets = Targets{};

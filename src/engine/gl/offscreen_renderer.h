@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QObject>
+#include <QRect>
 #include <QSize>
 #include <qopengl.h>
 
@@ -17,7 +18,11 @@ class GlContext;
 // is transparent. Multisampling (off, 2x, 4x) and a render scale (fewer
 // pixels, same picture) follow the quality tier. Renders on request (one
 // frame per request, on the next frame of the Clock that existed when the
-// renderer was made) or on every such frame; render() draws at once.
+// renderer was made) or on every such frame in which anything drawn changed;
+// render() draws at once. The picture is read back from the device only
+// when image() is asked for it, so frames nobody shows cost no read-back.
+// The shadow map is drawn again only when a caster, the light or the map's
+// fit changed.
 //
 // Without an OpenGL context the renderer is not available(): error() says
 // why, nothing is drawn and image() stays empty, while the scene, camera
@@ -30,7 +35,13 @@ public:
     enum class UpdateMode { ON_REQUEST, EVERY_FRAME };
 
     static constexpr double LOW_RENDER_SCALE = 0.8;
+    // MEDIUM's stand-in where the device's smallest multisampled count is
+    // more than 2x (and so costs what HIGH costs): no multisampling, at a
+    // scale whose bilinear stretch softens edges about as much.
+    static constexpr double MEDIUM_SINGLE_SAMPLE_SCALE = 0.9;
+    // The largest shadow map; its texel is otherwise sized to the blur.
     static constexpr int SHADOW_MAP_SIZE = 2048;
+    static constexpr int MIN_SHADOW_MAP_SIZE = 256;
 
     explicit OffscreenRenderer(QSize size = {1280, 560}, QObject* parent = nullptr);
     ~OffscreenRenderer() override;
@@ -46,7 +57,8 @@ public:
     QSize size() const { return _size; }
     QSize pixel_size() const;
 
-    // LOW: no multisampling, scale 0.8, no shadows. MEDIUM: 2x, 1.0, shadows.
+    // LOW: no multisampling, scale 0.8, no shadows. MEDIUM: 2x, 1.0, shadows
+    // (where the device has no 2x: none, MEDIUM_SINGLE_SAMPLE_SCALE).
     // HIGH: 4x, 1.0, shadows. The level is clamped to LOW..HIGH.
     void apply_quality(int level);
     int quality() const { return _quality; }
@@ -70,7 +82,8 @@ public:
     bool render_pending() const { return _pending; }
     // Draws now. False when nothing could be drawn (no context, empty size).
     bool render();
-    const QImage& image() const { return _image; }
+    // The last frame drawn (read back from the device on first use).
+    const QImage& image() const;
 
     // The camera as a pinhole for this view's size, and its projection of a
     // world point to view pixels (origin top left).
@@ -80,6 +93,10 @@ public:
     // What the last frame drew: draw calls and triangles of the colour pass.
     int last_draw_calls() const { return _draw_calls; }
     int last_triangles() const { return _triangles; }
+    // Frames drawn, shadow maps drawn and pictures read back, since creation.
+    int frames_drawn() const { return _frames_drawn; }
+    int shadow_maps_drawn() const { return _shadow_maps_drawn; }
+    int read_backs() const { return _read_backs; }
 
 signals:
     void rendered();
@@ -95,9 +112,13 @@ private:
         GLuint fbo = 0, color = 0, depth = 0;
         GLuint shadow_fbo = 0, shadow_map = 0;
         int shadow_size = 0;
+        QRect area;  // what the last frame drew (clear outside it)
     };
 
     void _on_frame();
+    quint64 _signature(const std::vector<Item>& items) const;
+    void _read_back() const;
+    QRect _drawn_area(const Frame& f, const std::vector<Item>& items, QSize px) const;
     bool _ensure_targets(QSize px, int samples);
     bool _ensure_shadow_map(int size);
     void _free_targets();
@@ -117,7 +138,14 @@ private:
     UpdateMode _mode = UpdateMode::ON_REQUEST;
     bool _pending = true;
     Targets _targets;
-    QImage _image;
+    mutable QImage _image;
+    mutable bool _unread = false;
+    mutable QRect _image_area;
+    mutable int _read_backs = 0;
+    quint64 _drawn_signature = 0;  // of the last frame drawn
+    quint64 _shadow_signature = 0; // of what the shadow map holds
+    int _frames_drawn = 0;
+    int _shadow_maps_drawn = 0;
     quint64 _frame_no = 0;
     int _draw_calls = 0;
     int _triangles = 0;

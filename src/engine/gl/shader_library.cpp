@@ -3,16 +3,18 @@
 #include <QOpenGLFunctions_3_3_Core>
 #include <QOpenGLShaderProgram>
 
+#include <algorithm>
+
 namespace {
 
 const char* const UNIFORM_NAMES[ShaderLibrary::UNIFORM_COUNT] = {
     "u_model", "u_normal_matrix", "u_view_proj", "u_cam_pos", "u_cam_right", "u_cam_up",
-    "u_albedo", "u_albedo_tex", "u_normal_tex", "u_normal_strength",
-    "u_metallic", "u_roughness", "u_specular", "u_rim", "u_rim_tint", "u_clearcoat", "u_clearcoat_roughness",
-    "u_emission", "u_alpha_scissor", "u_blend",
-    "u_ambient", "u_dir_count", "u_dir_dir", "u_dir_color",
-    "u_point_on", "u_point_pos", "u_point_color", "u_point_range",
-    "u_shadow_light", "u_receive_shadow", "u_shadow_map", "u_shadow_matrix", "u_shadow_bias",
+    "u_albedo", "u_albedo_linear", "u_albedo_tex", "u_normal_tex", "u_normal_strength",
+    "u_metallic", "u_f0_dielectric", "u_alpha", "u_rim", "u_rim_tint", "u_clearcoat",
+    "u_emission", "u_alpha_scissor",
+    "u_ambient", "u_dir_dir", "u_dir_color",
+    "u_point_pos", "u_point_color", "u_point_range",
+    "u_shadow_map", "u_shadow_matrix", "u_shadow_bias",
     "u_shadow_normal_offset", "u_shadow_radius",
 };
 
@@ -30,16 +32,30 @@ uniform mat3 u_normal_matrix;
 uniform mat4 u_view_proj;
 uniform vec3 u_cam_right;
 uniform vec3 u_cam_up;
+#ifdef SHADOW_MAP
+uniform mat4 u_shadow_matrix;
+uniform float u_shadow_normal_offset;
+#endif
 
 out vec3 v_world;
 out vec3 v_normal;
 out vec2 v_uv;
+#ifdef NORMAL_MAP
 out vec4 v_tangent;
+#endif
+#ifdef SHADOW_MAP
+out vec3 v_shadow;         // the point in shadow-map coordinates and depth
+out vec3 v_shadow_offset;  // the normal offset against acne there, front side
+#endif
 
 void main() {
 #ifdef INSTANCED
     mat4 model = u_model * a_instance;
-    mat3 normal_matrix = transpose(inverse(mat3(model)));
+    // The cofactor matrix: the inverse transpose up to a positive factor
+    // (the normal is normalised per pixel), without an inverse per vertex.
+    mat3 m3 = mat3(model);
+    mat3 normal_matrix = mat3(cross(m3[1], m3[2]), cross(m3[2], m3[0]), cross(m3[0], m3[1]));
+    normal_matrix *= sign(dot(m3[0], normal_matrix[0]));
 #else
     mat4 model = u_model;
     mat3 normal_matrix = u_normal_matrix;
@@ -49,11 +65,20 @@ void main() {
     vec3 world = model[3].xyz + u_cam_right * (a_position.x * length(model[0].xyz))
                               + u_cam_up * (a_position.y * length(model[1].xyz));
     v_normal = cross(u_cam_right, u_cam_up);
+#ifdef NORMAL_MAP
     v_tangent = vec4(u_cam_right, 1.0);
+#endif
 #else
     vec3 world = (model * vec4(a_position, 1.0)).xyz;
     v_normal = normal_matrix * a_normal;
+#ifdef NORMAL_MAP
     v_tangent = vec4(mat3(model) * a_tangent.xyz, a_tangent.w);
+#endif
+#endif
+#ifdef SHADOW_MAP
+    // The map is orthographic: no division, and linear across the triangle.
+    v_shadow = (u_shadow_matrix * vec4(world, 1.0)).xyz;
+    v_shadow_offset = mat3(u_shadow_matrix) * (normalize(v_normal) * u_shadow_normal_offset);
 #endif
     v_world = world;
     v_uv = a_uv;
@@ -61,43 +86,48 @@ void main() {
 }
 )GLSL";
 
+// Everything that is the same for a whole draw (linear colours, roughness
+// squared, light counts, which layers a material has) is worked out before
+// the draw or chosen at compile time, so a pixel pays only for what it shows.
+// A software rasteriser shades blocks of pixels together and pays for both
+// sides of a branch that splits a block; branches here only skip work that
+// whole regions skip (lights facing away, full shadow).
 const char* const FRAGMENT_SOURCE = R"GLSL(
 in vec3 v_world;
 in vec3 v_normal;
 in vec2 v_uv;
+#ifdef NORMAL_MAP
 in vec4 v_tangent;
+#endif
+#ifdef SHADOW_MAP
+in vec3 v_shadow;
+in vec3 v_shadow_offset;
+#endif
 out vec4 o_color;
 
 uniform vec4 u_albedo;            // sRGB, straight alpha
+uniform vec3 u_albedo_linear;     // its colour in linear light
 uniform sampler2D u_albedo_tex;   // premultiplied sRGB
 uniform sampler2D u_normal_tex;
 uniform float u_normal_strength;
 uniform float u_metallic;
-uniform float u_roughness;
-uniform float u_specular;
-uniform float u_rim;
+uniform vec3 u_f0_dielectric;     // specular reflectance of the non-metal part
+uniform float u_alpha;            // GGX alpha (roughness squared)
+uniform vec2 u_rim;               // strength and edge exponent
 uniform float u_rim_tint;
-uniform float u_clearcoat;
-uniform float u_clearcoat_roughness;
+uniform vec2 u_clearcoat;         // strength and GGX alpha of the coat
 uniform vec3 u_emission;          // linear, energy applied
 uniform float u_alpha_scissor;
-uniform int u_blend;              // 0 opaque, 1 alpha, 2 additive
 uniform vec3 u_cam_pos;
 uniform vec3 u_ambient;           // linear, energy applied
-uniform int u_dir_count;
-uniform vec3 u_dir_dir[3];        // direction of travel
+uniform vec3 u_dir_dir[3];        // direction of travel; the shadow's light first
 uniform vec3 u_dir_color[3];      // linear, energy applied
-uniform int u_point_on;
 uniform vec3 u_point_pos;
 uniform vec3 u_point_color;
 uniform float u_point_range;
-uniform int u_shadow_light;       // the light with the shadow map, -1 for none
-uniform int u_receive_shadow;
 uniform sampler2DShadow u_shadow_map;
-uniform mat4 u_shadow_matrix;
 uniform float u_shadow_bias;      // in shadow-map depth units
-uniform float u_shadow_normal_offset;
-uniform vec2 u_shadow_radius;     // blur radius in shadow-map coordinates
+uniform vec2 u_shadow_radius;     // kernel half-width in shadow-map coordinates
 
 const float PI = 3.14159265;
 // Glass: opacity 0.04 face-on, rising by 0.62 towards the silhouette and by
@@ -108,12 +138,19 @@ const float GLASS_FRESNEL_POWER = 2.2;
 const float GLASS_STREAK = 0.7;
 const float GLASS_MAX = 0.92;
 
+// Close fits of the sRGB curves (within half an 8-bit step) that cost a few
+// multiplies and square roots instead of pow().
 vec3 to_linear(vec3 c) {
-    return mix(c / 12.92, pow((c + 0.055) / 1.055, vec3(2.4)), step(vec3(0.04045), c));
+    return c * (c * (c * 0.305306011 + 0.682171111) + 0.012522878);
 }
 vec3 to_srgb(vec3 c) {
     c = clamp(c, 0.0, 1.0);
-    return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), c));
+    vec3 s1 = sqrt(c), s2 = sqrt(s1), s3 = sqrt(s2);
+    return max(0.585122381 * s1 + 0.783140355 * s2 - 0.368262736 * s3, 0.0);
+}
+float pow5(float x) {
+    float x2 = x * x;
+    return x2 * x2 * x;
 }
 
 // sRGB colour with straight alpha.
@@ -126,72 +163,68 @@ vec4 base_color() {
     return c;
 }
 
-#ifndef SHADOW_PASS
-float shadow_at(vec3 geometric_normal) {
-    vec4 sc = u_shadow_matrix * vec4(v_world + geometric_normal * u_shadow_normal_offset, 1.0);
-    vec3 p = sc.xyz / sc.w;
-    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    float ref = p.z - u_shadow_bias;
-    // Each tap is a bilinear 2x2 comparison. The four corners settle fully
-    // lit or fully shadowed pixels; only the penumbra pays for the grid.
+#if !defined(SHADOW_PASS) && !defined(UNLIT)
+#ifdef SHADOW_MAP
+// Four hardware comparisons, each a bilinear 2x2, half a kernel apart: a
+// tent about two map texels wide. The map's texel is sized to the light's
+// blur, so the filter's width is the softness.
+float shadow_at() {
+    vec3 p = v_shadow + (gl_FrontFacing ? v_shadow_offset : -v_shadow_offset);
+    float ref = min(p.z - u_shadow_bias, 1.0);
     vec2 r = u_shadow_radius;
-    float corners = texture(u_shadow_map, vec3(p.xy + vec2(-r.x, -r.y), ref))
-                  + texture(u_shadow_map, vec3(p.xy + vec2(r.x, -r.y), ref))
-                  + texture(u_shadow_map, vec3(p.xy + vec2(-r.x, r.y), ref))
-                  + texture(u_shadow_map, vec3(p.xy + vec2(r.x, r.y), ref));
-    if (corners == 0.0 || corners == 4.0) return corners / 4.0;
-    float sum = 0.0;
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j)
-            sum += texture(u_shadow_map, vec3(p.xy + r * (vec2(float(i), float(j)) / 1.5 - 1.0), ref));
-    return sum / 16.0;
+    return 0.25 * (texture(u_shadow_map, vec3(p.xy + vec2(-r.x, -r.y), ref))
+                 + texture(u_shadow_map, vec3(p.xy + vec2(r.x, -r.y), ref))
+                 + texture(u_shadow_map, vec3(p.xy + vec2(-r.x, r.y), ref))
+                 + texture(u_shadow_map, vec3(p.xy + vec2(r.x, r.y), ref)));
 }
-
-float d_ggx(float n_h, float a) {
-    float a2 = a * a;
-    float d = n_h * n_h * (a2 - 1.0) + 1.0;
-    return a2 / (PI * d * d);
-}
-
-float v_smith(float n_v, float n_l, float a) {
-    float a2 = a * a;
-    float gv = n_l * sqrt(n_v * n_v * (1.0 - a2) + a2);
-    float gl = n_v * sqrt(n_l * n_l * (1.0 - a2) + a2);
-    return 0.5 / max(gv + gl, 1e-5);
-}
+#endif
 
 struct Surface {
     vec3 n;
     vec3 v;
+    float n_v;
     vec3 albedo;   // linear
     vec3 f0;
-    float rough;
     float a;
-    vec3 rim;      // rim strength and tint for a white light; 0 without rim
 };
 
-void add_light(Surface s, vec3 l, vec3 radiance, inout vec3 diffuse, inout vec3 specular, inout vec3 rim) {
-    // Rim light hugs the silhouette whether or not the light reaches the face.
-    rim += s.rim * radiance;
-    float n_l = dot(s.n, l);
-    if (n_l <= 0.0) return;
+// GGX distribution with a height-correlated Smith term in its cheap linear
+// form; Schlick's Fresnel.
+void add_light(Surface s, vec3 l, float n_l, vec3 radiance, inout vec3 diffuse, inout vec3 specular) {
     vec3 h = normalize(l + s.v);
-    float n_v = max(dot(s.n, s.v), 1e-4);
     float n_h = max(dot(s.n, h), 0.0);
-    float l_h = max(dot(l, h), 1e-4);
-    vec3 f = s.f0 + (1.0 - s.f0) * pow(1.0 - l_h, 5.0);
+    float fw = pow5(1.0 - max(dot(l, h), 1e-4));
+    vec3 f = s.f0 + (1.0 - s.f0) * fw;
+    float a2 = s.a * s.a;
+    float d = n_h * n_h * (a2 - 1.0) + 1.0;
+    float dist = a2 / (PI * d * d);
+    float vis = 0.5 / max(n_l * (s.n_v * (1.0 - s.a) + s.a) + s.n_v * (n_l * (1.0 - s.a) + s.a), 1e-5);
     float coat = 0.0;
-    if (u_clearcoat > 0.0) {
-        float ca = mix(0.03, 0.3, u_clearcoat_roughness);
-        coat = (0.04 + 0.96 * pow(1.0 - l_h, 5.0)) * u_clearcoat;
-        specular += radiance * n_l * coat * d_ggx(n_h, ca * ca) * 0.25 / (l_h * l_h);
-    }
+#ifdef CLEARCOAT
+    float ca2 = u_clearcoat.y * u_clearcoat.y;
+    float cd = n_h * n_h * (ca2 - 1.0) + 1.0;
+    coat = (0.04 + 0.96 * fw) * u_clearcoat.x;
+    float l_h = max(dot(l, h), 1e-4);
+    specular += radiance * n_l * coat * (ca2 / (PI * cd * cd)) * 0.25 / (l_h * l_h);
+#endif
     diffuse += radiance * n_l * (1.0 - coat);
-    specular += radiance * n_l * d_ggx(n_h, s.a) * v_smith(n_v, n_l, s.a) * f * (1.0 - coat);
+    specular += radiance * n_l * dist * vis * f * (1.0 - coat);
 }
 #endif
 
 void main() {
+#if defined(UNLIT) && defined(ALBEDO_TEX) && !defined(ALPHA_SCISSOR) && !defined(SHADOW_PASS)
+    // Unlit and textured: the premultiplied texel times the tint is the answer.
+    vec4 t = texture(u_albedo_tex, v_uv) * u_albedo;
+#if defined(BLEND_ADD)
+    vec3 c = t.rgb * u_albedo.a;
+    o_color = vec4(c, max(c.r, max(c.g, c.b)));
+#elif defined(BLEND_ALPHA)
+    o_color = vec4(t.rgb * u_albedo.a, t.a);
+#else
+    o_color = vec4(t.rgb / max(t.a, 1e-4) * u_albedo.a, 1.0);
+#endif
+#else
     vec4 base = base_color();
 #ifdef ALPHA_SCISSOR
     if (base.a < u_alpha_scissor) discard;
@@ -204,9 +237,8 @@ void main() {
 #ifdef UNLIT
     color = base.rgb;
 #else
-    vec3 geometric = normalize(v_normal);
-    if (!gl_FrontFacing) geometric = -geometric;
-    vec3 n = geometric;
+    vec3 n = normalize(v_normal);
+    if (!gl_FrontFacing) n = -n;
 #ifdef NORMAL_MAP
     vec3 t = normalize(v_tangent.xyz - n * dot(n, v_tangent.xyz));
     // The map's y points to the top of the picture, against v.
@@ -218,6 +250,7 @@ void main() {
     Surface s;
     s.n = n;
     s.v = normalize(u_cam_pos - v_world);
+    s.n_v = max(dot(n, s.v), 1e-4);
 #ifdef GLASS
     float streak = 0.0;
 #ifdef ALBEDO_TEX
@@ -226,45 +259,102 @@ void main() {
     float facing = pow(1.0 - abs(dot(n, s.v)), GLASS_FRESNEL_POWER);
     s.albedo = to_linear(mix(u_albedo.rgb, vec3(1.0), streak));
     alpha = clamp(GLASS_BASE + GLASS_FRESNEL * facing + GLASS_STREAK * streak, 0.0, GLASS_MAX);
-#else
+#elif defined(ALBEDO_TEX)
     s.albedo = to_linear(base.rgb);
+#else
+    s.albedo = u_albedo_linear;
 #endif
-    s.rough = clamp(u_roughness, 0.03, 1.0);
-    s.a = s.rough * s.rough;
-    s.f0 = mix(vec3(0.16 * u_specular * u_specular), s.albedo, u_metallic);
-    s.rim = vec3(0.0);
-    if (u_rim > 0.0) {
-        float edge = pow(max(1e-4, 1.0 - max(dot(n, s.v), 0.0)), max(0.0, (1.0 - s.rough) * 16.0));
-        s.rim = edge * u_rim * mix(vec3(1.0), s.albedo, u_rim_tint);
+    s.a = u_alpha;
+    s.f0 = mix(u_f0_dielectric, s.albedo, u_metallic);
+    vec3 diffuse = vec3(0.0), specular = vec3(0.0);
+    vec3 reaching = vec3(0.0);  // light arriving at all, for the rim
+#if DIR_COUNT > 0
+    {
+        vec3 l = -u_dir_dir[0];
+        float n_l = dot(n, l);
+        vec3 radiance = u_dir_color[0];
+#ifdef SHADOW_MAP
+        // Faces turned away from the key light need no shadow lookup.
+        radiance *= n_l > 0.0 ? shadow_at() : 0.0;
+#endif
+        reaching += radiance;
+        if (n_l > 0.0 && radiance != vec3(0.0)) add_light(s, l, n_l, radiance, diffuse, specular);
     }
-    vec3 diffuse = vec3(0.0), specular = vec3(0.0), rim = vec3(0.0);
-    for (int i = 0; i < u_dir_count; ++i) {
-        vec3 radiance = u_dir_color[i];
-        if (i == u_shadow_light && u_receive_shadow != 0) radiance *= shadow_at(geometric);
-        add_light(s, -u_dir_dir[i], radiance, diffuse, specular, rim);
+#endif
+#if DIR_COUNT > 1
+    {
+        vec3 l = -u_dir_dir[1];
+        float n_l = dot(n, l);
+        reaching += u_dir_color[1];
+        if (n_l > 0.0) add_light(s, l, n_l, u_dir_color[1], diffuse, specular);
     }
-    if (u_point_on != 0) {
+#endif
+#if DIR_COUNT > 2
+    {
+        vec3 l = -u_dir_dir[2];
+        float n_l = dot(n, l);
+        reaching += u_dir_color[2];
+        if (n_l > 0.0) add_light(s, l, n_l, u_dir_color[2], diffuse, specular);
+    }
+#endif
+#ifdef POINT_LIGHT
+    {
         vec3 d = u_point_pos - v_world;
         float dist = length(d);
-        float k = clamp(1.0 - pow(dist / max(u_point_range, 1e-4), 4.0), 0.0, 1.0);
-        if (k > 0.0) add_light(s, d / max(dist, 1e-4), u_point_color * k * k, diffuse, specular, rim);
+        float q = dist / max(u_point_range, 1e-4);
+        q *= q;
+        float k = clamp(1.0 - q * q, 0.0, 1.0);
+        vec3 radiance = u_point_color * (k * k);
+        vec3 l = d / max(dist, 1e-4);
+        float n_l = dot(n, l);
+        reaching += radiance;
+        if (k > 0.0 && n_l > 0.0) add_light(s, l, n_l, radiance, diffuse, specular);
     }
+#endif
     // Ambient light is diffuse only: with a transparent background there is
     // no surrounding for glossy surfaces to mirror.
-    color = s.albedo * (1.0 - u_metallic) * (diffuse + u_ambient) + specular + rim + u_emission;
+    color = s.albedo * (1.0 - u_metallic) * (diffuse + u_ambient) + specular;
+#ifdef RIM
+    // Rim light hugs the silhouette whether or not the light reaches the face.
+    float edge = pow(max(1e-4, 1.0 - s.n_v), u_rim.y);
+    color += edge * u_rim.x * mix(vec3(1.0), s.albedo, u_rim_tint) * reaching;
+#endif
+#ifdef EMISSION
+    color += u_emission;
+#endif
     color = to_srgb(color);
 #endif
     // Premultiplied output over a transparent clear.
-    if (u_blend == 0) {
-        o_color = vec4(color, 1.0);
-    } else if (u_blend == 1) {
-        o_color = vec4(color * alpha, alpha);
-    } else {
-        // Additive: adds light; its alpha keeps the picture validly premultiplied.
-        vec3 c = color * alpha;
-        o_color = vec4(c, max(c.r, max(c.g, c.b)));
-    }
+#if defined(BLEND_ADD)
+    // Additive: adds light; its alpha keeps the picture validly premultiplied.
+    vec3 c = color * alpha;
+    o_color = vec4(c, max(c.r, max(c.g, c.b)));
+#elif defined(BLEND_ALPHA)
+    o_color = vec4(color * alpha, alpha);
+#else
+    o_color = vec4(color, 1.0);
 #endif
+#endif
+#endif
+}
+)GLSL";
+
+const char* const RESOLVE_VERTEX_SOURCE = R"GLSL(
+void main() {
+    // One triangle that covers the view.
+    vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)GLSL";
+
+const char* const RESOLVE_FRAGMENT_SOURCE = R"GLSL(
+uniform sampler2DMS u_albedo_tex;
+out vec4 o_color;
+void main() {
+    ivec2 p = ivec2(gl_FragCoord.xy);
+    vec4 sum = vec4(0.0);
+    for (int i = 0; i < SAMPLES; ++i) sum += texelFetch(u_albedo_tex, p, i);
+    o_color = sum / float(SAMPLES);
 }
 )GLSL";
 
@@ -275,15 +365,38 @@ QByteArray header(unsigned features) {
         {ShaderLibrary::ALBEDO_TEX, "ALBEDO_TEX"}, {ShaderLibrary::NORMAL_MAP, "NORMAL_MAP"},
         {ShaderLibrary::BILLBOARD, "BILLBOARD"}, {ShaderLibrary::INSTANCED, "INSTANCED"},
         {ShaderLibrary::ALPHA_SCISSOR, "ALPHA_SCISSOR"}, {ShaderLibrary::SHADOW_PASS, "SHADOW_PASS"},
+        {ShaderLibrary::SHADOW_MAP, "SHADOW_MAP"},       {ShaderLibrary::POINT_LIGHT, "POINT_LIGHT"},
+        {ShaderLibrary::BLEND_ALPHA, "BLEND_ALPHA"},     {ShaderLibrary::BLEND_ADD, "BLEND_ADD"},
+        {ShaderLibrary::CLEARCOAT, "CLEARCOAT"},         {ShaderLibrary::RIM, "RIM"},
+        {ShaderLibrary::EMISSION, "EMISSION"},
     };
     for (const auto& [bit, name] : defs)
         if (features & bit) h += QByteArray("#define ") + name + "\n";
+    h += "#define DIR_COUNT " + QByteArray::number((features >> ShaderLibrary::DIR_COUNT_SHIFT) & 3u) + "\n";
     return h;
 }
 
 }  // namespace
 
 ShaderLibrary::ShaderLibrary(QOpenGLFunctions_3_3_Core* gl) : _gl(gl) {}
+
+ShaderLibrary::Program* ShaderLibrary::resolve_program(int samples) {
+    if (auto it = _resolves.find(samples); it != _resolves.end()) return it->get();
+    auto p = std::make_shared<Program>();
+    p->program = std::make_unique<QOpenGLShaderProgram>();
+    const QByteArray h = "#version 330 core\n#define SAMPLES " + QByteArray::number(std::max(samples, 1)) + "\n";
+    if (!p->program->addShaderFromSourceCode(QOpenGLShader::Vertex, h + RESOLVE_VERTEX_SOURCE) ||
+        !p->program->addShaderFromSourceCode(QOpenGLShader::Fragment, h + RESOLVE_FRAGMENT_SOURCE) ||
+        !p->program->link()) {
+        _error = QStringLiteral("resolve shader failed: %1").arg(p->program->log());
+        _resolves.insert(samples, nullptr);
+        return nullptr;
+    }
+    p->loc.fill(-1);
+    p->loc[U_ALBEDO_TEX] = p->program->uniformLocation("u_albedo_tex");
+    _resolves.insert(samples, p);
+    return p.get();
+}
 
 ShaderLibrary::~ShaderLibrary() = default;
 
