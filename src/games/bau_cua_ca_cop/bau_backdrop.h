@@ -10,7 +10,7 @@ class BauBackdrop : public DiceBowlBackdrop {
     Q_OBJECT
 public:
     // Lantern radii from the top of a string down, in layout units.
-    static constexpr double LANTERN_R[3] = {34.0, 28.0, 23.0};
+    static constexpr double LANTERN_R[3] = {40.0, 33.0, 27.0};
     static constexpr double STRING_X = 0.075;  // of the width, from each side
 
     explicit BauBackdrop(QWidget* parent = nullptr);

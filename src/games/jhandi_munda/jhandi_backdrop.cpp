@@ -40,12 +40,15 @@ void JhandiBackdrop::_paint_decorations(QPainter& p, QSizeF size) {
         p.setPen(QPen(c.darker(150), 1.2));
         p.setBrush(c);
         p.drawPolygon(flag);
-        // A lighter fold down its left half.
-        QPolygonF fold;
-        fold << a << QPointF(xm, (a.y() + b.y()) / 2) << tip;
+        // The cloth turns a little from the light down its right half.
+        QPolygonF shade;
+        shade << QPointF(xm, (a.y() + b.y()) / 2) << b << tip;
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor::fromRgbF(1, 1, 1, 0.16f));
-        p.drawPolygon(fold);
+        p.setBrush(QColor::fromRgbF(0, 0, 0, 0.16f));
+        p.drawPolygon(shade);
+        // A hem along the cord.
+        p.setPen(QPen(c.lighter(135), 2.0));
+        p.drawLine(a + QPointF(0, 2.5), b + QPointF(0, 2.5));
     }
     p.restore();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRectF>
 #include <QSizeF>
 #include <QWidget>
 
@@ -15,14 +16,25 @@ public:
 
     explicit BackdropRays(QWidget* parent = nullptr);
 
+    static constexpr double MIN_STEP_PX = 0.5;  // window pixels at the wedges' far ends
+    static constexpr double REACH = 1.1;        // of the height, from the apex
+
     // Whether this overlay draws (off when the rays are part of the still picture).
     bool live = false;
     double turn = 0.0;
+    // Turns the rays to t and repaints once their far ends have moved by
+    // MIN_STEP_PX window pixels since the last repaint (px_per_unit: window
+    // pixels per layout unit); a smaller turn would repaint the same pixels.
+    void turn_to(double t, double px_per_unit);
     // Diagnostic counter: paints that drew the rays.
     int paints = 0;
 
-    static void paint(QPainter& p, QSizeF size, double turn);
+    // The fan over size (layout units), only inside area when one is given.
+    static void paint(QPainter& p, QSizeF size, double turn, QRectF area = {});
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    double _requested = 0.0;
 };

@@ -8,7 +8,7 @@
 
 #include <QEvent>
 #include <QPainter>
-#include <QPainterPath>
+#include <QLinearGradient>
 #include <QRadialGradient>
 
 #include <algorithm>
@@ -16,7 +16,8 @@
 
 namespace {
 constexpr double EMIT_Y = 0.95, EMIT_HALF_H = 0.25;  // of the height
-constexpr double EDGE_ALPHA = 0.085;
+constexpr double EDGE_ALPHA = 0.1;
+constexpr double EDGE_REACH = 0.3;  // of the shorter side, the widest band
 }  // namespace
 
 DiceBowlBackdrop::DiceBowlBackdrop(QWidget* parent) : QWidget(parent) {
@@ -29,7 +30,10 @@ DiceBowlBackdrop::DiceBowlBackdrop(QWidget* parent) : QWidget(parent) {
     _rays = new BackdropRays(this);
     _sparks = new BackdropSparks(this);
     if (Clock* clock = Clock::instance()) connect(clock, &Clock::frame, this, &DiceBowlBackdrop::_on_frame);
-    apply_quality(quality);
+    // The picture waits for the first resize: a game's decorations are not
+    // there while the base is being made.
+    _sparks->set_emitting(quality >= 1);
+    _rays->live = quality >= 1;
 }
 
 DiceBowlBackdrop::~DiceBowlBackdrop() = default;
@@ -39,9 +43,9 @@ const QImage& DiceBowlBackdrop::glow() {
         QImage img(GLOW_PX, GLOW_PX, QImage::Format_ARGB32_Premultiplied);
         QRadialGradient g(QPointF(GLOW_PX / 2.0, GLOW_PX / 2.0), GLOW_PX / 2.0);
         g.setColorAt(0.0, GLOW_CORE);
-        g.setColorAt(0.18, QColor(0xd25a2a));
-        g.setColorAt(0.5, GLOW_MID);
-        g.setColorAt(0.8, QColor(0x5e0c10));
+        g.setColorAt(0.14, QColor(0xc44a24));
+        g.setColorAt(0.4, GLOW_MID);
+        g.setColorAt(0.72, QColor(0x5a0a0e));
         g.setColorAt(1.0, FILL);
         g.setSpread(QGradient::PadSpread);
         QPainter p(&img);
@@ -97,10 +101,7 @@ void DiceBowlBackdrop::_on_frame(double dt) {
     _clock += dt;
     if (quality >= 1) _sparks->step(dt);
     const Fx* fx = Fx::instance();
-    if (quality >= 1 && fx && fx->ambient_motion() && isVisible()) {
-        _rays->turn = TURN_PER_SECOND * _clock;
-        _rays->update();
-    }
+    if (quality >= 1 && fx && fx->ambient_motion() && isVisible()) _rays->turn_to(TURN_PER_SECOND * _clock, _k);
 }
 
 void DiceBowlBackdrop::_paint(QPainter& p, QSizeF size, bool with_rays) {
@@ -110,22 +111,29 @@ void DiceBowlBackdrop::_paint(QPainter& p, QSizeF size, bool with_rays) {
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
     p.fillRect(QRectF(0, 0, w, h), FILL);
     // The glow's corners keep the fill's colour, so its rim melts into it.
-    const double gw = 1.45 * w, gh = 1.5 * h;
-    p.drawImage(QRectF(w / 2 - gw / 2, 0.4 * h - gh / 2, gw, gh), glow());
+    const double gw = 1.25 * w, gh = 1.35 * h;
+    p.drawImage(QRectF(w / 2 - gw / 2, 0.42 * h - gh / 2, gw, gh), glow());
     if (with_rays) BackdropRays::paint(p, size, 0.0);
     _paint_decorations(p, size);
-    // Dark edges: six widening rings of a faint shade, deepest at the rim.
+    // Dark edges: six widening soft bands from every side, stacked, so the
+    // shade deepens smoothly toward the rim and most in the corners.
     p.setPen(Qt::NoPen);
-    const QRectF all(0, 0, w, h);
-    const double reach = 0.16 * std::min(w, h);
+    const double reach = EDGE_REACH * std::min(w, h);
     for (int k = 0; k < EDGE_STEPS; ++k) {
-        const double m = reach * (k + 1) / EDGE_STEPS;
-        QPainterPath ring;
-        ring.addRect(all);
-        ring.addRoundedRect(all.adjusted(m, m, -m, -m), 1.5 * m, 1.5 * m);
-        ring.setFillRule(Qt::OddEvenFill);
-        p.setBrush(QColor::fromRgbF(0, 0, 0, float(EDGE_ALPHA)));
-        p.drawPath(ring);
+        const double d = reach * (k + 1) / EDGE_STEPS;
+        const QColor dark = QColor::fromRgbF(0, 0, 0, float(EDGE_ALPHA));
+        const QColor clear = QColor::fromRgbF(0, 0, 0, 0);
+        struct Side {
+            QPointF from, to;
+            QRectF band;
+        };
+        for (const Side& side : {Side{{0, 0}, {0, d}, QRectF(0, 0, w, d)}, Side{{0, h}, {0, h - d}, QRectF(0, h - d, w, d)},
+                                 Side{{0, 0}, {d, 0}, QRectF(0, 0, d, h)}, Side{{w, 0}, {w - d, 0}, QRectF(w - d, 0, d, h)}}) {
+            QLinearGradient g(side.from, side.to);
+            g.setColorAt(0, dark);
+            g.setColorAt(1, clear);
+            p.fillRect(side.band, g);
+        }
     }
     p.restore();
 }

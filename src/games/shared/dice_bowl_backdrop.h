@@ -18,9 +18,9 @@ class QPainter;
 class DiceBowlBackdrop : public QWidget {
     Q_OBJECT
 public:
-    static inline const QColor FILL = QColor(0x3a060a);
-    static inline const QColor GLOW_MID = QColor(0xa3201a);
-    static inline const QColor GLOW_CORE = QColor(0xf08a3a);
+    static inline const QColor FILL = QColor(0x32050a);
+    static inline const QColor GLOW_MID = QColor(0x8e1a18);
+    static inline const QColor GLOW_CORE = QColor(0xe27a34);
     static constexpr int GLOW_PX = 256;
     static constexpr double TURN_PER_SECOND = 0.05;
     static constexpr int EDGE_STEPS = 6;

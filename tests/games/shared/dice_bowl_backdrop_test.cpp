@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include "service_fixture.h"
+
+#include "engine/stage.h"
+#include "games/bau_cua_ca_cop/bau_backdrop.h"
+#include "games/jhandi_munda/jhandi_backdrop.h"
+#include "games/shared/backdrop_rays.h"
+#include "games/shared/backdrop_sparks.h"
+#include "services/fx.h"
+
+#include <QApplication>
+
+namespace {
+class BackdropTest : public ServiceFixture {
+protected:
+    void SetUp() override {
+        ServiceFixture::SetUp();
+        host = new QWidget;
+        host->resize(1280, 720);
+        Fx::instance()->set_quality(Fx::HIGH);
+    }
+    void TearDown() override {
+        delete host;
+        ServiceFixture::TearDown();
+    }
+    void frames(int n) {
+        for (int k = 0; k < n; ++k) {
+            clock->advance(Clock::FRAME_MS);
+            QApplication::processEvents();
+        }
+    }
+    QWidget* host = nullptr;
+};
+}  // namespace
+
+TEST_F(BackdropTest, FillsItsParentTakesNoInputAndFollowsResizes) {
+    auto* backdrop = new BauBackdrop(host);
+    EXPECT_EQ(backdrop->geometry(), host->rect());
+    EXPECT_TRUE(backdrop->picture().isNull());  // nothing before the first layout
+    host->show();
+    EXPECT_TRUE(backdrop->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_TRUE(backdrop->rays()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_EQ(backdrop->picture().size(), QSize(1280, 720));
+    const int bakes = backdrop->bakes;
+    host->resize(1000, 600);
+    EXPECT_EQ(backdrop->size(), QSize(1000, 600));
+    EXPECT_EQ(backdrop->rays()->size(), QSize(1000, 600));
+    EXPECT_EQ(backdrop->bakes, bakes + 1);
+    EXPECT_EQ(backdrop->picture().size(), QSize(1000, 600));
+    // The sparks start across the width, from 0.70 to 1.20 of the new height.
+    for (const auto& s : backdrop->sparks()->sparks()) {
+        EXPECT_GE(s.start.x(), 0);
+        EXPECT_LE(s.start.x(), 1000);
+        EXPECT_GE(s.start.y(), 0.70 * 600 - 1e-9);
+        EXPECT_LE(s.start.y(), 1.20 * 600 + 1e-9);
+    }
+}
+
+TEST_F(BackdropTest, PaintsThePictureAtTheWindowsPixelsPerLayoutUnit) {
+    Stage* stage = Stage::instance();
+    ASSERT_NE(stage, nullptr);
+    stage->set_base_size(QSize(1280, 720), Stage::Aspect::KEEP);
+    auto* screen = new QWidget;
+    screen->resize(1280, 720);
+    auto* backdrop = new JhandiBackdrop(screen);
+    stage->set_screen(screen);
+    stage->resize(2560, 1440);
+    stage->show();
+    QApplication::processEvents();
+    ASSERT_DOUBLE_EQ(stage->scale(), 2.0);
+    backdrop->_rebake();
+    EXPECT_DOUBLE_EQ(backdrop->picture_scale(), 2.0);
+    EXPECT_EQ(backdrop->picture().size(), QSize(2560, 1440));
+    EXPECT_EQ(backdrop->size(), QSize(1280, 720));
+    stage->hide();
+}
+
+TEST_F(BackdropTest, LowQualityStillsTheRaysIntoThePictureAndStopsTheSparks) {
+    auto* backdrop = new BauBackdrop(host);
+    host->show();
+    const QImage live_rays = backdrop->picture();
+    backdrop->apply_quality(0);
+    EXPECT_FALSE(backdrop->sparks()->emitting());
+    EXPECT_FALSE(backdrop->sparks()->isVisible());
+    EXPECT_FALSE(backdrop->rays()->live);
+    EXPECT_NE(backdrop->picture(), live_rays);  // now with the still rays in it
+    const QImage still = backdrop->picture();
+    const auto sparks = backdrop->sparks()->sparks();
+    const int bakes = backdrop->bakes, paints = backdrop->rays()->paints;
+    frames(30);
+    EXPECT_EQ(backdrop->bakes, bakes);
+    EXPECT_EQ(backdrop->picture(), still);
+    EXPECT_EQ(backdrop->rays()->paints, paints);
+    EXPECT_EQ(backdrop->sparks()->sparks()[0].age, sparks[0].age);
+    EXPECT_GT(backdrop->clock(), 0.4);
+
+    backdrop->apply_quality(2);
+    EXPECT_EQ(backdrop->picture(), live_rays);
+    EXPECT_TRUE(backdrop->sparks()->emitting());
+    EXPECT_TRUE(backdrop->rays()->live);
+}
+
+TEST_F(BackdropTest, RaysTurnOnlyWhileAmbientMotionIsOnAndSparksRiseEitherWay) {
+    auto* backdrop = new BauBackdrop(host);
+    host->show();
+    const int painted = backdrop->rays()->paints;
+    frames(60);
+    EXPECT_NEAR(backdrop->rays()->turn, 0.05 * backdrop->clock(), 1e-9);
+    EXPECT_GT(backdrop->rays()->paints, painted);
+
+    Fx::instance()->set_reduced_motion(true);
+    const double turn = backdrop->rays()->turn;
+    const auto before = backdrop->sparks()->sparks();
+    frames(60);
+    EXPECT_EQ(backdrop->rays()->turn, turn);
+    int risen = 0;
+    const auto& after = backdrop->sparks()->sparks();
+    for (size_t k = 0; k < after.size(); ++k)
+        if (after[k].start == before[k].start)
+            risen += backdrop->sparks()->position(after[k]).y() < backdrop->sparks()->position(before[k]).y();
+    EXPECT_GT(risen, 20);
+}
+
+TEST(BackdropSparks, FadeInToTheirPeakAtAThirdOfTheLifeAndOutToNothing) {
+    EXPECT_EQ(BackdropSparks::color_at(0).alphaF(), 0);
+    EXPECT_NEAR(BackdropSparks::color_at(0.3).alphaF(), 0.8, 1e-6);
+    EXPECT_NEAR(BackdropSparks::color_at(0.15).alphaF(), 0.4, 1e-6);
+    EXPECT_NEAR(BackdropSparks::color_at(1.0).alphaF(), 0, 1e-6);
+    EXPECT_NEAR(BackdropSparks::color_at(1.0).greenF(), 0.7, 0.003);
+    // Pre-run: the pool is spread over the whole life from the start.
+    BackdropSparks sparks;
+    sparks.set_emission(QPointF(640, 684), QPointF(640, 180));
+    double oldest = 0, youngest = BackdropSparks::LIFETIME;
+    for (const auto& s : sparks.sparks()) {
+        oldest = std::max(oldest, s.age);
+        youngest = std::min(youngest, s.age);
+        EXPECT_LE(s.velocity.y(), 0);  // up, within the spread
+        EXPECT_LE(std::abs(s.velocity.x()), std::abs(s.velocity.y()) * std::tan(25.5 * M_PI / 180));
+    }
+    EXPECT_LT(youngest, 0.3);
+    EXPECT_GT(oldest, 5.6);
+}
