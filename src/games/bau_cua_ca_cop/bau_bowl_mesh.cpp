@@ -42,12 +42,12 @@ QList<MeshPiece> BauBowlMesh::bowl() {
     }
     const double band_y = B::HEIGHT - 0.2;
     return {
-        {"outer shell", "lacquer", StageMeshes::lathe(_bowl_profile(0), SEGS), {}, true},
-        {"inner shell", "inside", StageMeshes::lathe(inside, SEGS), {}, true},
-        {"mouth rim", "gold", StageMeshes::tube_ring(B::R_MOUTH - B::WALL / 2, 0.7 * B::WALL, B::HEIGHT, SEGS, 8), {},
+        {"outer shell", "lacquer", StageMeshes::_lathe(_bowl_profile(0), SEGS), {}, true},
+        {"inner shell", "inside", StageMeshes::_lathe(inside, SEGS), {}, true},
+        {"mouth rim", "gold", StageMeshes::_tube_ring(B::R_MOUTH - B::WALL / 2, 0.7 * B::WALL, B::HEIGHT, SEGS, 8), {},
          true},
-        {"band", "gold", StageMeshes::tube_ring(_bowl_r(band_y) + 0.012, 0.03, band_y, SEGS, 8), {}, true},
-        {"foot ring", "gold", StageMeshes::tube_ring(B::R_FOOT, 0.035, 0.55 * B::FOOT_H, SEGS, 8), {}, true},
+        {"band", "gold", StageMeshes::_tube_ring(_bowl_r(band_y) + 0.012, 0.03, band_y, SEGS, 8), {}, true},
+        {"foot ring", "gold", StageMeshes::_tube_ring(B::R_FOOT, 0.035, 0.55 * B::FOOT_H, SEGS, 8), {}, true},
         {"dots", "gold", Mesh::sphere(float(DOT_R), DOT_SEGS, DOT_RINGS), StageMeshes::instances(dots), false},
     };
 }
@@ -57,8 +57,8 @@ QList<MeshPiece> BauBowlMesh::plate() {
     const QList<QPointF> body{{0, 0}, {0.72 * B::R_PLATE, 0}, {B::R_PLATE, 0.6 * B::PLATE_H}, {B::R_PLATE, B::PLATE_H},
                               {0, B::PLATE_H}};
     return {
-        {"body", "porcelain", StageMeshes::lathe(body, SEGS), {}, true},
-        {"rim", "gold", StageMeshes::tube_ring(B::R_PLATE, 0.04, B::PLATE_H, SEGS, 6), {}, true},
-        {"line", "red", StageMeshes::tube_ring(0.86 * B::R_PLATE, 0.014, B::PLATE_H, SEGS, 4), {}, true},
+        {"body", "porcelain", StageMeshes::_lathe(body, SEGS), {}, true},
+        {"rim", "gold", StageMeshes::_tube_ring(B::R_PLATE, 0.04, B::PLATE_H, SEGS, 6), {}, true},
+        {"line", "red", StageMeshes::_tube_ring(0.86 * B::R_PLATE, 0.014, B::PLATE_H, SEGS, 4), {}, true},
     };
 }

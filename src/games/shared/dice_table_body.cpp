@@ -23,7 +23,7 @@ QList<QPointF> DiceTableBody::_outline(double grow, int per_corner) {
     return out;
 }
 
-std::shared_ptr<Mesh> DiceTableBody::felt() {
+std::shared_ptr<Mesh> DiceTableBody::_felt_mesh() {
     const QList<QPointF> path = _outline(FELT_GROW, PER_CORNER);
     auto mesh = std::make_shared<Mesh>();
     Mesh::Surface& s = mesh->add_surface();
@@ -42,13 +42,13 @@ std::shared_ptr<Mesh> DiceTableBody::felt() {
 }
 
 std::shared_ptr<Mesh> DiceTableBody::rail() {
-    return StageMeshes::tube(_outline(RAIL_R, PER_CORNER), RAIL_R, RAIL_Y, RAIL_SIDES);
+    return StageMeshes::_tube(_outline(RAIL_R, PER_CORNER), RAIL_R, RAIL_Y, RAIL_SIDES);
 }
 
 std::shared_ptr<Mesh> DiceTableBody::trim() {
-    return StageMeshes::tube(_outline(FELT_GROW, PER_CORNER), TRIM_R, TRIM_Y, TRIM_SIDES);
+    return StageMeshes::_tube(_outline(FELT_GROW, PER_CORNER), TRIM_R, TRIM_Y, TRIM_SIDES);
 }
 
 std::shared_ptr<Mesh> DiceTableBody::apron() {
-    return StageMeshes::band(_outline(APRON_GROW, PER_CORNER), APRON_TOP, APRON_BOTTOM);
+    return StageMeshes::_band(_outline(APRON_GROW, PER_CORNER), APRON_TOP, APRON_BOTTOM);
 }

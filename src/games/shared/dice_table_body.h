@@ -39,7 +39,7 @@ public:
     // The felt fan (44 triangles, facing up), textured so that the felt
     // picture's pixel (u * w, v * h) lies over (x, z) with
     // u = x / TABLE_W + 0.5, v = z / TABLE_D + 0.5.
-    static std::shared_ptr<Mesh> felt();
+    static std::shared_ptr<Mesh> _felt_mesh();
     static std::shared_ptr<Mesh> rail();
     static std::shared_ptr<Mesh> trim();
     static std::shared_ptr<Mesh> apron();

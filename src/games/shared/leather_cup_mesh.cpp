@@ -28,9 +28,9 @@ QList<MeshPiece> LeatherCupMesh::cup() {
         }
     }
     return {
-        {"shell", "leather", StageMeshes::lathe(shell, SEGS), {}, true},
-        {"lining", "felt", StageMeshes::lathe(lining, SEGS), {}, true},
-        {"rim", "leather", StageMeshes::tube_ring(C::R_MOUTH - C::WALL / 2, 0.75 * C::WALL, C::HEIGHT, SEGS, 8), {},
+        {"shell", "leather", StageMeshes::_lathe(shell, SEGS), {}, true},
+        {"lining", "felt", StageMeshes::_lathe(lining, SEGS), {}, true},
+        {"rim", "leather", StageMeshes::_tube_ring(C::R_MOUTH - C::WALL / 2, 0.75 * C::WALL, C::HEIGHT, SEGS, 8), {},
          true},
         {"stitches", "tan", Mesh::box(QVector3D(float(STITCH_LEN), float(STITCH_H), float(STITCH_DEPTH))),
          StageMeshes::instances(centres, yaws), false},

@@ -20,7 +20,7 @@ void StageMeshes::add_quad(Mesh::Surface& s, const std::array<Vec3, 4>& p, const
     for (int i : clockwise ? KEEP : FLIP) s.add_vertex(qv(p[size_t(i)]), qv(n[size_t(i)]));
 }
 
-std::shared_ptr<Mesh> StageMeshes::tube(const QList<QPointF>& path, double r, double y, int sides) {
+std::shared_ptr<Mesh> StageMeshes::_tube(const QList<QPointF>& path, double r, double y, int sides) {
     auto mesh = std::make_shared<Mesh>();
     Mesh::Surface& s = mesh->add_surface();
     const int n = int(path.size());
@@ -62,11 +62,11 @@ QList<QPointF> StageMeshes::ring_path(double big, int segs) {
     return path;
 }
 
-std::shared_ptr<Mesh> StageMeshes::tube_ring(double big, double r, double y, int segs, int sides) {
-    return tube(ring_path(big, segs), r, y, sides);
+std::shared_ptr<Mesh> StageMeshes::_tube_ring(double big, double r, double y, int segs, int sides) {
+    return _tube(ring_path(big, segs), r, y, sides);
 }
 
-std::shared_ptr<Mesh> StageMeshes::band(const QList<QPointF>& path, double y0, double y1) {
+std::shared_ptr<Mesh> StageMeshes::_band(const QList<QPointF>& path, double y0, double y1) {
     auto mesh = std::make_shared<Mesh>();
     Mesh::Surface& s = mesh->add_surface();
     const int n = int(path.size());
@@ -81,7 +81,7 @@ std::shared_ptr<Mesh> StageMeshes::band(const QList<QPointF>& path, double y0, d
     return mesh;
 }
 
-std::shared_ptr<Mesh> StageMeshes::lathe(const QList<QPointF>& profile, int segs) {
+std::shared_ptr<Mesh> StageMeshes::_lathe(const QList<QPointF>& profile, int segs) {
     auto mesh = std::make_shared<Mesh>();
     Mesh::Surface& s = mesh->add_surface();
     for (int k = 0; k < segs; ++k) {

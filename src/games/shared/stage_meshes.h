@@ -26,21 +26,21 @@ public:
     // height y, `sides` vertices around its cross-section; ring vertex 0 is
     // the outermost point (away from the origin), a quarter round is the top.
     // The path must enclose the origin. n * sides * 2 triangles.
-    static std::shared_ptr<Mesh> tube(const QList<QPointF>& path, double r, double y, int sides);
+    static std::shared_ptr<Mesh> _tube(const QList<QPointF>& path, double r, double y, int sides);
     // A tube along a horizontal circle of radius big at height y, segs points round.
-    static std::shared_ptr<Mesh> tube_ring(double big, double r, double y, int segs, int sides);
-    // The path of tube_ring: segs points (cos a, sin a) * big, a = 2 pi k / segs.
+    static std::shared_ptr<Mesh> _tube_ring(double big, double r, double y, int segs, int sides);
+    // The path of _tube_ring: segs points (cos a, sin a) * big, a = 2 pi k / segs.
     static QList<QPointF> ring_path(double big, int segs);
     // A skirt from the closed path at height y0 down to y1, its bottom edge
     // drawn in by 2 % in x and 3 % in z; flat-shaded by the direction from
     // the origin to each segment's middle. n * 2 triangles.
-    static std::shared_ptr<Mesh> band(const QList<QPointF>& path, double y0, double y1);
+    static std::shared_ptr<Mesh> _band(const QList<QPointF>& path, double y0, double y1);
     // A profile of (radius, height) points turned about +y in segs sectors:
     // smooth around the axis, faceted along the profile. The normal of each
     // profile segment is its direction turned a quarter clockwise, so a
     // profile running out along the bottom and up the outside faces out.
     // segs * (count - 1) * 2 triangles, no texture coordinates.
-    static std::shared_ptr<Mesh> lathe(const QList<QPointF>& profile, int segs);
+    static std::shared_ptr<Mesh> _lathe(const QList<QPointF>& profile, int segs);
 
     // Emits the quad p0..p3 (in order around it) as two triangles wound by
     // e1 = p1 - p0, e2 = p2 - p0 against `out` (the normal of p0).
