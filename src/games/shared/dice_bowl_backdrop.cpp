@@ -142,8 +142,13 @@ void DiceBowlBackdrop::paintEvent(QPaintEvent*) {
     if (_picture.isNull()) return;
     QPainter p(this);
     const QTransform device = p.deviceTransform();
+    const bool scaled_only = device.type() <= QTransform::TxScale && device.m11() > 0 && device.m22() > 0;
+    // The window was scaled without resizing the layout: paint the picture
+    // again for its new density rather than stretching a blurred copy.
+    if (scaled_only && std::abs(device.m11() - _k) > 0.01 && std::abs(device.m11() - _window_pixels_per_unit()) < 0.01)
+        _rebake();
     const double k = _picture.width() / double(std::max(1, width()));
-    if (device.type() <= QTransform::TxScale && std::abs(device.m11() - k) < 0.01 && std::abs(device.m22() - k) < 0.01) {
+    if (scaled_only && std::abs(device.m11() - k) < 0.01 && std::abs(device.m22() - k) < 0.01) {
         // Painted for this very scale: copy it 1:1 in device pixels.
         const QPointF corner = device.map(QPointF(0, 0));
         p.setWorldTransform(QTransform::fromTranslate(std::round(corner.x()), std::round(corner.y())) *

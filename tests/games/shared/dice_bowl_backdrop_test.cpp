@@ -73,6 +73,14 @@ TEST_F(BackdropTest, PaintsThePictureAtTheWindowsPixelsPerLayoutUnit) {
     EXPECT_DOUBLE_EQ(backdrop->picture_scale(), 2.0);
     EXPECT_EQ(backdrop->picture().size(), QSize(2560, 1440));
     EXPECT_EQ(backdrop->size(), QSize(1280, 720));
+
+    // The window shrinks; the layout keeps its size, the next paint its density.
+    stage->resize(1920, 1080);
+    QApplication::processEvents();
+    ASSERT_DOUBLE_EQ(stage->scale(), 1.5);
+    stage->viewport()->repaint();
+    QApplication::processEvents();
+    EXPECT_EQ(backdrop->picture().size(), QSize(1920, 1080));
     stage->hide();
 }
 
