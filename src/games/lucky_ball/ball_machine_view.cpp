@@ -721,27 +721,19 @@ void BallMachineView::_layout() {
     const double w = width(), h = height();
     _r = std::max(10.0, std::min(w / BOUNDS.width(), h / BOUNDS.height()));
     _c = QPointF((w - BOUNDS.width() * _r) / 2.0 - BOUNDS.left() * _r, (h - BOUNDS.height() * _r) / 2.0 - BOUNDS.top() * _r);
-    if (width() < MIN_PAINT_PX || height() <= 0) {
-        _back_layer = QImage();
-        _front_layer = QImage();
-        update();
-        return;
-    }
-    for (QImage* layer : {&_back_layer, &_front_layer}) {
-        if (Fx* f = fx())
-            f->size_bake(*layer, size(), this);
-        else if (layer->size() != size())
-            *layer = QImage(size(), QImage::Format_ARGB32_Premultiplied);
-        layer->fill(Qt::transparent);
-        QPainter p(layer);
-        p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
-        if (layer == &_back_layer)
-            _paint_back(p);
-        else
-            _paint_front(p);
-        ++static_paints;
-    }
+    ++_layout_generation;
+    for (PaintCache* layer : {&_back_layer, &_front_layer, &_fan_top}) layer->clear();
+    for (PaintCache& row : _bulb_rows) row.clear();
+    _numbers.clear();
+    _ascents.clear();
+    // The layers are painted on the next paint, at the scale they are shown at.
+    if (width() >= MIN_PAINT_PX && height() > 0) static_paints += 2;
     update();
+}
+
+QRect BallMachineView::_area(QRectF model) const {
+    const QRectF px(_m2s(model.topLeft()), _m2s(model.bottomRight()));
+    return px.toAlignedRect().adjusted(-3, -3, 3, 3).intersected(rect());
 }
 
 QPointF BallMachineView::_proj(const Vec& p) const {
@@ -909,9 +901,21 @@ void BallMachineView::paintEvent(QPaintEvent*) {
     if (width() < MIN_PAINT_PX) return;
     QPainter p(this);
     p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
-    Fx::draw_bake(p, _back_layer, size());
+    const QString key = QString::number(_layout_generation);
+    constexpr auto hints = QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing;
+    // Base to the floor shadow's edge.
+    _back_layer.draw(p, _area(QRectF(QPointF(-1.3, -1.05), QPointF(1.9, 2.15))), key, [this](QPainter& q) {
+        q.setRenderHints(hints);
+        _paint_back(q);
+    });
     _paint_view(p);
-    Fx::draw_bake(p, _front_layer, size());
+    // The sphere and the collar, and the tube over to the holder.
+    QRectF front(QPointF(-1.05, -1.05), QPointF(1.05, 1.15));
+    for (const QPointF& at : _tube) front |= QRectF(at - QPointF(0.3, 0.3), QSizeF(0.6, 0.6));
+    _front_layer.draw(p, _area(front), key, [this](QPainter& q) {
+        q.setRenderHints(hints);
+        _paint_front(q);
+    });
     _paint_top(p);
     _last_bulb_step = int(3 * _time);
 }
@@ -928,9 +932,24 @@ void BallMachineView::_paint_view(QPainter& p) {
     _draw_balls(p);
 }
 
-void BallMachineView::_draw_motor(QPainter& p, bool simple) const {
+void BallMachineView::_draw_motor(QPainter& p, bool simple) {
     const double r = _r;
-    const int c = _chase_step();
+    // Three patterns in all: each kept as a picture.
+    const int c = _chase_step() % 3;
+    _bulb_rows[size_t(c)].draw(p, _area(QRectF(QPointF(-1.1, 1.68), QPointF(1.1, 2.0))), QString::number(_layout_generation),
+                               [&](QPainter& q) {
+                                   q.setRenderHints(p.renderHints());
+                                   _draw_bulbs(q, c, simple);
+                               });
+    const QPointF hub(0, 1.3);
+    _draw_gear(p, hub, 0.15, _gear, QColor(0xd9a640));
+    _draw_gear(p, hub + QPointF(0.11, -0.06), 0.06, -2.4 * _gear, QColor(0xa77a26));
+    KitPaint::circle(p, _m2s(hub), 0.19 * r, 40, GOLD_LIGHT, std::max(1.0, 0.012 * r));
+    if (!simple) KitPaint::arc(p, _m2s(hub), 0.16 * r, 1.1 * PI, 1.45 * PI, 10, rgbf(1, 1, 1, 0.35), std::max(1.0, 0.02 * r));
+}
+
+void BallMachineView::_draw_bulbs(QPainter& p, int c, bool simple) const {
+    const double r = _r;
     for (int k = 0; k < 9; ++k) {
         const double a = 0.18 + k * (PI - 0.36) / 8.0;
         const QPointF at = _m2s(QPointF(0.98 * std::cos(a), 1.74 + 0.15 * std::sin(a)));
@@ -941,11 +960,6 @@ void BallMachineView::_draw_motor(QPainter& p, bool simple) const {
         }
         disc(p, at, 0.028 * r, lit ? QColor(0xfff1b0) : QColor(0x8a6a2a));
     }
-    const QPointF hub(0, 1.3);
-    _draw_gear(p, hub, 0.15, _gear, QColor(0xd9a640));
-    _draw_gear(p, hub + QPointF(0.11, -0.06), 0.06, -2.4 * _gear, QColor(0xa77a26));
-    KitPaint::circle(p, _m2s(hub), 0.19 * r, 40, GOLD_LIGHT, std::max(1.0, 0.012 * r));
-    if (!simple) KitPaint::arc(p, _m2s(hub), 0.16 * r, 1.1 * PI, 1.45 * PI, 10, rgbf(1, 1, 1, 0.35), std::max(1.0, 0.02 * r));
 }
 
 void BallMachineView::_draw_gear(QPainter& p, QPointF at, double g, double turn, const QColor& color) const {
@@ -961,7 +975,7 @@ void BallMachineView::_draw_gear(QPainter& p, QPointF at, double g, double turn,
     disc(p, _m2s(at), 0.15 * g * _r, UiKit::lightened(color, 0.3));
 }
 
-void BallMachineView::_draw_fan(QPainter& p) const {
+void BallMachineView::_draw_fan(QPainter& p) {
     const double r = _r;
     const QPointF c(0, 0.84);
     const QPolygonF well = _ellipse(c, 0.42, 0.1, 32, 0, TAU);
@@ -972,10 +986,15 @@ void BallMachineView::_draw_fan(QPainter& p) const {
         const double a = _fan + TAU * k / 6.0;
         line(p, QPolygonF{_m2s(c), _m2s(c + QPointF(0.38 * std::cos(a), 0.085 * std::sin(a)))}, blade, bw);
     }
-    disc(p, _m2s(c), 0.05 * r, GOLD);
-    p.setPen(QPen(KitPaint::with_alpha(GOLD, 0.8), std::max(1.0, 0.012 * r)));
-    p.setBrush(Qt::NoBrush);
-    p.drawPolygon(well);
+    // The hub and the rim do not turn.
+    _fan_top.draw(p, _area(QRectF(QPointF(-0.46, 0.72), QPointF(0.46, 0.96))), QString::number(_layout_generation),
+                  [&](QPainter& q) {
+                      q.setRenderHints(p.renderHints());
+                      disc(q, _m2s(c), 0.05 * r, GOLD);
+                      q.setPen(QPen(KitPaint::with_alpha(GOLD, 0.8), std::max(1.0, 0.012 * r)));
+                      q.setBrush(Qt::NoBrush);
+                      q.drawPolygon(well);
+                  });
 }
 
 void BallMachineView::_draw_balls(QPainter& p) const {
@@ -1026,18 +1045,32 @@ void BallMachineView::_draw_ball(QPainter& p, int i, QPointF centre, double rho,
         if (z.z > 0.45) {
             const int n = i + 1;
             const int size = n <= 9 ? int(std::max(6.0, 1.25 * plate_r)) : int(std::max(6.0, plate_r));
-            // Plain glyphs rather than a text path: twelve of these every frame.
-            const QFont font = serif(size);
-            const QString text = QString::number(n);
-            const QPointF at = centre + o;
-            p.setFont(font);
-            p.setPen(KitPaint::with_alpha(LuckyBallRules::ink(n), std::clamp((z.z - 0.45) / 0.3, 0.0, 1.0)));
-            p.drawText(QPointF(at.x() - QFontMetricsF(font).horizontalAdvance(text) / 2.0,
-                               at.y() + OutlinedText::BASELINE * size),
-                       text);
+            _draw_number(p, n, size, centre + o,
+                         KitPaint::with_alpha(LuckyBallRules::ink(n), std::clamp((z.z - 0.45) / 0.3, 0.0, 1.0)));
         }
     }
     TintPaint::image(p, square, spec_texture(), rgbf(1, 1, 1, 0.95));
+}
+
+// Plain glyphs rather than a text path, laid out once per number and size:
+// twelve of these every frame.
+void BallMachineView::_draw_number(QPainter& p, int n, int size, QPointF at, const QColor& ink) const {
+    const QFont font = serif(size);
+    const int key = size * 16 + n;
+    auto it = _numbers.find(key);
+    if (it == _numbers.end()) {
+        QStaticText text(QString::number(n));
+        text.setTextFormat(Qt::PlainText);
+        text.setPerformanceHint(QStaticText::AggressiveCaching);
+        text.prepare(QTransform(), font);
+        it = _numbers.insert(key, text);
+    }
+    // The static text's top left; the baseline sits BASELINE × size below the centre.
+    auto ascent = _ascents.find(size);
+    if (ascent == _ascents.end()) ascent = _ascents.insert(size, QFontMetricsF(font).ascent());
+    p.setFont(font);
+    p.setPen(ink);
+    p.drawStaticText(QPointF(at.x() - it->size().width() / 2.0, at.y() + OutlinedText::BASELINE * size - *ascent), *it);
 }
 
 void BallMachineView::_paint_top(QPainter& p) const {

@@ -3,12 +3,15 @@
 #include "engine/seeded_rng.h"
 #include "games/shared/ball_textures.h"
 #include "games/standard/game_view.h"
+#include "ui/paint_cache.h"
 
 #include <QImage>
 #include <QList>
 #include <QPointF>
 #include <QPolygonF>
+#include <QHash>
 #include <QRectF>
+#include <QStaticText>
 #include <QVector3D>
 
 #include <array>
@@ -20,8 +23,9 @@ class QPainter;
 // tube from the top right of the sphere over to a holder cup. When it is
 // told a number it steers that ball to the tube's mouth, carries it along
 // the tube and seats it in the holder under a spotlight. It never decides a
-// number. Base, pedestal, glass and tube are painted once per layout; the
-// motor, the balls and the holder are drawn live over them.
+// number. Base, pedestal, glass and tube are painted once per layout, in the
+// device pixels they are shown at; the motor, the balls and the holder are
+// drawn live over them.
 class BallMachineView : public GameView {
     Q_OBJECT
 public:
@@ -91,7 +95,8 @@ public:
     QPointF tube_point(double u) const;
     double tube_length() const { return _tube_len; }
 
-    // Diagnostic counters.
+    // Diagnostic counters; static_paints counts layers painted anew for a
+    // change of what they show (layout, quality).
     int extractions = 0;
     int static_paints = 0;
     int clacks = 0;
@@ -130,10 +135,13 @@ private:
     void _paint_front(QPainter& p) const;
     void _paint_top(QPainter& p) const;
     void _draw_tube(QPainter& p, bool simple) const;
-    void _draw_motor(QPainter& p, bool simple) const;
+    void _draw_motor(QPainter& p, bool simple);
     void _draw_gear(QPainter& p, QPointF at, double g, double turn, const QColor& color) const;
-    void _draw_fan(QPainter& p) const;
+    void _draw_bulbs(QPainter& p, int step, bool simple) const;
+    void _draw_fan(QPainter& p);
+    void _draw_number(QPainter& p, int n, int size, QPointF at, const QColor& ink) const;
     void _draw_balls(QPainter& p) const;
+    QRect _area(QRectF model) const;
     void _draw_ball(QPainter& p, int i, QPointF centre, double rho, double depth) const;
     void _draw_pending(QPainter& p) const;
     void _band(QPainter& p, const QPolygonF& a, const QPolygonF& b, double x0, double width) const;
@@ -167,6 +175,15 @@ private:
 
     QPointF _c;
     double _r = 10.0;
-    QImage _back_layer;
-    QImage _front_layer;
+    // Raised by every layout; the layers' key.
+    int _layout_generation = 0;
+    PaintCache _back_layer;
+    PaintCache _front_layer;
+    // The row of motor bulbs in each of its three chase patterns.
+    std::array<PaintCache, 3> _bulb_rows;
+    // The fan's hub and rim, over its turning blades.
+    PaintCache _fan_top;
+    // Laid-out ball numbers by number and pixel size.
+    mutable QHash<int, QStaticText> _numbers;
+    mutable QHash<int, double> _ascents;
 };

@@ -223,18 +223,9 @@ void SpinWheelBoard::resizeEvent(QResizeEvent* event) {
 
 void SpinWheelBoard::_repaint_static() {
     if (width() < MIN_BAKE_PX || height() < MIN_BAKE_PX) return;
-    const QSize layout = size();
-    if (Fx* f = fx()) {
-        f->size_bake(_bake, layout, this);
-    } else if (_bake.size() != layout) {
-        _bake = QImage(layout, QImage::Format_ARGB32_Premultiplied);
-    }
-    _bake.fill(Qt::transparent);
-    {
-        QPainter p(&_bake);
-        p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
-        _paint_static(p);
-    }
+    // Painted on the next paint, at the scale the board is shown at.
+    ++_static_generation;
+    _static.clear();
     ++static_renders;
     update();
 }
@@ -406,7 +397,11 @@ void SpinWheelBoard::_paint_animal_box(QPainter& p, int n) {
 void SpinWheelBoard::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
-    Fx::draw_bake(p, _bake, size());
+    if (width() >= MIN_BAKE_PX && height() >= MIN_BAKE_PX)
+        _static.draw(p, rect(), QString::number(_static_generation), [this](QPainter& q) {
+            q.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+            _paint_static(q);
+        });
     QString key = QStringLiteral("%1|%2|%3|%4|%5|%6").arg(_style).arg(width()).arg(height()).arg(winning)
                       .arg(int(locked) + 2 * int(simple_shading()))
                       .arg(winning > 0 ? _pulse() : 0.0, 0, 'g', 17);

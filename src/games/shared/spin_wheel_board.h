@@ -80,7 +80,8 @@ public:
     // The header text as baked.
     QString header_text() const;
 
-    // Diagnostic counter: paints of the baked layer.
+    // Diagnostic counter: repaints of the baked layer for a change of what it
+    // shows (size, style, payout, quality), at whatever scale it is shown.
     int static_renders = 0;
 
 signals:
@@ -108,7 +109,10 @@ private:
     QString _multiplier;
     QMap<int, double> _flashes;
     double _time = 0.0;
-    QImage _bake;
+    // The frame and the boxes, in the device pixels they are shown at.
+    PaintCache _static;
+    // Raised by every change the baked layer shows.
+    int _static_generation = 0;
     // The live layer, kept while stakes, dims, flashes and the glow hold still.
     PaintCache _live;
 };

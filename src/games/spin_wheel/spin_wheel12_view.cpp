@@ -28,6 +28,13 @@ constexpr double TAU = 2.0 * PI;
 constexpr double STEP = SpinWheelRules::STEP;
 constexpr double BLUR_SPEED = 2.5;
 constexpr double BLUR_LAG = 0.011;
+// The blurred face is made again once the speed has drifted this share away
+// from the one it was made for: a few pixels of the faint copies at most.
+constexpr double BLUR_REBAKE = 0.03;
+constexpr double BULB_GLOW_SIDE = 0.14;  // of the radius
+constexpr double HUB = 0.17;             // of the radius
+constexpr double POINTER_LENGTH = 0.24;  // of the radius
+constexpr double POINTER_WIDTH = 0.11;   // of the radius
 constexpr double LANDING_PITCH = 0.8;
 constexpr int SEGMENT_ARC_POINTS = 13;
 constexpr int MINI_ARC_POINTS = 7;
@@ -73,6 +80,22 @@ QPolygonF fan(QPointF c, double r, double from, double span, int points) {
 QFont serif(int px) { return UiKit::sized(RouletteTable::serif_font(), std::max(1, px)); }
 
 Fx* fx() { return Fx::instance(); }
+
+// The painter's device pixels per layout pixel; 0 when it turns or shears.
+double device_scale(const QPainter& p) {
+    const QTransform t = p.deviceTransform();
+    if (t.type() > QTransform::TxScale || t.m11() <= 0 || std::abs(t.m11() - t.m22()) > 1e-9) return 0.0;
+    return t.m11();
+}
+
+// A transparent image of layout size at k device pixels per layout pixel.
+QImage device_image(QSizeF layout, double k) {
+    const QSize px(std::max(1, int(std::ceil(layout.width() * k - 1e-6))), std::max(1, int(std::ceil(layout.height() * k - 1e-6))));
+    QImage img(px, QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(k);
+    img.fill(Qt::transparent);
+    return img;
+}
 bool simple_shading() { return fx() && fx()->simple_shading(); }
 bool ambient_motion() { return !fx() || fx()->ambient_motion(); }
 
@@ -147,8 +170,9 @@ QCoro::Task<> SpinWheel12View::land_on(int n, double seconds) {
     const double total_ms = seconds * 1000.0;
     double p = 0.0;
     while (p < 1.0) {
-        co_await clock->next_frame();
-        if (!self || _generation != gen) co_return;
+        const bool came = co_await clock->next_frame();
+        // The clock went first: cancelled, not seated.
+        if (!came || !self || _generation != gen) co_return;
         const qint64 now = clock->ticks_msec();
         const double dt = std::max((now - last) / 1000.0, 0.001);
         last = now;
@@ -234,7 +258,22 @@ void SpinWheel12View::_on_frame(double dt) {
 
     _pointer_speed += (-POINTER_STIFFNESS * _pointer_angle - POINTER_DAMPING * _pointer_speed) * dt;
     _pointer_angle = std::clamp(_pointer_angle + _pointer_speed * dt, -POINTER_LIMIT, POINTER_LIMIT);
-    if (isVisible()) update();
+    // Only the wheel moves; the rest of the box (its shadow) stays as painted.
+    if (isVisible()) update(_dirty_rect());
+}
+
+QRect SpinWheel12View::_dirty_rect() const {
+    const QPointF c = center();
+    const double r = radius();
+    // The wheel with its bulb glows, and above it the pointer swinging on
+    // its hinge (nothing of it lies farther than 0.4 r from the hinge).
+    QRectF box(c.x() - 1.05 * r, c.y() - 1.45 * r, 2.1 * r, 2.5 * r);
+    if (!_pending_text.isEmpty()) {
+        const int s = static_cast<int>(std::floor(std::clamp(0.1 * r, 12.0, 22.0)));
+        const double tw = QFontMetricsF(UiKit::sized(UiKit::black_font(), s)).horizontalAdvance(_pending_text);
+        box |= QRectF(c.x() - (tw + 2 * s) / 2, c.y() + 0.42 * r, tw + 2 * s, 2.0 * s);
+    }
+    return box.toAlignedRect().adjusted(-2, -2, 2, 2).intersected(rect());
 }
 
 double SpinWheel12View::_pulse() const {
@@ -252,50 +291,58 @@ void SpinWheel12View::resizeEvent(QResizeEvent* event) {
 
 void SpinWheel12View::_repaint_face() {
     if (width() < MIN_FACE_PX) return;
-    const bool simple = simple_shading();
-    const QPointF c = center();
-    const double r = radius();
-    const auto bake = [this](QImage& img, QSize layout) {
-        if (Fx* f = fx()) {
-            f->size_bake(img, layout, this);
-        } else if (img.size() != layout) {
-            img = QImage(layout, QImage::Format_ARGB32_Premultiplied);
-        }
-        img.fill(Qt::transparent);
-    };
-    const auto hints = QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing;
-    // The rim and the gloss do not turn: painted once, copied every frame.
-    bake(_rim, size());
-    {
-        QPainter p(&_rim);
-        p.setRenderHints(hints);
-        _paint_rim(p, c, r, simple);
-    }
-    if (simple) {
-        _gloss = QImage();
-    } else {
-        bake(_gloss, size());
-        QPainter p(&_gloss);
-        p.setRenderHints(hints);
-        _paint_gloss(p, c, r);
-    }
-
+    _rim_cache.clear();
+    _over_cache.clear();
+    _cap_cache.clear();
+    _bulb_glow = QImage();
+    _pointer = QImage();
     _face_radius = static_cast<int>(std::ceil((1.0 - RIM) * radius()));
-    const QSize layout(2 * _face_radius, 2 * _face_radius);
-    if (Fx* f = fx()) {
-        f->size_bake(_face, layout, this);
-    } else if (_face.size() != layout) {
-        _face = QImage(layout, QImage::Format_ARGB32_Premultiplied);
-    }
-    _face.fill(Qt::transparent);
+    _bake_face();
+    update();
+}
+
+void SpinWheel12View::_bake_face() {
+    _blurred = QImage();
+    _face = QImage();
     if (_face_radius < MIN_FACE_PX) return;
+    // Whole pixels across, the ratio taken from them so the face fills its square exactly.
+    const double side = 2.0 * _face_radius;
+    const double px = std::ceil(side * _face_scale - 1e-6);
+    _face = device_image(QSizeF(side, side), px / side);
     {
         QPainter p(&_face);
-        p.setRenderHints(hints);
-        _paint_face(p, _face_radius, simple);
+        p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+        _paint_face(p, _face_radius, simple_shading());
     }
     ++face_renders;
-    update();
+}
+
+const QImage& SpinWheel12View::_turning_face(bool simple) {
+    const double speed = std::abs(velocity);
+    if (speed <= BLUR_SPEED || simple) return _face;
+    const int copies = fx() && fx()->quality >= Fx::HIGH ? 2 : 1;
+    if (_blurred.isNull() || _blur_copies != copies ||
+        std::abs(velocity - _blur_velocity) > BLUR_REBAKE * speed) {
+        // The copies lag behind the face by the same angles wherever it
+        // stands, so they are laid over it once, in the face's own frame.
+        _blur_velocity = velocity;
+        _blur_copies = copies;
+        _blurred = _face.copy();
+        const double smear = std::clamp(speed / SPIN_SPEED, 0.0, 1.0);
+        const double R = _face_radius;
+        QPainter p(&_blurred);
+        p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        p.translate(R, R);
+        for (int k = 0; k < copies; ++k) {
+            p.save();
+            p.rotate(-velocity * BLUR_LAG * (k + 1) * 180.0 / PI);
+            p.setOpacity((0.4 - 0.15 * k) * smear);
+            p.drawImage(QRectF(-R, -R, 2 * R, 2 * R), _face);
+            p.restore();
+        }
+        ++blur_renders;
+    }
+    return _blurred;
 }
 
 void SpinWheel12View::_paint_face(QPainter& p, double R, bool simple) {
@@ -380,45 +427,38 @@ void SpinWheel12View::paintEvent(QPaintEvent*) {
     const bool simple = simple_shading();
     const QPointF c = center();
     const double r = radius();
-    if (_rim.isNull() || _rim.deviceIndependentSize() != QSizeF(size()))
-        _paint_rim(p, c, r, simple);
-    else
-        Fx::draw_bake(p, _rim, size());
+    // Baked art follows the scale the view is shown at, so a scaled window
+    // copies it pixel for pixel instead of stretching it.
+    if (const double k = device_scale(p); k > 0 && std::abs(k - _face_scale) > 1e-6) {
+        _face_scale = k;
+        _bulb_glow = QImage();
+        _pointer = QImage();
+        _bake_face();
+    }
+    const QString key = QStringLiteral("%1x%2 %3").arg(width()).arg(height()).arg(simple);
+    const QRectF shadow(c + QPointF(0.08 * r, 0.14 * r) - QPointF(1.25 * r, 1.25 * r), QSizeF(2.5 * r, 2.5 * r));
+    const QRectF wheel(c - QPointF(1.02 * r, 1.02 * r), QSizeF(2.12 * r, 2.12 * r));
+    _rim_cache.draw(p, (shadow | wheel).toAlignedRect().intersected(rect()), key,
+                    [&](QPainter& q) { _paint_rim(q, c, r, simple); });
     _paint_bulbs(p, c, r, simple);
 
     if (!_face.isNull() && _face_radius > 0) {
-        const QRectF face_rect(-_face_radius, -_face_radius, 2.0 * _face_radius, 2.0 * _face_radius);
-        auto draw_face = [&](double angle, double alpha) {
-            p.save();
-            p.translate(c);
-            p.rotate(angle * 180.0 / PI);
-            p.setOpacity(alpha);
-            p.drawImage(face_rect, _face);
-            p.restore();
-        };
-        draw_face(rotation_angle, 1.0);
-        if (std::abs(velocity) > BLUR_SPEED && !simple) {
-            const double smear = std::clamp(std::abs(velocity) / SPIN_SPEED, 0.0, 1.0);
-            const int copies = fx() && fx()->quality >= Fx::HIGH ? 2 : 1;
-            for (int k = 0; k < copies; ++k)
-                draw_face(rotation_angle - velocity * BLUR_LAG * (k + 1), (0.4 - 0.15 * k) * smear);
-        }
+        p.save();
+        p.translate(c);
+        p.rotate(rotation_angle * 180.0 / PI);
+        p.drawImage(QRectF(-_face_radius, -_face_radius, 2.0 * _face_radius, 2.0 * _face_radius), _turning_face(simple));
+        p.restore();
     }
     if (_highlight > 0) _paint_highlight(p, c);
-    if (!simple) {
-        if (_gloss.isNull() || _gloss.deviceIndependentSize() != QSizeF(size())) {
-            _paint_gloss(p, c, r);
-        } else {
-            // Only the part that holds the gloss.
-            const QRect at = _gloss_rect();
-            const double k = _gloss.devicePixelRatio();
-            if (k == 1.0)
-                p.drawImage(at.topLeft(), _gloss, at);
-            else
-                p.drawImage(QRectF(at), _gloss, QRectF(at.x() * k, at.y() * k, at.width() * k, at.height() * k));
-        }
-    }
-    _paint_hub(p, c, r);
+    const double hr = HUB * r;
+    const QRect hub = QRectF(c - QPointF(1.2 * hr, 1.2 * hr), QSizeF(2.4 * hr, 2.4 * hr)).toAlignedRect();
+    _over_cache.draw(p, simple ? hub : hub | _gloss_rect(), key, [&](QPainter& q) {
+        if (!simple) _paint_gloss(q, c, r);
+        _paint_hub_base(q, c, r);
+    });
+    _paint_hub_studs(p, c, r);
+    _cap_cache.draw(p, QRectF(c - QPointF(0.4 * hr, 0.4 * hr), QSizeF(0.8 * hr, 0.8 * hr)).toAlignedRect(), key,
+                    [&](QPainter& q) { _paint_hub_cap(q, c, r); });
     _paint_pointer(p, c, r, simple);
     if (!_pending_text.isEmpty()) _paint_pending(p, c, r);
 }
@@ -452,12 +492,33 @@ void SpinWheel12View::_paint_bulbs(QPainter& p, QPointF c, double r, bool simple
     const bool spinning = _state == State::SPINNING;
     const double f = spinning ? 9.0 : 2.2;
     const double s = spinning ? 1.3 : PI;
+    const double side = BULB_GLOW_SIDE * r;
+    const QColor glow = rgbf(1, 0.85, 0.5);
+    // The glow is soft: one copy made at the device's scale, put down on
+    // whole device pixels at each bulb's strength.
+    const double k = device_scale(p);
+    const bool sprite = !simple && k > 0;
+    if (sprite && _bulb_glow.isNull()) {
+        _bulb_glow = device_image(QSizeF(side, side), k);
+        QPainter q(&_bulb_glow);
+        q.setRenderHints(p.renderHints());
+        TintPaint::glow(q, QRectF(0, 0, side, side), glow);
+    }
+    const QTransform device = p.deviceTransform();
+    const QTransform to_layout = device.inverted() * p.worldTransform();
     for (int i = 0; i < BULBS; ++i) {
         const QPointF at = c + dir(TAU * i / BULBS) * (0.943 * r);
         const double on = 0.55 + 0.45 * (0.5 + 0.5 * std::sin(_time * f + i * s));
-        if (!simple) {
-            const double side = 0.14 * r;
-            TintPaint::glow(p, QRectF(at - QPointF(side / 2, side / 2), QSizeF(side, side)), rgbf(1, 0.85, 0.5, 0.55 * on));
+        const QPointF corner = at - QPointF(side / 2, side / 2);
+        if (sprite) {
+            const QPointF d = device.map(corner);
+            p.save();
+            p.setWorldTransform(QTransform::fromTranslate(std::round(d.x()), std::round(d.y())) * to_layout);
+            p.setOpacity(0.55 * on);
+            p.drawImage(QRectF(QPointF(0, 0), QSizeF(_bulb_glow.size())), _bulb_glow);
+            p.restore();
+        } else if (!simple) {
+            TintPaint::glow(p, QRectF(corner, QSizeF(side, side)), KitPaint::with_alpha(glow, 0.55 * on));
         }
         disc(p, at, 0.022 * r, BROWN);
         disc(p, at, 0.017 * r, KitPaint::mix(rgbf(1, 0.96, 0.8), QColor(0xffcf6a), 1.0 - on));
@@ -477,23 +538,60 @@ void SpinWheel12View::_paint_highlight(QPainter& p, QPointF c) {
     p.restore();
 }
 
-void SpinWheel12View::_paint_hub(QPainter& p, QPointF c, double r) {
-    const double hr = 0.17 * r;
+// The hub in three coats: the still discs, the studs that turn with the
+// wheel, and the still jewel with its glint (the studs touch neither).
+void SpinWheel12View::_paint_hub_base(QPainter& p, QPointF c, double r) {
+    const double hr = HUB * r;
     disc(p, c + QPointF(0.06 * hr, 0.12 * hr), 1.08 * hr, rgbf(0, 0, 0, 0.45));
     disc(p, c, 1.06 * hr, BROWN);
     disc(p, c, hr, GOLD_LINE);
     disc(p, c, 0.82 * hr, GOLD_PALE);
     disc(p, c, 0.62 * hr, GOLD_MID);
+}
+
+void SpinWheel12View::_paint_hub_studs(QPainter& p, QPointF c, double r) {
+    const double hr = HUB * r;
     for (int i = 0; i < 8; ++i) disc(p, c + dir(rotation_angle + TAU * i / 8) * (0.73 * hr), 0.06 * hr, GOLD_DEEP);
+}
+
+void SpinWheel12View::_paint_hub_cap(QPainter& p, QPointF c, double r) {
+    const double hr = HUB * r;
     disc(p, c, 0.38 * hr, RUBY);
     disc(p, c + QPointF(-0.1 * hr, -0.12 * hr), 0.12 * hr, rgbf(1, 1, 1, 0.55));
 }
 
 void SpinWheel12View::_paint_pointer(QPainter& p, QPointF c, double r, bool simple) {
-    const double L = 0.24 * r, W = 0.11 * r;
+    const QPointF hinge = c + QPointF(0, -1.02 * r);
+    const double k = device_scale(p);
+    if (k <= 0) {
+        p.save();
+        p.translate(hinge);
+        p.rotate(_pointer_angle * 180.0 / PI);
+        _paint_pointer_shape(p, r, simple);
+        p.restore();
+        return;
+    }
+    // Painted once in its own frame and swung as a picture on its hinge.
+    const double L = POINTER_LENGTH * r, W = POINTER_WIDTH * r;
+    const QRectF frame(-1.7 * W, -0.7 * W, 3.4 * W, L + 1.6 * W);
+    if (_pointer.isNull()) {
+        _pointer = device_image(frame.size(), k);
+        _pointer_hinge = -frame.topLeft();
+        QPainter q(&_pointer);
+        q.setRenderHints(p.renderHints());
+        q.translate(_pointer_hinge);
+        _paint_pointer_shape(q, r, simple);
+    }
     p.save();
-    p.translate(c + QPointF(0, -1.02 * r));
+    p.translate(hinge);
     p.rotate(_pointer_angle * 180.0 / PI);
+    p.drawImage(QRectF(frame.topLeft(), QSizeF(_pointer.size()) / _pointer.devicePixelRatio()), _pointer);
+    p.restore();
+}
+
+void SpinWheel12View::_paint_pointer_shape(QPainter& p, double r, bool simple) {
+    const double L = POINTER_LENGTH * r, W = POINTER_WIDTH * r;
+    p.save();
     if (!simple) TintPaint::glow(p, QRectF(-1.6 * W, -0.6 * W, 3.2 * W, L + 1.4 * W), rgbf(0, 0, 0, 0.5));
     const QPolygonF body{QPointF(-W, 0), QPointF(W, 0), QPointF(0.55 * W, 0.55 * L), QPointF(0, L),
                          QPointF(-0.55 * W, 0.55 * L)};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "games/standard/game_view.h"
+#include "ui/paint_cache.h"
 
 #include <QImage>
 
@@ -11,8 +12,9 @@ class QPainter;
 // spins up when betting closes, lands on the number it is given (a cubic
 // Hermite from the current speed to rest, then a dying wobble), seats and
 // lights that segment. The face, the rim under the bulbs and the gloss over
-// the face are baked once per size or quality; bulbs, hub, pointer and the
-// pending pill are drawn live.
+// the face are baked once per size, quality or device scale, in the device
+// pixels they are shown at; bulbs, hub, pointer and the pending pill are
+// drawn live.
 class SpinWheel12View : public GameView {
     Q_OBJECT
 public:
@@ -53,13 +55,16 @@ public:
     int number_under_pointer() const;
     double pointer_angle() const { return _pointer_angle; }
     int face_radius() const { return _face_radius; }
+    // The baked face's pixels per layout pixel: the scale it was last shown at.
+    double face_scale() const { return _face_scale; }
     int generation() const { return _generation; }
 
     // The miniature wheel of the lobby's thumbnails; keeps no state.
     static void draw_mini(QPainter& p, QPointF c, double r, double rot = 0.0);
 
-    // Diagnostic counters.
+    // Diagnostic counters; blur_renders counts bakes of the blurred face.
     int face_renders = 0;
+    int blur_renders = 0;
     int ticks = 0;
 
 protected:
@@ -71,14 +76,20 @@ private:
     void _seat(int n);
     int _divider_index() const;
     void _repaint_face();
+    void _bake_face();
+    const QImage& _turning_face(bool simple);
+    QRect _dirty_rect() const;
     void _paint_face(QPainter& p, double face_r, bool simple);
     void _paint_rim(QPainter& p, QPointF c, double r, bool simple);
     void _paint_bulbs(QPainter& p, QPointF c, double r, bool simple);
     void _paint_gloss(QPainter& p, QPointF c, double r);
     QRect _gloss_rect() const;
     void _paint_highlight(QPainter& p, QPointF c);
-    void _paint_hub(QPainter& p, QPointF c, double r);
+    void _paint_hub_base(QPainter& p, QPointF c, double r);
+    void _paint_hub_studs(QPainter& p, QPointF c, double r);
+    void _paint_hub_cap(QPainter& p, QPointF c, double r);
     void _paint_pointer(QPainter& p, QPointF c, double r, bool simple);
+    void _paint_pointer_shape(QPainter& p, double r, bool simple);
     void _paint_pending(QPainter& p, QPointF c, double r);
     double _pulse() const;
 
@@ -89,8 +100,20 @@ private:
     double _tick_cooldown = 0.0;
     double _time = 0.0;
     int _face_radius = 0;
+    double _face_scale = 1.0;
     QImage _face;
-    // The static rim and the gloss, each the widget's size.
-    QImage _rim;
-    QImage _gloss;
+    // The face with its motion-blur copies already laid over it, so a fast
+    // wheel draws one turned image; kept for the speed it was made for.
+    QImage _blurred;
+    double _blur_velocity = 0.0;
+    int _blur_copies = 0;
+    // One bulb's glow at full strength, in device pixels.
+    QImage _bulb_glow;
+    // The pointer in its own frame (the hinge at _pointer_hinge), in device pixels.
+    QImage _pointer;
+    QPointF _pointer_hinge;
+    PaintCache _rim_cache;
+    // The gloss with the hub's discs, and the hub's jewel over the turning studs.
+    PaintCache _over_cache;
+    PaintCache _cap_cache;
 };

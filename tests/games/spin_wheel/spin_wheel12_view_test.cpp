@@ -215,6 +215,69 @@ TEST_F(WheelTest, TheFaceIsBakedPerSizeNotPerFrame) {
     EXPECT_EQ(view->face_renders, baked + 2);
 }
 
+// The view painted as a scaled window shows it: k device pixels per layout pixel.
+QImage paint_at(QWidget* view, double k) {
+    QImage img(QSize(int(std::ceil(view->width() * k)), int(std::ceil(view->height() * k))),
+               QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::black);
+    QPainter p(&img);
+    p.scale(k, k);
+    view->render(&p, QPoint(), QRegion(), QWidget::DrawChildren);
+    return img;
+}
+
+TEST_F(WheelTest, TheBakedFaceFollowsTheScaleItIsShownAt) {
+    paint_at(view.get(), 1.0);
+    const int baked = view->face_renders;
+    EXPECT_DOUBLE_EQ(view->face_scale(), 1.0);
+    paint_at(view.get(), 2.0);
+    EXPECT_EQ(view->face_renders, baked + 1);
+    EXPECT_DOUBLE_EQ(view->face_scale(), 2.0);
+    paint_at(view.get(), 2.0);
+    EXPECT_EQ(view->face_renders, baked + 1);
+    // A new size at the same scale bakes at that scale again.
+    view->resize(400, 400);
+    EXPECT_EQ(view->face_renders, baked + 2);
+    EXPECT_DOUBLE_EQ(view->face_scale(), 2.0);
+    paint_at(view.get(), 1.5);
+    EXPECT_EQ(view->face_renders, baked + 3);
+    EXPECT_DOUBLE_EQ(view->face_scale(), 1.5);
+}
+
+TEST_F(WheelTest, TheBlurredFaceFollowsTheSpeedAndTheFace) {
+    services->fx()->set_quality(Fx::HIGH);
+    view->start_spin();
+    view->velocity = 9.0;
+    paint_at(view.get(), 1.0);
+    EXPECT_EQ(view->blur_renders, 1);
+    // A drift within the tolerance keeps it; a real change makes it again.
+    view->velocity = 9.1;
+    paint_at(view.get(), 1.0);
+    EXPECT_EQ(view->blur_renders, 1);
+    view->velocity = 6.0;
+    paint_at(view.get(), 1.0);
+    EXPECT_EQ(view->blur_renders, 2);
+    // A new face (size, scale) drops the old blur with it.
+    paint_at(view.get(), 2.0);
+    EXPECT_EQ(view->blur_renders, 3);
+    view->resize(400, 400);
+    paint_at(view.get(), 2.0);
+    EXPECT_EQ(view->blur_renders, 4);
+    // Below the blur speed the sharp face is drawn and nothing is made.
+    view->velocity = 1.0;
+    paint_at(view.get(), 2.0);
+    EXPECT_EQ(view->blur_renders, 4);
+
+    // The blurred picture is the face with its fainter copies turned back:
+    // the same wheel drawn slowly differs from it.
+    view->resize(520, 520);
+    view->velocity = 9.0;
+    const QImage fast = paint_at(view.get(), 1.0);
+    view->velocity = 0.0;
+    const QImage sharp = paint_at(view.get(), 1.0);
+    EXPECT_NE(fast, sharp);
+}
+
 TEST(SpinWheelMini, SegmentsTurnClockwiseUnderTheFixedPointer) {
     auto colour_at = [](double rot, double angle) {
         QImage img(200, 200, QImage::Format_ARGB32_Premultiplied);
