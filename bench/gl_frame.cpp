@@ -209,9 +209,9 @@ int main(int argc, char** argv) {
         std::sort(ms.begin(), ms.end());
         const double median = (ms[ms.size() / 2 - 1] + ms[ms.size() / 2]) / 2;
         const QSize px = r.pixel_size();
-        std::fprintf(stderr, "gl_frame %s: %dx%d, %d samples (asked %d), %d triangles in %d draws, %d shadow maps, %.1f ms of processor time a frame\n",
+        std::fprintf(stderr, "gl_frame %s: %dx%d, %d samples (asked %d), %d triangles in %d draws, %d shadow maps, %.1f ms of processor time a frame, fastest %.2f ms\n",
                      names[q], px.width(), px.height(), r.samples_in_use(), r.msaa(), r.last_triangles(),
-                     r.last_draw_calls(), r.shadow_maps_drawn() - shadow_maps, cpu);
+                     r.last_draw_calls(), r.shadow_maps_drawn() - shadow_maps, cpu, ms.front());
         std::printf("bench gl_frame_%s_%dx%d: median %.3f ms (budget %.3g ms, ratio %.2f)\n", names[q], px.width(),
                     px.height(), median, BUDGET_MS[q], median / BUDGET_MS[q]);
         std::fflush(stdout);

@@ -117,6 +117,11 @@ bool GlContext::_init(QString* error) {
     if (_context->hasExtension("GL_ARB_texture_filter_anisotropic") ||
         _context->hasExtension("GL_EXT_texture_filter_anisotropic"))
         _gl->glGetFloatv(MAX_ANISOTROPY, &_max_anisotropy);
+    // Mesa's software renderer filters anisotropically at a cost above the
+    // rest of a textured surface's shading; its trilinear filter looks the
+    // same at the sizes the tables show.
+    if (_renderer_name.contains(QLatin1String("llvmpipe")) || _renderer_name.contains(QLatin1String("softpipe")))
+        _max_anisotropy = 0.0f;
     _shaders = std::make_unique<ShaderLibrary>(_gl);
     _context->doneCurrent();
     return true;

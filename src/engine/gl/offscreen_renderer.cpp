@@ -24,6 +24,10 @@ namespace {
 constexpr GLenum UNIT_ALBEDO = 0, UNIT_NORMAL = 1, UNIT_SHADOW = 2;
 // Shadow-map texels of normal offset against acne on surfaces at grazing light.
 constexpr float SHADOW_NORMAL_OFFSET_TEXELS = 1.5f;
+// Below this specular level and above this roughness a lit surface is drawn
+// diffuse only (specular 0.2 is a reflectance of 0.6 %).
+constexpr float DIFFUSE_ONLY_SPECULAR = 0.2f;
+constexpr float DIFFUSE_ONLY_ROUGHNESS = 0.8f;
 // Margin around the fitted shadow volume, world units.
 constexpr float SHADOW_MARGIN = 0.25f;
 
@@ -620,6 +624,11 @@ void OffscreenRenderer::_draw(Frame& f, const Item& it, bool shadow_pass) {
             if (m.clearcoat > 0) features |= ShaderLibrary::CLEARCOAT;
             if (m.rim > 0) features |= ShaderLibrary::RIM;
             if (!emission.isNull()) features |= ShaderLibrary::EMISSION;
+            // A rough surface with almost no reflectance shows no highlight
+            // (under 1 % of its diffuse light at any angle the lights reach).
+            if (m.metallic == 0 && m.clearcoat <= 0 && m.roughness >= DIFFUSE_ONLY_ROUGHNESS &&
+                m.specular <= DIFFUSE_ONLY_SPECULAR && m.shading == Material::Shading::LIT)
+                features |= ShaderLibrary::DIFFUSE_ONLY;
         }
     }
     ShaderLibrary::Program* p = _ctx->shaders()->program(features);

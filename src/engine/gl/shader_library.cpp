@@ -191,6 +191,9 @@ struct Surface {
 // GGX distribution with a height-correlated Smith term in its cheap linear
 // form; Schlick's Fresnel.
 void add_light(Surface s, vec3 l, float n_l, vec3 radiance, inout vec3 diffuse, inout vec3 specular) {
+#ifdef DIFFUSE_ONLY
+    diffuse += radiance * n_l;
+#else
     vec3 h = normalize(l + s.v);
     float n_h = max(dot(s.n, h), 0.0);
     float fw = pow5(1.0 - max(dot(l, h), 1e-4));
@@ -209,6 +212,7 @@ void add_light(Surface s, vec3 l, float n_l, vec3 radiance, inout vec3 diffuse, 
 #endif
     diffuse += radiance * n_l * (1.0 - coat);
     specular += radiance * n_l * dist * vis * f * (1.0 - coat);
+#endif
 }
 #endif
 
@@ -368,7 +372,7 @@ QByteArray header(unsigned features) {
         {ShaderLibrary::SHADOW_MAP, "SHADOW_MAP"},       {ShaderLibrary::POINT_LIGHT, "POINT_LIGHT"},
         {ShaderLibrary::BLEND_ALPHA, "BLEND_ALPHA"},     {ShaderLibrary::BLEND_ADD, "BLEND_ADD"},
         {ShaderLibrary::CLEARCOAT, "CLEARCOAT"},         {ShaderLibrary::RIM, "RIM"},
-        {ShaderLibrary::EMISSION, "EMISSION"},
+        {ShaderLibrary::EMISSION, "EMISSION"},         {ShaderLibrary::DIFFUSE_ONLY, "DIFFUSE_ONLY"},
     };
     for (const auto& [bit, name] : defs)
         if (features & bit) h += QByteArray("#define ") + name + "\n";

@@ -32,6 +32,7 @@ public:
         CLEARCOAT = 1u << 12,
         RIM = 1u << 13,
         EMISSION = 1u << 14,
+        DIFFUSE_ONLY = 1u << 15,  // rough and dull: its highlight would not show
         DIR_COUNT_SHIFT = 16,    // two bits: 0 to 3 directional lights
     };
     static constexpr unsigned dir_lights(int n) { return unsigned(n) << DIR_COUNT_SHIFT; }

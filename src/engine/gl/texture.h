@@ -21,7 +21,8 @@ public:
     bool mipmaps() const { return _mipmaps; }
     void set_filter(Filter f);
     Filter filter() const { return _filter; }
-    // Anisotropic filtering where the device has it (it needs mipmaps to matter).
+    // Anisotropic filtering where the device has it (it needs mipmaps to
+    // matter; a software renderer goes without).
     void set_anisotropic(bool on);
     bool anisotropic() const { return _anisotropic; }
     // Repeat outside 0..1 instead of clamping to the edge.
