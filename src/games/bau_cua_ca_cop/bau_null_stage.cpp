@@ -24,6 +24,8 @@ BauNullStage::~BauNullStage() = default;
 void BauNullStage::apply_quality(int q) { _quality = std::clamp(q, int(LOW), int(HIGH)); }
 
 void BauNullStage::set_die(int i, const Xform& xf, double scale, bool show) {
+    // The table passes only its own dice and zones; a stray index is ignored, never written past the lists.
+    if (i < 0 || i >= int(_dice.size())) return;
     Die& d = _dice[size_t(i)];
     // The pose's own scale is dropped: the shown edge is DIE x scale.
     d.edge = scale * BauRoll::DIE;
@@ -67,12 +69,14 @@ void BauNullStage::refresh_print() {
 }
 
 void BauNullStage::set_flash(int i, double k) {
+    if (i < 0 || i >= 6) return;
     Zone& z = _zones[size_t(i)];
     z.flash = k > 0;
     z.flash_alpha = FLASH_ALPHA * k;
 }
 
 void BauNullStage::set_chip_stack(int i, qint64 cents, double alpha) {
+    if (i < 0 || i >= 6) return;
     Zone& z = _zones[size_t(i)];
     z.chips_shown = cents > 0;
     z.chip_alpha = alpha;

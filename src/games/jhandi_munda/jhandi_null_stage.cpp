@@ -24,6 +24,7 @@ JhandiNullStage::~JhandiNullStage() = default;
 void JhandiNullStage::apply_quality(int q) { _quality = std::clamp(q, int(LOW), int(HIGH)); }
 
 void JhandiNullStage::set_die(int i, const Xform& xf, double scale, bool show) {
+    if (i < 0 || i >= int(_dice.size())) return;
     Die& d = _dice[size_t(i)];
     // The pose's own scale counts: the small clusters show smaller dice.
     d.edge = JhandiRoll::DIE * scale * xf.basis.size();

@@ -119,3 +119,11 @@ std::vector<QMatrix4x4> StageMeshes::instances(const QList<Vec3>& centres, const
     }
     return out;
 }
+
+QMatrix4x4 StageMeshes::matrix_of(const Xform& x) {
+    const Mat3& b = x.basis;
+    return QMatrix4x4(float(b.c0.x), float(b.c1.x), float(b.c2.x), float(x.origin.x),
+                      float(b.c0.y), float(b.c1.y), float(b.c2.y), float(x.origin.y),
+                      float(b.c0.z), float(b.c1.z), float(b.c2.z), float(x.origin.z),
+                      0, 0, 0, 1);
+}

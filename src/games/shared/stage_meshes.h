@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/gl/mesh.h"
-#include "games/shared/vec3.h"
+#include "games/shared/xform.h"
 
 // The procedural builders of the dice stages' round things: tubes swept
 // along closed horizontal paths, skirts hanging from them and surfaces of
@@ -56,4 +56,6 @@ public:
     static std::vector<QMatrix4x4> instances(const QList<Vec3>& centres, const QList<double>& yaws_deg = {});
 
     static QVector3D qv(const Vec3& v) { return {float(v.x), float(v.y), float(v.z)}; }
+    // A pose as the renderer's node transform.
+    static QMatrix4x4 matrix_of(const Xform& x);
 };

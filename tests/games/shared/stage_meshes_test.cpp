@@ -178,3 +178,9 @@ TEST(StageMeshes, BandHangsInwardWithOneNormalPerFace) {
     EXPECT_NEAR(bottom_z, 0.97f * 3.384f, 1e-4f);
     EXPECT_EQ(winding_of(*StageMeshes::_band(reversed(path), 0.05, -0.75)).wrong, 0);
 }
+
+TEST(StageMeshes, MatrixOfAPoseMapsPointsAsThePose) {
+    const Xform x{Mat3::ry(0.7) * Mat3::rx(-0.3) * 0.76, {1.5, 0.38, -2}};
+    for (const Vec3& p : {Vec3{0, 0, 0}, Vec3{0.5, -0.5, 0.5}, Vec3{-1, 2, 3}})
+        EXPECT_TRUE(vectors_near(StageMeshes::matrix_of(x).map(StageMeshes::qv(p)), StageMeshes::qv(x.apply(p))));
+}
