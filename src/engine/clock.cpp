@@ -72,15 +72,37 @@ Clock::Clock(Mode mode, QObject* parent) : QObject(parent), _mode(mode) {
 }
 
 Clock::~Clock() {
+    _frame_timer.stop();
+    _due_timer.stop();
+    _end_pending_waits();
+    // Plain callbacks are dropped, not run: what they would touch is going too.
+    _timers.clear();
     if (_anim_driver) {
         QCoreApplication::instance()->removeEventFilter(_anim_driver.get());
         _anim_driver->uninstall();
     }
-    // Suspended coroutines are left suspended: resuming them here would run
-    // their code against services that are being torn down.
-    _frame_waiters.clear();
-    _timers.clear();
     if (g_clock == this) g_clock = nullptr;
+}
+
+void Clock::_end_pending_waits() {
+    // Each waiter resumes with false and its guards find their owners gone,
+    // so its frame (and the chain awaiting it) is freed. A waiter that waits
+    // again is ended in the next pass; a bounded number of passes keeps a
+    // careless loop from holding the teardown forever.
+    static constexpr int MAX_PASSES = 64;
+    _closing = true;
+    for (int pass = 0; pass < MAX_PASSES && pending_waits() > 0; ++pass) {
+        std::vector<std::coroutine_handle<>> waiters;
+        waiters.swap(_frame_waiters);
+        for (const auto& [id, h] : _sleepers) {
+            waiters.push_back(h);
+            cancel(id);
+        }
+        _sleepers.clear();
+        for (auto h : waiters) h.resume();
+    }
+    if (pending_waits() > 0)
+        qWarning("Clock: %d waits still pending at teardown", pending_waits());
 }
 
 Clock* Clock::instance() { return g_clock; }
@@ -91,9 +113,27 @@ qint64 Clock::ticks_msec() const {
 
 Clock::TimerId Clock::call_after(qint64 ms, std::function<void()> fn) {
     const TimerId id = _next_id++;
-    _timers.emplace(ticks_msec() + std::max<qint64>(0, ms), std::make_pair(id, std::move(fn)));
-    if (_mode == Mode::Real) _arm_real_timer();
+    _add_timer(id, ms, std::move(fn));
     return id;
+}
+
+void Clock::_add_timer(TimerId id, qint64 ms, std::function<void()> fn) {
+    _timers.emplace(ticks_msec() + std::max<qint64>(0, ms), std::make_pair(id, std::move(fn)));
+    if (_mode == Mode::Real && !_closing) _arm_real_timer();
+}
+
+void Clock::_add_sleeper(qint64 ms, std::coroutine_handle<> h) {
+    const TimerId id = _next_id++;
+    _sleepers.emplace(id, h);
+    _add_timer(id, ms, [this, id]() { _wake_sleeper(id); });
+}
+
+void Clock::_wake_sleeper(TimerId id) {
+    const auto it = _sleepers.find(id);
+    if (it == _sleepers.end()) return;
+    const auto h = it->second;
+    _sleepers.erase(it);
+    h.resume();
 }
 
 Clock::TimerId Clock::call_after(qint64 ms, QObject* context, std::function<void()> fn) {
@@ -112,10 +152,14 @@ void Clock::cancel(TimerId id) {
     }
 }
 
-QCoro::Task<> Clock::next_frame() { co_await FrameAwaiter{this}; }
+QCoro::Task<bool> Clock::next_frame() {
+    const bool came = co_await FrameAwaiter{this};
+    co_return came;
+}
 
-QCoro::Task<> Clock::sleep(double seconds) {
-    co_await SleepAwaiter{this, static_cast<qint64>(seconds * 1000.0 + 0.5)};
+QCoro::Task<bool> Clock::sleep(double seconds) {
+    const bool passed = co_await SleepAwaiter{this, static_cast<qint64>(seconds * 1000.0 + 0.5)};
+    co_return passed;
 }
 
 void Clock::_fire_due() {

@@ -42,8 +42,10 @@ public:
     TimerId call_after(qint64 ms, QObject* context, std::function<void()> fn);
 
     // Awaitables: resume on the next displayed frame, or after some seconds.
-    QCoro::Task<> next_frame();
-    QCoro::Task<> sleep(double seconds);
+    // True when the frame came or the time passed; false when the clock went
+    // first: its teardown ends every pending wait, so none is left suspended.
+    QCoro::Task<bool> next_frame();
+    QCoro::Task<bool> sleep(double seconds);
 
     // Manual mode: step time forward by ms, in frames of FRAME_MS, firing due
     // timers in order and advancing property animations.
@@ -56,6 +58,10 @@ public:
     void set_max_fps(int fps);
 
     int frame_waiters() const { return static_cast<int>(_frame_waiters.size()); }
+    // Coroutines suspended on next_frame() or sleep().
+    int pending_waits() const { return static_cast<int>(_frame_waiters.size() + _sleepers.size()); }
+    // True while the destructor ends the pending waits.
+    bool closing() const { return _closing; }
 
 signals:
     void frame(double dt);
@@ -65,18 +71,20 @@ private:
         Clock* clock;
         bool await_ready() const noexcept { return false; }
         void await_suspend(std::coroutine_handle<> h) { clock->_frame_waiters.push_back(h); }
-        void await_resume() const noexcept {}
+        bool await_resume() const noexcept { return !clock->_closing; }
     };
     struct SleepAwaiter {
         Clock* clock;
         qint64 ms;
         bool await_ready() const noexcept { return false; }
-        void await_suspend(std::coroutine_handle<> h) {
-            clock->call_after(ms, [h]() { h.resume(); });
-        }
-        void await_resume() const noexcept {}
+        void await_suspend(std::coroutine_handle<> h) { clock->_add_sleeper(ms, h); }
+        bool await_resume() const noexcept { return !clock->_closing; }
     };
 
+    void _add_timer(TimerId id, qint64 ms, std::function<void()> fn);
+    void _add_sleeper(qint64 ms, std::coroutine_handle<> h);
+    void _wake_sleeper(TimerId id);
+    void _end_pending_waits();
     void _emit_frame(double dt);
     void _fire_due();
     void _arm_real_timer();
@@ -92,5 +100,8 @@ private:
     // due time -> (id, fn); multimap keeps insertion order among equal times.
     std::multimap<qint64, std::pair<TimerId, std::function<void()>>> _timers;
     std::vector<std::coroutine_handle<>> _frame_waiters;
+    // Sleeping coroutines by the id of the timer that wakes them.
+    std::map<TimerId, std::coroutine_handle<>> _sleepers;
+    bool _closing = false;
     std::unique_ptr<ManualAnimationDriver> _anim_driver;
 };

@@ -24,8 +24,48 @@ QString value_text(const QJsonValue& v) {
 
 Api::Api(HttpTransport* transport, QObject* parent) : QObject(parent), _transport(transport) { g_api = this; }
 
+// Shared by perform() and the handlers that end its wait, which may run after
+// its frame is gone.
+struct Api::Wait {
+    bool done = false;
+    std::coroutine_handle<> waiter;
+    TransportOutcome out;
+    QPointer<HttpExchange> exchange;
+    void wake() {
+        if (auto h = std::exchange(waiter, nullptr)) h.resume();
+    }
+    // Ends the wait as cancelled unless it already has an outcome.
+    void cancel() {
+        if (done) return;
+        done = true;
+        out.result = HttpResult::CANCELLED;
+        if (exchange) exchange->abort();
+    }
+};
+
 Api::~Api() {
+    // Every caller still waiting gets a cancelled outcome now, while the
+    // clock and the transport live; the services above are already gone, so
+    // their guards end those chains. A request started meanwhile ends at once.
+    _closing = true;
+    while (!_waits.empty()) {
+        std::vector<std::weak_ptr<Wait>> waits;
+        waits.swap(_waits);
+        for (const auto& weak : waits) {
+            if (auto wait = weak.lock()) {
+                wait->cancel();
+                wait->wake();
+            }
+        }
+    }
     if (g_api == this) g_api = nullptr;
+}
+
+int Api::pending_waits() const {
+    int n = 0;
+    for (const auto& weak : _waits)
+        if (auto wait = weak.lock(); wait && wait->waiter) ++n;
+    return n;
 }
 
 Api* Api::instance() { return g_api; }
@@ -92,7 +132,8 @@ QCoro::Task<ApiResult> Api::request(QString method, QString path, QJsonValue bod
 
     QPointer<Api> self(this);
     const TransportOutcome out = co_await perform(url, headers, method, payload, config->timeout_seconds);
-    if (!self) co_return ApiResult::network_error(_network_message(HttpResult::CANCELLED), out.started, out.finished);
+    if (!self || _closing)
+        co_return ApiResult::network_error(_network_message(HttpResult::CANCELLED), out.started, out.finished);
 
     ApiResult result;
     if (!out.error.isEmpty()) {
@@ -114,9 +155,13 @@ QCoro::Task<ApiResult> Api::request(QString method, QString path, QJsonValue bod
 
 QCoro::Task<TransportOutcome> Api::perform(QString url, QStringList headers, QString method, QByteArray payload,
                                            double timeout_seconds) {
-    Clock* clock = Clock::instance();
+    QPointer<Clock> clock = Clock::instance();
     TransportOutcome out;
-    out.started = out.finished = clock->ticks_msec();
+    out.started = out.finished = clock ? clock->ticks_msec() : 0;
+    if (_closing || !clock) {
+        out.result = HttpResult::CANCELLED;
+        co_return out;
+    }
 
     HttpRequestSpec spec{url, headers, method, payload, timeout_seconds + BACKSTOP_EXTRA_SECONDS};
     QString start_error;
@@ -127,15 +172,6 @@ QCoro::Task<TransportOutcome> Api::perform(QString url, QStringList headers, QSt
         co_return out;
     }
 
-    // Shared with the completion handler, which may run after this frame is gone.
-    struct Wait {
-        bool done = false;
-        std::coroutine_handle<> waiter;
-        TransportOutcome out;
-        void wake() {
-            if (auto h = std::exchange(waiter, nullptr)) h.resume();
-        }
-    };
     struct WakeAwaiter {
         Wait* wait;
         bool await_ready() const noexcept { return wait->done; }
@@ -144,6 +180,9 @@ QCoro::Task<TransportOutcome> Api::perform(QString url, QStringList headers, QSt
     };
     auto wait = std::make_shared<Wait>();
     wait->out = out;
+    wait->exchange = exchange;
+    std::erase_if(_waits, [](const std::weak_ptr<Wait>& w) { return w.expired(); });
+    _waits.push_back(wait);
     QObject::connect(exchange, &HttpExchange::finished, exchange, [wait, ex = exchange.data()]() {
         if (wait->done) return;
         wait->done = true;
@@ -152,15 +191,11 @@ QCoro::Task<TransportOutcome> Api::perform(QString url, QStringList headers, QSt
         wait->out.body = ex->body;
         wait->wake();
     });
-    // An exchange that goes with its transport (the services torn down) ends
-    // the wait on the next frame, not from inside that teardown.
-    QObject::connect(exchange, &QObject::destroyed, clock, [wait]() {
-        if (wait->done) return;
-        wait->done = true;
-        wait->out.result = HttpResult::CANCELLED;
-    });
+    // An exchange that goes with its transport ends the wait on the next
+    // frame, or when the Api goes, not from inside the transport's teardown.
+    QObject::connect(exchange, &QObject::destroyed, this, [wait]() { wait->cancel(); });
     // The deadline is checked once per frame; a completion wakes us at once.
-    const QMetaObject::Connection tick = QObject::connect(clock, &Clock::frame, clock, [wait]() { wait->wake(); });
+    const QMetaObject::Connection tick = QObject::connect(clock, &Clock::frame, this, [wait]() { wait->wake(); });
 
     const qint64 deadline = out.started + static_cast<qint64>(timeout_seconds * 1000.0);
     while (!wait->done) {
@@ -171,10 +206,12 @@ QCoro::Task<TransportOutcome> Api::perform(QString url, QStringList headers, QSt
             break;
         }
         co_await WakeAwaiter{wait.get()};
+        // The clock went first: nothing can be waited for any more.
+        if (!clock) wait->cancel();
     }
     QObject::disconnect(tick);
     TransportOutcome* shared = &wait->out;
-    shared->finished = clock->ticks_msec();
+    shared->finished = clock ? clock->ticks_msec() : shared->started;
     if (exchange) exchange->deleteLater();
     co_return *shared;
 }

@@ -11,6 +11,9 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <memory>
+#include <vector>
+
 // A query in its given order; null or empty values are left out.
 using QueryMap = QList<QPair<QString, QJsonValue>>;
 
@@ -53,11 +56,17 @@ public:
     static QString _network_message(int transport_result);
 
     HttpTransport* transport() const { return _transport; }
+    // Exchanges whose caller is still suspended in perform().
+    int pending_waits() const;
 
 signals:
     // An authenticated request was refused while its token is still the one held.
     void unauthorized(const QString& message);
 
 private:
+    struct Wait;
     HttpTransport* _transport;
+    // Every wait in flight, so the destructor can end them.
+    std::vector<std::weak_ptr<Wait>> _waits;
+    bool _closing = false;
 };

@@ -217,7 +217,8 @@ QCoro::Task<> Router::_switch(QString resource, QString route_name, bool to_land
     const double opaque = 1.0;
     const double fade_out = FADE_OUT_SECONDS;
     co_await _fade_to(opaque, fade_out);
-    if (!self) co_return;
+    // A clock that is closing ended the fade: no screen is made for a teardown.
+    if (!self || clock->closing()) co_return;
 
     if (current.startsWith(GAME_PREFIX))
         if (Fx* fx = Fx::instance()) fx->release_game_memory();
@@ -225,10 +226,10 @@ QCoro::Task<> Router::_switch(QString resource, QString route_name, bool to_land
     if (to_landscape != landscape) {
         set_orientation(to_landscape);
         // Let the window settle in its new shape before the screen lays out.
-        co_await clock->next_frame();
-        if (!self) co_return;
-        co_await clock->next_frame();
-        if (!self) co_return;
+        const bool settled = co_await clock->next_frame();
+        if (!self || !settled) co_return;
+        const bool laid_out = co_await clock->next_frame();
+        if (!self || !laid_out) co_return;
     }
 
     QWidget* screen = make ? make() : nullptr;
@@ -240,8 +241,8 @@ QCoro::Task<> Router::_switch(QString resource, QString route_name, bool to_land
     if (Updates* updates = Updates::instance()) updates->follow_route();
     emit route_changed(current);
 
-    co_await clock->next_frame();
-    if (!self) co_return;
+    const bool shown = co_await clock->next_frame();
+    if (!self || !shown) co_return;
     _start_fade_in();
     _switching = false;
     _after_switch();
@@ -259,9 +260,9 @@ QCoro::Task<> Router::_fade_to(double target, double seconds) {
     const qint64 start = clock->ticks_msec();
     const double ms = std::max(1.0, seconds * 1000.0);
     for (;;) {
-        co_await clock->next_frame();
+        const bool came = co_await clock->next_frame();
         // A newer fade took over: leave the rectangle to it.
-        if (!self || generation != _fade_generation) co_return;
+        if (!self || !came || generation != _fade_generation) co_return;
         const double k = std::min(1.0, (clock->ticks_msec() - start) / ms);
         _fade_alpha = from + (target - from) * k;
         _fade->setOpacity(_fade_alpha);

@@ -1,5 +1,6 @@
 #include "engine/clock.h"
 
+#include <QPointer>
 #include <QPropertyAnimation>
 #include <QVariantAnimation>
 #include <QWidget>
@@ -123,4 +124,88 @@ TEST(Clock, AnimationStartedWhileAnotherRunsKeepsPace) {
     clock.advance(500);
     EXPECT_NEAR(a.currentValue().toDouble(), 500, 40);
     EXPECT_NEAR(b.currentValue().toDouble(), 500, 40);
+}
+
+// Waits that record how they ended: true when the time came, false when the
+// clock went first; `ended` counts each exactly once.
+struct WaitLog {
+    std::vector<bool> outcomes;
+    int ended = 0;
+};
+
+// co_await only as a whole initialiser: GCC 12 mishandles it inside larger expressions.
+QCoro::Task<> wait_frame(Clock& clock, WaitLog& log) {
+    const bool came = co_await clock.next_frame();
+    log.outcomes.push_back(came);
+    ++log.ended;
+}
+
+QCoro::Task<> wait_sleep(Clock& clock, double seconds, WaitLog& log) {
+    const bool passed = co_await clock.sleep(seconds);
+    log.outcomes.push_back(passed);
+    ++log.ended;
+}
+
+// Keeps waiting for frames while they come, as an animation loop does.
+QCoro::Task<> frame_loop(Clock* clock, WaitLog& log) {
+    for (;;) {
+        const bool came = co_await clock->next_frame();
+        if (!came) break;
+    }
+    log.outcomes.push_back(false);
+    ++log.ended;
+}
+
+// Waits again once the clock has ended its first wait.
+QCoro::Task<> wait_twice(Clock* clock, WaitLog& log) {
+    const bool first = co_await clock->sleep(5);
+    log.outcomes.push_back(first);
+    const bool second = co_await clock->next_frame();
+    log.outcomes.push_back(second);
+    ++log.ended;
+}
+
+TEST(ClockTeardown, EndsEveryPendingWaitOnceWithFalseAndRunsNoPlainCallback) {
+    WaitLog frame, sleep, loop, twice, elapsed;
+    bool callback_ran = false;
+    {
+        Clock clock(Clock::Mode::Manual);
+        wait_sleep(clock, 0.01, elapsed);
+        clock.advance(20);
+        wait_frame(clock, frame);
+        wait_sleep(clock, 30, sleep);
+        frame_loop(&clock, loop);
+        wait_twice(&clock, twice);
+        clock.call_after(1000, [&]() { callback_ran = true; });
+        clock.advance(100);
+        EXPECT_EQ(clock.pending_waits(), 3);
+        EXPECT_EQ(frame.ended + sleep.ended + loop.ended + twice.ended, 1);
+    }
+    EXPECT_EQ(elapsed.outcomes, std::vector<bool>{true});
+    EXPECT_EQ(frame.outcomes, std::vector<bool>{true});
+    EXPECT_EQ(sleep.outcomes, std::vector<bool>{false});
+    EXPECT_EQ(loop.outcomes, std::vector<bool>{false});
+    EXPECT_EQ(twice.outcomes, (std::vector<bool>{false, false}));
+    for (const WaitLog* log : {&elapsed, &frame, &sleep, &loop, &twice}) EXPECT_EQ(log->ended, 1);
+    EXPECT_FALSE(callback_ran);
+    EXPECT_EQ(Clock::instance(), nullptr);
+}
+
+TEST(ClockTeardown, AWaiterWhoseOwnerIsGoneReturnsWithoutTouchingIt) {
+    auto* owner = new QObject;
+    bool touched = false;
+    int ended = 0;
+    auto guarded = [](Clock& clock, QPointer<QObject> self, bool& touched, int& ended) -> QCoro::Task<> {
+        co_await clock.sleep(10);
+        ++ended;
+        if (!self) co_return;
+        touched = true;
+    };
+    {
+        Clock clock(Clock::Mode::Manual);
+        guarded(clock, owner, touched, ended);
+        delete owner;
+    }
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(touched);
 }

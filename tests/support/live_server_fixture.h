@@ -8,6 +8,7 @@
 #include "services/session.h"
 #include "services/wallet.h"
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -40,6 +41,8 @@ protected:
         services.reset();
         server.reset();
         clock.reset();
+        // The exchanges the services let go are freed on the event loop.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     virtual DevServerConfig server_config() {

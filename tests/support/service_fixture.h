@@ -6,6 +6,7 @@
 #include "services/api.h"
 #include "services/services.h"
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -23,6 +24,8 @@ protected:
     void TearDown() override {
         services.reset();
         clock.reset();
+        // The exchanges the services let go are freed on the event loop.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         qunsetenv(Keychain::DISABLE_ENV);
     }
 

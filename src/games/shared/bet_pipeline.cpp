@@ -382,8 +382,8 @@ QCoro::Task<> BetPipeline::_run_scheduled_reconcile(double seconds) {
     Clock* c = Clock::instance();
     if (!c) co_return;
     QPointer<BetPipeline> self(this);
-    co_await c->sleep(seconds);
-    if (!self) co_return;
+    const bool waited = co_await c->sleep(seconds);
+    if (!self || !waited) co_return;
     _reconcile_scheduled = false;
     if (!_host.live()) co_return;
     co_await reconcile();

@@ -217,8 +217,8 @@ QCoro::Task<> GullakBurst::_timeline(quint64 gen, qint64 amount, QJsonObject inf
     if (sfx) sfx->play(QStringLiteral("impact"), 0.8);
     if (!clock) co_return;
     const double drop_s = DROP_S;
-    co_await clock->sleep(drop_s);
-    if (!self || _gen != gen) co_return;
+    const bool dropped = co_await clock->sleep(drop_s);
+    if (!dropped || !self || _gen != gen) co_return;
 
     _phase = QStringLiteral("build");
     _tween(&crack, 1.0, BUILD_S, QEasingCurve::InQuad);
@@ -232,8 +232,8 @@ QCoro::Task<> GullakBurst::_timeline(quint64 gen, qint64 amount, QJsonObject inf
         });
     }
     const double build_s = BUILD_S;
-    co_await clock->sleep(build_s);
-    if (!self || _gen != gen) co_return;
+    const bool built = co_await clock->sleep(build_s);
+    if (!built || !self || _gen != gen) co_return;
 
     _phase = QStringLiteral("burst");
     _tweens.erase(std::remove_if(_tweens.begin(), _tweens.end(), [this](const Tween& tw) { return tw.value == &shake; }),
@@ -270,14 +270,14 @@ QCoro::Task<> GullakBurst::_timeline(quint64 gen, qint64 amount, QJsonObject inf
     if (sfx) sfx->play(QStringLiteral("win"));
 
     const double hold_s = RELEASE_AT_S - BURST_AT_S;
-    co_await clock->sleep(hold_s);
-    if (!self || _gen != gen) co_return;
+    const bool held = co_await clock->sleep(hold_s);
+    if (!held || !self || _gen != gen) co_return;
     _amount = amount_line(own, target);
     if (own) _release(amount);
 
     const double rest_s = END_AT_S - RELEASE_AT_S;
-    co_await clock->sleep(rest_s);
-    if (!self || _gen != gen) co_return;
+    const bool rested = co_await clock->sleep(rest_s);
+    if (!rested || !self || _gen != gen) co_return;
     _end(gen);
 }
 
@@ -291,8 +291,8 @@ QCoro::Task<> GullakBurst::_end(quint64 gen) {
     if (isVisible() && clock) {
         _tween(&_opacity, 0.0, FADE_S, QEasingCurve::Linear);
         const double fade_s = FADE_S;
-        co_await clock->sleep(fade_s);
-        if (!self || _gen != gen) co_return;
+        const bool faded = co_await clock->sleep(fade_s);
+        if (!faded || !self || _gen != gen) co_return;
     }
     _playing = false;
     hide();
