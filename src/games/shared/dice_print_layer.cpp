@@ -29,7 +29,7 @@ void DicePrintLayer::refresh() {
 
 std::unique_ptr<MeshInstance3D> DicePrintLayer::make_quad() const {
     auto material = Material::unlit(Qt::white, _texture, Material::Blend::ALPHA);
-    auto quad = std::make_unique<MeshInstance3D>(Mesh::plane(TABLE_W, TABLE_D), material);
+    auto quad = std::make_unique<MeshInstance3D>(Mesh::plane(float(FeltArt::TABLE_W), float(FeltArt::TABLE_D)), material);
     quad->set_position(QVector3D(0, HEIGHT, 0));
     quad->set_cast_shadow(false);
     quad->set_receive_shadow(false);

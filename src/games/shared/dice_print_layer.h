@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 
+#include "games/shared/felt_art.h"
+
 class MeshInstance3D;
 class QPainter;
 class Texture;
@@ -16,10 +18,8 @@ class Texture;
 // it. It paints once when made and again only on refresh().
 class DicePrintLayer {
 public:
-    static constexpr QSize SIZE{1536, 896};
+    static constexpr QSize SIZE = FeltArt::SIZE;
     static constexpr float HEIGHT = 0.006f;
-    static constexpr float TABLE_W = 10.2f;
-    static constexpr float TABLE_D = 6.0f;
 
     using Painter = std::function<void(QPainter&)>;
 
@@ -32,7 +32,7 @@ public:
 
     const QImage& image() const { return _image; }
     const std::shared_ptr<Texture>& texture() const { return _texture; }
-    // The print quad: TABLE_W x TABLE_D at HEIGHT over the table origin,
+    // The print quad: the table top (10.2 x 6.0) at HEIGHT over the table origin,
     // unlit, alpha-blended, no depth write, casting no shadow. Not attached.
     std::unique_ptr<MeshInstance3D> make_quad() const;
 

@@ -15,12 +15,6 @@
 namespace {
 constexpr double CHIP_DX = 0.95;  // the chip marks stand right of the zone centre
 
-std::shared_ptr<Material> overlay_material(const std::shared_ptr<Texture>& texture, const QColor& color,
-                                           Material::Blend blend) {
-    auto m = Material::unlit(color, texture, blend);
-    return m;
-}
-
 std::unique_ptr<MeshInstance3D> hidden(std::unique_ptr<MeshInstance3D> node) {
     node->set_cast_shadow(false);
     node->set_receive_shadow(false);
@@ -55,7 +49,7 @@ QImage DiceZoneFrames::picture() {
 std::unique_ptr<MeshInstance3D> DiceZoneFrames::zone_quad(int i, float y, const std::shared_ptr<Texture>& texture,
                                                           const QColor& color, Material::Blend blend) {
     const float w = float(DiceRollPlan::ZONE_W) - INSET, d = float(DiceRollPlan::ZONE_D) - INSET;
-    auto node = std::make_unique<MeshInstance3D>(Mesh::plane(w, d), overlay_material(texture, color, blend));
+    auto node = std::make_unique<MeshInstance3D>(Mesh::plane(w, d), Material::unlit(color, texture, blend));
     node->set_position(zone_point(i, y));
     return hidden(std::move(node));
 }
@@ -86,12 +80,13 @@ DiceZoneFrames::Overlays DiceZoneFrames::build(Node3D& parent, Game game, double
                                                             QColor::fromRgbF(1, 0.95f, 0.7f, 0.5f),
                                                             Material::Blend::ADDITIVE)));
         } else {
-            auto hover = zone_quad(i, HOVER_Y, frame_tex, Qt::white, Material::Blend::ALPHA);
+            // A copy of the frame with a copy of its material, blended normally.
             auto material = std::make_shared<Material>(*frame->material());
             material->blend = Material::Blend::ALPHA;
             material->albedo = QColor::fromRgbF(1, 0.97f, 0.8f, 0.5f);
-            hover->set_material(material);
-            out.hovers.push_back(parent.add_child(std::move(hover)));
+            auto hover = std::make_unique<MeshInstance3D>(frame->mesh(), material);
+            hover->set_position(zone_point(i, HOVER_Y));
+            out.hovers.push_back(parent.add_child(hidden(std::move(hover))));
             out.flashes.push_back(parent.add_child(
                 zone_quad(i, FILL_Y, nullptr, QColor::fromRgbF(1, 0.9f, 0.5f, 0), Material::Blend::ALPHA)));
             auto stack = std::make_unique<ChipStack3D>();

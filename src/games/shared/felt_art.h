@@ -7,6 +7,8 @@
 #include <QSize>
 #include <QString>
 
+#include "games/shared/dice_roll_plan.h"
+
 class QPainter;
 class SeededRng;
 
@@ -18,8 +20,8 @@ public:
     FeltArt() = delete;
 
     static constexpr QSize SIZE{1536, 896};
-    static constexpr double TABLE_W = 10.2;
-    static constexpr double TABLE_D = 6.0;
+    static constexpr double TABLE_W = DiceRollPlan::TABLE_W;
+    static constexpr double TABLE_D = DiceRollPlan::TABLE_D;
     // Pixels per table unit for lengths that are not positions.
     static constexpr double PX = SIZE.width() / TABLE_W;
     static constexpr int VIGNETTE_STEPS = 40;
