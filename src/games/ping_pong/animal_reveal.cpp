@@ -114,6 +114,7 @@ void AnimalReveal::release() {
     }
     _stop_at = -1.0;
     _sheets.clear();
+    _cell_picture.clear();
     _anims.clear();
     _action.clear();
     phase = Phase::NONE;
@@ -372,7 +373,15 @@ void AnimalReveal::paintEvent(QPaintEvent*) {
     const QRectF src((index % cols) * cell, (index / cols) * cell, cell, cell);
     const double s = side * _scale;
     p.setOpacity(std::clamp(_opacity, 0.0, 1.0));
-    p.drawImage(QRectF(cx - s / 2.0, GROUND * h - s, s, s), sheet, src);
+    const QRectF target(cx - s / 2.0, GROUND * h - s, s, s);
+    const QString key = QStringLiteral("%1:%2:%3:%4,%5,%6")
+                            .arg(sheet.cacheKey())
+                            .arg(index)
+                            .arg(cell)
+                            .arg(target.x(), 0, 'g', 12)
+                            .arg(target.y(), 0, 'g', 12)
+                            .arg(s, 0, 'g', 12);
+    _cell_picture.draw(p, target.toAlignedRect(), key, [&](QPainter& q) { q.drawImage(target, sheet, src); });
 }
 
 void AnimalReveal::_draw_card(QPainter& p, double cx, double side) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/paint_cache.h"
+
 #include <QHash>
 #include <QImage>
 #include <QJsonObject>
@@ -86,6 +88,9 @@ private:
     void _draw_card(QPainter& p, double cx, double side);
 
     QHash<QString, QImage> _sheets;
+    // The current cell at its size on screen, in device pixels: a cell
+    // standing still (most of a reveal, the idle pose) is copied, not scaled.
+    PaintCache _cell_picture;
     QHash<QString, QJsonObject> _anims;
     QString _action;
     double _frame_clock = 0.0;

@@ -51,27 +51,20 @@ JungleBackdrop::JungleBackdrop(QWidget* parent) : QWidget(parent) {
 void JungleBackdrop::resizeEvent(QResizeEvent*) { _repaint(); }
 
 void JungleBackdrop::_repaint() {
-    if (width() < MIN_WIDTH || height() <= 0) {
-        _bake = QImage();
-        return;
-    }
-    const Fx* fx = Fx::instance();
-    if (fx) {
-        fx->size_bake(_bake, size(), this);
-    } else {
-        _bake = QImage(size(), QImage::Format_ARGB32_Premultiplied);
-    }
-    _bake.fill(Qt::transparent);
-    QPainter p(&_bake);
-    paint_scene(p, width(), height(), fx && fx->simple_shading());
-    ++paints;
+    // Painted again at the next paint, in that painter's device pixels.
+    _cache.clear();
     update();
 }
 
 void JungleBackdrop::paintEvent(QPaintEvent*) {
-    if (_bake.isNull()) return;
+    const int w = width(), h = height();
+    if (w < MIN_WIDTH || h <= 0) return;
+    const Fx* fx = Fx::instance();
+    const bool simple = fx && fx->simple_shading();
     QPainter p(this);
-    Fx::draw_bake(p, _bake, size());
+    _cache.draw(p, rect(), QStringLiteral("%1x%2:%3").arg(w).arg(h).arg(simple),
+                [&](QPainter& q) { paint_scene(q, w, h, simple); });
+    paints = _cache.renders;
 }
 
 void JungleBackdrop::paint_scene(QPainter& p, double w, double h, bool simple) {

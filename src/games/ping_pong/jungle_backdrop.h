@@ -1,14 +1,16 @@
 #pragma once
 
+#include "ui/paint_cache.h"
+
 #include <QColor>
-#include <QImage>
 #include <QWidget>
 
 class QPainter;
 
 // The painted jungle behind everything on the Ping Pong screen: sky, rolling
-// hills, tree trunks, grass, flowers and hanging leaves. Painted into an
-// image on resize and quality change only; every paint draws the same picture.
+// hills, tree trunks, grass, flowers and hanging leaves. Painted into a
+// picture kept in the window's device pixels, again only on resize, quality
+// or window scale change; every paint draws the same picture.
 class JungleBackdrop : public QWidget {
     Q_OBJECT
 public:
@@ -31,5 +33,5 @@ protected:
 private:
     void _repaint();
 
-    QImage _bake;
+    PaintCache _cache;
 };

@@ -29,6 +29,10 @@ namespace {
 
 constexpr double PI = 3.14159265358979323846;
 constexpr double MIN_WIDTH = 8.0;
+// How far the front leaves sway either way (radians).
+constexpr double LEAF_SWAY = 0.03;
+// How far a swaying leaf's tip moves before its picture is painted again.
+constexpr double LEAF_STEP_PX = 0.25;
 
 // The fixed front leaves: base (shares of width and height), angle, length
 // and width (shares of the shorter side), curve and sway phase.
@@ -78,7 +82,7 @@ PingPongStage::PingPongStage(QWidget* parent)
     : GameView(parent), _rng(quint64(QDateTime::currentMSecsSinceEpoch())) {
     PingPongContent::install();
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    _back = new StageLayer(this, [this](QPainter& p) { Fx::draw_bake(p, _back_bake, size()); });
+    _back = new StageLayer(this, [this](QPainter& p) { paint_back(p); });
     performer = new AnimalReveal(this);
     _front = new StageLayer(this, [this](QPainter& p) { paint_front(p); });
     connect(performer, &AnimalReveal::roared, this, [this](const QString&) { emit revealed(number); });
@@ -362,19 +366,24 @@ void PingPongStage::_layout_leaves() {
 }
 
 void PingPongStage::_repaint_back() {
-    if (width() < MIN_WIDTH || height() <= 0) {
-        _back_bake = QImage();
-        return;
-    }
-    if (Fx* f = fx())
-        f->size_bake(_back_bake, size(), this);
-    else
-        _back_bake = QImage(size(), QImage::Format_ARGB32_Premultiplied);
-    _back_bake.fill(Qt::transparent);
-    QPainter p(&_back_bake);
-    _paint_back(p, width(), height(), simple_shading());
-    ++static_paints;
+    // Painted again at the next paint, in that painter's device pixels.
+    _back_cache.clear();
     if (_back) _back->update();
+}
+
+void PingPongStage::paint_back(QPainter& p) const {
+    const int w = width(), h = height();
+    if (w < MIN_WIDTH || h <= 0) return;
+    const bool simple = simple_shading();
+    _back_cache.draw(p, rect(), QStringLiteral("%1x%2:%3").arg(w).arg(h).arg(simple),
+                     [&](QPainter& q) { _paint_back(q, w, h, simple); });
+    const_cast<PingPongStage*>(this)->static_paints = _back_cache.renders;
+}
+
+int PingPongStage::leaf_renders() const {
+    int n = 0;
+    for (const PaintCache& c : _leaf_caches) n += c.renders;
+    return n;
 }
 
 void PingPongStage::_paint_back(QPainter& p, double w, double h, bool simple) const {
@@ -482,23 +491,7 @@ void PingPongStage::paint_front(QPainter& p) const {
     const bool ambient = ambient_motion();
     p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
 
-    if (!simple) {
-        for (int k = 0; k < 5; ++k) {
-            const QPointF tip(w / 2.0 + (k - 2) * 0.02 * w, -0.05 * h);
-            const double a = -0.35 + 0.17 * k + 0.03 * std::sin(0.25 * _t + k);
-            const QPointF dir(std::sin(a), std::cos(a));
-            const QPointF across(dir.y(), -dir.x());
-            const QPointF far = tip + dir * 1.05 * h;
-            QPolygonF ray;
-            ray << tip << far + across * 0.035 * w << far - across * 0.035 * w;
-            QLinearGradient g(tip, far);
-            g.setColorAt(0, QColor::fromRgbF(1, 0.97f, 0.8f, 0.25f));
-            g.setColorAt(1, QColor::fromRgbF(1, 0.97f, 0.8f, 0.0f));
-            p.setPen(Qt::NoPen);
-            p.setBrush(g);
-            p.drawPolygon(ray);
-        }
-    }
+    if (!simple) _rays.draw(p, w, h, _t);
 
     if (_intro > 0.0) {
         const QPointF c(w / 2.0, 0.6 * h);
@@ -525,20 +518,9 @@ void PingPongStage::paint_front(QPainter& p) const {
         }
     }
 
-    const double shorter = std::min(w, h);
-    for (const FrontLeafSpec& f : FRONT_LEAVES) {
-        LeafShape leaf;
-        const double part = (f.x < 0.5 ? -1.0 : 1.0) * 0.08 * _intro;
-        leaf.base = QPointF((f.x + part) * w, f.y * h);
-        leaf.angle = f.angle + (ambient ? 0.03 * std::sin(0.8 * _t + 4 * f.phase) : 0.0);
-        leaf.length = f.length * shorter;
-        leaf.width = f.width * shorter;
-        leaf.curve = f.curve;
-        leaf.color = QColor(0x2f7d32);
-        leaf.rim = QColor::fromRgbF(0.75f, 0.92f, 0.6f, 0.7f);
-        leaf.paint(p);
-    }
+    _paint_leaves(p, w, h, ambient);
 
+    const double shorter = std::min(w, h);
     if (_medallion > 0.01 && _pending_text.isEmpty()) {
         const QPointF c(w / 2.0, 0.48 * h);
         double r = 0.26 * shorter * _medallion;
@@ -572,42 +554,93 @@ void PingPongStage::paint_front(QPainter& p) const {
         }
     }
 
-    if (number > 0 && _plaque > 0.0) {
-        const double a = std::clamp(_plaque, 0.0, 1.0);
-        const QPointF c(0.24 * w, 0.3 * h);
-        const double r = 0.085 * h;
-        disc(p, c + QPointF(0, 0.12 * r), 1.04 * r, QColor::fromRgbF(0, 0, 0, float(0.5 * a)));
-        disc(p, c, r, alpha(GOLD_DARK, a));
-        disc(p, c, 0.9 * r, alpha(GOLD, a));
-        disc(p, c, 0.78 * r, alpha(EMERALD_DEEP, a));
-        const QFont nf = serif(r);
-        centred_text(p, nf, QString::number(number), c.x(), c.y() + 0.36 * nf.pixelSize(), alpha(GOLD_LIGHT, a));
+    if (number > 0 && _plaque > 0.0) _paint_plaque(p, w, h);
 
-        const double pp = 0.065 * h;
-        const QFont pf = serif(pp);
-        const QString name = PingPongAnimals::display_name(PingPongAnimals::id_of(number)).toUpper();
-        const double tw = QFontMetricsF(pf).horizontalAdvance(name);
-        const QRectF box(w / 2.0 - tw / 2.0 - 0.9 * pp, 0.955 * h - 1.05 * pp, tw + 1.8 * pp, 1.3 * pp);
+    if (!_pending_text.isEmpty()) _paint_pending(p, w, h);
+}
+
+// Each front leaf keeps its picture while its tip sways less than a quarter
+// of a device pixel; the intro's parting moves it and paints it again.
+void PingPongStage::_paint_leaves(QPainter& p, double w, double h, bool ambient) const {
+    const double shorter = std::min(w, h);
+    const double scale = std::max(1e-6, std::abs(p.deviceTransform().m11()));
+    for (int i = 0; i < int(FRONT_LEAVES.size()); ++i) {
+        const FrontLeafSpec& f = FRONT_LEAVES[size_t(i)];
+        LeafShape leaf;
+        const double part = (f.x < 0.5 ? -1.0 : 1.0) * 0.08 * _intro;
+        leaf.base = QPointF((f.x + part) * w, f.y * h);
+        leaf.length = f.length * shorter;
+        leaf.width = f.width * shorter;
+        leaf.curve = f.curve;
+        leaf.color = QColor(0x2f7d32);
+        leaf.rim = QColor::fromRgbF(0.75f, 0.92f, 0.6f, 0.7f);
+        const double sway = ambient ? LEAF_SWAY * std::sin(0.8 * _t + 4 * f.phase) : 0.0;
+        const double step = LEAF_STEP_PX / std::max(1.0, leaf.length * scale);
+        const qint64 steps = std::llround(sway / step);
+        // Room for the whole sway, so the area stays put while the leaf moves.
+        QRectF reach;
+        for (const double s : {-LEAF_SWAY, 0.0, LEAF_SWAY}) {
+            leaf.angle = f.angle + s;
+            reach = reach.united(leaf.outline().boundingRect());
+        }
+        leaf.angle = f.angle + double(steps) * step;
+        const QRect area = reach.adjusted(-2, -2, 2, 2).toAlignedRect() & rect();
+        if (area.isEmpty()) continue;
+        const QString key = QStringLiteral("%1,%2:%3:%4/%5")
+                                .arg(leaf.base.x(), 0, 'g', 12)
+                                .arg(leaf.base.y(), 0, 'g', 12)
+                                .arg(leaf.length, 0, 'g', 12)
+                                .arg(steps)
+                                .arg(step, 0, 'g', 12);
+        _leaf_caches[i].draw(p, area, key, [&](QPainter& lp) { leaf.paint(lp); });
+    }
+}
+
+void PingPongStage::_paint_plaque(QPainter& p, double w, double h) const {
+    const double a = std::clamp(_plaque, 0.0, 1.0);
+    const QString look = QStringLiteral("%1:%2:%3x%4").arg(number).arg(a, 0, 'g', 12).arg(w).arg(h);
+
+    const QPointF c(0.24 * w, 0.3 * h);
+    const double r = 0.085 * h;
+    const QRect badge = QRectF(c.x() - 1.1 * r, c.y() - 1.1 * r, 2.2 * r, 2.3 * r).toAlignedRect().adjusted(-2, -2, 2, 2);
+    _badge_cache.draw(p, badge, look, [&](QPainter& q) {
+        disc(q, c + QPointF(0, 0.12 * r), 1.04 * r, QColor::fromRgbF(0, 0, 0, float(0.5 * a)));
+        disc(q, c, r, alpha(GOLD_DARK, a));
+        disc(q, c, 0.9 * r, alpha(GOLD, a));
+        disc(q, c, 0.78 * r, alpha(EMERALD_DEEP, a));
+        const QFont nf = serif(r);
+        centred_text(q, nf, QString::number(number), c.x(), c.y() + 0.36 * nf.pixelSize(), alpha(GOLD_LIGHT, a));
+    });
+
+    const double pp = 0.065 * h;
+    const QFont pf = serif(pp);
+    const QString name = PingPongAnimals::display_name(PingPongAnimals::id_of(number)).toUpper();
+    const double tw = QFontMetricsF(pf).horizontalAdvance(name);
+    const QRectF box(w / 2.0 - tw / 2.0 - 0.9 * pp, 0.955 * h - 1.05 * pp, tw + 1.8 * pp, 1.3 * pp);
+    _plate_cache.draw(p, box.toAlignedRect().adjusted(-2, -2, 2, 2), look, [&](QPainter& q) {
         StyleBox style;
         style.bg = QColor::fromRgbF(0.02f, 0.05f, 0.035f, float(0.9 * a));
         style.radius = std::floor(0.3 * pp);
         style.border = alpha(GOLD, a);
         style.border_w = 2;
-        style.paint(p, box);
-        centred_text(p, pf, name, w / 2.0, box.center().y() + 0.35 * pp, alpha(GOLD_LIGHT, a));
-    }
+        style.paint(q, box);
+        centred_text(q, pf, name, w / 2.0, box.center().y() + 0.35 * pp, alpha(GOLD_LIGHT, a));
+    });
+}
 
-    if (!_pending_text.isEmpty()) {
-        const double pp = std::clamp(0.05 * h, 12.0, 26.0);
-        const QFont f = serif(pp);
-        const double tw = QFontMetricsF(f).horizontalAdvance(_pending_text);
-        const QRectF box(w / 2.0 - tw / 2.0 - pp, 0.5 * h - pp, tw + 2 * pp, 1.8 * pp);
+void PingPongStage::_paint_pending(QPainter& p, double w, double h) const {
+    const double pp = std::clamp(0.05 * h, 12.0, 26.0);
+    const QFont f = serif(pp);
+    const double tw = QFontMetricsF(f).horizontalAdvance(_pending_text);
+    const QRectF box(w / 2.0 - tw / 2.0 - pp, 0.5 * h - pp, tw + 2 * pp, 1.8 * pp);
+    const QString look = QStringLiteral("%1:%2x%3").arg(_pending_text).arg(w).arg(h);
+    _pending_cache.draw(p, box.toAlignedRect().adjusted(-2, -2, 2, 2), look, [&](QPainter& q) {
         StyleBox style;
         style.bg = QColor::fromRgbF(0.02f, 0.05f, 0.035f, 0.9f);
         style.radius = std::floor(0.5 * pp);
         style.border = GOLD;
         style.border_w = 1;
-        style.paint(p, box);
-        centred_text(p, f, _pending_text, w / 2.0, box.center().y() + 0.35 * pp, GOLD_LIGHT);
-    }
+        style.paint(q, box);
+        centred_text(q, f, _pending_text, w / 2.0, box.center().y() + 0.35 * pp, GOLD_LIGHT);
+    });
 }

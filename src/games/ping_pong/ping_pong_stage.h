@@ -2,7 +2,9 @@
 
 #include "engine/seeded_rng.h"
 #include "games/ping_pong/leaf_shape.h"
+#include "games/ping_pong/light_rays.h"
 #include "games/standard/game_view.h"
+#include "ui/paint_cache.h"
 
 #include <QColor>
 #include <QImage>
@@ -89,8 +91,14 @@ public:
     bool free_flicker() const { return _free_on; }
     int generation() const { return _generation; }
 
-    // The front layer's picture, for screenshots and the bench.
+    // The front layer's picture, for screenshots and the bench. Still and
+    // slow parts come from pictures kept in the painter's device pixels.
     void paint_front(QPainter& p) const;
+    // The back layer's picture, from the picture kept for the painter.
+    void paint_back(QPainter& p) const;
+    // Diagnostic counters: fills of the kept rays and leaf pictures.
+    int ray_fills() const { return _rays.fills; }
+    int leaf_renders() const;
 
 signals:
     void revealed(int number);
@@ -110,6 +118,9 @@ private:
     void _layout_leaves();
     void _repaint_back();
     void _paint_back(QPainter& p, double w, double h, bool simple) const;
+    void _paint_leaves(QPainter& p, double w, double h, bool ambient) const;
+    void _paint_plaque(QPainter& p, double w, double h) const;
+    void _paint_pending(QPainter& p, double w, double h) const;
     void _redraw_front();
 
     struct BackLeaf {
@@ -121,7 +132,14 @@ private:
 
     StageLayer* _back = nullptr;
     StageLayer* _front = nullptr;
-    QImage _back_bake;
+    // Pictures kept in device pixels: the still back layer, the rays, each
+    // front leaf, the plaque's badge and name plate, the pending card.
+    mutable PaintCache _back_cache;
+    mutable LightRays _rays;
+    mutable PaintCache _leaf_caches[4];
+    mutable PaintCache _badge_cache;
+    mutable PaintCache _plate_cache;
+    mutable PaintCache _pending_cache;
     QList<BackLeaf> _back_leaves;
     int _generation = 0;
     double _t = 0.0;

@@ -134,7 +134,6 @@ KaDamTable::KaDamTable(QWidget* parent) : QWidget(parent) {
     fx_layer->setAttribute(Qt::WA_NoSystemBackground);
     fx_layer->raise();
     if (Fx* f = fx()) connect(f, &Fx::quality_changed, this, [this]() {
-            _bake_dirty = true;
             _sync_ambient();
             update();
         });
@@ -181,7 +180,6 @@ void KaDamTable::_layout() {
     const QPointF moves[4] = {{0.8 * t, 0.7 * t}, {-0.8 * t, 0.7 * t}, {-1.2 * t, -t}, {1.2 * t, -t}};
     _felt.clear();
     for (int i = 0; i < 4; ++i) _felt << _rim[i] + moves[i];
-    _bake_dirty = true;
 
     const double d = std::min(BALL_OF_WIDTH * w, BALL_OF_HEIGHT * h);
     const double front = std::min(SPACING_OF_BALL * d, 0.84 * w / 5.0);
@@ -320,24 +318,16 @@ void KaDamTable::_on_frame(double dt) {
     _since_redraw += dt;
     if (_since_redraw + 1e-9 < REDRAW_EVERY_S) return;
     _since_redraw = 0.0;
+    _drawn_phase = _light_phase;
     update();
 }
 
 // --- painting ---
 
-void KaDamTable::_bake() {
+void KaDamTable::_paint_bake(QPainter& p) {
     Fx* f = fx();
-    const QSize layout = size();
-    const bool resized = f ? f->size_bake(_bake_image, layout, this) : (_bake_image.size() != layout);
-    if (!f && resized) {
-        _bake_image = QImage(layout, QImage::Format_ARGB32_Premultiplied);
-        _bake_image.fill(Qt::transparent);
-    }
-    if (!resized && !_bake_dirty) return;
-    _bake_dirty = false;
     ++bakes;
-    _bake_image.fill(Qt::transparent);
-    QPainter p(&_bake_image);
+    p.save();
     p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     p.setPen(Qt::NoPen);
 
@@ -371,36 +361,66 @@ void KaDamTable::_bake() {
     p.setCompositionMode(QPainter::CompositionMode_Plus);
     p.setBrush(FELT_BLUE);
     p.drawPolygon(_felt);
+    p.restore();
 }
 
 void KaDamTable::paintEvent(QPaintEvent*) {
     if (width() <= 0 || height() <= 0 || _felt.size() != 4) return;
     ++paints;
-    _bake();
     QPainter p(this);
     p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
-    Fx::draw_bake(p, _bake_image, size());
+    const double w = width(), h = height();
+    const QPointF drift(std::sin(_drawn_phase) * 0.04 * w, std::cos(0.7 * _drawn_phase) * 0.02 * h);
+    // The pool lands on whole device pixels: only a move of one repaints.
+    const QPointF pool_at = p.deviceTransform().map(QPointF(0.12 * w, -0.1 * h) + drift);
+    const double spot_d = _spot_number > 0 ? ball_diameter(_spot_number) : 0.0;
+    const QPointF spot_c = _spot_number > 0 ? ball_center(_spot_number) : QPointF();
+    const QString key = QStringLiteral("%1x%2:%3:%4,%5:%6:%7:%8:%9,%10,%11")
+                            .arg(width())
+                            .arg(height())
+                            .arg(_ambient, 0, 'g', 12)
+                            .arg(std::lround(pool_at.x()))
+                            .arg(std::lround(pool_at.y()))
+                            .arg(simple())
+                            .arg(felt_mark_text())
+                            .arg(_spot_number * 2 + (_spot_final ? 1 : 0))
+                            .arg(spot_d, 0, 'g', 12)
+                            .arg(spot_c.x(), 0, 'g', 12)
+                            .arg(spot_c.y(), 0, 'g', 12);
+    _picture.draw(p, rect(), key, [&](QPainter& q) { _paint_picture(q); });
+}
 
-    // The felt darkens with the table's light (the baked cloth is at full light).
-    p.setPen(Qt::NoPen);
+void KaDamTable::_paint_picture(QPainter& p) {
+    const double w = width(), h = height();
+    const bool plain = simple();
+    const QString size_key = QStringLiteral("%1x%2:%3").arg(width()).arg(height()).arg(plain);
+
+    // The cloth at full light, darkened to the table's light level.
+    _bake_cloth.draw(p, rect(), size_key, [&](QPainter& b) { _paint_bake(b); });
     if (_ambient < 1.0) {
+        p.setPen(Qt::NoPen);
         p.setBrush(QColor::fromRgbF(0, 0, 0, float(1.0 - _ambient)));
         p.drawPolygon(_felt);
     }
-    if (!simple()) _paint_felt_light(p);
 
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(FELT_TRIM, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.drawPolygon(_felt);
-    p.setPen(QPen(RIM_TRIM, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.drawPolygon(_rim);
+    if (!plain) {
+        // A drifting light pool.
+        const QPointF drift(std::sin(_drawn_phase) * 0.04 * w, std::cos(0.7 * _drawn_phase) * 0.02 * h);
+        const QSizeF pool(0.76 * w, h);
+        _pool.draw(p, QPointF(0.12 * w, -0.1 * h) + drift, pool, size_key, 0.22 * _ambient, [&](QPainter& q) {
+            TintPaint::glow(q, QRectF(QPointF(0, 0), pool), POOL);
+        });
+    }
 
-    const int px = int(std::clamp(0.032 * height(), 12.0, 18.0));
+    _over.draw(p, rect(), size_key, [&](QPainter& q) { _paint_over(q); });
+
+    // The mark fades with the light.
+    const int px = int(std::clamp(0.032 * h, 12.0, 18.0));
     const QFont font = UiKit::sized(UiKit::bold_font(), px);
     const QString mark = felt_mark_text();
     p.setFont(font);
     p.setPen(KitPaint::with_alpha(MARK, 0.28 * _ambient));
-    p.drawText(QPointF((width() - QFontMetricsF(font).horizontalAdvance(mark)) / 2.0, 0.94 * height()), mark);
+    p.drawText(QPointF((width() - QFontMetricsF(font).horizontalAdvance(mark)) / 2.0, 0.94 * h), mark);
 
     if (_spot_number > 0 && tiles.contains(_spot_number)) {
         const QPointF c = ball_center(_spot_number);
@@ -416,16 +436,21 @@ void KaDamTable::paintEvent(QPaintEvent*) {
     }
 }
 
-void KaDamTable::_paint_felt_light(QPainter& p) {
-    const double w = width(), h = height();
-    const QPointF drift(std::sin(_light_phase) * 0.04 * w, std::cos(0.7 * _light_phase) * 0.02 * h);
-    TintPaint::glow(p, QRectF(QPointF(0.12 * w, -0.1 * h) + drift, QSizeF(0.76 * w, h)),
-                    KitPaint::with_alpha(POOL, 0.22 * _ambient));
-    const QRectF box = _felt.boundingRect();
-    QLinearGradient shade(QPointF(0, box.top()), QPointF(0, box.bottom()));
-    shade.setColorAt(0, QColor::fromRgbF(0, 0, 0, 0.35f));
-    shade.setColorAt(1, QColor::fromRgbF(0, 0, 0, 0));
-    p.setPen(Qt::NoPen);
-    p.setBrush(shade);
+// What lies over the light pool and stays: the felt's shade and the trims.
+void KaDamTable::_paint_over(QPainter& p) {
+    if (!simple()) {
+        const QRectF box = _felt.boundingRect();
+        QLinearGradient shade(QPointF(0, box.top()), QPointF(0, box.bottom()));
+        shade.setColorAt(0, QColor::fromRgbF(0, 0, 0, 0.35f));
+        shade.setColorAt(1, QColor::fromRgbF(0, 0, 0, 0));
+        p.setPen(Qt::NoPen);
+        p.setBrush(shade);
+        p.drawPolygon(_felt);
+    }
+
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(FELT_TRIM, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.drawPolygon(_felt);
+    p.setPen(QPen(RIM_TRIM, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPolygon(_rim);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QImage>
+#include "games/shared/device_sprite.h"
+#include "ui/paint_cache.h"
+
 #include <QMap>
 #include <QMetaObject>
 #include <QPointF>
@@ -99,8 +101,9 @@ private:
     void _layout();
     void _place_rays();
     void _apply_shades();
-    void _bake();
-    void _paint_felt_light(QPainter& p);
+    void _paint_picture(QPainter& p);
+    void _paint_bake(QPainter& p);
+    void _paint_over(QPainter& p);
     void _sync_ambient();
     void _on_frame(double dt);
     void _repaint_tile(NumberTile* tile);
@@ -112,9 +115,18 @@ private:
 
     QPolygonF _rim;
     QPolygonF _felt;
-    QImage _bake_image;
-    bool _bake_dirty = true;
+    // The table's picture in device pixels, made of the still cloth dimmed
+    // to the light level, the light pool, what lies over it (shade, trim),
+    // the mark and the cone; made again when the light level, the pool's
+    // place (20 times a second at most), the spotlight or the mark change.
+    PaintCache _picture;
+    PaintCache _bake_cloth;
+    PaintCache _over;
+    DeviceSprite _pool;
     double _light_phase = 0.0;
+    // The light phase of the last redraw: the pool moves only when the
+    // table redraws.
+    double _drawn_phase = 0.0;
     double _since_redraw = 0.0;
     QMetaObject::Connection _frame;
     QPointer<Tween> _dim;

@@ -236,8 +236,55 @@ void NumberTile::paintEvent(QPaintEvent*) {
 }
 
 void NumberTile::paint_tile(QPainter& p) {
+    if (ball_diameter() <= 0) return;
+    _picture.draw(p, paint_area(), _look(), [this](QPainter& q) { _paint_now(q); });
+}
+
+QString NumberTile::_look() const {
+    const bool plain = simple();
+    const bool result = (spot && spot_final) || highlight;
+    // The pulse shows in a result's halo and in a pending staged stack only.
+    const bool pulses = (!plain && result) || (staged_cents > 0 && pending);
+    return QStringLiteral("%1x%2:%3:%4:%5:%6:%7:%8:%9:%10:%11")
+        .arg(width())
+        .arg(height())
+        .arg(lit(), 0, 'g', 12)
+        .arg(int(dimmed) | int(pending) << 1 | int(spot) << 2 | int(spot_final) << 3 | int(highlight) << 4 |
+             int(plain) << 5)
+        .arg(_pop, 0, 'g', 12)
+        .arg(_flash, 0, 'g', 12)
+        .arg(pulses ? _phase : 0.0, 0, 'g', 12)
+        .arg(staged_cents)
+        .arg(placed_cents)
+        .arg(number)
+        .arg(fx() ? qint64(fx()->ball_tex(number).cacheKey()) : 0);
+}
+
+QRect NumberTile::paint_area() const {
     const double d = ball_diameter();
-    if (d <= 0) return;
+    const QPointF c = ball_center();
+    const double pop = std::max(1.0, _pop);
+    // Ball, rings (a confirm ring widens to 0.75 D) and halos (a result's
+    // reaches 0.75 × 1.35 D).
+    double reach = (_flash != 0.0 ? 0.75 : 0.53) * d * pop + 3.0;
+    if (!simple()) {
+        if ((spot && spot_final) || highlight) reach = std::max(reach, 1.0125 * d);
+        else if (spot) reach = std::max(reach, 0.85 * d);
+        else if (staged_cents > 0) reach = std::max(reach, 0.72 * d);
+    }
+    QRectF area(c.x() - reach, c.y() - reach, 2 * reach, 2 * reach);
+    // The floor shadow.
+    area = area.united(QRectF(c.x() - 0.56 * d, c.y() + 0.3 * d, 1.12 * d, 0.4 * d));
+    // The stacks, their shadows and their pills above them.
+    if (staged_cents > 0 || placed_cents > 0) {
+        const double side = std::max(0.55 * d, STACK_OFFSET * d + 40.0);
+        area = area.united(QRectF(c.x() - side, c.y() - 0.5 * d - 40.0, 2 * side, 1.1 * d + 44.0));
+    }
+    return area.toAlignedRect().adjusted(-2, -2, 2, 2);
+}
+
+void NumberTile::_paint_now(QPainter& p) {
+    const double d = ball_diameter();
     ++paints;
     p.save();
     p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);

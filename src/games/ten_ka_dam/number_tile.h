@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/paint_cache.h"
+
 #include <QAbstractButton>
 #include <QEasingCurve>
 #include <QMetaObject>
@@ -84,7 +86,10 @@ public:
     // Paints the whole tile (shadow, halo, ball, rings, stacks) with p in the
     // tile's coordinates; halos and pops reach past its edges, so on a table
     // the table's art layer calls this and the tile itself paints nothing.
+    // The picture is kept in device pixels while the tile's look stays.
     void paint_tile(QPainter& p);
+    // Where paint_tile may paint in its present look, in tile coordinates.
+    QRect paint_area() const;
     // How far past each edge paint_tile may reach.
     int overhang() const;
     // Off: the tile asks its table to repaint it instead of painting itself.
@@ -117,6 +122,9 @@ private:
     void _on_frame(double dt);
     bool _wants_frames() const;
     void _paint_stacks(QPainter& p, QPointF c, double d, double pulse) const;
+    void _paint_now(QPainter& p);
+    // Everything the picture depends on.
+    QString _look() const;
 
     bool _self_paint = true;
     double _pop = 1.0;
@@ -124,4 +132,5 @@ private:
     double _phase = 0.0;
     QPointer<Tween> _pop_tween;
     QMetaObject::Connection _frame;
+    PaintCache _picture;
 };

@@ -5,6 +5,7 @@
 #include "games/ping_pong/ping_pong_art.h"
 #include "games/ping_pong/animal_reveal.h"
 #include "games/ping_pong/jungle_backdrop.h"
+#include "games/ping_pong/light_rays.h"
 #include "games/ping_pong/ping_pong_stage.h"
 #include "games/ping_pong/reveal_preview_screen.h"
 #include "ui/components/gloss_button.h"
@@ -14,6 +15,8 @@
 #include <QPainter>
 #include <QSignalSpy>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <numeric>
 
@@ -256,16 +259,21 @@ TEST_F(StageTest, ShowNumberReleaseAndClear) {
 }
 
 TEST_F(StageTest, TheBackLayerIsPaintedOnlyOnResize) {
+    stage->grab();
     const int paints = stage->static_paints;
+    EXPECT_GE(paints, 1);
     for (int n : {2, 5, 10}) {
         drive(stage->reveal(n), *clock, 1000);
         clock->advance(1500);
+        stage->grab();
     }
     EXPECT_EQ(stage->static_paints, paints);
     EXPECT_EQ(stage->reveals, 3);
     stage->resize(700, 500);
+    stage->grab();
     EXPECT_EQ(stage->static_paints, paints + 1);
     services->fx()->set_quality(Fx::LOW);
+    stage->grab();
     EXPECT_EQ(stage->static_paints, paints + 2);
 }
 
@@ -341,4 +349,88 @@ TEST_F(PreviewTest, ButtonsRevealAndTellTheSound) {
     preview.motion_button()->click();
     EXPECT_TRUE(services->fx()->reduced_motion);
     EXPECT_EQ(preview.motion_button()->text(), "Reduced motion: ON");
+}
+
+namespace {
+// A picture through a scaled painter shifted by part of a device pixel, as
+// the window's stage paints at 1920x1080 and 2560x1440.
+template <typename Paint>
+QImage device_picture(QSize size, double scale, QPointF shift, Paint paint) {
+    QImage img(QSize(int(std::ceil(size.width() * scale)) + 2, int(std::ceil(size.height() * scale)) + 2),
+               QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+    p.translate(shift);
+    p.scale(scale, scale);
+    paint(p);
+    return img;
+}
+
+int max_difference(const QImage& a, const QImage& b) {
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                              std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    return worst;
+}
+}  // namespace
+
+// The kept rays are the painter's gradient triangles, at every scale and
+// shift, and are filled again once the rays have moved.
+TEST(LightRaysPicture, MatchesThePaintersRaysAndFollowsTheirMotion) {
+    const QSize size(300, 240);
+    for (const double scale : {1.0, 1.5, 2.0}) {
+        for (const QPointF shift : {QPointF(0, 0), QPointF(0.5, 0.25), QPointF(7.75, 3.5)}) {
+            LightRays rays;
+            for (const double t : {0.0, 0.02, 6.0}) {
+                const QImage kept = device_picture(size, scale, shift, [&](QPainter& p) {
+                    p.setClipRect(QRect(QPoint(0, 0), size));
+                    rays.draw(p, size.width(), size.height(), t);
+                });
+                const QImage direct = device_picture(size, scale, shift, [&](QPainter& p) {
+                    p.setClipRect(QRect(QPoint(0, 0), size));
+                    LightRays::paint_direct(p, LightRays::rays(size.width(), size.height(), t));
+                });
+                // Edges are antialiased a little differently; a stale picture is off by far more.
+                EXPECT_LE(max_difference(kept, direct), 6) << scale << " " << shift.x() << " t " << t;
+            }
+            // t 0.02 moved the far ends by a tenth of a device pixel; t 6 by many.
+            EXPECT_EQ(rays.fills, 2) << scale;
+        }
+    }
+}
+
+// The front layer's kept pictures (leaves, plaque, pending card) follow the
+// stage: a stage whose pictures were kept for another look paints the same
+// as one that paints its look for the first time.
+TEST_F(StageTest, KeptFrontPicturesFollowTheStage) {
+    PingPongStage fresh;
+    fresh.resize(stage->size());
+    fresh.show();
+    auto front = [](const PingPongStage& s) {
+        return device_picture(s.size(), 1.5, QPointF(0.5, 0.5), [&](QPainter& p) { s.paint_front(p); });
+    };
+    stage->show_number(5);
+    stage->set_pending_text("RESULT PENDING \u00b7 #42");
+    front(*stage);
+    const int leaves = stage->leaf_renders();
+    front(*stage);
+    EXPECT_EQ(stage->leaf_renders(), leaves);
+    clock->advance(3000);
+    front(*stage);
+
+    for (PingPongStage* s : {stage.get(), &fresh}) {
+        s->show_number(7);
+        s->set_pending_text("RESULT PENDING \u00b7 #43");
+    }
+    clock->advance(1000);
+    EXPECT_EQ(front(*stage), front(fresh));
+
+    stage->resize(500, 400);
+    fresh.resize(500, 400);
+    EXPECT_EQ(front(*stage), front(fresh));
 }

@@ -10,6 +10,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -184,4 +185,84 @@ TEST_F(KaDamTableTest, TheFeltStatesTheRoundsPayoutAndNoneBeforeIt) {
     EXPECT_EQ(table->felt_mark_text(), QStringLiteral("10 KA DAM  \u00b7  WINNING NUMBER PAYS 9.50\u00d7"));
     table->set_payout("");
     EXPECT_EQ(table->felt_mark_text(), QStringLiteral("10 KA DAM"));
+}
+
+namespace {
+// What the table and its tiles paint through a painter scaled and shifted
+// as the window's stage paints at 1920x1080.
+QImage device_picture(QWidget* w, const std::function<void(QPainter&)>& paint) {
+    QImage img(QSize(int(w->width() * 1.5) + 2, int(w->height() * 1.5) + 2), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.translate(0.5, 0.25);
+    p.scale(1.5, 1.5);
+    paint(p);
+    return img;
+}
+}  // namespace
+
+// The kept pictures of a tile follow its look: a tile that kept a picture
+// of other states paints the same as one painting its state the first time.
+TEST_F(KaDamTableTest, KeptTilePicturesFollowTheTile) {
+    // Still tiles: a pulse would make two tiles' pictures differ by their age.
+    set_reduced(true);
+    auto* kept = new NumberTile(7, window.get());
+    kept->resize(160, 182);
+    auto picture = [](NumberTile* t) { return device_picture(t, [t](QPainter& p) { t->paint_tile(p); }); };
+    picture(kept);
+    const int paints = kept->paints;
+    picture(kept);
+    EXPECT_EQ(kept->paints, paints);
+
+    struct Step {
+        const char* what;
+        std::function<void(NumberTile*)> apply;
+    };
+    const Step steps[] = {
+        {"staged and placed", [](NumberTile* t) { t->set_state(2500, 10000, false, false); }},
+        {"dimmed", [](NumberTile* t) { t->set_shade(0.55); t->set_state(2500, 10000, false, true); }},
+        {"spotlit", [](NumberTile* t) { t->set_spot(true); }},
+        {"winner", [](NumberTile* t) { t->set_spot(true, true); }},
+        {"back to plain", [](NumberTile* t) { t->set_spot(false); t->set_shade(1.0); t->set_state(0, 0, false, false); }},
+    };
+    for (const Step& step : steps) {
+        step.apply(kept);
+        advance(600);
+        auto* fresh = new NumberTile(7, window.get());
+        fresh->resize(kept->size());
+        for (const Step& s : steps) {
+            s.apply(fresh);
+            if (&s == &step) break;
+        }
+        advance(600);
+        EXPECT_EQ(picture(kept), picture(fresh)) << step.what;
+        delete fresh;
+    }
+}
+
+// The table's kept picture follows its light, spotlight and payout.
+TEST_F(KaDamTableTest, TheKeptTablePictureFollowsTheTable) {
+    // Made together, so their light pools drift alike.
+    table = new KaDamTable(window.get());
+    auto* fresh = new KaDamTable(window.get());
+    for (KaDamTable* t : {table, fresh}) {
+        t->setGeometry(0, 0, 900, 500);
+        t->show();
+    }
+    advance(20);
+    auto picture = [](KaDamTable* t) { return device_picture(t, [t](QPainter& p) { t->render(&p); }); };
+    picture(table);
+    for (KaDamTable* t : {table, fresh}) {
+        t->set_dim(true);
+        t->set_spotlight(4);
+        t->set_payout("9.50");
+    }
+    advance(500);
+    EXPECT_EQ(picture(table), picture(fresh));
+    for (KaDamTable* t : {table, fresh}) {
+        t->set_spotlight(8, true);
+        t->set_dim(false);
+    }
+    advance(500);
+    EXPECT_EQ(picture(table), picture(fresh));
 }
