@@ -25,8 +25,8 @@ QCoro::Task<bool> PaintedLayerBake::run(QPointer<QObject> stage, std::function<b
     Clock* clock = Clock::instance();
     if (!clock) co_return false;
     for (int k = 0; k < WAIT_FRAMES; ++k) {
-        co_await clock->next_frame();
-        if (!stage) co_return false;
+        // The clock going away ends the wait without a frame.
+        if (!co_await clock->next_frame() || !stage) co_return false;
     }
     if (!stage || (in_scene && !in_scene())) co_return false;
     const Layers layers = read ? read() : Layers{};
