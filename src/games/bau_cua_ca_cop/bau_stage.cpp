@@ -32,8 +32,8 @@ const QList<Vec3>& BauStage::motion_envelope() {
             const BauRoll plan(faces, seed);
             for (int k = 0; k < 40; ++k) {
                 for (int i = 0; i < BauRoll::COUNT; ++i) {
-                    const Xform pose =
-                        k < 30 ? plan.pose(i, k * BauRoll::FLIGHT_S / 29) : plan.slide_pose(i, (k - 30) * BauRoll::SLIDE_S / 9);
+                    const Xform pose = k < 30 ? plan.pose(i, k * BauRoll::FLIGHT_S / 29)
+                                              : plan.slide_pose(i, (k - 30) * BauRoll::SLIDE_S / 9);
                     for (const Vec3& c : corners) env.offer(MotionEnvelope::DICE, pose.apply(c));
                 }
             }

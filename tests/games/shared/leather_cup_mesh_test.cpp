@@ -37,7 +37,8 @@ TEST(LeatherCupMesh, StitchesRunAlongTheShellJustOutsideIt) {
             const QMatrix4x4& m = stitches.instances[size_t(ring * 44 + k)];
             const double a = 2 * std::numbers::pi * k / 44;
             const QVector3D out(float(std::cos(a)), 0, float(std::sin(a)));
-            EXPECT_TRUE(vectors_near(m.map(QVector3D()), out * float(radius[ring]) + QVector3D(0, float(height[ring]), 0)));
+            const QVector3D centre = out * float(radius[ring]) + QVector3D(0, float(height[ring]), 0);
+            EXPECT_TRUE(vectors_near(m.map(QVector3D()), centre));
             // The long side (x) along the circle, the thin side (z) outward.
             EXPECT_NEAR(std::abs(QVector3D::dotProduct(m.mapVector({1, 0, 0}), out)), 0.0f, 1e-5f);
             EXPECT_TRUE(vectors_near(m.mapVector({0, 0, 1}), out));

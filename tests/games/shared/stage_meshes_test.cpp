@@ -173,7 +173,10 @@ TEST(StageMeshes, BandHangsInwardWithOneNormalPerFace) {
     EXPECT_TRUE(vectors_near(band->bounds_max(), {5.484f, 0.05f, 3.384f}, 1e-4f));
     float bottom_x = 0, bottom_z = 0;
     for (const QVector3D& p : s.positions)
-        if (p.y() < 0) bottom_x = std::max(bottom_x, std::abs(p.x())), bottom_z = std::max(bottom_z, std::abs(p.z()));
+        if (p.y() < 0) {
+            bottom_x = std::max(bottom_x, std::abs(p.x()));
+            bottom_z = std::max(bottom_z, std::abs(p.z()));
+        }
     EXPECT_NEAR(bottom_x, 0.98f * 5.484f, 1e-4f);
     EXPECT_NEAR(bottom_z, 0.97f * 3.384f, 1e-4f);
     EXPECT_EQ(winding_of(*StageMeshes::_band(reversed(path), 0.05, -0.75)).wrong, 0);
