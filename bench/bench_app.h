@@ -9,6 +9,8 @@
 #include "services/fx.h"
 #include "services/services.h"
 
+#include "paint_profile.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -76,10 +78,18 @@ inline void between_frames() {
 // window's update request paints that region. repaint() would paint the
 // whole viewport instead; grab() or render() would paint into a fresh image
 // instead of the window's own store and skip the flush.
+// BENCH_FULL_REPAINT set paints the whole viewport each frame instead, to
+// compare with figures taken that way.
 inline double timed_frame(Clock& clock, Stage* stage) {
+    static const bool full = qEnvironmentVariableIsSet("BENCH_FULL_REPAINT");
+    if (PaintProfile* profile = PaintProfile::active()) ++profile->frames;
     QElapsedTimer t;
     t.start();
     clock.advance(Clock::FRAME_MS);
+    if (full) {
+        stage->viewport()->repaint();
+        return double(t.nsecsElapsed()) / 1e6;
+    }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     QCoreApplication::sendPostedEvents(stage->scene(), QEvent::MetaCall);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
@@ -96,6 +106,7 @@ public:
     }
 
     QApplication app;
+    bench::PaintProfile paint_profile;
     QTemporaryDir dir;
     Clock clock;
     Services services;

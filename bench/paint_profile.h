@@ -27,9 +27,13 @@ public:
         if (qEnvironmentVariableIsEmpty("BENCH_PAINT_PROFILE")) return;
         qApp->installEventFilter(this);
         _on = true;
+        _active = this;
     }
+    // The profile running, if any; timed frames count themselves into it.
+    static PaintProfile* active() { return _active; }
     ~PaintProfile() override {
         if (!_on) return;
+        _active = nullptr;
         std::vector<std::pair<qint64, QByteArray>> rows;
         qint64 total = 0;
         for (auto it = _ns.cbegin(); it != _ns.cend(); ++it) {
@@ -65,18 +69,26 @@ protected:
         _stack.pop_back();
         const qint64 spent = t.nsecsElapsed();
         if (!_stack.empty()) _stack.back() += spent;
-        // The dynamic type: a widget class without its own meta-object shows as its base.
-        int status = 0;
-        char* demangled = abi::__cxa_demangle(typeid(*watched).name(), nullptr, nullptr, &status);
-        QByteArray name = status == 0 && demangled ? QByteArray(demangled) : QByteArray(typeid(*watched).name());
-        std::free(demangled);
+        QByteArray name = type_of(watched);
         if (!watched->objectName().isEmpty()) name += " #" + watched->objectName().toUtf8();
+        // A plain widget is known by where it is (a viewport, a host).
+        if (name == "QWidget" && watched->parent()) name += " in " + type_of(watched->parent());
         _ns[name] += spent - inner;
         _count[name] += 1;
         return true;
     }
 
 private:
+    // The dynamic type: a widget class without its own meta-object would show as its base.
+    static QByteArray type_of(QObject* o) {
+        int status = 0;
+        char* demangled = abi::__cxa_demangle(typeid(*o).name(), nullptr, nullptr, &status);
+        QByteArray name = status == 0 && demangled ? QByteArray(demangled) : QByteArray(typeid(*o).name());
+        std::free(demangled);
+        return name;
+    }
+
+    static inline PaintProfile* _active = nullptr;
     bool _on = false;
     QEvent* _passing = nullptr;
     std::vector<qint64> _stack;

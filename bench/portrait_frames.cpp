@@ -14,7 +14,6 @@
 // without one, each in its own process.
 
 #include "bench_app.h"
-#include "paint_profile.h"
 #include "game_kit_gallery.h"
 #include "kit_gallery.h"
 
@@ -55,13 +54,11 @@ constexpr int GAME_KIT_RESTART_FRAMES = 150;
 double run_frames(BenchApp& b, Stage* stage, const std::function<void(int)>& before,
                   const std::function<bool()>& counts = [] { return true; }) {
     std::vector<double> frames;
-    bench::PaintProfile profile;
     for (int i = 0; int(frames.size()) < bench::MEASURED_FRAMES && i < 20 * bench::MEASURED_FRAMES; ++i) {
         before(i);
         bench::between_frames();
-        if (i == bench::WARMUP_FRAMES) profile.reset();
+        if (i == bench::WARMUP_FRAMES) b.paint_profile.reset();
         const double ms = bench::timed_frame(b.clock, stage);
-        if (i >= bench::WARMUP_FRAMES) ++profile.frames;
         if (i >= bench::WARMUP_FRAMES && counts()) frames.push_back(ms);
     }
     if (int(frames.size()) < bench::MEASURED_FRAMES) return -1;

@@ -2,6 +2,9 @@
 
 #include "ui/components/gullak_summary.h"
 
+#include <QImage>
+#include <QPainter>
+
 namespace {
 QJsonObject pot(bool enabled, QJsonValue percent, const QString& pool = "0.00", const QString& state = "filling") {
     return {{"enabled", enabled}, {"progress_percent", percent}, {"pool_balance", pool}, {"state", state}};
@@ -54,4 +57,38 @@ TEST_F(GullakSummaryTest, ArmedAt40IsHotAndPulses) {
         pulses.insert(int(card.pulse() * 10));
     }
     EXPECT_GT(pulses.size(), 3u);
+}
+
+namespace {
+// The card as a scaled window paints it (the stage at 1.5x).
+QImage scaled_paint(GullakSummary& card) {
+    QImage img(card.size() * 3 / 2, QImage::Format_ARGB32_Premultiplied);
+    img.fill(QColor(0x10, 0x14, 0x30));
+    QPainter p(&img);
+    p.scale(1.5, 1.5);
+    card.render(&p, QPoint(), QRegion(), QWidget::DrawChildren);
+    return img;
+}
+}  // namespace
+
+// The card keeps its picture under and over the glow: after each new status
+// it looks as a new card with the same statuses looks.
+TEST_F(GullakSummaryTest, KeptPicturesNeverShowAnOldStatus) {
+    const QList<QPair<QString, QJsonObject>> steps{
+        {"spin-wheel-12", pot(true, 30, "12.00")},
+        {"10-ka-dam", pot(true, 55, "40.00")},
+        {"spin-wheel-12", pot(true, 80, "95.50")},
+        {"10-ka-dam", pot(false, 80, "95.50")},
+    };
+    GullakSummary card;
+    card.resize(640, GullakSummary::HEIGHT);
+    for (const auto& [slug, status] : steps) {
+        card.set_status(slug, status);
+        run(130);
+        const QImage kept = scaled_paint(card);
+        GullakSummary fresh;
+        fresh.resize(card.size());
+        fresh.statuses = card.statuses;
+        EXPECT_EQ(kept, scaled_paint(fresh)) << qPrintable(slug);
+    }
 }

@@ -2,6 +2,9 @@
 #include "ui/components/timer_ring.h"
 #include "ui_fixture.h"
 
+#include <QImage>
+#include <QPainter>
+
 namespace {
 class TimerRingTest : public UiFixture {
 protected:
@@ -62,4 +65,42 @@ TEST_F(TimerRingTest, LockingTwiceAnimatesOnce) {
     ring->set_locked(false);
     EXPECT_FALSE(ring->locked());
     ring->grab();  // draws without trouble in every state
+}
+
+namespace {
+// The ring as a scaled window paints it (the stage at 1.5x).
+QImage scaled_paint(TimerRing* ring) {
+    QImage img(QSize(240, 240), QImage::Format_ARGB32_Premultiplied);
+    img.fill(QColor(0x10, 0x14, 0x30));
+    QPainter p(&img);
+    p.scale(1.5, 1.5);
+    ring->render(&p, QPoint(), QRegion(), QWidget::DrawChildren);
+    return img;
+}
+}  // namespace
+
+// The arc moves every frame while the layers under and over it are kept:
+// after each change the ring looks as a new ring in that state looks, so no
+// kept layer shows an old arc, old seconds or an old padlock.
+TEST_F(TimerRingTest, KeptLayersNeverShowAnOldState) {
+    struct Step {
+        double frac;
+        const char* seconds;
+        bool urgent;
+        bool locked;
+    };
+    const Step steps[] = {{0.8, "12", false, false}, {0.63, "12", false, false}, {0.41, "9", false, false},
+                          {0.2, "3", true, false},   {0.2, "3", true, true}};
+    for (const Step& s : steps) {
+        ring->set_state(s.frac, s.seconds, "draw in", UiKit::GOLD, s.urgent);
+        ring->set_locked(s.locked);
+        clock->advance(1000);  // pulse and padlock settled
+        const QImage kept = scaled_paint(ring);
+        TimerRing fresh(host.get());
+        fresh.resize(ring->size());
+        fresh.set_state(s.frac, s.seconds, "draw in", UiKit::GOLD, s.urgent);
+        fresh.set_locked(s.locked);
+        clock->advance(1000);
+        EXPECT_EQ(kept, scaled_paint(&fresh)) << s.frac << " " << s.seconds;
+    }
 }

@@ -8,6 +8,7 @@
 #include "ui/ui_kit.h"
 
 #include <QLinearGradient>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -125,11 +126,42 @@ QPolygonF CasinoStage::felt_polygon() const {
                      QPointF(r.right() - RIM, bottom), QPointF(r.left() + RIM, bottom)};
 }
 
-void CasinoStage::paintEvent(QPaintEvent*) {
+void CasinoStage::paintEvent(QPaintEvent* event) {
     if (_bake.isNull()) return;
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    Fx::draw_bake(p, _bake, size());
+    const QTransform device = p.deviceTransform();
+    const bool bake_fits = device.type() <= QTransform::TxTranslate && _bake.devicePixelRatio() == 1.0 &&
+                           device.dx() == std::floor(device.dx()) && device.dy() == std::floor(device.dy());
+    if (bake_fits || device.type() > QTransform::TxScale || device.m11() <= 0 || device.m22() <= 0) {
+        Fx::draw_bake(p, _bake, size());
+        return;
+    }
+    const QRectF dev = device.mapRect(QRectF(rect()));
+    const QRect px = dev.toAlignedRect();
+    const QRectF within(dev.topLeft() - QPointF(px.topLeft()), dev.size());
+    if (_device.size() != px.size() || _device_for != within || _device_of_bake != bakes) {
+        // Whole-pixel edges: the black-backed scene is opaque and copies as plain rows.
+        const bool whole = within == QRectF(QPointF(0, 0), QSizeF(px.size()));
+        const QImage::Format format = whole ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied;
+        if (_device.size() != px.size() || _device.format() != format) _device = QImage(px.size(), format);
+        _device.fill(Qt::transparent);
+        {
+            QPainter q(&_device);
+            q.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+            q.translate(within.topLeft());
+            q.scale(device.m11(), device.m22());
+            q.fillRect(rect(), Qt::black);
+            paint_scene(q, QSizeF(size()));
+        }
+        _device_for = within;
+        _device_of_bake = bakes;
+        ++device_bakes;
+    }
+    const QRect exposed = device.mapRect(QRectF(event->rect())).toAlignedRect() & px;
+    if (exposed.isEmpty()) return;
+    p.setWorldTransform(device.inverted() * p.worldTransform());
+    p.drawImage(exposed.topLeft(), _device, exposed.translated(-px.topLeft()));
 }
 
 void CasinoStage::paint_scene(QPainter& p, QSizeF size) const {

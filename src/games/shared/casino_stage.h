@@ -46,8 +46,10 @@ public:
     // Paints the stage's shapes at size (what a rebake renders).
     void paint_scene(QPainter& p, QSizeF size) const;
 
-    // Diagnostic counters.
+    // Diagnostic counters: bakes, and paints of the scene in a scaled
+    // window's device pixels.
     int bakes = 0;
+    int device_bakes = 0;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -62,5 +64,11 @@ private:
     double _slope = 0.08;
     QRectF _wheel;
     QImage _bake;
+    // The scene in the device pixels of a scaled window, so each frame copies
+    // the exposed part 1:1 instead of resampling the bake: painted for the
+    // device rectangle (its offset within a pixel) and the bake it follows.
+    QImage _device;
+    QRectF _device_for;
+    int _device_of_bake = -1;
     bool _entered = false;
 };

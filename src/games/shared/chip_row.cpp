@@ -4,6 +4,7 @@
 #include "ui/node_effect.h"
 
 #include <QHBoxLayout>
+#include <QPaintEvent>
 #include <QPainter>
 
 ChipRow::ChipRow(int spacing, QWidget* parent) : QWidget(parent), _layout(new QHBoxLayout(this)) {
@@ -16,10 +17,14 @@ void ChipRow::add(ChipButton* chip, Qt::Alignment align) {
     _layout->addWidget(chip, 0, align);
 }
 
-void ChipRow::paintEvent(QPaintEvent*) {
+void ChipRow::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     for (ChipButton* chip : findChildren<ChipButton*>(Qt::FindDirectChildrenOnly)) {
         if (chip->isHidden()) continue;
+        // A selected chip's pulse repaints its own spot only; its glow and
+        // ring reach at most a chip's size past its button (a pop included).
+        const QRect reach = chip->geometry().adjusted(-chip->width(), -chip->height(), chip->width(), chip->height());
+        if (!event->region().intersects(reach)) continue;
         p.save();
         p.translate(chip->pos());
         // A pop scales the chip about its button's centre.

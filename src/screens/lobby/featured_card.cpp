@@ -191,20 +191,28 @@ void LobbyScreen::FeaturedCard::paintEvent(QPaintEvent*) {
     const QColor accent_2 = row.value(QStringLiteral("accent_2"), QColor(Qt::black)).value<QColor>();
     QPainterPath shape;
     shape.addRoundedRect(r, RADIUS, RADIUS);
-    QLinearGradient bg(r.topLeft(), r.bottomRight());
-    bg.setColorAt(0.0, UiKit::darkened(accent, 0.35));
-    bg.setColorAt(0.55, UiKit::darkened(accent_2, 0.55));
-    bg.setColorAt(1.0, UiKit::darkened(UiKit::BG, 0.2));
-    p.fillPath(shape, bg);
-    QLinearGradient shade(r.topLeft(), r.topRight());
-    shade.setColorAt(0.0, QColor(0, 0, 0, 110));
-    shade.setColorAt(0.6, QColor(0, 0, 0, 0));
-    p.fillPath(shape, shade);
+    // The page's look depends only on its size and its colours.
+    const QString key = QStringLiteral("%1x%2|%3|%4").arg(width()).arg(height()).arg(accent.rgba()).arg(accent_2.rgba());
+    _backdrop.draw(p, rect(), key, [&](QPainter& q) {
+        q.setRenderHints(p.renderHints());
+        QLinearGradient bg(r.topLeft(), r.bottomRight());
+        bg.setColorAt(0.0, UiKit::darkened(accent, 0.35));
+        bg.setColorAt(0.55, UiKit::darkened(accent_2, 0.55));
+        bg.setColorAt(1.0, UiKit::darkened(UiKit::BG, 0.2));
+        q.fillPath(shape, bg);
+        QLinearGradient shade(r.topLeft(), r.topRight());
+        shade.setColorAt(0.0, QColor(0, 0, 0, 110));
+        shade.setColorAt(0.6, QColor(0, 0, 0, 0));
+        q.fillPath(shape, shade);
+    });
     p.save();
     p.setClipPath(shape);
     if (_art) paint_picture(p, QRectF(_art->geometry()), slug(), accent, t);
     p.restore();
-    p.setPen(QPen(UiKit::at(accent, 70), 2));
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(shape);
+    _rim.draw(p, rect(), key, [&](QPainter& q) {
+        q.setRenderHints(p.renderHints());
+        q.setPen(QPen(UiKit::at(accent, 70), 2));
+        q.setBrush(Qt::NoBrush);
+        q.drawPath(shape);
+    });
 }

@@ -2,6 +2,7 @@
 
 #include "games/shared/gullak_meter.h"
 #include "screens/lobby/lobby_screen.h"
+#include "ui/paint_cache.h"
 
 #include <QFrame>
 #include <QVariantMap>
@@ -50,4 +51,7 @@ private:
     GlossButton* _play = nullptr;
     QWidget* _art = nullptr;
     bool _animated = false;
+    // The page's backdrop and its rim, kept; the scene between them moves.
+    PaintCache _backdrop;
+    PaintCache _rim;
 };

@@ -40,8 +40,9 @@ GullakSummary::GullakSummary(QWidget* parent) : QAbstractButton(parent) {
     if (Clock* clock = Clock::instance())
         connect(clock, &Clock::frame, this, [this](double dt) {
             _time += dt;
-            // Only a hot card moves; the rest redraws when a status comes.
-            if (summary().hot) update();
+            // Only a hot card moves, and only its glow and its ready line;
+            // the rest redraws when a status comes.
+            if (summary().hot) update(_glow_rect().united(_ready_rect()).toAlignedRect().adjusted(-2, -2, 2, 2));
         });
     connect(this, &QAbstractButton::clicked, this, [this]() {
         if (UiKit::was_drag(this)) return;
@@ -94,24 +95,83 @@ QStringList GullakSummary::lines() const {
     return out;
 }
 
+namespace {
+QRectF card_rect(const QRect& widget) { return QRectF(widget).adjusted(1, 1, -1, -1); }
+QRectF pig_rect(const QRectF& r) { return QRectF(r.left() + 22, r.center().y() - 62, 132, 112); }
+constexpr double GLOW_RADIUS = 100.0;
+constexpr double TEXT_TOP = 24.0;
+// The ready line's top below TEXT_TOP, after the title and two lines.
+constexpr double READY_OFFSET = 38.0 + 34.0 + 32.0;
+constexpr double READY_HEIGHT = 26.0;
+}  // namespace
+
+QPainterPath GullakSummary::_frame() const {
+    QPainterPath frame;
+    frame.addRoundedRect(card_rect(rect()), 22, 22);
+    return frame;
+}
+
+QRectF GullakSummary::_glow_rect() const {
+    const QPointF c = pig_rect(card_rect(rect())).center();
+    return QRectF(c.x() - GLOW_RADIUS, c.y() - GLOW_RADIUS, 2 * GLOW_RADIUS, 2 * GLOW_RADIUS) & card_rect(rect());
+}
+
+QRectF GullakSummary::_ready_rect() const {
+    const QRectF r = card_rect(rect());
+    const double x = pig_rect(r).right() + 22;
+    return QRectF(x, r.top() + TEXT_TOP + READY_OFFSET, r.right() - 24 - x, READY_HEIGHT);
+}
+
 void GullakSummary::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
-    const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
-    QPainterPath frame;
-    frame.addRoundedRect(r, 22, 22);
-    p.setClipPath(frame);
+    const Summary s = summary();
+    const QStringList text = lines();
+    _under.draw(p, rect(), QStringLiteral("%1x%2").arg(width()).arg(height()), [this](QPainter& q) {
+        _paint_under(q);
+    });
+    {
+        // The glow pulses with a hot pot, so it is painted every time.
+        const double k = pulse();
+        p.save();
+        p.setClipPath(_frame());
+        ArtPaint::glow(p, pig_rect(card_rect(rect())).center(), GLOW_RADIUS, UiKit::GOLD, 0.22 + 0.3 * k);
+        p.restore();
+    }
+    const QString over = QStringLiteral("%1x%2|%3|%4|%5")
+                             .arg(width())
+                             .arg(height())
+                             .arg(text.join(QLatin1Char('\n')))
+                             .arg(s.best_percent, 0, 'g', 17)
+                             .arg(int(s.hot));
+    _over.draw(p, rect(), over, [this, &s, &text](QPainter& q) { _paint_over(q, s, text); });
+    if (s.hot) {
+        QColor c = UiKit::GOLD_2;
+        c.setAlphaF(float(0.45 + 0.55 * pulse()));
+        p.setFont(UiKit::sized(UiKit::black_font(), 18));
+        p.setPen(c);
+        p.drawText(_ready_rect(), Qt::AlignLeft | Qt::AlignVCenter, READY);
+    }
+}
+
+void GullakSummary::_paint_under(QPainter& p) const {
+    p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+    const QRectF r = card_rect(rect());
+    const QPainterPath frame = _frame();
     QLinearGradient bg(r.topLeft(), r.bottomRight());
     bg.setColorAt(0.0, QColor(0x1f1533));
     bg.setColorAt(1.0, QColor(0x0d0a1f));
     p.fillPath(frame, bg);
+}
 
-    const Summary s = summary();
-    const double k = pulse();
+void GullakSummary::_paint_over(QPainter& p, const Summary& s, const QStringList& text) const {
+    p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+    const QRectF r = card_rect(rect());
+    const QPainterPath frame = _frame();
+    p.setClipPath(frame, Qt::IntersectClip);
 
     // The piggy bank, dimmed, filled in gold up to the fullest pot.
-    const QRectF pig(r.left() + 22, r.center().y() - 62, 132, 112);
-    ArtPaint::glow(p, pig.center(), 100, UiKit::GOLD, 0.22 + 0.3 * k);
+    const QRectF pig = pig_rect(r);
     const QImage piggy = Fx::instance() ? Fx::instance()->tex(QStringLiteral("piggy")) : QImage();
     if (!piggy.isNull()) {
         const QSizeF fit = QSizeF(piggy.size()).scaled(pig.size(), Qt::KeepAspectRatio);
@@ -130,8 +190,7 @@ void GullakSummary::paintEvent(QPaintEvent*) {
     // The text lines beside it.
     const double x = pig.right() + 22;
     const double w = r.right() - 24 - x;
-    const QStringList text = lines();
-    double y = r.top() + 24;
+    double y = r.top() + TEXT_TOP;
     p.setPen(UiKit::GOLD);
     p.setFont(UiKit::sized(UiKit::black_font(), 20));
     p.drawText(QRectF(x, y, w, 28), Qt::AlignLeft | Qt::AlignVCenter, text.value(0));
@@ -146,14 +205,6 @@ void GullakSummary::paintEvent(QPaintEvent*) {
         p.setPen(s.hot ? PALE_GOLD : UiKit::GOLD_2);
         p.drawText(QRectF(x, y, w, 28), Qt::AlignLeft | Qt::AlignVCenter,
                    p.fontMetrics().elidedText(text.value(2), Qt::ElideRight, int(w)));
-        y += 32;
-    }
-    if (s.hot) {
-        QColor c = UiKit::GOLD_2;
-        c.setAlphaF(float(0.45 + 0.55 * k));
-        p.setFont(UiKit::sized(UiKit::black_font(), 18));
-        p.setPen(c);
-        p.drawText(QRectF(x, y, w, 26), Qt::AlignLeft | Qt::AlignVCenter, READY);
     }
 
     // "View all" pill at the bottom right.

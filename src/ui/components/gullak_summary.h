@@ -1,8 +1,11 @@
 #pragma once
 
+#include "ui/paint_cache.h"
+
 #include <QAbstractButton>
 #include <QJsonObject>
 #include <QList>
+#include <QPainterPath>
 #include <QPair>
 #include <QString>
 
@@ -46,5 +49,15 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // What a hot card's pulse changes: the glow behind the piggy bank and the
+    // "ready" line; the rest is kept under and over the glow.
+    QRectF _glow_rect() const;
+    QRectF _ready_rect() const;
+    QPainterPath _frame() const;
+    void _paint_under(QPainter& p) const;
+    void _paint_over(QPainter& p, const Summary& s, const QStringList& text) const;
+
     double _time = 0.0;
+    PaintCache _under;
+    PaintCache _over;
 };

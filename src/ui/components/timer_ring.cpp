@@ -85,22 +85,34 @@ double TimerRing::seconds_baseline_offset() const {
 void TimerRing::paintEvent(QPaintEvent*) {
     if (radius() <= 2) return;
     QPainter p(this);
-    // Between countdown steps and pulses the ring is the same picture.
+    // Between countdown steps and pulses the layers under and over the arc
+    // are the same pictures; the arc's fraction is in neither key.
     const bool simple = Fx::instance() && Fx::instance()->simple_shading();
-    const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
-                            .arg(_fraction, 0, 'g', 17)
-                            .arg(_seconds, _caption, QString::number(_color.rgba()))
-                            .arg(int(_urgent) + 2 * int(_locked) + 4 * int(simple) + 8 * int(compact()))
-                            .arg(_pulse, 0, 'g', 17)
-                            .arg(_lift, 0, 'g', 17)
-                            .arg(width())
-                            .arg(height());
-    _cache.draw(p, rect(), key, [this](QPainter& q) { _paint(q); });
+    const QString shared = QStringLiteral("%1|%2|%3|%4|%5")
+                               .arg(QString::number(_color.rgba()))
+                               .arg(int(_urgent) + 4 * int(simple) + 8 * int(compact()))
+                               .arg(_pulse, 0, 'g', 17)
+                               .arg(width())
+                               .arg(height());
+    _under.draw(p, rect(), shared, [this](QPainter& q) {
+        _pulse_scale(q);
+        _paint_under(q);
+    });
+    p.save();
+    _pulse_scale(p);
+    _paint_arc(p);
+    p.restore();
+    const QString over = shared + QStringLiteral("|%1|%2|%3|%4")
+                                      .arg(_seconds, _caption)
+                                      .arg(int(_locked))
+                                      .arg(_lift, 0, 'g', 17);
+    _over.draw(p, rect(), over, [this](QPainter& q) {
+        _pulse_scale(q);
+        _paint_over(q);
+    });
 }
 
-void TimerRing::_paint(QPainter& p) const {
-    const double pi = std::numbers::pi;
-    const double r = radius();
+void TimerRing::_pulse_scale(QPainter& p) const {
     const QPointF c = QRectF(rect()).center();
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -108,6 +120,13 @@ void TimerRing::_paint(QPainter& p) const {
     p.translate(c);
     p.scale(s, s);
     p.translate(-c);
+}
+
+void TimerRing::_paint_under(QPainter& p) const {
+    const double pi = std::numbers::pi;
+    const double r = radius();
+    const QPointF c = QRectF(rect()).center();
+    const double s = 1.0 + _pulse * 0.08;
 
     const QColor glow = _urgent ? UiKit::DANGER : _color;
     Fx* fx = Fx::instance();
@@ -135,12 +154,26 @@ void TimerRing::_paint(QPainter& p) const {
 
     const double w = std::max(3.0, 0.12 * r);
     KitPaint::circle(p, c, 0.83 * r, 72, QColor(255, 255, 255, 18), w);
+}
+
+void TimerRing::_paint_arc(QPainter& p) const {
+    const double pi = std::numbers::pi;
+    const double r = radius();
+    const QPointF c = QRectF(rect()).center();
+    const QColor glow = _urgent ? UiKit::DANGER : _color;
+    const double w = std::max(3.0, 0.12 * r);
     if (_fraction > 0) {
         const double from = -pi / 2;
         const double to = from + _fraction * 2 * pi;
         KitPaint::arc(p, c, 0.83 * r, from, to, 72, UiKit::at(glow, 35), 1.8 * w);
         KitPaint::arc(p, c, 0.83 * r, from, to, 72, UiKit::lightened(glow, 0.15), w);
     }
+}
+
+void TimerRing::_paint_over(QPainter& p) const {
+    const double pi = std::numbers::pi;
+    const double r = radius();
+    const QPointF c = QRectF(rect()).center();
 
     const int size = seconds_size();
     QFont big = UiKit::sized(UiKit::black_font(), std::max(1, size));

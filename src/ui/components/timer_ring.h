@@ -50,9 +50,15 @@ protected:
 
 private:
     void _on_frame(double dt);
-    void _paint(QPainter& p) const;
+    // The ring in three layers: the countdown arc moves every frame, so it is
+    // painted directly between the kept pictures under it and over it.
+    void _pulse_scale(QPainter& p) const;
+    void _paint_under(QPainter& p) const;
+    void _paint_arc(QPainter& p) const;
+    void _paint_over(QPainter& p) const;
 
-    PaintCache _cache;
+    PaintCache _under;
+    PaintCache _over;
     double _fraction = 1.0;
     QString _seconds = QStringLiteral("--");
     QString _caption;
