@@ -7,9 +7,9 @@
 // what main() does (Services, the Router, the splash route, the window), with
 // a real clock, against a local game server in this process on loopback.
 // The child reports when each step happened; the required waits are named
-// with their constants and their measured spans printed beside them:
-//   fade out to the splash   Router::FADE_OUT_SECONDS
-//   the splash's pause       SplashScreen::START_DELAY_S (its own fade in runs inside it)
+// with their constants and their measured spans printed beside them (the
+// splash is the first screen, shown without a switch, so no fade leads to it):
+//   the splash's pause       SplashScreen::START_DELAY_S
 //   fade out to the lobby    Router::FADE_OUT_SECONDS
 //   fade in of the lobby     Router::FADE_IN_SECONDS
 #include "bench_app.h"
@@ -94,7 +94,7 @@ int run_child(int argc, char** argv, const QString& base_url, const QString& dat
         std::fflush(stdout);
         app.quit();
     });
-    router->go(QStringLiteral("splash"));
+    router->open_first(QStringLiteral("splash"));
     router->show_window();
     return app.exec();
 }
@@ -182,15 +182,15 @@ int run_bench(int argc, char** argv) {
     const double fade_out_ms = 1000.0 * Router::FADE_OUT_SECONDS;
     const double fade_in_ms = 1000.0 * Router::FADE_IN_SECONDS;
     const double pause_ms = 1000.0 * SplashScreen::START_DELAY_S;
-    const double waits_ms = fade_out_ms + pause_ms + fade_out_ms + fade_in_ms;
+    const double waits_ms = pause_ms + fade_out_ms + fade_in_ms;
     const double total = bench::median(totals);
     // Where the time went, medians in ms; required waits with their constants.
     std::printf("  cold start steps, medians of %d in ms: before main() %.0f; main() to the splash shown %.0f "
-                "(of it the fade out, required %.0f); the splash to the lobby's switch %.0f (the pause, required "
+                "(no wait required); the splash to the lobby's switch %.0f (the pause, required "
                 "%.0f, the update check and the session restore; after \"%s\" %.0f); fade out to the lobby %.0f "
                 "(required %.0f); fade in %.0f (required %.0f); every card live %.0f after the lobby appeared; "
                 "required waits %.0f in all\n",
-                RUNS, total - step("done"), step("splash_shown"), fade_out_ms, step("lobby_switch") - step("splash_shown"),
+                RUNS, total - step("done"), step("splash_shown"), step("lobby_switch") - step("splash_shown"),
                 pause_ms, qPrintable(SplashScreen::CHECKING), step("lobby_switch") - step("splash_checking"),
                 step("lobby_shown") - step("lobby_switch"), fade_out_ms, step("lobby_clear") - step("lobby_shown"),
                 fade_in_ms, step("cards_live") - step("lobby_shown"), waits_ms);

@@ -18,7 +18,8 @@ int main(int argc, char** argv) {
     Services services(options);
 
     Router* router = services.router();
-    router->go(QStringLiteral("splash"));
+    // The first screen needs no switch: there is nothing to fade from.
+    router->open_first(QStringLiteral("splash"));
     router->show_window();
     return app.exec();
 }

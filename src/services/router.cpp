@@ -187,6 +187,22 @@ QCoro::Task<> Router::go(QString route, QVariantMap with_params) {
     co_await _switch(resource, name, false, with_params);
 }
 
+void Router::open_first(const QString& route) {
+    const auto it = SCREENS().constFind(route);
+    if (_stage->screen() || _switching || it == SCREENS().constEnd()) {
+        go(route);
+        return;
+    }
+    QWidget* screen = _make_screen(it.value(), route);
+    if (!screen) return;
+    _stage->set_screen(screen);
+    _resource = it.value();
+    if (Fx* fx = Fx::instance()) fx->apply_window_scaling();
+    current = route;
+    if (Updates* updates = Updates::instance()) updates->follow_route();
+    emit route_changed(current);
+}
+
 bool Router::has_screen(const QString& resource) const { return !resource.isEmpty() && ScreenSource::has(resource); }
 
 QCoro::Task<> Router::open_game(QString slug) {

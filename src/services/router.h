@@ -65,6 +65,9 @@ public:
     bool landscape = false;
 
     QCoro::Task<> go(QString route, QVariantMap with_params = {});
+    // The app's first screen, shown at once: there is no screen to fade from
+    // (main() calls it once). With a screen already showing, it is go(route).
+    void open_first(const QString& route);
     QCoro::Task<> open_game(QString slug);
     // Whether this build packages the screen of that name.
     bool has_screen(const QString& resource) const;

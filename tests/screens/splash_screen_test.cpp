@@ -87,3 +87,24 @@ TEST_F(SplashTest, ShowsCheckingWhileTheSessionIsCheckedAndIgnoresBack) {
     EXPECT_EQ(splash->status_text(), SplashScreen::CHECKING);
     EXPECT_EQ(sent("/me"), 1);
 }
+
+// At launch the splash is the first screen: on screen at once, with no fade
+// from a screen that was never there, and the session is checked only after
+// its pause.
+TEST_F(SplashTest, AtLaunchShowsAtOnceAndRestoresOnlyAfterItsPause) {
+    store_session();
+    Router* router = services->router();
+    router->open_first(QStringLiteral("splash"));  // /me stays unanswered
+    auto* splash = screen<SplashScreen>();
+    ASSERT_NE(splash, nullptr);
+    EXPECT_EQ(router->current, "splash");
+    EXPECT_FALSE(router->switching());
+    EXPECT_EQ(router->fade_alpha(), 0.0);
+    run(int(1000 * SplashScreen::START_DELAY_S) - 50);
+    EXPECT_EQ(splash->status_text(), SplashScreen::LOADING);
+    EXPECT_EQ(sent("/me"), 0);
+    EXPECT_EQ(router->fade_alpha(), 0.0);
+    run(100);
+    EXPECT_EQ(splash->status_text(), SplashScreen::CHECKING);
+    EXPECT_EQ(sent("/me"), 1);
+}
