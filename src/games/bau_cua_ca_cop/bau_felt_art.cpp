@@ -25,7 +25,9 @@ QColor with_alpha(QColor c, double a) {
     return c;
 }
 
-QPen line_pen(const QColor& color, double w) { return QPen(color, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin); }
+// Bevel joins: the ornaments' many short segments would make round joins
+// the most of the felt's painting time, for no visible difference.
+QPen line_pen(const QColor& color, double w) { return QPen(color, w, Qt::SolidLine, Qt::RoundCap, Qt::BevelJoin); }
 
 // A spiral of turns turns from radius r0 in to r1, starting at angle a0 and
 // running counter-clockwise on screen (over the top first when a0 is pi).
@@ -141,7 +143,7 @@ void BauFeltArt::medallion(QPainter& p, QPointF c, double r, const QString& id) 
         for (int s = 0; s <= steps; ++s) meander << at(r_in, a0 + (a1 - a0) * s / steps);
         for (int s = 0; s <= steps; ++s) meander << at(r_out, a1 + (a2 - a1) * s / steps);
     }
-    p.setPen(line_pen(UiKit::darkened(GOLD, 0.42), 2.2));
+    p.setPen(QPen(UiKit::darkened(GOLD, 0.42), 2.2, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
     p.drawPolygon(meander);
     p.setPen(line_pen(UiKit::darkened(GOLD, 0.5), 2.0));
     p.drawPolygon(FeltArt::circle(c, 0.83 * r));

@@ -26,7 +26,9 @@ QImage FeltArt::blank() {
 void FeltArt::ground(QPainter& p, const QColor& ground, const QColor& centre) {
     const double w = SIZE.width(), h = SIZE.height();
     p.save();
-    p.setRenderHint(QPainter::Antialiasing, true);
+    // The steps between neighbouring ellipses are a level or two of one
+    // channel: their edges need no antialiasing.
+    p.setRenderHint(QPainter::Antialiasing, false);
     p.fillRect(QRectF(0, 0, w, h), ground);
     p.setPen(Qt::NoPen);
     const QPointF c(w / 2, h / 2);
