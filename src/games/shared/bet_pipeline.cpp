@@ -42,6 +42,15 @@ qint64 highest_round_number(const QList<LedgerEntry>& entries) {
     return n;
 }
 
+// A 2xx whose body is no JSON object (cut short, or a page from something in
+// between) says nothing about the bet.
+bool unclear(const ApiResult& r) { return r.outcome_unknown() || (r.ok && !r.data.isObject()); }
+
+// A bet list is relied on only when it reads as one.
+bool readable_list(const ApiResult& r) {
+    return r.data.isArray() || (r.data.isObject() && r.data.toObject().value(QStringLiteral("data")).isArray());
+}
+
 void play(const QString& sound) {
     if (Sfx* sfx = Sfx::instance()) sfx->play(sound);
 }
@@ -163,7 +172,7 @@ QCoro::Task<> BetPipeline::_sender(std::shared_ptr<Submission> run) {
                 out = {STATE_REJECTED, NOT_SAVED_MESSAGE, true};
             } else {
                 const QJsonObject payload = order.payload;
-                out = co_await _send_bet(payload);
+                out = co_await _send_bet(payload, run);
                 if (!self) break;
             }
         }
@@ -200,6 +209,8 @@ QCoro::Task<ApiResult> BetPipeline::player_bets(QString round_uuid) {
     query.append({QStringLiteral("game"), _host.slug()});
     query.append({QStringLiteral("round"), round_uuid});
     ApiResult first = co_await api->get_json(path, query, true);
+    if (first.ok && !readable_list(first))
+        first = ApiResult::network_error(UNREADABLE_LIST, first.request_ticks, first.response_ticks);
     if (!first.ok) co_return first;
     // A bet missing from the list counts as not placed, so the whole list is
     // read, page by page, before anyone relies on it.
@@ -210,6 +221,8 @@ QCoro::Task<ApiResult> BetPipeline::player_bets(QString round_uuid) {
         QueryMap paged = query;
         paged.append({QStringLiteral("page"), page});
         const ApiResult more = co_await api->get_json(path, paged, true);
+        if (more.ok && !readable_list(more))
+            co_return ApiResult::network_error(UNREADABLE_LIST, more.request_ticks, more.response_ticks);
         if (!more.ok) co_return more;
         for (const QJsonValue& row : more.rows()) rows.append(row);
     }
@@ -230,7 +243,7 @@ int BetPipeline::merge_bets(const ApiResult& reply, const QString& key) {
     return found;
 }
 
-QCoro::Task<BetPipeline::BetOutcome> BetPipeline::_send_bet(QJsonObject payload) {
+QCoro::Task<BetPipeline::BetOutcome> BetPipeline::_send_bet(QJsonObject payload, std::shared_ptr<Submission> run) {
     QPointer<BetPipeline> self(this);
     const QString key = J::text(payload, QStringLiteral("idempotency_key"));
     QString round_uuid = J::text(payload, QStringLiteral("round_uuid"));
@@ -241,7 +254,7 @@ QCoro::Task<BetPipeline::BetOutcome> BetPipeline::_send_bet(QJsonObject payload)
     ApiResult reply = co_await _post_bet(payload);
     if (!self) co_return BetOutcome{STATE_UNKNOWN, QString(), true};
 
-    if (reply.outcome_unknown() && !_host.closed()) {
+    if (unclear(reply) && !_host.closed()) {
         // The server may have placed it: ask by key before anything else.
         const ApiResult listed = co_await player_bets(round_uuid);
         if (!self) co_return BetOutcome{STATE_UNKNOWN, QString(), true};
@@ -256,10 +269,43 @@ QCoro::Task<BetPipeline::BetOutcome> BetPipeline::_send_bet(QJsonObject payload)
             if (!self) co_return BetOutcome{STATE_UNKNOWN, QString(), true};
         }
     }
-    _in_flight.remove(key);
     BetLedger* ledger = _host.ledger();
 
-    if (reply.ok) {
+    const bool validation = reply.kind == KIND_VALIDATION;
+    const QString message = validation ? reply.first_error() : reply.message;
+    const QString lower = message.toLower();
+    const bool fatal = std::any_of(STOP_WORDS.begin(), STOP_WORDS.end(),
+                                   [&lower](const QString& w) { return lower.contains(w); });
+    const bool refused = !reply.ok && !unclear(reply);
+    if (refused && !_host.closed() && !round_uuid.isEmpty()) {
+        // A refusal can still come after the server placed the bet (a
+        // conflict over a key it is placing, a limit in front of it, a
+        // session ended meanwhile): the round's list has the last word. The
+        // other senders take no new bet meanwhile.
+        if (run && (!validation || fatal)) run->stop = true;
+        const ApiResult listed = co_await player_bets(round_uuid);
+        if (!self) co_return BetOutcome{STATE_UNKNOWN, QString(), true};
+        ledger = _host.ledger();
+        if (listed.ok && merge_bets(listed, key) > 0) {
+            _in_flight.remove(key);
+            play(SOUND_CONFIRM);
+            co_return BetOutcome{STATE_ACCEPTED, QString(), false};
+        }
+        if (!listed.ok) {
+            // Neither placed nor refused for certain: settled by its key later.
+            _in_flight.remove(key);
+            ledger->mark_unknown(key, LOST_CHECKING);
+            schedule_reconcile(RECONCILE_DELAY);
+            if (reply.kind == KIND_FORBIDDEN) {
+                _host.access_denied(reply.message);
+                if (!self) co_return BetOutcome{STATE_UNKNOWN, CONNECTION_PROBLEM_MESSAGE, true};
+            }
+            co_return BetOutcome{STATE_UNKNOWN, CONNECTION_PROBLEM_MESSAGE, true};
+        }
+    }
+    _in_flight.remove(key);
+
+    if (reply.ok && !unclear(reply)) {
         const QJsonObject body = reply.dict();
         QJsonObject bet = body.value(QStringLiteral("data")).isObject()
                               ? body.value(QStringLiteral("data")).toObject()
@@ -274,15 +320,13 @@ QCoro::Task<BetPipeline::BetOutcome> BetPipeline::_send_bet(QJsonObject payload)
         play(SOUND_CONFIRM);
         co_return BetOutcome{STATE_ACCEPTED, QString(), false};
     }
-    if (reply.outcome_unknown()) {
+    if (unclear(reply)) {
         ledger->mark_unknown(key, reply.timed_out ? TIMEOUT_CHECKING : LOST_CHECKING);
         schedule_reconcile(RECONCILE_DELAY);
         co_return BetOutcome{STATE_UNKNOWN, reply.timed_out ? CHECKING_BET_MESSAGE : CONNECTION_PROBLEM_MESSAGE,
                              true};
     }
 
-    const bool validation = reply.kind == KIND_VALIDATION;
-    const QString message = validation ? reply.first_error() : reply.message;
     {
         BetLedger::DeferWrites later(ledger);
         ledger->mark_rejected(key, message);
@@ -291,9 +335,6 @@ QCoro::Task<BetPipeline::BetOutcome> BetPipeline::_send_bet(QJsonObject payload)
         _host.access_denied(reply.message);
         if (!self) co_return BetOutcome{STATE_REJECTED, message, true};
     }
-    const QString lower = message.toLower();
-    const bool fatal = std::any_of(STOP_WORDS.begin(), STOP_WORDS.end(),
-                                   [&lower](const QString& w) { return lower.contains(w); });
     co_return BetOutcome{STATE_REJECTED, message, !validation || fatal};
 }
 

@@ -46,6 +46,7 @@ public:
     static inline const QString NOT_SAVED_MESSAGE =
         QStringLiteral("This bet could not be saved on this device, so it was not sent.");
     static inline const QString NO_KEY_MESSAGE = QStringLiteral("This bet could not be sent.");
+    static inline const QString UNREADABLE_LIST = QStringLiteral("The list of bets could not be read.");
 
     // What the pipeline asks of its screen, and what it reports back. A
     // report may end the screen, and the pipeline with it.
@@ -115,7 +116,8 @@ private:
     struct Submission;
 
     QCoro::Task<> _sender(std::shared_ptr<Submission> run);
-    QCoro::Task<BetOutcome> _send_bet(QJsonObject payload);
+    // A submission's bet shares its stop flag; a reconciliation's has none.
+    QCoro::Task<BetOutcome> _send_bet(QJsonObject payload, std::shared_ptr<Submission> run = nullptr);
     QCoro::Task<ApiResult> _post_bet(QJsonObject payload);
     QCoro::Task<> _run_scheduled_reconcile(double seconds);
     int _unknown_count(const QString& round_uuid) const;

@@ -255,6 +255,75 @@ TEST_F(BetPipelineTest, RefusalsStopTheSubmissionUnlessTheyAreAboutOneBet) {
     }
 }
 
+TEST_F(BetPipelineTest, AnswersThatContradictTheServerAreCheckedByTheBetsKey) {
+    // What the server did, and what reached the app instead of its answer.
+    struct Case {
+        const char* what;
+        bool placed;
+        ScriptedReply reply;
+        int posts;
+    };
+    const Case cases[] = {
+        {"409 after placing", true, {409, QJsonObject{{"message", "A bet with this key is still being placed."}}}, 1},
+        {"422 after placing", true, {422, QJsonObject{{"message", "Betting is closed for this round."}}}, 1},
+        {"429 after placing", true, {429, QJsonObject{{"message", "Slow down."}}}, 1},
+        {"201 cut short", true, {201, {}, HttpResult::SUCCESS, "{\"data\":{\"uuid\":\"bet-"}, 1},
+        {"200 page, never sent on", false, {200, {}, HttpResult::SUCCESS, "<html>Sign in to this network</html>"}, 2},
+    };
+    for (const Case& c : cases) {
+        screen.reset();
+        seen.clear();
+        open();
+        int posts = 0;
+        override_reply = [&](const SeenRequest& r) -> std::optional<ScriptedReply> {
+            if (r.method != "POST" || ++posts > 1) return as_usual();
+            if (c.placed) place(r.body);
+            return c.reply;
+        };
+        const int debits_before = debits;
+        const QList<BetOrder> orders = stage({{"3", 500}});
+        const SubmitSummary s = submit(orders);
+        EXPECT_EQ(s.accepted, 1) << c.what;
+        EXPECT_EQ(s.rejected + s.unknown, 0) << c.what;
+        EXPECT_EQ(s.sent_spots, QStringList{"3"}) << c.what;
+        EXPECT_TRUE(screen->staged()->is_empty()) << c.what;
+        EXPECT_EQ(screen->ledger->get_entry(key_of(orders[0])).state_text(), "accepted") << c.what;
+        EXPECT_EQ(posts_for(key_of(orders[0])), c.posts) << c.what;
+        EXPECT_EQ(debits - debits_before, 1) << c.what;
+    }
+
+    // A refusal that cannot be checked is not taken as one.
+    screen.reset();
+    open();
+    override_reply = [&](const SeenRequest& r) -> std::optional<ScriptedReply> {
+        if (r.path == "/player/bets") return ScriptedReply{503, QJsonObject{{"message", "Down."}}};
+        if (r.method == "POST") {
+            place(r.body);
+            return ScriptedReply{429, QJsonObject{{"message", "Slow down."}}};
+        }
+        return as_usual();
+    };
+    const QList<BetOrder> unsure = stage({{"4", 500}});
+    const SubmitSummary s = submit(unsure);
+    EXPECT_EQ(s.unknown, 1);
+    EXPECT_EQ(s.rejected, 0);
+    EXPECT_EQ(screen->ledger->get_entry(key_of(unsure[0])).state_text(), "unknown");
+    EXPECT_EQ(screen->staged()->stake_for("4"), 0);
+
+    // A bet list cut short is no list: the bet it would not show stays unclear.
+    override_reply = [&](const SeenRequest& r) -> std::optional<ScriptedReply> {
+        if (r.path == "/player/bets") return ScriptedReply{200, {}, HttpResult::SUCCESS, "{\"data\":[{\"idem"};
+        return as_usual();
+    };
+    set_round(round_json("r2", 2, "open", T0 + 70000, T0 + 130000, T0 + 140000));
+    run_until([&] { return screen->round.uuid == "r2"; }, 90000);
+    run(12000);
+    EXPECT_EQ(screen->ledger->get_entry(key_of(unsure[0])).state_text(), "unknown");
+    override_reply = nullptr;
+    run(6000);
+    EXPECT_EQ(screen->ledger->get_entry(key_of(unsure[0])).state_text(), "accepted");
+}
+
 TEST_F(BetPipelineTest, AForbiddenBetShowsTheDialogOnceWithAForbiddenPoll) {
     open();
     bool deny = false;

@@ -31,6 +31,7 @@ struct ScriptedReply {
     int status = 200;
     QJsonObject body;
     int transport_result = HttpResult::SUCCESS;
+    QByteArray raw;  // sent instead of body when set
 };
 
 // A small stand-in game server over the scripted transport: a current-round
@@ -183,7 +184,8 @@ protected:
             if (reply && reply->status == DEFAULT) reply = default_reply(r);
             if (!reply) continue;
             answered.insert(ex);
-            ex->complete(reply->status, QJsonDocument(reply->body).toJson(QJsonDocument::Compact),
+            ex->complete(reply->status,
+                         reply->raw.isEmpty() ? QJsonDocument(reply->body).toJson(QJsonDocument::Compact) : reply->raw,
                          reply->transport_result);
         }
     }
