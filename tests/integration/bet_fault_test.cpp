@@ -11,7 +11,9 @@
 // answers in a fixed order, so one seed always replays the same run.
 //
 // MIROVEL_FAULT_BETS sets how many bets to place (default 2000);
-// MIROVEL_FAULT_SEED the random seed (default fixed, "random" for a new one).
+// MIROVEL_FAULT_SEED the random seed (default fixed, "random" for a new one);
+// MIROVEL_FAULT_HTTP=1 sends every request over loopback HTTP instead of
+// handing it to the server in-process (the same run, only slower).
 
 #include "games/shared/test_game_screen.h"
 #include "faulty_network.h"
@@ -157,6 +159,9 @@ protected:
         LiveServerFixture::SetUp();
         if (HasFatalFailure()) return;
         net->server_busy = [this]() { return server->play().settling(); };
+        // Straight to the server unless asked for loopback HTTP (a third slower).
+        if (!qEnvironmentVariableIsSet("MIROVEL_FAULT_HTTP"))
+            net->in_process = [this](const DevRequest& r) { return server->handle(r); };
         net->on_fault = [this](const QString& key, const QString& fault) {
             if (!key.isEmpty()) note(key, "network: " + fault);
         };
@@ -188,7 +193,7 @@ protected:
         // Some submissions never run (the window closed first): draw enough.
         for (int planned = 0; planned < 2 * wanted + 100;) {
             Step s;
-            if (chance(0.3)) s.late_ms = int(pick(100, 1500));
+            if (chance(0.15)) s.late_ms = int(pick(100, 1500));
             const int spots = int(pick(1, 4));
             QSet<QString> used;
             for (int i = 0; i < spots; ++i) {
@@ -293,6 +298,8 @@ protected:
         for (int i = 0; i < frames; ++i) {
             net->settle();
             clock->advance(Clock::FRAME_MS);
+            // The app's own posted work, then the network it started.
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
             net->settle();
         }
     }

@@ -3,6 +3,8 @@
 #include "engine/clock.h"
 #include "engine/http_transport.h"
 #include "engine/qt_http_transport.h"
+#include "devserver/dev_reply.h"
+#include "devserver/dev_request.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -10,6 +12,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
+#include <QUrlQuery>
 
 #include <algorithm>
 #include <deque>
@@ -44,12 +47,12 @@ struct NetFault {
     QString name;  // how histories name it
 };
 
-// The app's transport in a test: every request goes to the real server over
-// loopback HTTP, one at a time and in the order the app made them, and every
-// answer reaches the app only inside settle(), in that same order. What the
-// app sees then depends on the test's script and Clock alone, never on how
-// fast sockets or threads are, so one seed replays one run. Delays are on
-// the Clock's time.
+// The app's transport in a test: every request goes to the real server (over
+// loopback HTTP, or in-process), one at a time and in the order the app made
+// them, and every answer reaches the app only inside settle(), in that same
+// order. What the app sees then depends on the test's script and Clock alone,
+// never on how fast sockets or threads are, so one seed replays one run.
+// Delays are on the Clock's time.
 class FaultyNetwork : public QObject, public HttpTransport {
 public:
     FaultyNetwork() = default;
@@ -58,6 +61,8 @@ public:
     // While it says true, settle() keeps turning the event loop (the server
     // settling a round over several turns).
     std::function<bool()> server_busy;
+    // When set, requests go to it in-process instead of over loopback HTTP.
+    std::function<DevReply(const DevRequest&)> in_process;
     // Each fault as it fires: the bet's key (empty for requests without
     // one) and the fault's name.
     std::function<void(const QString& key, const QString& fault)> on_fault;
@@ -96,6 +101,7 @@ public:
     // or held by a fault, and hands every answer due to the app; answers start
     // new requests, which are seen through as well.
     void settle() {
+        if (idle()) return;
         for (;;) {
             QCoreApplication::processEvents(QEventLoop::AllEvents);
             if (_wire) {
@@ -125,6 +131,9 @@ public:
     }
 
     int requests() const { return _next_seq; }
+    // Nothing on its way to the server or to the app.
+    bool idle() const { return !_wire && _queue.empty() && _ready.empty() && !(server_busy && server_busy()); }
+
 
 private:
     struct Flight;
@@ -193,6 +202,26 @@ private:
     void _send_next() {
         std::shared_ptr<Flight> flight = _queue.front();
         _queue.pop_front();
+        if (in_process) {
+            const HttpRequestSpec& spec = flight->spec;
+            DevRequest r;
+            const QUrl url(spec.url);
+            r.method = spec.method.toUpper();
+            r.path = _path_of(spec);
+            r.query = QUrlQuery(url);
+            r.body = spec.payload;
+            if (!r.body.isEmpty()) {
+                QJsonParseError err;
+                const QJsonDocument doc = QJsonDocument::fromJson(r.body, &err);
+                r.json_ok = err.error == QJsonParseError::NoError && doc.isObject();
+                if (r.json_ok) r.json = doc.object();
+            }
+            for (const QString& line : spec.headers)
+                if (line.startsWith(QStringLiteral("Authorization: Bearer "))) r.bearer = line.mid(22).trimmed();
+            const DevReply reply = in_process(r);
+            _on_answer(flight, HttpResult::SUCCESS, reply.status, reply.body);
+            return;
+        }
         QString error;
         HttpExchange* wire = _real.start(flight->spec, &error);
         if (!wire) {
