@@ -111,7 +111,7 @@ std::vector<MeshInstance3D*> add_stage_load(GlTestScene& s) {
         for (int i = 0; i < 6; ++i) p.drawRoundedRect(QRectF(40 + 490 * (i % 3), 40 + 420 * (i / 3), 470, 400), 30, 30);
     }
     auto print_mat = Material::unlit(Qt::white, std::make_shared<Texture>(print), Material::Blend::ALPHA);
-    auto* print_quad = root->make_child<MeshInstance3D>(Mesh::plane(9.72f, 5.5f), print_mat);
+    auto* print_quad = root->make_child<MeshInstance3D>(Mesh::plane(7.8f, 4.8f), print_mat);
     print_quad->set_position({0, 0.005f, 0});
     print_quad->set_cast_shadow(false);
 

@@ -319,7 +319,9 @@ void main() {
     // no surrounding for glossy surfaces to mirror.
     color = s.albedo * (1.0 - u_metallic) * (diffuse + u_ambient) + specular;
 #ifdef RIM
-    // Rim light hugs the silhouette whether or not the light reaches the face.
+    // Rim light hugs the silhouette whether or not the light reaches the
+    // face; of the shadow's light, only what is not in shadow (faces turned
+    // from it count as shadowed).
     float edge = pow(max(1e-4, 1.0 - s.n_v), u_rim.y);
     color += edge * u_rim.x * mix(vec3(1.0), s.albedo, u_rim_tint) * reaching;
 #endif
