@@ -296,10 +296,8 @@ QCoro::Task<BetPipeline::BetOutcome> BetPipeline::_send_bet(QJsonObject payload,
             _in_flight.remove(key);
             ledger->mark_unknown(key, LOST_CHECKING);
             schedule_reconcile(RECONCILE_DELAY);
-            if (reply.kind == KIND_FORBIDDEN) {
-                _host.access_denied(reply.message);
-                if (!self) co_return BetOutcome{STATE_UNKNOWN, CONNECTION_PROBLEM_MESSAGE, true};
-            }
+            // May end the screen: nothing of this pipeline is touched after.
+            if (reply.kind == KIND_FORBIDDEN) _host.access_denied(reply.message);
             co_return BetOutcome{STATE_UNKNOWN, CONNECTION_PROBLEM_MESSAGE, true};
         }
     }
