@@ -63,6 +63,10 @@ constexpr double REENTER = 0.95;
 constexpr Vec RETURN_VELOCITY{-0.6, -1.2, 0.3};
 constexpr double TUBE_SPACING = 0.02;
 constexpr int BEZIER_SAMPLES = 400;
+constexpr int FAN_WELL_STEPS = 32;
+// Depth shading of a chamber ball in steps of 1/DEPTH_STEPS: the tinted
+// textures are kept per ball and step.
+constexpr double DEPTH_STEPS = 64.0;
 const QString RUN = QStringLiteral("run");
 const QString SPOT = QStringLiteral("spot");
 const QString HOP = QStringLiteral("hop");
@@ -134,6 +138,18 @@ Mat orthonormalised(const Mat& m) {
     set_column(out, 0, x);
     set_column(out, 1, y);
     set_column(out, 2, z);
+    return out;
+}
+
+// The image multiplied by an opaque colour, alpha kept, premultiplied.
+QImage tinted(const QImage& img, const QColor& rgb) {
+    QImage out = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&out);
+    p.setCompositionMode(QPainter::CompositionMode_Multiply);
+    p.fillRect(out.rect(), QColor(rgb.rgb()));
+    // Multiply leaves transparent pixels coloured; take the alpha back.
+    p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    p.drawImage(0, 0, img);
     return out;
 }
 
@@ -818,6 +834,12 @@ void BallMachineView::_paint_back(QPainter& p) const {
     const QPointF inlet = m(INLET.x, -INLET.y);
     disc(p, inlet, 1.25 * BALL_R * r, rgbf(0.85, 0.9, 1.0, 0.08));
     KitPaint::circle(p, inlet, 1.25 * BALL_R * r, 24, rgbf(0.85, 0.92, 1.0, 0.35), std::max(1.0, 0.01 * r));
+
+    // The still parts of the motor and the fan, which the live drawing only
+    // ever lays its moving parts beside: the ring around the gears (their
+    // teeth end inside it) and the fan's well.
+    KitPaint::circle(p, m(0, 1.3), 0.19 * r, 40, GOLD_LIGHT, std::max(1.0, 0.012 * r));
+    fill(p, _ellipse({0, 0.84}, 0.42, 0.1, FAN_WELL_STEPS, 0, TAU), QColor(0x0b0810));
 }
 
 void BallMachineView::_paint_front(QPainter& p) const {
@@ -944,7 +966,6 @@ void BallMachineView::_draw_motor(QPainter& p, bool simple) {
     const QPointF hub(0, 1.3);
     _draw_gear(p, hub, 0.15, _gear, QColor(0xd9a640));
     _draw_gear(p, hub + QPointF(0.11, -0.06), 0.06, -2.4 * _gear, QColor(0xa77a26));
-    KitPaint::circle(p, _m2s(hub), 0.19 * r, 40, GOLD_LIGHT, std::max(1.0, 0.012 * r));
     if (!simple) KitPaint::arc(p, _m2s(hub), 0.16 * r, 1.1 * PI, 1.45 * PI, 10, rgbf(1, 1, 1, 0.35), std::max(1.0, 0.02 * r));
 }
 
@@ -978,14 +999,17 @@ void BallMachineView::_draw_gear(QPainter& p, QPointF at, double g, double turn,
 void BallMachineView::_draw_fan(QPainter& p) {
     const double r = _r;
     const QPointF c(0, 0.84);
-    const QPolygonF well = _ellipse(c, 0.42, 0.1, 32, 0, TAU);
-    fill(p, well, QColor(0x0b0810));
-    const QColor blade = rgbf(0.7, 0.62, 0.45, 0.6);
-    const double bw = std::max(1.0, 0.03 * r);
+    const QPolygonF well = _ellipse(c, 0.42, 0.1, FAN_WELL_STEPS, 0, TAU);
+    // The well itself is still and lies under nothing live: the back layer has it.
+    // The blades in one call; where they cross, the hub covers them.
+    std::array<QLineF, 6> blades;
     for (int k = 0; k < 6; ++k) {
         const double a = _fan + TAU * k / 6.0;
-        line(p, QPolygonF{_m2s(c), _m2s(c + QPointF(0.38 * std::cos(a), 0.085 * std::sin(a)))}, blade, bw);
+        blades[size_t(k)] = QLineF(_m2s(c), _m2s(c + QPointF(0.38 * std::cos(a), 0.085 * std::sin(a))));
     }
+    p.setPen(QPen(rgbf(0.7, 0.62, 0.45, 0.6), std::max(1.0, 0.03 * r), Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawLines(blades.data(), int(blades.size()));
     // The hub and the rim do not turn.
     _fan_top.draw(p, _area(QRectF(QPointF(-0.46, 0.72), QPointF(0.46, 0.96))), QString::number(_layout_generation),
                   [&](QPainter& q) {
@@ -1024,9 +1048,12 @@ void BallMachineView::_draw_balls(QPainter& p) const {
 void BallMachineView::_draw_ball(QPainter& p, int i, QPointF centre, double rho, double depth) const {
     const QColor col = LuckyBallRules::color(i + 1);
     const QRectF square(centre.x() - rho, centre.y() - rho, 2 * rho, 2 * rho);
-    TintPaint::image(p, square, ball_texture(), col);
-    // Darker at the back: the ball drawn again in black over the colour.
-    if (depth < 1.0) TintPaint::image(p, square, ball_texture(), rgbf(0, 0, 0, 1.0 - depth));
+    // Darker at the back: the colour scaled by the depth.
+    const int level = int(std::round(std::clamp(depth, 0.0, 1.0) * DEPTH_STEPS));
+    const int key = level * 16 + i;
+    auto body = _bodies.find(key);
+    if (body == _bodies.end()) body = _bodies.insert(key, tinted(ball_texture(), scaled(col, level / DEPTH_STEPS)));
+    p.drawImage(square, *body, QRectF(body->rect()));
 
     const Vec z = column(_balls[size_t(i)].rot, 2);
     if (z.z > 0.12) {

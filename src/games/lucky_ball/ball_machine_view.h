@@ -186,4 +186,6 @@ private:
     // Laid-out ball numbers by number and pixel size.
     mutable QHash<int, QStaticText> _numbers;
     mutable QHash<int, double> _ascents;
+    // A chamber ball's tinted texture by depth step and ball.
+    mutable QHash<int, QImage> _bodies;
 };
