@@ -5,8 +5,12 @@
 #include "ui_fixture.h"
 
 #include <QAbstractButton>
+#include <QImage>
+#include <QPainter>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 
 using BottomNavTest = UiFixture;
@@ -51,4 +55,40 @@ TEST_F(BottomNavTest, EmblemTurnsOnceEveryTwoPiOverOnePointFourSeconds) {
     clock->advance(500);
     EXPECT_DOUBLE_EQ(mark->angle(), frozen);
     mark->grab();
+}
+
+// The emblem keeps its halo, rim and fixed arc and paints only the turning
+// arc and its pip each frame: at every angle and size, in a scaled window, it
+// looks as the emblem painted whole looks.
+TEST_F(BottomNavTest, TheEmblemsKeptLayersMatchThePaintedWhole) {
+    for (const int side : {40, 160}) {
+        auto* mark = new BrandMark(host.get());
+        mark->animate = false;
+        mark->resize(side, side);
+        for (const double angle : {0.0, 1.3, 4.2}) {
+            mark->set_angle(angle);
+            QImage kept(QSize(side, side) * 3 / 2, QImage::Format_ARGB32_Premultiplied);
+            kept.fill(QColor(0x10, 0x14, 0x30));
+            QImage whole = kept;
+            {
+                QPainter p(&kept);
+                p.scale(1.5, 1.5);
+                mark->render(&p, QPoint(), QRegion(), QWidget::DrawChildren);
+            }
+            {
+                QPainter p(&whole);
+                p.scale(1.5, 1.5);
+                BrandMark::draw(p, QRectF(0, 0, side, side), angle);
+            }
+            int gap = 0;
+            for (int y = 0; y < kept.height(); ++y)
+                for (int x = 0; x < kept.width(); ++x) {
+                    const QRgb a = kept.pixel(x, y), b = whole.pixel(x, y);
+                    gap = std::max({gap, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                    std::abs(qBlue(a) - qBlue(b))});
+                }
+            EXPECT_LE(gap, 3) << side << " " << angle;
+        }
+        delete mark;
+    }
 }

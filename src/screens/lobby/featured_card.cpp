@@ -169,9 +169,18 @@ void LobbyScreen::FeaturedCard::set_gullak(bool enabled, double percent, bool ho
 
 void LobbyScreen::FeaturedCard::paint_picture(QPainter& p, const QRectF& area, const QString& slug,
                                               const QColor& accent, double t) {
+    paint_picture_glow(p, area, accent);
+    paint_picture_scene(p, area, slug, t);
+}
+
+void LobbyScreen::FeaturedCard::paint_picture_glow(QPainter& p, const QRectF& area, const QColor& accent) {
+    const double r = 0.36 * std::min(area.width(), area.height());
+    ArtPaint::glow(p, area.center(), 1.6 * r, accent, 0.45);
+}
+
+void LobbyScreen::FeaturedCard::paint_picture_scene(QPainter& p, const QRectF& area, const QString& slug, double t) {
     const double r = 0.36 * std::min(area.width(), area.height());
     const QPointF c = area.center();
-    ArtPaint::glow(p, c, 1.6 * r, accent, 0.45);
     // The game's own scene, else the one kept here for a game not built yet, else the balls.
     const GameModule* module = GameRegistry::find(slug);
     const auto unbuilt = unbuilt_pictures().constFind(slug);
@@ -192,7 +201,16 @@ void LobbyScreen::FeaturedCard::paintEvent(QPaintEvent*) {
     QPainterPath shape;
     shape.addRoundedRect(r, RADIUS, RADIUS);
     // The page's look depends only on its size and its colours.
-    const QString key = QStringLiteral("%1x%2|%3|%4").arg(width()).arg(height()).arg(accent.rgba()).arg(accent_2.rgba());
+    const QRectF art = _art ? QRectF(_art->geometry()) : QRectF();
+    const QString key = QStringLiteral("%1x%2|%3|%4|%5,%6,%7,%8")
+                            .arg(width())
+                            .arg(height())
+                            .arg(accent.rgba())
+                            .arg(accent_2.rgba())
+                            .arg(art.x())
+                            .arg(art.y())
+                            .arg(art.width())
+                            .arg(art.height());
     _backdrop.draw(p, rect(), key, [&](QPainter& q) {
         q.setRenderHints(p.renderHints());
         QLinearGradient bg(r.topLeft(), r.bottomRight());
@@ -204,11 +222,18 @@ void LobbyScreen::FeaturedCard::paintEvent(QPaintEvent*) {
         shade.setColorAt(0.0, QColor(0, 0, 0, 110));
         shade.setColorAt(0.6, QColor(0, 0, 0, 0));
         q.fillPath(shape, shade);
+        // The glow behind the scene stands still.
+        if (_art) {
+            q.setClipPath(shape);
+            paint_picture_glow(q, art, accent);
+        }
     });
-    p.save();
-    p.setClipPath(shape);
-    if (_art) paint_picture(p, QRectF(_art->geometry()), slug(), accent, t);
-    p.restore();
+    if (_art) {
+        p.save();
+        p.setClipPath(shape);
+        paint_picture_scene(p, art, slug(), t);
+        p.restore();
+    }
     _rim.draw(p, rect(), key, [&](QPainter& q) {
         q.setRenderHints(p.renderHints());
         q.setPen(QPen(UiKit::at(accent, 70), 2));

@@ -39,6 +39,9 @@ public:
 
     // The page's picture: a glow in the accent behind a small scene of the game at time t.
     static void paint_picture(QPainter& p, const QRectF& area, const QString& slug, const QColor& accent, double t);
+    // Its two parts: the glow, which stands still, and the scene over it.
+    static void paint_picture_glow(QPainter& p, const QRectF& area, const QColor& accent);
+    static void paint_picture_scene(QPainter& p, const QRectF& area, const QString& slug, double t);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -26,21 +26,56 @@ void BrandMark::advance(double dt) {
     set_angle(_angle + TURN_SPEED * dt);
 }
 
-void BrandMark::draw(QPainter& p, QRectF rect, double a) {
-    const double pi = std::numbers::pi;
-    const QPointF c = rect.center();
-    const double r = std::min(rect.width(), rect.height()) / 2.0 - 6.0;
-    if (r <= 0) return;
+namespace {
+constexpr double TURNING_WIDTH = 3.0;
+constexpr double INNER_WIDTH = 10.0;
+// The turning arc and pip stay clear of the fixed arc from this radius up.
+bool layers_apart(double r) {
+    return 0.78 * r - std::max(TURNING_WIDTH / 2, BrandMark::PIP_RADIUS) > 0.5 * r + INNER_WIDTH / 2 + 1.0;
+}
+}  // namespace
+
+void BrandMark::_draw_under(QPainter& p, QPointF c, double r) {
     KitPaint::disc(p, c, 1.1 * r, UiKit::at(UiKit::VIOLET, 18));
     KitPaint::disc(p, c, r, QColor(0x1a1150));
     KitPaint::circle(p, c, r, 96, UiKit::GOLD, 6);
-    KitPaint::arc(p, c, 0.78 * r, a, a + 0.8 * 2 * pi, 64, UiKit::at(UiKit::GOLD_2, 70), 3);
-    KitPaint::arc(p, c, 0.5 * r, -0.9, 0.9 + pi, 48, UiKit::GOLD, 10);
+}
+
+void BrandMark::_draw_turning(QPainter& p, QPointF c, double r, double a) {
+    KitPaint::arc(p, c, 0.78 * r, a, a + 0.8 * 2 * std::numbers::pi, 64, UiKit::at(UiKit::GOLD_2, 70), TURNING_WIDTH);
+}
+
+void BrandMark::_draw_inner(QPainter& p, QPointF c, double r) {
+    KitPaint::arc(p, c, 0.5 * r, -0.9, 0.9 + std::numbers::pi, 48, UiKit::GOLD, INNER_WIDTH);
+}
+
+void BrandMark::draw(QPainter& p, QRectF rect, double a) {
+    const QPointF c = rect.center();
+    const double r = std::min(rect.width(), rect.height()) / 2.0 - 6.0;
+    if (r <= 0) return;
+    _draw_under(p, c, r);
+    _draw_turning(p, c, r, a);
+    _draw_inner(p, c, r);
     KitPaint::disc(p, c + QPointF(std::cos(a), std::sin(a)) * 0.78 * r, PIP_RADIUS, UiKit::GOLD_2);
     KitPaint::disc(p, c, 0.1 * r, UiKit::GOLD_2);
 }
 
 void BrandMark::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    draw(p, QRectF(rect()), _angle);
+    const QRectF area(rect());
+    const QPointF c = area.center();
+    const double r = std::min(area.width(), area.height()) / 2.0 - 6.0;
+    if (r <= 0) return;
+    if (!layers_apart(r)) {
+        draw(p, area, _angle);
+        return;
+    }
+    const QString key = QStringLiteral("%1x%2").arg(width()).arg(height());
+    _under.draw(p, rect(), key, [c, r](QPainter& q) { _draw_under(q, c, r); });
+    _draw_turning(p, c, r, _angle);
+    KitPaint::disc(p, c + QPointF(std::cos(_angle), std::sin(_angle)) * 0.78 * r, PIP_RADIUS, UiKit::GOLD_2);
+    _inner.draw(p, rect(), key, [c, r](QPainter& q) {
+        _draw_inner(q, c, r);
+        KitPaint::disc(q, c, 0.1 * r, UiKit::GOLD_2);
+    });
 }

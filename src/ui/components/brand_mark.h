@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/paint_cache.h"
+
 #include <QWidget>
 
 // The app's emblem: a halo, a gold rim, a turning arc with its pip around a
@@ -24,5 +26,13 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Only the arc and its pip turn: the halo and rim under them and the
+    // fixed arc inside them are kept, where the two never overlap.
+    static void _draw_under(QPainter& p, QPointF c, double r);
+    static void _draw_turning(QPainter& p, QPointF c, double r, double a);
+    static void _draw_inner(QPainter& p, QPointF c, double r);
+
     double _angle = 0.0;
+    PaintCache _under;
+    PaintCache _inner;
 };
