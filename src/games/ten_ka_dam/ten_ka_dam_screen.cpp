@@ -237,8 +237,11 @@ void TenKaDamScreen::_place_connection_banner() {
 // Staging
 
 void TenKaDamScreen::stage_number(int n) {
-    const AppConfig* config = AppConfig::instance();
-    if (config && config->is_developer_build()) {
+    // Behind the performance overlay's switch like the other developer
+    // traces (it is only ever on in developer builds): a line per tap floods
+    // the console otherwise.
+    const Fx* fx = Fx::instance();
+    if (fx && fx->perf_overlay_on()) {
         ++input_traces;
         qDebug().noquote() << QStringLiteral("TVINPUT number %1 chip %2 phase %3")
                                   .arg(n)

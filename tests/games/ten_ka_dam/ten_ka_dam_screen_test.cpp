@@ -240,13 +240,19 @@ TEST_F(TenKaDamScreenTest, StagingPastTheMaximumShakesTheTile) {
     EXPECT_FALSE(tile(9)->animating());
 }
 
-TEST_F(TenKaDamScreenTest, OnlyDeveloperBuildsTraceTaps) {
-    for (const bool developer : {true, false}) {
-        SCOPED_TRACE(developer);
+TEST_F(TenKaDamScreenTest, OnlyDeveloperBuildsWithTheTraceSwitchOnTraceTaps) {
+    struct Case {
+        bool developer;
+        bool switch_on;
+    };
+    for (const Case c : {Case{true, true}, Case{true, false}, Case{false, true}}) {
+        SCOPED_TRACE(testing::Message() << "developer " << c.developer << " switch " << c.switch_on);
+        const bool traced = c.developer && c.switch_on;
         BuildFeatures features;
-        if (developer) features = dev_features();
+        if (c.developer) features = dev_features();
         tk.reset();
         make_services(features);
+        config()->set_pref("perf_overlay", c.switch_on);
         api()->token = QStringLiteral("token-1");
         open_screen();
         g_console.clear();
@@ -256,7 +262,7 @@ TEST_F(TenKaDamScreenTest, OnlyDeveloperBuildsTraceTaps) {
         tk->stage_number(10);
         qInstallMessageHandler(before);
         const QStringList traces = g_console.filter(QRegularExpression("^TVINPUT "));
-        if (developer) {
+        if (traced) {
             const int betting = int(tk->phase);
             EXPECT_EQ(betting, 2);
             EXPECT_EQ(traces, (QStringList{QStringLiteral("TVINPUT number 4 chip 1000 phase %1").arg(betting),
