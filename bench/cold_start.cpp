@@ -94,7 +94,12 @@ int run_child(int argc, char** argv, const QString& base_url, const QString& dat
         std::fflush(stdout);
         app.quit();
     });
-    router->open_first(QStringLiteral("splash"));
+    // BENCH_SPLASH_BY_SWITCH set starts as earlier builds did, through a
+    // switch that fades out from no screen, to compare with figures taken so.
+    if (qEnvironmentVariableIsSet("BENCH_SPLASH_BY_SWITCH"))
+        router->go(QStringLiteral("splash"));
+    else
+        router->open_first(QStringLiteral("splash"));
     router->show_window();
     return app.exec();
 }
