@@ -32,7 +32,7 @@ constexpr double MIN_WIDTH = 8.0;
 // How far the front leaves sway either way (radians).
 constexpr double LEAF_SWAY = 0.03;
 // How far a swaying leaf's tip moves before its picture is painted again.
-constexpr double LEAF_STEP_PX = 0.25;
+constexpr double LEAF_STEP_PX = 0.5;
 
 // The fixed front leaves: base (shares of width and height), angle, length
 // and width (shares of the shorter side), curve and sway phase.
@@ -559,8 +559,8 @@ void PingPongStage::paint_front(QPainter& p) const {
     if (!_pending_text.isEmpty()) _paint_pending(p, w, h);
 }
 
-// Each front leaf keeps its picture while its tip sways less than a quarter
-// of a device pixel; the intro's parting moves it and paints it again.
+// Each front leaf keeps its picture while its tip sways less than half a
+// device pixel; the intro's parting moves it and paints it again.
 void PingPongStage::_paint_leaves(QPainter& p, double w, double h, bool ambient) const {
     const double shorter = std::min(w, h);
     const double scale = std::max(1e-6, std::abs(p.deviceTransform().m11()));
