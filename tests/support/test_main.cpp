@@ -1,9 +1,28 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
-// Qt and its libraries keep some allocations until exit; leaks are not what
-// these runs look for.
-extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+#include <dlfcn.h>
+#include <link.h>
+
+#include <cstring>
+
+// Every test process ends with a leak check; the environment may still turn
+// it off for a local run (ASAN_OPTIONS=detect_leaks=0).
+extern "C" const char* __asan_default_options() { return "detect_leaks=1"; }
+extern "C" const char* __lsan_default_options() {
+    return "suppressions=" MIROVEL_SOURCE_DIR "/tests/support/lsan.supp:print_suppressions=0";
+}
+
+namespace {
+// The GL driver is unloaded when the display closes, before the leak check:
+// what its globals still hold would then show as leaked from an unknown
+// module. Loaded drivers stay mapped to the end instead.
+int pin_gl_driver(dl_phdr_info* info, size_t, void*) {
+    if (info->dlpi_name && std::strstr(info->dlpi_name, "/dri/"))
+        dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    return 0;
+}
+}  // namespace
 
 // Every test area runs inside one QApplication, headless unless told otherwise.
 int main(int argc, char** argv) {
@@ -11,5 +30,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("ALSOFT_DRIVERS")) qputenv("ALSOFT_DRIVERS", "null");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int rc = RUN_ALL_TESTS();
+    dl_iterate_phdr(pin_gl_driver, nullptr);
+    return rc;
 }
