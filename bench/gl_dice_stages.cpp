@@ -1,0 +1,102 @@
+// One frame of each dice-bowl 3D stage at 1280x560 at HIGH, read back
+// included, with the shaker moving through its draw cycle and the dice in
+// flight (so the shadow map is drawn every frame), against the 3D stage's
+// share of a 60 Hz frame. Run it where OpenGL is available (xvfb-run).
+#include "engine/clock.h"
+#include "games/bau_cua_ca_cop/bau_bowl.h"
+#include "games/bau_cua_ca_cop/bau_roll.h"
+#include "games/bau_cua_ca_cop/bau_stage_3d.h"
+#include "games/jhandi_munda/jhandi_cup.h"
+#include "games/jhandi_munda/jhandi_roll.h"
+#include "games/jhandi_munda/jhandi_stage_3d.h"
+#include "games/shared/dice_stage_scene.h"
+#include "services/fx.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr int WARMUP_FRAMES = 10;
+constexpr int TIMED_FRAMES = 60;
+constexpr double BUDGET_MS = 8.3;
+constexpr double FRAME_S = Clock::FRAME_MS / 1000.0;
+
+// Median milliseconds of a clock frame (the stage's pulse and the renderer's
+// draw) plus the read-back, with move(k) posing frame k first.
+double median_frame(Clock& clock, DiceBowlStage& stage, const std::function<void(int)>& move) {
+    int k = 0;
+    for (int i = 0; i < WARMUP_FRAMES; ++i) {
+        move(k++);
+        clock.advance(Clock::FRAME_MS);
+        (void)stage.image();
+    }
+    std::vector<double> ms;
+    for (int i = 0; i < TIMED_FRAMES; ++i) {
+        move(k++);
+        QElapsedTimer timer;
+        timer.start();
+        clock.advance(Clock::FRAME_MS);
+        (void)stage.image();
+        ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(ms.begin(), ms.end());
+    return (ms[ms.size() / 2 - 1] + ms[ms.size() / 2]) / 2;
+}
+
+void report(const char* name, const DiceStageScene& scene, double median) {
+    const OffscreenRenderer& r = scene.renderer();
+    std::fprintf(stderr, "%s: %dx%d, %d samples, %d triangles in %d draws, %d frames, %d shadow maps\n", name,
+                 r.pixel_size().width(), r.pixel_size().height(), r.samples_in_use(), r.last_triangles(),
+                 r.last_draw_calls(), r.frames_drawn(), r.shadow_maps_drawn());
+    std::printf("bench %s: median %.3f ms (budget %.3g ms, ratio %.2f)\n", name, median, BUDGET_MS,
+                median / BUDGET_MS);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    Clock clock(Clock::Mode::Manual);
+    Fx fx;  // the chip faces' pictures
+    {
+        BauStage3D stage;
+        if (!stage.scene().renderer().available()) {
+            std::printf("3D rendering unavailable: %s\n", qPrintable(stage.scene().renderer().error()));
+            return 1;
+        }
+        stage.apply_quality(DiceBowlStage::HIGH);
+        for (int z : {0, 2, 4}) stage.set_chip_stack(z, 12500 + z * 1000);
+        const BauRoll plan({1, 3, 5}, 7);
+        clock.advance(3 * Clock::FRAME_MS);  // the bake
+        const double m = median_frame(clock, stage, [&](int k) {
+            const double t = k * FRAME_S;
+            stage.set_cup(BauBowl::pose(7, std::fmod(t, BauBowl::TOTAL_S)),
+                          BauBowl::plate_pose(7, std::fmod(t, BauBowl::TOTAL_S)));
+            for (int i = 0; i < BauRoll::COUNT; ++i) stage.set_die(i, plan.pose(i, std::fmod(t, BauRoll::FLIGHT_S)));
+        });
+        report("gl_dice_stage_bau_high_1280x560", stage.scene(), m);
+    }
+    {
+        JhandiStage3D stage;
+        stage.apply_quality(DiceBowlStage::HIGH);
+        for (int z : {1, 3, 5}) stage.set_chips(z, 2500 + z * 1000);
+        const JhandiRoll plan({0, 1, 1, 3, 4, 5}, 11);
+        clock.advance(3 * Clock::FRAME_MS);
+        const double m = median_frame(clock, stage, [&](int k) {
+            const double t = k * FRAME_S;
+            stage.set_cup(JhandiCup::pose(11, std::fmod(t, JhandiCup::TOTAL_S)));
+            for (int i = 0; i < JhandiRoll::COUNT; ++i)
+                stage.set_die(i, plan.pose(i, std::fmod(t, JhandiRoll::FLIGHT_S)));
+        });
+        report("gl_dice_stage_jhandi_high_1280x560", stage.scene(), m);
+    }
+    return 0;
+}

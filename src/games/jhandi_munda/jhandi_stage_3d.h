@@ -1,0 +1,50 @@
+#pragma once
+
+#include <memory>
+
+#include "games/jhandi_munda/jhandi_stage.h"
+
+class DiceStageScene;
+class Node3D;
+
+// Jhandi Munda's table drawn in 3D off screen: the green felt on its wooden
+// rail, the leather cup, six symbol dice with fake shadows and win halos, a
+// 3D chip stack per zone, and the zone overlays. The table shows image()
+// stretched over its rectangle (the picture may be smaller than size() at
+// the lower quality tiers; projections are in view pixels).
+class JhandiStage3D : public JhandiStage {
+public:
+    JhandiStage3D();
+    ~JhandiStage3D() override;
+
+    // A whole leather cup, not attached: every call builds new meshes and
+    // materials. Scaled by (s_r, s_h, s_r) its mouth radius is 1.04 s_r and
+    // its height 1.0 s_h.
+    static std::unique_ptr<Node3D> make_cup();
+
+    QImage image() const override;
+    void apply_quality(int q) override;
+    int quality() const override;
+    void set_die(int i, const Xform& xf, double scale = 1.0, bool show = true) override;
+    void highlight(const QList<int>& dice) override;
+    QList<int> dice_faces() const override;
+    void set_cup(const Xform& xf, const Xform& plate_xf = HIDDEN) override;
+    Xform cup_transform() const override { return _cup_xf; }
+    void highlight_zones(const QList<int>& zones) override;
+    void set_hover(int i) override;
+    void refresh_print() override;
+    void set_chips(int i, qint64 cents, double alpha = 1.0) override;
+    void set_zone_flash(int i, double a) override;
+
+    DiceStageScene& scene() { return *_scene; }
+    const DiceStageScene& scene() const { return *_scene; }
+    Node3D* cup() const { return _cup; }
+
+protected:
+    void _on_size_changed() override;
+
+private:
+    std::unique_ptr<DiceStageScene> _scene;
+    Node3D* _cup = nullptr;
+    Xform _cup_xf;
+};
