@@ -202,6 +202,11 @@ TEST_P(DiceStage3DTest, EachQualityTiersSamplesAndScale) {
     }
     stage->apply_quality(7);
     EXPECT_EQ(stage->quality(), DiceBowlStage::HIGH);
+    // A new view size reaches the renderer and the projection alike.
+    stage->set_size({900, 700});
+    render();
+    EXPECT_EQ(stage->image().size(), QSize(900, 700));
+    EXPECT_EQ(r.screen_of({0, 0, 0}), stage->screen_of({0, 0, 0}));
 }
 
 TEST_P(DiceStage3DTest, DrawsOnClockFramesOnlyWhenSomethingChanged) {
