@@ -396,12 +396,14 @@ void KaDamTable::_paint_picture(QPainter& p) {
     const QString size_key = QStringLiteral("%1x%2:%3").arg(width()).arg(height()).arg(plain);
 
     // The cloth at full light, darkened to the table's light level.
-    _bake_cloth.draw(p, rect(), size_key, [&](QPainter& b) { _paint_bake(b); });
-    if (_ambient < 1.0) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor::fromRgbF(0, 0, 0, float(1.0 - _ambient)));
-        p.drawPolygon(_felt);
-    }
+    _under.draw(p, rect(), size_key + QStringLiteral(":%1").arg(_ambient, 0, 'g', 12), [&](QPainter& q) {
+        _bake_cloth.draw(q, rect(), size_key, [&](QPainter& b) { _paint_bake(b); });
+        if (_ambient < 1.0) {
+            q.setPen(Qt::NoPen);
+            q.setBrush(QColor::fromRgbF(0, 0, 0, float(1.0 - _ambient)));
+            q.drawPolygon(_felt);
+        }
+    });
 
     if (!plain) {
         // A drifting light pool.
@@ -427,12 +429,15 @@ void KaDamTable::_paint_picture(QPainter& p) {
         const double r = 0.6 * ball_diameter(_spot_number);
         const QPolygonF cone{{c.x() - 0.35 * r, 0}, {c.x() + 0.35 * r, 0}, {c.x() + r, c.y() + 0.4 * r},
                              {c.x() - r, c.y() + 0.4 * r}};
-        QLinearGradient beam(QPointF(0, 0), QPointF(0, c.y() + 0.4 * r));
-        beam.setColorAt(0, KitPaint::with_alpha(CONE, 0.0));
-        beam.setColorAt(1, KitPaint::with_alpha(CONE, _spot_final ? CONE_RESULT : CONE_FLASH));
-        p.setPen(Qt::NoPen);
-        p.setBrush(beam);
-        p.drawPolygon(cone);
+        const QString look = QStringLiteral("%1,%2:%3:%4").arg(c.x(), 0, 'g', 12).arg(c.y(), 0, 'g', 12).arg(r, 0, 'g', 12).arg(_spot_final);
+        _cone.draw(p, cone.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1), look, [&](QPainter& q) {
+            QLinearGradient beam(QPointF(0, 0), QPointF(0, c.y() + 0.4 * r));
+            beam.setColorAt(0, KitPaint::with_alpha(CONE, 0.0));
+            beam.setColorAt(1, KitPaint::with_alpha(CONE, _spot_final ? CONE_RESULT : CONE_FLASH));
+            q.setPen(Qt::NoPen);
+            q.setBrush(beam);
+            q.drawPolygon(cone);
+        });
     }
 }
 

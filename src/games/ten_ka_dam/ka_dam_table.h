@@ -121,7 +121,9 @@ private:
     // place (20 times a second at most), the spotlight or the mark change.
     PaintCache _picture;
     PaintCache _bake_cloth;
+    PaintCache _under;
     PaintCache _over;
+    PaintCache _cone;
     DeviceSprite _pool;
     double _light_phase = 0.0;
     // The light phase of the last redraw: the pool moves only when the
