@@ -1,17 +1,13 @@
 #include "games/jhandi_munda/jhandi_table.h"
 
 #include "core/jhandi_munda_rules.h"
-#include "games/shared/table_layer.h"
 
 JhandiTable::JhandiTable(std::unique_ptr<JhandiStage> stage, QWidget* parent)
     : DiceBowlTable(std::move(stage), JhandiMundaRules::SYMBOLS, TIMING, PRINT, parent) {
-    _overlay = new TableLayer([this](QPainter&, const QRect&) { _feed_stage(); }, this);
     _build();
 }
 
 JhandiTable::~JhandiTable() { _end_waits(); }
-
-int JhandiTable::overlay_passes() const { return _overlay->passes(); }
 
 std::shared_ptr<const DiceRollPlan> JhandiTable::_plan_for(const QList<int>& faces, qint64 seed, RollCase c,
                                                           bool) const {
@@ -96,24 +92,24 @@ void JhandiTable::_clear_for_betting() {
     }
 }
 
-void JhandiTable::_feed_chips() { _overlay->update(); }
+void JhandiTable::_feed_chips() { _request_feed(); }
 
-void JhandiTable::_feed_flash(int, double) { _overlay->update(); }
+void JhandiTable::_feed_flash(int, double) { _request_feed(); }
 
-void JhandiTable::_feed_hover() { _overlay->update(); }
+void JhandiTable::_feed_hover() { _request_feed(); }
 
 void JhandiTable::_frame_done(bool flash_ran) {
-    if (flash_ran || _hover >= 0) _overlay->update();
-}
-
-void JhandiTable::_on_layout() {
-    _overlay->setGeometry(rect());
-    _overlay->update();
+    // The flashes as they were at the frame's start: the frame in which the
+    // last one reaches 0 still feeds, and switches its fill off.
+    if (flash_ran || _hover >= 0) _request_feed();
+    if (_feed_due) _feed_stage();
 }
 
 void JhandiTable::_feed_stage() {
     JhandiStage* s = stage();
     if (!s->camera()) return;
+    _feed_due = false;
+    ++_feed_passes;
     for (int i = 0; i < 6; ++i) {
         const QString& sym = symbols()[size_t(i)];
         s->set_chips(i, DiceTablePrint::amount(sym, staged, placed, settling),

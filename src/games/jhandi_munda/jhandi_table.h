@@ -5,12 +5,11 @@
 #include "games/jhandi_munda/jhandi_stage.h"
 #include "games/shared/dice_bowl_table.h"
 
-class TableLayer;
-
 // Jhandi Munda's table: six dice in the leather cup, which follows the roll
 // clock through its lift and pour, or pours from its park spot, and glides
-// back on a return of its own. Chips, flashes and hover reach the stage
-// through an overlay's drawing pass, at most once a frame.
+// back on a return of its own. Chips, flashes and hover reach the stage in
+// one feeding pass at the end of a frame that asked for one, so the stage
+// is fed at most once a frame.
 class JhandiTable : public DiceBowlTable {
     Q_OBJECT
 public:
@@ -35,8 +34,8 @@ public:
     bool returning() const { return _returning; }
     bool return_pending() const { return _return_pending; }
     bool park_pour() const { return _park_pour; }
-    // Drawing passes of the overlay that feeds the stage.
-    int overlay_passes() const;
+    // Feeding passes so far.
+    int feed_passes() const { return _feed_passes; }
 
 protected:
     std::shared_ptr<const DiceRollPlan> _plan_for(const QList<int>& faces, qint64 seed, RollCase c,
@@ -63,14 +62,16 @@ protected:
     void _feed_flash(int, double) override;
     void _feed_hover() override;
     void _frame_done(bool flash_ran) override;
-    void _on_layout() override;
+    void _on_layout() override { _request_feed(); }
 
 private:
     void _jump(bool with_cup, double already);
     void _start_return();
+    void _request_feed() { _feed_due = true; }
     void _feed_stage();
 
-    TableLayer* _overlay = nullptr;
+    bool _feed_due = false;
+    int _feed_passes = 0;
     bool _cup_on = true;
     bool _returning = false;
     bool _return_pending = false;

@@ -195,16 +195,19 @@ void DiceBowlTable::_step(double d) {
         _feed_flash(it.key(), it.value());
         it = it.value() <= 0 ? _flash.erase(it) : std::next(it);
     }
+    bool jumped = false;
     if (_state == State::CLOSING || _state == State::SHAKING)
-        _lock_step(d);
+        jumped = _lock_step(d);
     else if (_state == State::ROLLING)
         _roll_step();
-    _shaker_step(d);
+    // A lift that starts this frame already stands where its clock says;
+    // stepping it too would run the shaker a frame ahead of the dice.
+    if (!jumped) _shaker_step(d);
     _frame_done(flash_ran);
     _picture->update();
 }
 
-void DiceBowlTable::_lock_step(double d) {
+bool DiceBowlTable::_lock_step(double d) {
     const double before = _lock_t;
     _lock_t += d;
     if (_state == State::CLOSING) {
@@ -223,7 +226,7 @@ void DiceBowlTable::_lock_step(double d) {
         if (before < ts || into < d) {
             _jump_with_shaker(std::min(into, _lock_t - ts));
             _roll_step();
-            return;
+            return true;
         }
     }
     if (_covering()) _pose_lock();
@@ -235,6 +238,7 @@ void DiceBowlTable::_lock_step(double d) {
         _play(QStringLiteral("dice_land"));
     else if (_lock_t >= ts && std::fmod(_lock_t - ts, TABLE_RATTLE_S) < d)
         _play(QStringLiteral("dice_hit"), 0.8 + 0.2 * _unseeded());
+    return false;
 }
 
 void DiceBowlTable::_start_rolling(double t0) {

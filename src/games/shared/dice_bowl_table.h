@@ -202,7 +202,8 @@ protected:
 
 private:
     void _step(double d);
-    void _lock_step(double d);
+    // True when the frame jumped out of the shaking loop.
+    bool _lock_step(double d);
     void _roll_step();
     void _paint_print(QPainter& p) const;
     void _land();

@@ -49,6 +49,8 @@ protected:
 
     void SetUp() override {
         KitFixture::SetUp();
+        landings = 0;
+        last_landed.clear();
         auto s = std::make_unique<typename Game::NullStage>();
         stage = s.get();
         table = new Table(std::move(s), window.get());
