@@ -167,7 +167,8 @@ protected:
     void _finish();
     void _hide_dice();
     void _layout();
-    void _play(const QString& key, double pitch = 1.0) const;
+    // Every sound of the table goes through here.
+    virtual void _play(const QString& key, double pitch = 1.0) const;
     static double _unseeded();
     static bool _reduced_motion();
 

@@ -165,6 +165,72 @@ TEST_F(BauTableTest, ShortRollSnapsAndSendsTheBowlHome) {
     EXPECT_EQ(landings, 2);
 }
 
+// Records the sounds instead of playing them.
+class RecordingTable : public BauTable {
+public:
+    using BauTable::BauTable;
+    struct Play {
+        QString key;
+        double pitch;
+        double lock_t;
+        State state;
+    };
+    mutable QList<Play> plays;
+
+protected:
+    void _play(const QString& key, double pitch) const override { plays.append({key, pitch, lock_clock(), state()}); }
+};
+
+TEST_F(BauTableTest, SoundsOnTheLockClockAndTheFlight) {
+    auto* t = new RecordingTable(std::make_unique<BauNullStage>(), window.get());
+    t->set_locked(true);
+    t->cover_and_shake(SEED);
+    ASSERT_EQ(t->plays.size(), 1);
+    EXPECT_EQ(t->plays[0].key, "dice_shake");
+    while (t->lock_clock() < 3.0) frame();
+    QList<double> air, table_hits, lands;
+    for (const auto& p : t->plays.mid(1)) {
+        if (p.key == "dice_land") {
+            lands << p.lock_t;
+        } else {
+            ASSERT_EQ(p.key, "dice_hit");
+            if (p.lock_t < BauBowl::RISE_S + BauBowl::AIR_S) {
+                EXPECT_GE(p.pitch, 0.9);
+                EXPECT_LT(p.pitch, 1.2);
+                air << p.lock_t;
+            } else {
+                EXPECT_GE(p.pitch, 0.8);
+                EXPECT_LT(p.pitch, 1.0);
+                table_hits << p.lock_t;
+            }
+        }
+    }
+    ASSERT_EQ(lands.size(), 1);
+    EXPECT_NEAR(lands[0], BauBowl::table_start(), 0.017);
+    ASSERT_GE(air.size(), 5);
+    EXPECT_GE(air.first(), BauBowl::RISE_S);
+    for (int i = 1; i < air.size(); ++i) EXPECT_NEAR(air[i] - air[i - 1], DiceBowlTable::AIR_RATTLE_S, 0.017);
+    ASSERT_GE(table_hits.size(), 3);
+    for (int i = 1; i < table_hits.size(); ++i)
+        EXPECT_NEAR(table_hits[i] - table_hits[i - 1], DiceBowlTable::TABLE_RATTLE_S, 0.017);
+
+    // From the jump on, the plan's events in order and no rattle.
+    t->plays.clear();
+    auto out = std::make_shared<std::optional<RollOutcome>>();
+    detail::store_result(t->roll(BauGame::faces(), SEED), out);
+    while (!out->has_value()) frame();
+    QStringList want;
+    for (const auto& e : t->plan()->events)
+        want << (e.kind == DiceRollPlan::Event::Kind::Knock ? QStringLiteral("dice_hit") : QStringLiteral("dice_bounce"));
+    QStringList got;
+    for (const auto& p : t->plays) {
+        if (p.state == State::SHAKING) continue;  // rattle until the boundary
+        got << p.key;
+    }
+    EXPECT_FALSE(want.isEmpty());
+    EXPECT_EQ(got, want);
+}
+
 TEST_F(BauTableTest, ChipsGoToTheStage) {
     table->staged = {{QStringLiteral("gourd"), 1500}};
     table->placed = {{QStringLiteral("fish"), 200}};
