@@ -1,7 +1,7 @@
 // The dice-bowl 3D stages drawn by the off-screen renderer: where a die
 // lands against the projection the tables use, the key light's shadow, the
 // quality tiers, the frames drawn and skipped, and the zone marks.
-#include "../gl_test_support.h"
+#include "gl/gl_test_support.h"
 
 #include "engine/clock.h"
 #include "engine/gl/material.h"
