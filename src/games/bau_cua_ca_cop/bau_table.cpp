@@ -3,7 +3,7 @@
 #include "core/bau_cua_rules.h"
 
 BauTable::BauTable(std::unique_ptr<BauStage> stage, QWidget* parent)
-    : DiceBowlTable(std::move(stage), BauCuaRules::SYMBOLS, TIMING, PRINT, parent) {
+    : DiceBowlTableOf(std::move(stage), BauCuaRules::SYMBOLS, TIMING, PRINT, parent) {
     _build();
 }
 
@@ -17,11 +17,6 @@ std::shared_ptr<const DiceRollPlan> BauTable::_plan_for(const QList<int>& faces,
 
 std::shared_ptr<const DiceRollPlan> BauTable::_park_plan(const QList<int>& faces, qint64 seed) const {
     return std::make_shared<const BauRoll>(faces, seed, BauBowl::park_pour_plate_pose(), BauBowl::PARK_POUR_SCALE);
-}
-
-Vec3 BauTable::_zone_band(int i) const {
-    const Vec3& z = DiceRollPlan::ZONES[size_t(i)];
-    return {z.x, z.y, z.z + BauRoll::BAND_DZ};
 }
 
 void BauTable::_park_shaker() {

@@ -5,13 +5,13 @@
 #include "games/bau_cua_ca_cop/bau_bowl.h"
 #include "games/bau_cua_ca_cop/bau_roll.h"
 #include "games/bau_cua_ca_cop/bau_stage.h"
-#include "games/shared/dice_bowl_table.h"
+#include "games/shared/dice_bowl_table_of.h"
 
 // Bau Cua Ca Cop's table: three dice under the lacquered bowl, which covers
 // them closed on its plate, lifts off and opens to pour, and glides to its
 // park spot on its own clocks; chips, flashes and hover go to the stage
 // directly.
-class BauTable : public DiceBowlTable {
+class BauTable : public DiceBowlTableOf<BauStage, BauRoll> {
     Q_OBJECT
 public:
     static constexpr double BEAT_S = 0.15;
@@ -31,8 +31,6 @@ public:
     explicit BauTable(std::unique_ptr<BauStage> stage, QWidget* parent = nullptr);
     ~BauTable() override;
 
-    BauStage* stage() const { return static_cast<BauStage*>(dice_stage()); }
-    const BauRoll* plan() const { return static_cast<const BauRoll*>(roll_plan()); }
     const QString& bowl_mode() const { return _mode; }
     double lift_clock() const { return _lift_t; }
     double lift_glide() const { return _lift_glide; }
@@ -41,9 +39,7 @@ protected:
     std::shared_ptr<const DiceRollPlan> _plan_for(const QList<int>& faces, qint64 seed, RollCase c,
                                                  bool at_once) const override;
     std::shared_ptr<const DiceRollPlan> _park_plan(const QList<int>& faces, qint64 seed) const override;
-    QList<Xform> _cluster_poses(const QList<int>& faces) const override { return BauRoll::cluster_poses(faces); }
     Vec3 _chip_point(int i) const override { return BauStage::chip_position(i); }
-    Vec3 _zone_band(int i) const override;
     void _park_shaker() override;
     void _on_cover() override { _mode = LOCK; }
     bool _covering() const override { return _mode == LOCK; }

@@ -3,7 +3,7 @@
 #include "core/jhandi_munda_rules.h"
 
 JhandiTable::JhandiTable(std::unique_ptr<JhandiStage> stage, QWidget* parent)
-    : DiceBowlTable(std::move(stage), JhandiMundaRules::SYMBOLS, TIMING, PRINT, parent) {
+    : DiceBowlTableOf(std::move(stage), JhandiMundaRules::SYMBOLS, TIMING, PRINT, parent) {
     _build();
 }
 
@@ -17,11 +17,6 @@ std::shared_ptr<const DiceRollPlan> JhandiTable::_plan_for(const QList<int>& fac
 
 std::shared_ptr<const DiceRollPlan> JhandiTable::_park_plan(const QList<int>& faces, qint64 seed) const {
     return std::make_shared<const JhandiRoll>(faces, seed, JhandiCup::park_pour_pose());
-}
-
-Vec3 JhandiTable::_zone_band(int i) const {
-    const Vec3& z = DiceRollPlan::ZONES[size_t(i)];
-    return {z.x, z.y, z.z + JhandiRoll::BAND_DZ};
 }
 
 void JhandiTable::_on_cover() {

@@ -3,14 +3,14 @@
 #include "games/jhandi_munda/jhandi_cup.h"
 #include "games/jhandi_munda/jhandi_roll.h"
 #include "games/jhandi_munda/jhandi_stage.h"
-#include "games/shared/dice_bowl_table.h"
+#include "games/shared/dice_bowl_table_of.h"
 
 // Jhandi Munda's table: six dice in the leather cup, which follows the roll
 // clock through its lift and pour, or pours from its park spot, and glides
 // back on a return of its own. Chips, flashes and hover reach the stage in
 // one feeding pass at the end of a frame that asked for one, so the stage
 // is fed at most once a frame.
-class JhandiTable : public DiceBowlTable {
+class JhandiTable : public DiceBowlTableOf<JhandiStage, JhandiRoll> {
     Q_OBJECT
 public:
     static constexpr double BEAT_S = 0.1;
@@ -28,8 +28,6 @@ public:
     explicit JhandiTable(std::unique_ptr<JhandiStage> stage, QWidget* parent = nullptr);
     ~JhandiTable() override;
 
-    JhandiStage* stage() const { return static_cast<JhandiStage*>(dice_stage()); }
-    const JhandiRoll* plan() const { return static_cast<const JhandiRoll*>(roll_plan()); }
     bool cup_on() const { return _cup_on; }
     bool returning() const { return _returning; }
     bool return_pending() const { return _return_pending; }
@@ -41,11 +39,7 @@ protected:
     std::shared_ptr<const DiceRollPlan> _plan_for(const QList<int>& faces, qint64 seed, RollCase c,
                                                  bool at_once) const override;
     std::shared_ptr<const DiceRollPlan> _park_plan(const QList<int>& faces, qint64 seed) const override;
-    QList<Xform> _cluster_poses(const QList<int>& faces) const override {
-        return JhandiRoll::cluster_poses(faces);
-    }
     Vec3 _chip_point(int i) const override { return JhandiStage::chip_point(i); }
-    Vec3 _zone_band(int i) const override;
     void _park_shaker() override { stage()->set_cup(JhandiCup::park_pose()); }
     void _on_cover() override;
     bool _covering() const override { return _cup_on; }
