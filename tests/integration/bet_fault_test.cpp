@@ -334,6 +334,9 @@ protected:
     // --- one submission ---
 
     void run_step(int index, const Step& step) {
+        // A session refused meanwhile (a reconciliation's resend): the player
+        // signs in again and comes back.
+        if (api()->token.isEmpty()) restart(Restart(), "signed out");
         if (!spin_until([&] { return screen->accepts_bets() && !screen->placing; }, 60000)) return;
         if (step.late_ms >= 0) {
             // Late in the window, so the round closes during the submission.
