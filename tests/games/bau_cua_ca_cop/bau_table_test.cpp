@@ -134,6 +134,22 @@ TEST_F(BauTableTest, RollWhileTheBowlGlidesHome) {
     EXPECT_EQ(table->bowl_mode(), BauTable::PARK);
     EXPECT_EQ(landings, before + 1);
     EXPECT_EQ(stage->dice_faces(), BauGame::other_faces());
+
+    // Cancel there: no pour either, and the waiter is told.
+    table->set_locked(true);
+    table->cover_and_shake(SEED);
+    run_lock_clock_to(1.0);
+    table->cancel();
+    table->set_locked(false);
+    auto cancelled = start_roll(BauGame::faces());
+    ASSERT_TRUE(table->awaiting_pour());
+    table->cancel();
+    EXPECT_EQ(*cancelled, RollOutcome::Cancelled);
+    advance(2000);
+    EXPECT_EQ(table->bowl_mode(), BauTable::PARK);
+    EXPECT_EQ(table->state(), State::RESTING);
+    EXPECT_EQ(landings, before + 1);
+    EXPECT_EQ(stage->dice_faces(), BauGame::other_faces());
 }
 
 TEST_F(BauTableTest, SecondRollRestartsThePark) {
