@@ -6,6 +6,7 @@
 
 #include "engine/gl/camera3d.h"
 #include "games/shared/dice_roll_plan.h"
+#include "games/shared/felt_art.h"
 
 DiceBowlStage::DiceBowlStage(StageCameraFit::EnvelopeSource envelope) : _fit(envelope, nullptr) {}
 
@@ -44,7 +45,7 @@ int DiceBowlStage::zone_at(const QPointF& px) const {
 }
 
 QPointF DiceBowlStage::felt_px(double x, double z) {
-    return {(x / DiceRollPlan::TABLE_W + 0.5) * FELT_PX.width(), (z / DiceRollPlan::TABLE_D + 0.5) * FELT_PX.height()};
+    return FeltArt::felt_px(x, z);
 }
 
 DiceBowlStage::DieShadow DiceBowlStage::shadow_for(const Vec3& origin, double edge, double rest_y) {

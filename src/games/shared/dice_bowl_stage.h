@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "games/shared/felt_art.h"
 #include "games/shared/stage_camera_fit.h"
 #include "games/shared/xform.h"
 
@@ -23,7 +24,7 @@ class DiceBowlStage {
 public:
     enum Quality { LOW = 0, MEDIUM = 1, HIGH = 2 };
 
-    static constexpr QSize FELT_PX{1536, 896};
+    static constexpr QSize FELT_PX = FeltArt::SIZE;
     static constexpr QSize START_SIZE{1280, 560};
     static constexpr double ZONE_INSET = 0.06;
     // A shaker part shows only while the x scale of its transform exceeds this.
