@@ -6,6 +6,9 @@
 // `bench_gl_frame --png DIR` also writes each tier's picture, and the bare
 // test scene's.
 // Run it where OpenGL is available (e.g. under xvfb-run).
+// For measuring what a piece costs: GL_FRAME_TIERS=HIGH,LOW runs only those
+// tiers; GL_FRAME_OFF=dice,chips,glass,print,overlays,msaa,shadow,vertexlight leaves
+// those out.
 
 #include "../tests/gl/gl_test_scene.h"
 
@@ -21,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -164,6 +168,11 @@ void move_dice(const std::vector<MeshInstance3D*>& dice, const std::vector<QMatr
     }
 }
 
+bool listed(const char* env, const char* word) {
+    const char* v = std::getenv(env);
+    return v && QByteArray(v).split(',').contains(QByteArray(word));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -175,6 +184,7 @@ int main(int argc, char** argv) {
 
     const char* names[] = {"LOW", "MEDIUM", "HIGH"};
     for (int q = OffscreenRenderer::LOW; q <= OffscreenRenderer::HIGH; ++q) {
+        if (std::getenv("GL_FRAME_TIERS") && !listed("GL_FRAME_TIERS", names[q])) continue;
         GlTestScene scene(VIEW, q);
         OffscreenRenderer& r = scene.renderer;
         if (!r.available()) {
@@ -184,6 +194,23 @@ int main(int argc, char** argv) {
         if (!png_dir.isEmpty() && r.render())
             r.image().save(QStringLiteral("%1/gl_test_scene_%2.png").arg(png_dir, names[q]));
         const std::vector<MeshInstance3D*> dice = add_stage_load(scene);
+        if (listed("GL_FRAME_OFF", "msaa")) r.set_msaa(0);
+        if (listed("GL_FRAME_OFF", "shadow")) r.set_shadows_enabled(false);
+        if (listed("GL_FRAME_OFF", "vertexlight")) r.set_vertex_lighting_enabled(false);
+        for (const auto& child : r.scene()->root()->children()) {
+            auto* mi = dynamic_cast<MeshInstance3D*>(child.get());
+            const Material* mat = mi ? mi->material().get() : nullptr;
+            const bool die = std::find(dice.begin(), dice.end(), mi) != dice.end();
+            const bool chips = !mi;
+            const bool glass = mat && mat->shading == Material::Shading::GLASS;
+            const bool print = mi && mi->mesh() && mi->mesh()->bounds_max().x() > 3.8f && mat &&
+                               mat->shading == Material::Shading::UNLIT;
+            const bool overlay = mat && mat->shading == Material::Shading::UNLIT && !print;
+            if ((die && listed("GL_FRAME_OFF", "dice")) || (chips && listed("GL_FRAME_OFF", "chips")) ||
+                (glass && listed("GL_FRAME_OFF", "glass")) || (print && listed("GL_FRAME_OFF", "print")) ||
+                (overlay && listed("GL_FRAME_OFF", "overlays")))
+                child->set_visible(false);
+        }
         std::vector<QMatrix4x4> rest;
         for (auto* d : dice) rest.push_back(d->transform());
         int k = 0;
@@ -195,23 +222,25 @@ int main(int argc, char** argv) {
         const int shadow_maps = r.shadow_maps_drawn();
         // The median frame (the software renderer uses every core, so other
         // work on the machine slows it).
-        std::vector<double> ms;
+        std::vector<double> ms, front; // GL2HACK
         const double cpu0 = cpu_ms();
         for (int i = 0; i < TIMED_FRAMES; ++i) {
             move_dice(dice, rest, k++);
             QElapsedTimer timer;
             timer.start();
             r.render();
+            front.push_back(double(timer.nsecsElapsed()) / 1e6); // GL2HACK
             (void)r.image();
             ms.push_back(double(timer.nsecsElapsed()) / 1e6);
         }
         const double cpu = (cpu_ms() - cpu0) / TIMED_FRAMES;
         std::sort(ms.begin(), ms.end());
+        std::sort(front.begin(), front.end()); std::fprintf(stderr, "front %.2f median %.2f fastest\n", front[30], front[0]); // GL2HACK
         const double median = (ms[ms.size() / 2 - 1] + ms[ms.size() / 2]) / 2;
         const QSize px = r.pixel_size();
-        std::fprintf(stderr, "gl_frame %s: %dx%d, %d samples (asked %d), %d triangles in %d draws, %d shadow maps, %.1f ms of processor time a frame, fastest %.2f ms\n",
+        std::fprintf(stderr, "gl_frame %s: %dx%d, %d samples (asked %d), %d triangles in %d draws (%d lit per vertex), %d shadow maps, %.1f ms of processor time a frame, fastest %.2f ms\n",
                      names[q], px.width(), px.height(), r.samples_in_use(), r.msaa(), r.last_triangles(),
-                     r.last_draw_calls(), r.shadow_maps_drawn() - shadow_maps, cpu, ms.front());
+                     r.last_draw_calls(), r.last_vertex_lit_draws(), r.shadow_maps_drawn() - shadow_maps, cpu, ms.front());
         std::printf("bench gl_frame_%s_%dx%d: median %.3f ms (budget %.3g ms, ratio %.2f)\n", names[q], px.width(),
                     px.height(), median, BUDGET_MS[q], median / BUDGET_MS[q]);
         std::fflush(stdout);

@@ -143,6 +143,39 @@ TEST_F(GlSceneTest, ShadowSideOfTheFeltIsDarkerThanTheLitSide) {
     EXPECT_NEAR(dark_off, bright_off, bright_off * 0.06);
 }
 
+TEST_F(GlSceneTest, FineMeshIsLitPerVertexWithThePerPixelPicture) {
+    // Here the cube's triangles are smaller than the pixels' 4x4 blocks.
+    render();
+    ASSERT_EQ(r.last_vertex_lit_draws(), 1) << "the cube, not the two-triangle felt";
+    const QImage per_vertex = r.image().copy();
+    r.set_vertex_lighting_enabled(false);
+    render();
+    ASSERT_EQ(r.last_vertex_lit_draws(), 0);
+    const QImage& per_pixel = r.image();
+    ASSERT_EQ(per_vertex.size(), per_pixel.size());
+    // Lights, highlight, shadow, texture and rim all there: within a few
+    // levels but for some of the silhouette's rim light, which changes
+    // within a triangle.
+    int cube = 0, differing = 0;
+    for (int y = 0; y < per_pixel.height(); ++y) {
+        for (int x = 0; x < per_pixel.width(); ++x) {
+            const QRgb a = per_vertex.pixel(x, y), b = per_pixel.pixel(x, y);
+            if (!is_felt(b) && qAlpha(b) == 255) ++cube;
+            const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                    std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+            if (d > 3) ++differing;
+        }
+    }
+    ASSERT_GT(cube, 2000);
+    EXPECT_LT(differing, cube / 80) << differing << " of the cube's " << cube << " pixels differ";
+
+    // Seen larger, its triangles cover whole blocks: lit per pixel again.
+    r.set_vertex_lighting_enabled(true);
+    r.set_size(VIEW * 4);
+    render();
+    EXPECT_EQ(r.last_vertex_lit_draws(), 0);
+}
+
 TEST_F(GlSceneTest, ShadowMapIsDrawnAgainOnlyWhenACasterMoves) {
     QVector3D shadowed, lit;
     ASSERT_TRUE(shadow_and_lit_points(&shadowed, &lit));

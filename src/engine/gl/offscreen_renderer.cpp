@@ -30,6 +30,11 @@ constexpr float DIFFUSE_ONLY_SPECULAR = 0.2f;
 constexpr float DIFFUSE_ONLY_ROUGHNESS = 0.8f;
 // Margin around the fitted shadow volume, world units.
 constexpr float SHADOW_MARGIN = 0.25f;
+// A mesh with fewer pixels of its screen rectangle per triangle than this
+// (a 4x4 block, what the software rasteriser shades at once whatever a
+// triangle covers of it) is lit per vertex: shading per pixel would light
+// each block once per triangle touching it, for no finer picture.
+constexpr float VERTEX_LIGHTING_PIXELS = 16.0f;
 
 quint64 g_frame_serial = 0;
 
@@ -60,6 +65,20 @@ struct Bounds {
     QVector3D centre() const { return (lo + hi) / 2; }
 };
 
+// The bounds' outline in pixels; null when they reach behind the eye.
+QRectF screen_rect(const QMatrix4x4& view_proj, const Bounds& b, QSize px) {
+    float x0 = std::numeric_limits<float>::max(), y0 = x0, x1 = -x0, y1 = -x0;
+    for (int i = 0; i < 8; ++i) {
+        const QVector4D q = view_proj.map(
+            QVector4D(i & 1 ? b.hi.x() : b.lo.x(), i & 2 ? b.hi.y() : b.lo.y(), i & 4 ? b.hi.z() : b.lo.z(), 1.0f));
+        if (q.w() <= 1e-4f) return {};
+        const float x = (q.x() / q.w() * 0.5f + 0.5f) * float(px.width());
+        const float y = (q.y() / q.w() * 0.5f + 0.5f) * float(px.height());
+        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+    }
+    return QRectF(QPointF(x0, y0), QPointF(x1, y1));
+}
+
 const Material& default_material() {
     static const Material m;
     return m;
@@ -74,6 +93,7 @@ struct OffscreenRenderer::Item {
     QMatrix4x4 world;
     Bounds bounds;
     float depth = 0;  // distance along the view direction, for sorting
+    bool fine = false;  // triangles smaller than VERTEX_LIGHTING_PIXELS
 };
 
 struct OffscreenRenderer::Frame {
@@ -166,6 +186,12 @@ void OffscreenRenderer::set_render_scale(double scale) {
     _pending = true;
 }
 
+void OffscreenRenderer::set_vertex_lighting_enabled(bool on) {
+    if (on == _vertex_lighting) return;
+    _vertex_lighting = on;
+    _pending = true;
+}
+
 void OffscreenRenderer::set_shadows_enabled(bool on) {
     if (on == _shadows) return;
     _shadows = on;
@@ -206,6 +232,7 @@ quint64 OffscreenRenderer::_signature(const std::vector<Item>& items) const {
     d.add(pixel_size());
     d.add(_msaa);
     d.add(_shadows);
+    d.add(_vertex_lighting);
     const Camera3D* cam = _scene.camera();
     d.add(cam->transform());
     d.add(cam->fov_degrees());
@@ -343,7 +370,15 @@ bool OffscreenRenderer::render() {
         f.point_color = linear_of(p->color, p->energy);
         f.point_range = p->range;
     }
-    for (Item& it : items) it.depth = -f.cam.to_camera(it.bounds.centre()).z();
+    for (Item& it : items) {
+        it.depth = -f.cam.to_camera(it.bounds.centre()).z();
+        if (_vertex_lighting) {
+            const QRectF r = screen_rect(f.view_proj, it.bounds, px);
+            const int triangles = it.node->mesh()->surface(it.surface).vertex_count() / 3 *
+                                  (it.node->batched() ? int(it.node->instances().size()) : 1);
+            it.fine = !r.isNull() && r.width() * r.height() < VERTEX_LIGHTING_PIXELS * float(triangles);
+        }
+    }
 
     const quint64 signature = _signature(items);
     if (f.shadow_light >= 0 && !_shadow_pass(f, items)) f.shadow_light = -1;
@@ -376,6 +411,7 @@ bool OffscreenRenderer::render() {
     std::stable_sort(blended.begin(), blended.end(), [](const Item* a, const Item* b) { return a->depth > b->depth; });
     _draw_calls = 0;
     _triangles = 0;
+    _vertex_lit_draws = 0;
     gl->glDisable(GL_BLEND);
     for (const Item* it : opaque) _draw(f, *it, false);
     gl->glEnable(GL_BLEND);
@@ -439,15 +475,11 @@ QRect OffscreenRenderer::_drawn_area(const Frame& f, const std::vector<Item>& it
             b.add(c - r);
             b.add(c + r);
         }
-        for (int i = 0; i < 8; ++i) {
-            const QVector4D q = f.view_proj.map(QVector4D(i & 1 ? b.hi.x() : b.lo.x(), i & 2 ? b.hi.y() : b.lo.y(),
-                                                          i & 4 ? b.hi.z() : b.lo.z(), 1.0f));
-            // Reaching behind the eye: its outline is unbounded.
-            if (q.w() <= 1e-4f) return all;
-            const float x = (q.x() / q.w() * 0.5f + 0.5f) * float(px.width());
-            const float y = (q.y() / q.w() * 0.5f + 0.5f) * float(px.height());
-            x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
-        }
+        const QRectF r = screen_rect(f.view_proj, b, px);
+        // Reaching behind the eye: its outline is unbounded.
+        if (r.isNull()) return all;
+        x0 = std::min(x0, float(r.left())), x1 = std::max(x1, float(r.right()));
+        y0 = std::min(y0, float(r.top())), y1 = std::max(y1, float(r.bottom()));
     }
     if (x1 < x0) return {};
     // A pixel of margin for the multisample pattern and rounding.
@@ -629,6 +661,9 @@ void OffscreenRenderer::_draw(Frame& f, const Item& it, bool shadow_pass) {
             if (m.metallic == 0 && m.clearcoat <= 0 && m.roughness >= DIFFUSE_ONLY_ROUGHNESS &&
                 m.specular <= DIFFUSE_ONLY_SPECULAR && m.shading == Material::Shading::LIT)
                 features |= ShaderLibrary::DIFFUSE_ONLY;
+            if (it.fine && m.shading == Material::Shading::LIT && !m.double_sided && !m.billboard &&
+                m.metallic == 0 && m.clearcoat <= 0 && !normal_tex && !f.point_on)
+                features |= ShaderLibrary::VERTEX_LIT;
         }
     }
     ShaderLibrary::Program* p = _ctx->shaders()->program(features);
@@ -713,6 +748,7 @@ void OffscreenRenderer::_draw(Frame& f, const Item& it, bool shadow_pass) {
         else
             gl->glDrawElements(GL_TRIANGLES, gpu->index_count, GL_UNSIGNED_INT, nullptr);
         if (!shadow_pass) {
+            if (features & ShaderLibrary::VERTEX_LIT) ++_vertex_lit_draws;
             ++_draw_calls;
             _triangles += gpu->index_count / 3 * instances;
         }

@@ -74,6 +74,10 @@ public:
     // Whether the shadow map is drawn at all (lights still choose to cast).
     void set_shadows_enabled(bool on);
     bool shadows_enabled() const { return _shadows; }
+    // Whether meshes whose triangles are smaller than a few pixels are lit
+    // per vertex (on by default: the same picture for far less work).
+    void set_vertex_lighting_enabled(bool on);
+    bool vertex_lighting_enabled() const { return _vertex_lighting; }
 
     void set_update_mode(UpdateMode mode) { _mode = mode; }
     UpdateMode update_mode() const { return _mode; }
@@ -93,6 +97,8 @@ public:
     // What the last frame drew: draw calls and triangles of the colour pass.
     int last_draw_calls() const { return _draw_calls; }
     int last_triangles() const { return _triangles; }
+    // Of those draws, the ones lit per vertex.
+    int last_vertex_lit_draws() const { return _vertex_lit_draws; }
     // Frames drawn, shadow maps drawn and pictures read back, since creation.
     int frames_drawn() const { return _frames_drawn; }
     int shadow_maps_drawn() const { return _shadow_maps_drawn; }
@@ -135,6 +141,7 @@ private:
     int _msaa = 2;
     double _render_scale = 1.0;
     bool _shadows = true;
+    bool _vertex_lighting = true;
     UpdateMode _mode = UpdateMode::ON_REQUEST;
     bool _pending = true;
     Targets _targets;
@@ -149,5 +156,6 @@ private:
     quint64 _frame_no = 0;
     int _draw_calls = 0;
     int _triangles = 0;
+    int _vertex_lit_draws = 0;
     bool _warned = false;
 };

@@ -43,9 +43,91 @@ out vec2 v_uv;
 #ifdef NORMAL_MAP
 out vec4 v_tangent;
 #endif
-#ifdef SHADOW_MAP
+#if defined(SHADOW_MAP) && !defined(VERTEX_LIT)
 out vec3 v_shadow;         // the point in shadow-map coordinates and depth
 out vec3 v_shadow_offset;  // the normal offset against acne there, front side
+#endif
+#ifdef VERTEX_LIT
+// The light a vertex gets, to be multiplied by the surface colour per pixel
+// (diffuse, rim) or added (specular).
+out vec3 v_diffuse;
+out vec3 v_specular;
+out vec3 v_rim;
+
+uniform vec3 u_cam_pos;
+uniform vec3 u_ambient;
+uniform vec3 u_dir_dir[3];
+uniform vec3 u_dir_color[3];
+uniform vec3 u_f0_dielectric;
+uniform float u_alpha;
+uniform vec2 u_rim;
+#ifdef SHADOW_MAP
+uniform sampler2DShadow u_shadow_map;
+uniform float u_shadow_bias;
+uniform vec2 u_shadow_radius;
+#endif
+
+const float PI = 3.14159265;
+
+#ifdef SHADOW_MAP
+// The pixel shader's kernel, at the vertex.
+float vertex_shadow(vec3 world, vec3 n) {
+    vec3 p = (u_shadow_matrix * vec4(world, 1.0)).xyz + mat3(u_shadow_matrix) * (n * u_shadow_normal_offset);
+    float ref = min(p.z - u_shadow_bias, 1.0);
+    vec2 r = u_shadow_radius;
+    return 0.25 * (textureLod(u_shadow_map, vec3(p.xy + vec2(-r.x, -r.y), ref), 0.0)
+                 + textureLod(u_shadow_map, vec3(p.xy + vec2(r.x, -r.y), ref), 0.0)
+                 + textureLod(u_shadow_map, vec3(p.xy + vec2(-r.x, r.y), ref), 0.0)
+                 + textureLod(u_shadow_map, vec3(p.xy + vec2(r.x, r.y), ref), 0.0));
+}
+#endif
+
+// The pixel shader's GGX and Lambert terms (see there).
+void vertex_light(vec3 n, vec3 v, float n_v, vec3 l, vec3 radiance) {
+    float n_l = max(dot(n, l), 0.0);
+    v_diffuse += radiance * n_l;
+#ifndef DIFFUSE_ONLY
+    vec3 h = normalize(l + v);
+    float n_h = max(dot(n, h), 0.0);
+    float fw = pow(1.0 - max(dot(l, h), 1e-4), 5.0);
+    vec3 f = u_f0_dielectric + (1.0 - u_f0_dielectric) * fw;
+    float a = u_alpha, a2 = a * a;
+    float d = n_h * n_h * (a2 - 1.0) + 1.0;
+    float vis = 0.5 / max(n_l * (n_v * (1.0 - a) + a) + n_v * (n_l * (1.0 - a) + a), 1e-5);
+    v_specular += radiance * n_l * (a2 / (PI * d * d)) * vis * f;
+#endif
+}
+
+void light_vertex(vec3 world, vec3 n) {
+    vec3 v = normalize(u_cam_pos - world);
+    float n_v = max(dot(n, v), 1e-4);
+    v_diffuse = u_ambient;
+    v_specular = vec3(0.0);
+    vec3 reaching = vec3(0.0);
+#if DIR_COUNT > 0
+    {
+        vec3 l = -u_dir_dir[0];
+        vec3 radiance = u_dir_color[0];
+#ifdef SHADOW_MAP
+        radiance *= dot(n, l) > 0.0 ? vertex_shadow(world, n) : 0.0;
+#endif
+        reaching += radiance;
+        vertex_light(n, v, n_v, l, radiance);
+    }
+#endif
+#if DIR_COUNT > 1
+    reaching += u_dir_color[1];
+    vertex_light(n, v, n_v, -u_dir_dir[1], u_dir_color[1]);
+#endif
+#if DIR_COUNT > 2
+    reaching += u_dir_color[2];
+    vertex_light(n, v, n_v, -u_dir_dir[2], u_dir_color[2]);
+#endif
+    v_rim = vec3(0.0);
+#ifdef RIM
+    v_rim = pow(max(1e-4, 1.0 - n_v), u_rim.y) * u_rim.x * reaching;
+#endif
+}
 #endif
 
 void main() {
@@ -75,7 +157,9 @@ void main() {
     v_tangent = vec4(mat3(model) * a_tangent.xyz, a_tangent.w);
 #endif
 #endif
-#ifdef SHADOW_MAP
+#ifdef VERTEX_LIT
+    light_vertex(world, normalize(v_normal));
+#elif defined(SHADOW_MAP)
     // The map is orthographic: no division, and linear across the triangle.
     v_shadow = (u_shadow_matrix * vec4(world, 1.0)).xyz;
     v_shadow_offset = mat3(u_shadow_matrix) * (normalize(v_normal) * u_shadow_normal_offset);
@@ -89,9 +173,10 @@ void main() {
 // Everything that is the same for a whole draw (linear colours, roughness
 // squared, light counts, which layers a material has) is worked out before
 // the draw or chosen at compile time, so a pixel pays only for what it shows.
-// A software rasteriser shades blocks of pixels together and pays for both
-// sides of a branch that splits a block; branches here only skip work that
-// whole regions skip (lights facing away, full shadow).
+// Mesa's software rasteriser runs both sides of every branch (masked), so
+// only what is compiled out is saved there; its cost is the code times the
+// 4x4 blocks each triangle touches, occluded ones too when multisampled.
+// Meshes of triangles smaller than a block are lit per vertex instead.
 const char* const FRAGMENT_SOURCE = R"GLSL(
 in vec3 v_world;
 in vec3 v_normal;
@@ -99,9 +184,14 @@ in vec2 v_uv;
 #ifdef NORMAL_MAP
 in vec4 v_tangent;
 #endif
-#ifdef SHADOW_MAP
+#if defined(SHADOW_MAP) && !defined(VERTEX_LIT)
 in vec3 v_shadow;
 in vec3 v_shadow_offset;
+#endif
+#ifdef VERTEX_LIT
+in vec3 v_diffuse;
+in vec3 v_specular;
+in vec3 v_rim;
 #endif
 out vec4 o_color;
 
@@ -163,7 +253,7 @@ vec4 base_color() {
     return c;
 }
 
-#if !defined(SHADOW_PASS) && !defined(UNLIT)
+#if !defined(SHADOW_PASS) && !defined(UNLIT) && !defined(VERTEX_LIT)
 #ifdef SHADOW_MAP
 // Four hardware comparisons, each a bilinear 2x2, half a kernel apart: a
 // tent about two map texels wide. The map's texel is sized to the light's
@@ -240,6 +330,20 @@ void main() {
     float alpha = base.a;
 #ifdef UNLIT
     color = base.rgb;
+#elif defined(VERTEX_LIT)
+#ifdef ALBEDO_TEX
+    vec3 albedo = to_linear(base.rgb);
+#else
+    vec3 albedo = u_albedo_linear;
+#endif
+    color = albedo * v_diffuse + v_specular;
+#ifdef RIM
+    color += v_rim * mix(vec3(1.0), albedo, u_rim_tint);
+#endif
+#ifdef EMISSION
+    color += u_emission;
+#endif
+    color = to_srgb(color);
 #else
     vec3 n = normalize(v_normal);
     if (!gl_FrontFacing) n = -n;
@@ -375,6 +479,7 @@ QByteArray header(unsigned features) {
         {ShaderLibrary::BLEND_ALPHA, "BLEND_ALPHA"},     {ShaderLibrary::BLEND_ADD, "BLEND_ADD"},
         {ShaderLibrary::CLEARCOAT, "CLEARCOAT"},         {ShaderLibrary::RIM, "RIM"},
         {ShaderLibrary::EMISSION, "EMISSION"},         {ShaderLibrary::DIFFUSE_ONLY, "DIFFUSE_ONLY"},
+        {ShaderLibrary::VERTEX_LIT, "VERTEX_LIT"},
     };
     for (const auto& [bit, name] : defs)
         if (features & bit) h += QByteArray("#define ") + name + "\n";
