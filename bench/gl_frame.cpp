@@ -222,25 +222,26 @@ int main(int argc, char** argv) {
         const int shadow_maps = r.shadow_maps_drawn();
         // The median frame (the software renderer uses every core, so other
         // work on the machine slows it).
-        std::vector<double> ms, front; // GL2HACK
+        std::vector<double> ms, issue;  // issue: until render() returns
         const double cpu0 = cpu_ms();
         for (int i = 0; i < TIMED_FRAMES; ++i) {
             move_dice(dice, rest, k++);
             QElapsedTimer timer;
             timer.start();
             r.render();
-            front.push_back(double(timer.nsecsElapsed()) / 1e6); // GL2HACK
+            issue.push_back(double(timer.nsecsElapsed()) / 1e6);
             (void)r.image();
             ms.push_back(double(timer.nsecsElapsed()) / 1e6);
         }
         const double cpu = (cpu_ms() - cpu0) / TIMED_FRAMES;
         std::sort(ms.begin(), ms.end());
-        std::sort(front.begin(), front.end()); std::fprintf(stderr, "front %.2f median %.2f fastest\n", front[30], front[0]); // GL2HACK
+        std::sort(issue.begin(), issue.end());
         const double median = (ms[ms.size() / 2 - 1] + ms[ms.size() / 2]) / 2;
         const QSize px = r.pixel_size();
-        std::fprintf(stderr, "gl_frame %s: %dx%d, %d samples (asked %d), %d triangles in %d draws (%d lit per vertex), %d shadow maps, %.1f ms of processor time a frame, fastest %.2f ms\n",
+        std::fprintf(stderr, "gl_frame %s: %dx%d, %d samples (asked %d), %d triangles in %d draws (%d lit per vertex), %d shadow maps, %.1f ms of processor time a frame, fastest %.2f ms, render() returns after %.2f ms\n",
                      names[q], px.width(), px.height(), r.samples_in_use(), r.msaa(), r.last_triangles(),
-                     r.last_draw_calls(), r.last_vertex_lit_draws(), r.shadow_maps_drawn() - shadow_maps, cpu, ms.front());
+                     r.last_draw_calls(), r.last_vertex_lit_draws(), r.shadow_maps_drawn() - shadow_maps, cpu, ms.front(),
+                     issue[issue.size() / 2]);
         std::printf("bench gl_frame_%s_%dx%d: median %.3f ms (budget %.3g ms, ratio %.2f)\n", names[q], px.width(),
                     px.height(), median, BUDGET_MS[q], median / BUDGET_MS[q]);
         std::fflush(stdout);
