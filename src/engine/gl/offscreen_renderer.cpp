@@ -35,6 +35,8 @@ constexpr float SHADOW_MARGIN = 0.25f;
 // triangle covers of it) is lit per vertex: shading per pixel would light
 // each block once per triangle touching it, for no finer picture.
 constexpr float VERTEX_LIGHTING_PIXELS = 16.0f;
+// Glossier than this, a highlight could fall between vertices.
+constexpr float VERTEX_LIGHTING_MIN_ROUGHNESS = 0.35f;
 
 quint64 g_frame_serial = 0;
 
@@ -662,7 +664,8 @@ void OffscreenRenderer::_draw(Frame& f, const Item& it, bool shadow_pass) {
                 m.specular <= DIFFUSE_ONLY_SPECULAR && m.shading == Material::Shading::LIT)
                 features |= ShaderLibrary::DIFFUSE_ONLY;
             if (it.fine && m.shading == Material::Shading::LIT && !m.double_sided && !m.billboard &&
-                m.metallic == 0 && m.clearcoat <= 0 && !normal_tex && !f.point_on)
+                m.metallic == 0 && m.clearcoat <= 0 && m.roughness >= VERTEX_LIGHTING_MIN_ROUGHNESS && !normal_tex &&
+                !f.point_on)
                 features |= ShaderLibrary::VERTEX_LIT;
         }
     }

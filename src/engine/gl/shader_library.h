@@ -36,7 +36,7 @@ public:
         DIR_COUNT_SHIFT = 16,    // two bits: 0 to 3 directional lights
         // Lit per vertex, textured per pixel: for meshes whose triangles are
         // smaller than the blocks of pixels a software rasteriser shades
-        // together (single-sided, not metallic, no coat, normal map or point light).
+        // together (single-sided, rough, not metallic, no coat, normal map or point light).
         VERTEX_LIT = 1u << 18,
     };
     static constexpr unsigned dir_lights(int n) { return unsigned(n) << DIR_COUNT_SHIFT; }
