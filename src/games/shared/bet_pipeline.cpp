@@ -441,6 +441,15 @@ void BetPipeline::follow_if_bets(const QString& round_uuid) {
     if (!_host.ledger()->for_round(round_uuid).isEmpty()) follow_settlement(round_uuid);
 }
 
+void BetPipeline::_remember_settled(const QString& round_uuid) {
+    // Its bets are all final: no pass resends or writes them off any more.
+    for (const LedgerEntry& e : _host.ledger()->for_round(round_uuid)) _send_generation.remove(e.key);
+    if (_settled_rounds.contains(round_uuid)) return;
+    _settled_rounds.insert(round_uuid);
+    _settled_order.append(round_uuid);
+    while (_settled_order.size() > SETTLED_ROUNDS_KEPT) _settled_rounds.remove(_settled_order.takeFirst());
+}
+
 QList<qint64> BetPipeline::settlement_pending_rounds() const {
     QList<qint64> numbers = _overdue.values();
     std::sort(numbers.begin(), numbers.end());
@@ -470,7 +479,7 @@ QCoro::Task<> BetPipeline::check_settlements() {
 
         _followed.remove(uuid);
         _last_settle_ask.remove(uuid);
-        _settled_rounds.insert(uuid);
+        _remember_settled(uuid);
         if (_overdue.remove(uuid) > 0) {
             _host.settlement_pending_changed();
             if (!self) co_return;

@@ -100,6 +100,10 @@ public:
     bool following_any() const { return !_followed.isEmpty(); }
     QCoro::Task<> check_settlements();
     QList<qint64> settlement_pending_rounds() const;
+    // Rounds remembered as settled (the latest ones) and keys with a send count.
+    static constexpr int SETTLED_ROUNDS_KEPT = 64;
+    int settled_rounds_kept() const { return int(_settled_rounds.size()); }
+    int send_counts_kept() const { return int(_send_generation.size()); }
 
     // The player's bets of a round, every page.
     QCoro::Task<ApiResult> player_bets(QString round_uuid);
@@ -121,6 +125,7 @@ private:
     QCoro::Task<ApiResult> _post_bet(QJsonObject payload);
     QCoro::Task<> _run_scheduled_reconcile(double seconds);
     int _unknown_count(const QString& round_uuid) const;
+    void _remember_settled(const QString& round_uuid);
     QCoro::Task<> _refresh_wallet();
 
     Host& _host;
@@ -134,4 +139,5 @@ private:
     QHash<QString, qint64> _overdue;
     QHash<QString, qint64> _last_settle_ask;
     QSet<QString> _settled_rounds;
+    QList<QString> _settled_order;
 };

@@ -179,7 +179,7 @@ void RoundLoop::apply_current_round(const ApiResult& reply) {
 
     if (s.round.uuid == old.uuid && s.round.is_empty() == old.is_empty()) return;
     if (!old.is_empty()) {
-        _left_rounds.insert(old.uuid);
+        _leave_round(old.uuid);
         if (s.previous_round.uuid != old.uuid || s.previous_round.is_empty()) {
             s.previous_round = old;
             s.previous_round.result_status.clear();
@@ -189,6 +189,13 @@ void RoundLoop::apply_current_round(const ApiResult& reply) {
     s._on_round_changed(s.round, old);
     if (!self) return;
     if (!s.round.is_empty()) _load_round_bets(s.round.uuid);
+}
+
+void RoundLoop::_leave_round(const QString& round_uuid) {
+    if (round_uuid.isEmpty() || _left_rounds.contains(round_uuid)) return;
+    _left_rounds.insert(round_uuid);
+    _left_order.append(round_uuid);
+    while (_left_order.size() > LEFT_ROUNDS_KEPT) _left_rounds.remove(_left_order.takeFirst());
 }
 
 void RoundLoop::_handle_void(const QString& round_uuid) {
@@ -251,7 +258,7 @@ void RoundLoop::on_frame() {
 void RoundLoop::_promote_next() {
     GameSceneBase& s = _scene;
     const RoundRecord old = s.round;
-    _left_rounds.insert(old.uuid);
+    _leave_round(old.uuid);
     s.previous_round = old;
     s.previous_round.result_status = has_result(old.uuid) ? QStringLiteral("published") : QStringLiteral("pending");
     s.round = s.next_round;
@@ -336,5 +343,21 @@ QCoro::Task<> RoundLoop::refresh_results() {
         _awaited.remove(uuid);
         s._pipeline.follow_if_bets(uuid);
     }
+    _forget_old_results();
     s._on_results_history(s.results);
+}
+
+void RoundLoop::_forget_old_results() {
+    QHash<QString, ResultRecord>& kept = _scene._results_by_round;
+    if (kept.size() <= RESULTS_KEPT) return;
+    // The lowest round numbers go first; the rounds on screen stay.
+    QList<std::pair<qint64, QString>> by_number;
+    for (auto it = kept.cbegin(); it != kept.cend(); ++it)
+        if (it.key() != _scene.round.uuid && it.key() != _scene.previous_round.uuid)
+            by_number.append({it.value().round_number, it.key()});
+    std::sort(by_number.begin(), by_number.end());
+    for (const auto& [number, uuid] : by_number) {
+        if (kept.size() <= RESULTS_KEPT) break;
+        kept.remove(uuid);
+    }
 }

@@ -35,6 +35,10 @@ public:
     static constexpr qint64 PENDING_AFTER_MS = 2500;
     static constexpr qint64 RESULT_GIVE_UP_MS = 120000;
     static constexpr int RESULTS_LIMIT = 20;
+    // Rounds left that a late reply may still name, and results kept by
+    // round: generous beside one poll in flight and the 20 of the history.
+    static constexpr int LEFT_ROUNDS_KEPT = 64;
+    static constexpr int RESULTS_KEPT = 64;
 
     explicit RoundLoop(GameSceneBase& scene);
 
@@ -58,6 +62,7 @@ public:
 
     qint64 ms_since_draw(const ResultRecord& result) const;
     qint64 pending_result_round(qint64 now_ms) const;
+    int left_rounds_kept() const { return int(_left_rounds.size()); }
 
 private:
     QCoro::Task<> _follow_up();
@@ -67,6 +72,8 @@ private:
     QCoro::Task<> _load_round_bets(QString round_uuid);
     void _handle_void(const QString& round_uuid);
     void _set_connection(bool ok, const QString& message);
+    void _leave_round(const QString& round_uuid);
+    void _forget_old_results();
 
     GameSceneBase& _scene;
     bool _polled_ok = false;
@@ -76,5 +83,6 @@ private:
     // Round uuid -> device tick when awaiting its result began.
     QHash<QString, qint64> _awaited;
     QSet<QString> _left_rounds;
+    QList<QString> _left_order;
     bool _results_loaded = false;
 };

@@ -320,3 +320,43 @@ TEST_F(RoundLoopTest, VoidRoundIsReportedOnEveryPollAndItsBetsFollowed) {
     ASSERT_EQ(screen->settled.size(), 1);  // void bets are final; their stake is reported
     EXPECT_EQ(screen->settled[0].payout_cents, 0);
 }
+
+// A screen left open for many rounds, one bet a round, each settled: what it
+// remembers per round stays bounded, and the recent rounds still behave.
+TEST_F(RoundLoopTest, ALongStayKeepsOnlyTheRecentRoundsResultsAndSettlements) {
+    const int rounds = RoundLoop::LEFT_ROUNDS_KEPT + 16;
+    auto uuid = [](int i) { return QStringLiteral("r%1").arg(i); };
+    auto round_at = [&](int i) {
+        const qint64 now = server_now();
+        return round_json(uuid(i), i, "open", now - 1000, now + 60000, now + 70000);
+    };
+    set_round(round_at(1));
+    open();
+    for (int i = 1; i <= rounds; ++i) {
+        if (i > 1) {
+            // The last round draws: its result is listed and its bet settles.
+            settle_round(uuid(i - 1), "3");
+            result_rows.prepend(result_row(uuid(i - 1), i - 1, "3"));
+            while (result_rows.size() > RoundLoop::RESULTS_LIMIT) result_rows.removeLast();
+            set_round(round_at(i));
+        }
+        ASSERT_TRUE(run_until([&] { return screen->round.uuid == uuid(i); }, 10000)) << i;
+        ASSERT_TRUE(run_until([&] { return screen->settled.size() == i - 1; }, 20000)) << i;
+        ASSERT_EQ(submit({order("3", 100)}).accepted, 1) << i;
+    }
+    run(6000);
+
+    ASSERT_EQ(screen->settled.size(), rounds - 1);  // each round reported once
+    EXPECT_LE(screen->_results_by_round.size(), RoundLoop::RESULTS_KEPT);
+    EXPECT_LE(screen->round_loop().left_rounds_kept(), RoundLoop::LEFT_ROUNDS_KEPT);
+    EXPECT_LE(screen->bet_pipeline().settled_rounds_kept(), BetPipeline::SETTLED_ROUNDS_KEPT);
+    EXPECT_LE(screen->bet_pipeline().send_counts_kept(), 1);  // the open round's bet
+    EXPECT_FALSE(screen->result_for(uuid(rounds - 1)).is_empty());
+    EXPECT_TRUE(screen->result_for(uuid(1)).is_empty());
+
+    // A late reply naming the round just left still moves nothing.
+    set_round(round_at(rounds - 1));
+    run(6000);
+    EXPECT_EQ(screen->round.uuid, uuid(rounds));
+    EXPECT_EQ(screen->settled.size(), rounds - 1);
+}
