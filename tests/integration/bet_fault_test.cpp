@@ -253,6 +253,12 @@ protected:
     }
     qint64 wall_s() const { return WALL_START_S + clock->ticks_msec() / 1000 + jumped_s; }
 
+    // A new session (the old one may also have run out on a long run).
+    void sign_in_again() {
+        token = server->issue_token(PLAYER);
+        restart(Restart(), "signed out");
+    }
+
     // The whole app goes away mid-flight and starts again from its files.
     void restart(const Restart& r, const char* why) {
         sweep();
@@ -336,7 +342,7 @@ protected:
     void run_step(int index, const Step& step) {
         // A session refused meanwhile (a reconciliation's resend): the player
         // signs in again and comes back.
-        if (api()->token.isEmpty()) restart(Restart(), "signed out");
+        if (api()->token.isEmpty()) sign_in_again();
         if (!spin_until([&] { return screen->accepts_bets() && !screen->placing; }, 60000)) return;
         if (step.late_ms >= 0) {
             // Late in the window, so the round closes during the submission.
@@ -390,7 +396,7 @@ protected:
         net->clear();
         sweep();
         // A refused session: the player signs in again and comes back.
-        if (!gone && api()->token.isEmpty()) restart(Restart(), "signed out");
+        if (!gone && api()->token.isEmpty()) sign_in_again();
         if (step.restart_after) restart(step.after, "between submissions");
         if (step.calm_after) calm();
     }
