@@ -76,6 +76,7 @@ int run_server(int argc, char** argv, quint16 port) {
 struct Memory {
     qint64 rss_kb = 0;
     qint64 heap_kb = 0;
+    qsizetype widgets = 0;
 };
 
 Memory memory_now() {
@@ -87,6 +88,7 @@ Memory memory_now() {
     }
     const struct mallinfo2 mi = mallinfo2();
     m.heap_kb = qint64((mi.uordblks + mi.hblkhd) / 1024);
+    m.widgets = QApplication::allWidgets().size();
     return m;
 }
 
@@ -195,8 +197,8 @@ public:
             std::fprintf(stderr, "soak-play: %s\n", qPrintable(bad));
             return false;
         }
-        std::printf("\n%s: %d rounds\n  %6s %10s %10s %8s\n", qPrintable(slug), rounds, "round", "RSS KB", "heap KB",
-                    "s");
+        std::printf("\n%s: %d rounds\n  %6s %10s %10s %8s %8s\n", qPrintable(slug), rounds, "round", "RSS KB",
+                    "heap KB", "widgets", "s");
         std::fflush(stdout);
         QElapsedTimer wall;
         wall.start();
@@ -219,8 +221,8 @@ public:
                 if (played % REPORT_EVERY == 0) {
                     const Memory m = memory_now();
                     marks.push_back({played, m});
-                    std::printf("  %6d %10lld %10lld %8.1f\n", played, qlonglong(m.rss_kb), qlonglong(m.heap_kb),
-                                wall.elapsed() / 1000.0);
+                    std::printf("  %6d %10lld %10lld %8lld %8.1f\n", played, qlonglong(m.rss_kb),
+                                qlonglong(m.heap_kb), qlonglong(m.widgets), wall.elapsed() / 1000.0);
                     std::fflush(stdout);
                 }
                 if (played % LOBBY_EVERY == 0 && played < rounds) {
