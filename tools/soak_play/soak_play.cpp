@@ -1,8 +1,9 @@
 // Long play: each built game for N rounds against a local game server in a
 // process of its own, the app in this one on the manual clock, one bet a
 // round and the lobby and back every 50 rounds. Every 100 rounds it prints
-// this process's resident set and the heap in use, and at the end of each
-// game the growth per round from round 200 on.
+// this process's resident set, the heap in use and the live widgets (and the
+// server's resident set beside them), and at the end of each game the
+// growth per round from round 200 on.
 //   soak_play ROUNDS [PORT]      (tools/soak-play builds and runs it)
 //   soak_play server PORT        (the server process it starts)
 // The server runs on a manual clock too, moved only by its control route, so
@@ -79,13 +80,19 @@ struct Memory {
     qsizetype widgets = 0;
 };
 
-Memory memory_now() {
-    Memory m;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+qint64 rss_kb_of(const QString& statm) {
+    qint64 kb = 0;
+    if (FILE* f = std::fopen(qPrintable(statm), "r")) {
         long size = 0, resident = 0;
-        if (std::fscanf(f, "%ld %ld", &size, &resident) == 2) m.rss_kb = resident * (sysconf(_SC_PAGESIZE) / 1024);
+        if (std::fscanf(f, "%ld %ld", &size, &resident) == 2) kb = resident * (sysconf(_SC_PAGESIZE) / 1024);
         std::fclose(f);
     }
+    return kb;
+}
+
+Memory memory_now() {
+    Memory m;
+    m.rss_kb = rss_kb_of(QStringLiteral("/proc/self/statm"));
     const struct mallinfo2 mi = mallinfo2();
     m.heap_kb = qint64((mi.uordblks + mi.hblkhd) / 1024);
     m.widgets = QApplication::allWidgets().size();
@@ -103,8 +110,8 @@ QCoro::Task<> place_now(QPointer<NumberGameScreen> s, std::shared_ptr<bool> done
 
 class Player {
 public:
-    Player(Services& services, Clock& clock, quint16 server_port)
-        : _services(services), _clock(clock), _port(server_port) {}
+    Player(Services& services, Clock& clock, quint16 server_port, qint64 server_pid)
+        : _services(services), _clock(clock), _port(server_port), _server_pid(server_pid) {}
 
     // Moves the server's time by ms over its control route, without running
     // this process's event loop (the app's requests wait for the next settle).
@@ -197,8 +204,8 @@ public:
             std::fprintf(stderr, "soak-play: %s\n", qPrintable(bad));
             return false;
         }
-        std::printf("\n%s: %d rounds\n  %6s %10s %10s %8s %8s\n", qPrintable(slug), rounds, "round", "RSS KB",
-                    "heap KB", "widgets", "s");
+        std::printf("\n%s: %d rounds\n  %6s %10s %10s %8s %8s %14s\n", qPrintable(slug), rounds, "round", "RSS KB",
+                    "heap KB", "widgets", "s", "server RSS KB");
         std::fflush(stdout);
         QElapsedTimer wall;
         wall.start();
@@ -221,8 +228,9 @@ public:
                 if (played % REPORT_EVERY == 0) {
                     const Memory m = memory_now();
                     marks.push_back({played, m});
-                    std::printf("  %6d %10lld %10lld %8lld %8.1f\n", played, qlonglong(m.rss_kb),
-                                qlonglong(m.heap_kb), qlonglong(m.widgets), wall.elapsed() / 1000.0);
+                    std::printf("  %6d %10lld %10lld %8lld %8.1f %14lld\n", played, qlonglong(m.rss_kb),
+                                qlonglong(m.heap_kb), qlonglong(m.widgets), wall.elapsed() / 1000.0,
+                                qlonglong(rss_kb_of(QStringLiteral("/proc/%1/statm").arg(_server_pid))));
                     std::fflush(stdout);
                 }
                 if (played % LOBBY_EVERY == 0 && played < rounds) {
@@ -274,6 +282,7 @@ private:
     Services& _services;
     Clock& _clock;
     quint16 _port;
+    qint64 _server_pid;
 };
 
 int run_soak(int argc, char** argv, int rounds, quint16 port, const QStringList& games) {
@@ -305,7 +314,7 @@ int run_soak(int argc, char** argv, int rounds, quint16 port, const QStringList&
         options.config.features.dev_server = true;
         options.config.features.debug_build = true;
         Services services(options);
-        Player player(services, clock, port);
+        Player player(services, clock, port, server.processId());
         if (const QString bad = player.sign_in(base_url); !bad.isEmpty()) {
             std::fprintf(stderr, "soak-play: sign-in failed: %s\n", qPrintable(bad));
             rc = 1;
