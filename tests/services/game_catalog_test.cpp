@@ -169,12 +169,14 @@ TEST_F(GameCatalogTest, AllActiveListSortsByCatalogOrderAndKeepsCatalogNames) {
         EXPECT_GE(GameCatalog::rank(r), last);
         last = GameCatalog::rank(r);
     }
-    EXPECT_EQ(slugs_of(rows).last(), "bau-cua-ca-cop");
+    // The playable games come first; the last is the last game still to come.
+    EXPECT_EQ(slugs_of(rows).last(), "lucky-card-12");
 }
 
 TEST_F(GameCatalogTest, OnlyAGameWithAScreenInThisBuildIsPlayable) {
-    // This build packages four game screens; the other catalog games wait for an update.
-    const QStringList with_screen{"10-ka-dam", "spin-wheel-12", "lucky-12-ball", "ping-pong"};
+    // This build packages six game screens; the other catalog games wait for an update.
+    const QStringList with_screen{"10-ka-dam", "spin-wheel-12", "lucky-12-ball", "ping-pong", "jhandi-munda",
+                                  "bau-cua-ca-cop"};
     QList<QVariantMap> rows = GameCatalog::lobby_rows(all_active());
     for (const QVariantMap& r : rows) {
         const QString slug = r.value("slug").toString();
@@ -187,7 +189,9 @@ TEST_F(GameCatalogTest, OnlyAGameWithAScreenInThisBuildIsPlayable) {
         EXPECT_EQ(r.value("build").toInt(), int(screen ? GameCatalog::PLAYABLE : GameCatalog::COMING_SOON));
         EXPECT_EQ(GameCatalog::rank(r) / 1000, screen ? 0 : 1);
     }
-    EXPECT_EQ(slugs_of(rows).mid(0, 4), QStringList({"10-ka-dam", "spin-wheel-12", "lucky-12-ball", "ping-pong"}));
+    EXPECT_EQ(slugs_of(rows).mid(0, 6), QStringList({"10-ka-dam", "spin-wheel-12", "lucky-12-ball", "ping-pong",
+                                                     "jhandi-munda", "bau-cua-ca-cop"}))
+        << slugs_of(rows).join(' ').toStdString();
 
     // The rule follows the registered games, not the catalog's table.
     GameRegistry::remove("spin-wheel-12");

@@ -34,11 +34,11 @@ TEST_F(GameRegistryTest, TheBuiltGamesRegisterThemselvesFromTheirFolders) {
         EXPECT_FALSE(m->catalog_row) << "a catalog game takes its row from the catalog";
         EXPECT_TRUE(GameRegistry::has_screen(slug));
     }
-    // The dice-bowl games register their history tokens before their screens exist.
+    // The dice-bowl games: their screens and history tokens, no card art yet.
     for (const char* slug : {"bau-cua-ca-cop", "jhandi-munda"}) {
         SCOPED_TRACE(slug);
         ASSERT_NE(GameRegistry::find(slug), nullptr);
-        EXPECT_FALSE(GameRegistry::has_screen(slug));
+        EXPECT_TRUE(GameRegistry::has_screen(slug));
     }
     EXPECT_EQ(GameRegistry::list().size(), 6);
 }

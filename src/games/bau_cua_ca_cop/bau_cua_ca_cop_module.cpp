@@ -3,6 +3,7 @@
 #include "core/bau_cua_rules.h"
 #include "games/bau_cua_ca_cop/bau_symbols.h"
 #include "games/shared/dice_plaque.h"
+#include "games/bau_cua_ca_cop/bau_cua_screen.h"
 #include "services/game_registry.h"
 
 namespace {
@@ -10,6 +11,7 @@ namespace {
 GameModule bau_cua_ca_cop_module() {
     GameModule m;
     m.slugs = {BauCuaRules::SLUG};
+    m.make_screen = []() -> QWidget* { return new BauCuaScreen; };
     m.token_palette = QStringLiteral("bau");
     m.paint_token = [](QPainter& p, QPointF c, double d, int n, bool) {
         DicePlaque::paint(p, c, d, n, BauCuaRules::game(), DicePlaque::BAU,

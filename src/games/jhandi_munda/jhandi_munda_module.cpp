@@ -3,6 +3,7 @@
 #include "core/jhandi_munda_rules.h"
 #include "games/jhandi_munda/jhandi_symbols.h"
 #include "games/shared/dice_plaque.h"
+#include "games/jhandi_munda/jhandi_munda_screen.h"
 #include "services/game_registry.h"
 
 namespace {
@@ -10,6 +11,7 @@ namespace {
 GameModule jhandi_munda_module() {
     GameModule m;
     m.slugs = {JhandiMundaRules::SLUG};
+    m.make_screen = []() -> QWidget* { return new JhandiMundaScreen; };
     m.token_palette = QStringLiteral("jhandi");
     m.paint_token = [](QPainter& p, QPointF c, double d, int n, bool) {
         DicePlaque::paint(p, c, d, n, JhandiMundaRules::game(), DicePlaque::JHANDI,

@@ -79,13 +79,12 @@ TEST(DicePlaque, JhandiOutlinesOnlyWinningTilesAndDetailsOnlyLargeOnes) {
     }
 }
 
-TEST(DiceBowlModules, RegisterTheirTokensButNoScreen) {
+TEST(DiceBowlModules, RegisterTheirTokensAndScreens) {
     for (const QString& slug : {BauCuaRules::SLUG, JhandiMundaRules::SLUG}) {
         const GameModule* m = GameRegistry::find(slug);
         ASSERT_NE(m, nullptr) << slug.toStdString();
         EXPECT_TRUE(bool(m->paint_token));
-        // Without a screen the game stays "coming soon".
-        EXPECT_FALSE(GameRegistry::has_screen(slug));
+        EXPECT_TRUE(GameRegistry::has_screen(slug));
     }
     EXPECT_EQ(GameRegistry::find_palette("bau"), GameRegistry::find(BauCuaRules::SLUG));
     EXPECT_EQ(GameRegistry::find_palette("jhandi"), GameRegistry::find(JhandiMundaRules::SLUG));

@@ -1,0 +1,614 @@
+#include "games/shared/dice_bowl_screen.h"
+
+#include "core/j.h"
+#include "core/points.h"
+#include "games/shared/chip_art.h"
+#include "games/shared/chip_button.h"
+#include "games/shared/chip_row.h"
+#include "games/shared/dice_bowl_backdrop.h"
+#include "games/shared/game_fx.h"
+#include "games/shared/mini_ball.h"
+#include "games/shared/result_history_row.h"
+#include "games/shared/result_reveal.h"
+#include "services/fx.h"
+#include "services/wallet.h"
+#include "ui/components/balance_chip.h"
+#include "ui/components/gloss_button.h"
+#include "ui/components/modal.h"
+#include "ui/kit_box.h"
+#include "ui/kit_label.h"
+#include "ui/kit_paint.h"
+#include "ui/kit_panel.h"
+#include "ui/ui_kit.h"
+
+#include <QBoxLayout>
+#include <QKeyEvent>
+#include <QResizeEvent>
+
+#include <algorithm>
+
+// The throw is a coroutine that holds a QPointer to the screen and returns
+// as soon as the screen is gone after its wait.
+
+namespace {
+
+const QColor FRAME_TOP(0x5a0d12);
+const QColor FRAME_BOTTOM(0x1c0306);
+constexpr int FRAME_MARGIN = 12;
+constexpr int COLUMN_GAP = 8;
+const QColor PANEL_FILL(0x3a070c);
+
+constexpr int VIBRATE_STAGE_MS = 15;
+constexpr int VIBRATE_WIN_MS = 80;
+constexpr int GOLD_BURST = 40;
+constexpr int SPARK_BURST = 18;
+constexpr int CONFETTI_BURST = 60;
+constexpr double STACK_FLIGHT_S = 0.45;
+constexpr double STACK_STEP_S = 0.05;
+const QPointF STACK_OFFSET(3, -4);
+
+KitPanel* panel(double fill_alpha, int radius, const QColor& border, int margin) {
+    auto* p = new KitPanel(UiKit::box(KitPaint::with_alpha(PANEL_FILL, fill_alpha), radius, border, 1, margin));
+    p->content()->setContentsMargins(margin, margin, margin, margin);
+    return p;
+}
+
+KitBox* row_in(KitPanel* p, int spacing) {
+    KitBox* row = UiKit::hbox(spacing);
+    row->box()->setContentsMargins(0, 0, 0, 0);
+    p->add(row);
+    return row;
+}
+
+}  // namespace
+
+DiceBowlScreen::DiceBowlScreen(const QString& slug, const DiceBowl::Game& game, Texts texts, QWidget* parent)
+    : NumberGameScreen(slug, parent), _game(game), _texts(std::move(texts)) {}
+
+DiceBowlScreen::~DiceBowlScreen() {
+    *_alive = false;
+    if (!_left && is_ready()) DiceBowlScreen::_exit_tree();
+}
+
+qint64 DiceBowlScreen::seed_of(const QString& uuid) {
+    // FNV-1a over the UTF-8 text: the same on every run and build.
+    quint32 h = 2166136261u;
+    for (const char c : uuid.toUtf8()) {
+        h ^= quint8(c);
+        h *= 16777619u;
+    }
+    return qint64(h & 0x7fffffffu);
+}
+
+// ---------------------------------------------------------------------------
+// Construction
+
+void DiceBowlScreen::_build_game_ui() {
+    setup_frame(FRAME_TOP, FRAME_BOTTOM, FRAME_MARGIN);
+    _make_slip();
+
+    _backdrop = _make_backdrop();
+    if (_backdrop) {
+        _backdrop->setParent(this);
+        _backdrop->setAttribute(Qt::WA_TransparentForMouseEvents);
+        _backdrop->setGeometry(rect());
+        _backdrop->stackUnder(content());
+    }
+
+    QVBoxLayout* column = content_layout();
+    column->setSpacing(COLUMN_GAP);
+    column->addWidget(_build_top_bar());
+    _strip = _build_history_strip();
+    column->addWidget(_strip);
+
+    // The holder only keeps the table's place in the column; the table lies
+    // under it (and reaches up behind the strip), so taps pass to it.
+    _holder = new QWidget;
+    _holder->setAttribute(Qt::WA_TransparentForMouseEvents);
+    _holder->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    column->addWidget(_holder, 1);
+    column->addWidget(_build_bottom_bar());
+
+    _table = _make_table();
+    _table->setParent(content());
+    _table->lower();
+    connect(_table, &DiceBowlTable::spot_pressed, this, &DiceBowlScreen::stage_symbol);
+    _holder->installEventFilter(this);
+    _strip->installEventFilter(this);
+    _build_connection_banner(_holder);
+
+    _build_overlays();
+    _banner->palette = _texts.palette;
+    _banner->quiet_begin = true;
+    connect(_banner, &ResultReveal::finished, this, &DiceBowlScreen::_on_banner_finished);
+    connect(_banner, &ResultReveal::settlement_shown, this, &DiceBowlScreen::_on_settlement_shown);
+
+    connect(_slip, &BetSlip::changed, this, &DiceBowlScreen::_refresh_board);
+    if (Fx* fx = Fx::instance()) connect(fx, &Fx::quality_changed, this, &DiceBowlScreen::_apply_quality);
+    _apply_quality();
+
+    _refresh_board();
+    _on_phase_changed(phase);
+    if (Clock* c = Clock::instance()) c->call_after(0, this, [this]() { _place_table(); });
+    _prewarm_later();
+}
+
+QWidget* DiceBowlScreen::_build_top_bar() {
+    KitPanel* bar = panel(0.92, 18, KitPaint::with_alpha(UiKit::GOLD, 0.3), 8);
+    KitBox* row = row_in(bar, 10);
+    _add_back_button(row, 50, 18, 104);
+    _add_brand(row, 42, 11, _texts.title, 21);
+    row->box()->addSpacing(10);
+    _add_round_info(row, 16, 12, 12);
+    _add_ring_and_phase(row, 56, 17, 150);
+    _add_gullak_and_balance(row, 20);
+    return bar;
+}
+
+QWidget* DiceBowlScreen::_build_history_strip() {
+    KitPanel* strip = panel(0.85, 16, KitPaint::with_alpha(Qt::white, 0.06), 6);
+    KitBox* row = row_in(strip, 10);
+    row->add(UiKit::label(QStringLiteral("LAST 10"), 11, UiKit::MUTED, true), 0, Qt::AlignVCenter);
+
+    _history = new ResultHistoryRow;
+    _history->palette = _texts.palette;
+    _history->min_number = 0;
+    _history->max_number = DiceBowl::max_number(_game);
+    _history->ball_d = HISTORY_BALL;
+    const DiceBowl::Game* g = &_game;
+    _history->number_fn = [g](const QJsonObject& row) {
+        return DiceBowl::history_number(*g, ResultRecord::parse(row));
+    };
+    connect(_history, &ResultHistoryRow::entry_tapped, this, &DiceBowlScreen::show_history_detail);
+    row->add(_history, 0, Qt::AlignVCenter);
+
+    _detail = UiKit::label(QString(), 14, UiKit::MUTED);
+    _detail->setMinimumWidth(0);
+    _detail->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    row->add(_detail, 1, Qt::AlignVCenter);
+
+    _rules_btn = new GlossButton(QStringLiteral("Rules"), GlossButton::Look::GHOST, 40, 14);
+    _rules_btn->setMinimumWidth(72);
+    connect(_rules_btn, &QAbstractButton::clicked, this, [this]() { show_rules(); });
+    row->add(_rules_btn, 0, Qt::AlignVCenter);
+    _fair_btn = new GlossButton(QStringLiteral("Fairness"), GlossButton::Look::GHOST, 40, 14);
+    _fair_btn->setMinimumWidth(88);
+    connect(_fair_btn, &QAbstractButton::clicked, this, &DiceBowlScreen::open_fairness);
+    row->add(_fair_btn, 0, Qt::AlignVCenter);
+    return strip;
+}
+
+QWidget* DiceBowlScreen::_build_bottom_bar() {
+    KitPanel* bar = panel(0.92, 18, KitPaint::with_alpha(UiKit::GOLD, 0.35), 6);
+    KitBox* row = row_in(bar, 8);
+
+    _chip_row = new ChipRow(2);
+    row->add(_chip_row, 0, Qt::AlignVCenter);
+
+    _status = UiKit::label(QString(), 13, UiKit::TEXT_SOFT);
+    _status->setWordWrap(true);
+    _status->setMinimumWidth(0);
+    _status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    row->add(_status, 1, Qt::AlignVCenter);
+
+    _add_slip_buttons(row, 48, 15, 64, true);
+    _add_stake_and_place(row, 11, 22, 92, 56, 20);
+    // PLACE says its minimum per symbol.
+    disconnect(_place, &QAbstractButton::clicked, this, nullptr);
+    connect(_place, &QAbstractButton::clicked, this, [this]() { place_symbols(); });
+    return bar;
+}
+
+
+// ---------------------------------------------------------------------------
+// Layout
+
+void DiceBowlScreen::resizeEvent(QResizeEvent* event) {
+    GameSceneBase::resizeEvent(event);
+    if (_backdrop) _backdrop->setGeometry(rect());
+    if (_fx_layer) _fx_layer->setGeometry(rect());
+    _place_table();
+}
+
+bool DiceBowlScreen::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == _holder || watched == _strip) && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
+        _place_table();
+        if (watched == _holder) _place_connection_banner();
+    }
+    return GameSceneBase::eventFilter(watched, event);
+}
+
+void DiceBowlScreen::_place_table() {
+    if (!_table || !_holder || !_strip) return;
+    const int cover = _strip->height() + COLUMN_GAP;
+    const QRect h = _holder->geometry();
+    _table->setGeometry(h.x(), h.y() - cover, h.width(), h.height() + cover);
+    _table->set_cover_top(cover);
+}
+
+void DiceBowlScreen::_place_connection_banner() {
+    if (!_conn_banner || !_holder) return;
+    _conn_banner->adjustSize();
+    const QSize s = _conn_banner->sizeHint().boundedTo(_holder->size());
+    _conn_banner->setGeometry((_holder->width() - s.width()) / 2, 8, s.width(), s.height());
+    _conn_banner->raise();
+}
+
+void DiceBowlScreen::_apply_quality() {
+    const Fx* fx = Fx::instance();
+    const int q = fx ? fx->quality : Fx::HIGH;
+    if (_table) _table->apply_quality(q);
+    if (_backdrop) _backdrop->apply_quality(q);
+}
+
+// ---------------------------------------------------------------------------
+// Staging and placing
+
+void DiceBowlScreen::stage_symbol(const QString& symbol) {
+    if (_banner) _banner->dismiss(true);
+    if (DiceBowl::face_of(_game, symbol) < 0) return;
+    if (!accepts_bets()) {
+        _toast(QStringLiteral("Betting is closed for this round."), QStringLiteral("warn"));
+        return;
+    }
+    if (!_has_chip() || !_stage_spot(symbol)) return;
+    _table->flash(symbol);
+    _sound(QStringLiteral("chip_tap"));
+    _vibrate(VIBRATE_STAGE_MS);
+    if (Fx::motion_reduced() || !Fx::instance()) return;
+    ChipButton* from = _chosen_chip_button();
+    if (!from) return;
+    const QPointF a = _to_layer(_fx_layer, _to_window(from, QRectF(from->rect()).center()));
+    const QPointF b = _to_layer(_fx_layer, _to_window(_table, _table->chip_anchor(symbol)));
+    _fly_chip_face(_fx_layer, a, b, STAGE_CHIP_PX, STAGE_FLIGHT_S);
+}
+
+QCoro::Task<> DiceBowlScreen::place_symbols() {
+    if (_banner) _banner->dismiss(true);
+    if (placing || _staking->submitting() || _slip->is_empty()) co_return;
+    // Said per symbol here; the rest of the checks are the shared ones.
+    if (accepts_bets() && min_cents > 0 && !_slip->below_minimum(min_cents).isEmpty()) {
+        _toast(QStringLiteral("Minimum bet is %1 points per symbol.").arg(Points::format(min_cents)),
+               QStringLiteral("warn"));
+        co_return;
+    }
+    co_await place();
+}
+
+void DiceBowlScreen::_show_refused(const QString& spot) {
+    if (_table) _table->flash(spot);
+}
+
+QJsonObject DiceBowlScreen::_spot_payload(const QString& round_uuid, const QString& spot, qint64 cents,
+                                          const QString& key) const {
+    return DiceBowl::payload(round_uuid, spot, cents, key);
+}
+
+void DiceBowlScreen::keyPressEvent(QKeyEvent* event) {
+    const int k = event->key();
+    if (k == Qt::Key_Escape || k == Qt::Key_Back) {
+        GameSceneBase::keyPressEvent(event);
+        return;
+    }
+    const bool keypad = event->modifiers() & Qt::KeypadModifier;
+    const bool digit = k >= Qt::Key_1 && k <= Qt::Key_6 && !keypad;
+    const bool enter = k == Qt::Key_Return || k == Qt::Key_Enter;
+    if (!digit && !enter && k != Qt::Key_Backspace && k != Qt::Key_Delete) {
+        GameSceneBase::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    // Holding a key down stages one chip, not one per repeat.
+    if (event->isAutoRepeat()) return;
+    if (digit) stage_symbol(_game.symbols[size_t(k - Qt::Key_1)]);
+    else if (enter) place_symbols();
+    else if (k == Qt::Key_Backspace) undo();
+    else clear_slip();
+}
+
+// ---------------------------------------------------------------------------
+// The board
+
+bool DiceBowlScreen::_played_bets(const QString& round_uuid) const { return _round_has_bets(round_uuid); }
+
+void DiceBowlScreen::_refresh_board() {
+    if (!_table || !ledger) return;
+    const QList<LedgerEntry> entries = round.is_empty() ? QList<LedgerEntry>() : ledger->for_round(round.uuid);
+    const StakingController::PlacedLook look = _look_placed(entries);
+    for (const QString& s : look.grew) {
+        _table->flash(s);
+        ++confirm_fx_count;
+    }
+    DiceBowlTable::Stakes staged;
+    for (const BetSlip::Row& r : _slip->entries()) staged[r.spot] += r.cents;
+    _table->placed = look.placed;
+    _table->staged = staged;
+    _table->refresh();
+    _render_status();
+    _total->setText(Points::format(_slip->total()));
+    _refresh_chips();
+    _refresh_controls();
+}
+
+void DiceBowlScreen::_render_status() {
+    if (!_status || !ledger) return;
+    QString rejection;
+    qint64 staked = 0;
+    int bets = 0;
+    if (!round.is_empty())
+        for (const LedgerEntry& e : ledger->for_round(round.uuid)) {
+            if (e.state == LedgerEntry::State::REJECTED) {
+                rejection = e.message;
+                continue;
+            }
+            staked += e.cents;
+            ++bets;
+        }
+    QStringList lines;
+    if (bets > 0)
+        lines << QStringLiteral("%1 bet%2 placed \u00b7 %3 \u2713")
+                     .arg(bets)
+                     .arg(bets > 1 ? QStringLiteral("s") : QString())
+                     .arg(Points::format(staked));
+    if (!_slip->is_empty()) {
+        const QString total = Points::format(_slip->total());
+        QString line = placing || _staking->submitting() ? QStringLiteral("Sending %1\u2026").arg(total)
+                                                         : QStringLiteral("Staged %1 (not sent)").arg(total);
+        qint64 best = 0;
+        for (const BetSlip::Row& r : _slip->entries())
+            best = std::max(best, DiceBowl::potential_cents(_game, round, r.cents, _game.dice));
+        if (best > 0) line += QStringLiteral(" \u00b7 up to %1").arg(Points::format(best));
+        lines << line;
+    }
+    if (!rejection.isEmpty()) lines << QStringLiteral("\u2715 ") + rejection;
+    if (lines.isEmpty()) {
+        const QString hint = DiceBowl::payout_hint(_game, round);
+        lines << _texts.idle_status + (hint.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(hint));
+    }
+    _status->setText(lines.join(QLatin1Char('\n')));
+}
+
+QString DiceBowlScreen::status_text() const { return _status ? _status->text() : QString(); }
+
+// ---------------------------------------------------------------------------
+// Round hooks
+
+void DiceBowlScreen::_on_round_changed(const RoundRecord& new_round, const RoundRecord& old_round) {
+    _refresh_round_label();
+    _last_countdown = -1;
+    if (!_table) return;
+    _table->hint = DiceBowl::payout_hint(_game, new_round);
+    DiceBowlTable::Stakes settling;
+    if (!old_round.uuid.isEmpty() && result_for(old_round.uuid).is_empty())
+        for (const LedgerEntry& e : ledger->for_round(old_round.uuid))
+            if (e.state == LedgerEntry::State::ACCEPTED || e.state == LedgerEntry::State::WON ||
+                e.state == LedgerEntry::State::LOST)
+                settling[e.spot] += e.cents;
+    _table->settling = settling;
+    _refresh_board();
+}
+
+void DiceBowlScreen::_on_pending_result_changed(qint64) { _refresh_round_label(); }
+
+void DiceBowlScreen::_on_phase_changed(RoundPhase::Phase p) {
+    if (!_phase_label || !_table) return;
+    const bool closed = _show_phase(p);
+    _table->set_locked(closed);
+    if (closed && _lock_round_once()) _table->cover_and_shake(seed_of(round.uuid));
+    _finish_phase_change(p);
+}
+
+void DiceBowlScreen::_on_result(const ResultRecord& result, bool is_live) {
+    if (!_table) return;
+    const DiceBowl::Roll roll = DiceBowl::result_roll(_game, result);
+    if (roll.is_empty()) return;
+    const QString key = ResultHistoryRow::key_of(result.raw);
+    if (_animated.contains(key)) return;
+    const DiceBowlTable::State st = _table->state();
+    const bool covering = result.round_uuid == _locked_round &&
+                          (st == DiceBowlTable::State::CLOSING || st == DiceBowlTable::State::SHAKING);
+    const bool fresh = is_live && _is_fresh(result, FRESH_MS);
+    if (!fresh && !covering) return;
+
+    _animated.insert(key);
+    const bool has_bets = _played_bets(result.round_uuid);
+    _reveal_round = result.round_uuid;
+    _reveal_key = key;
+    _history->reserve(key, RESERVE_S);
+    _banner->begin(result.round_number, has_bets);
+    _throw(result, roll, is_late_result(result) || !fresh);
+}
+
+QCoro::Task<> DiceBowlScreen::_throw(ResultRecord result, DiceBowl::Roll roll, bool short_roll) {
+    QPointer<DiceBowlScreen> self(this);
+    _reveal_drawing = true;
+    const RollOutcome outcome = co_await _table->roll(roll.faces, seed_of(result.round_uuid), short_roll);
+    if (!self || _left) co_return;
+    if (outcome != RollOutcome::Landed || _table->state() != DiceBowlTable::State::RESTING ||
+        _table->faces() != roll.faces) {
+        // Cancelled or replaced: this result presents nothing.
+        if (_reveal_key == ResultHistoryRow::key_of(result.raw)) _end_reveal_draw(false);
+        co_return;
+    }
+    ++landings;
+    const QStringList winners = DiceBowl::winners(_game, roll.dice);
+    _table->highlight_winners(DiceBowl::winning_faces(_game, roll.faces));
+    _sound(QStringLiteral("impact"));
+    const bool has_bets = _played_bets(result.round_uuid);
+    _banner->present(result.round_number, DiceBowl::encode(roll.faces), has_bets);
+    _end_reveal_draw(true);
+    _fly_result_to_history(result);
+    _collect_losing_chips(winners);
+}
+
+void DiceBowlScreen::_fly_result_to_history(const ResultRecord& result) {
+    const QString key = ResultHistoryRow::key_of(result.raw);
+    if (!_history->is_reserved(key)) return;
+    if (Fx::motion_reduced()) {
+        _history->release(key);
+        _history->settle_first();
+        return;
+    }
+    ++flights_started;
+    auto* ball = new MiniBall(DiceBowl::history_number(_game, result), TOKEN_PX, true);
+    ball->palette = _texts.palette;
+    const QPointF from = _table->dice_global_center();
+    GameFx::fly_to_history(_fx_layer, ball, from, from - QPointF(0, TOKEN_LIFT), _history, key);
+}
+
+void DiceBowlScreen::_collect_losing_chips(const QStringList& winners) {
+    if (_table->settling.isEmpty()) return;
+    const QPointF dice = _to_layer(_fx_layer, _table->dice_global_center());
+    for (const QString& s : _table->settling.keys()) {
+        if (winners.contains(s)) continue;
+        _fly_chip_stack(s, _table->settling.value(s), dice);
+        _table->settling.remove(s);
+    }
+    _table->refresh();
+}
+
+void DiceBowlScreen::_collect_winning_chips() {
+    if (_table->settling.isEmpty()) return;
+    const QPointF to = _to_layer(_fx_layer, _to_window(_balance, QRectF(_balance->rect()).center()));
+    for (auto it = _table->settling.cbegin(); it != _table->settling.cend(); ++it)
+        _fly_chip_stack(it.key(), it.value(), to);
+    _table->settling.clear();
+    _table->refresh();
+}
+
+void DiceBowlScreen::_fly_chip_stack(const QString& symbol, qint64 cents, QPointF to) {
+    Fx* fx = Fx::instance();
+    if (Fx::motion_reduced() || !fx) return;
+    const QPointF start = _to_layer(_fx_layer, _to_window(_table, _table->chip_anchor(symbol)));
+    const QList<qint64> faces = ChipArt::breakdown(cents, STACK_CHIPS);
+    for (int i = 0; i < faces.size(); ++i)
+        fx->fly(_fx_layer, fx->chip_face(faces[i]), start + STACK_OFFSET * i, to, QSizeF(STACK_PX, STACK_PX),
+                STACK_FLIGHT_S + STACK_STEP_S * i);
+}
+
+void DiceBowlScreen::_on_banner_finished() {
+    _release_reveal();
+    if (!_table) return;
+    _table->settling.clear();
+    _table->refresh();
+}
+
+void DiceBowlScreen::_on_settlement_shown(qint64, qint64 payout_cents) {
+    if (payout_cents <= 0) {
+        _sound(QStringLiteral("lose"));
+        _balance->release_all();
+        return;
+    }
+    _sound(QStringLiteral("win"));
+    _vibrate(VIBRATE_WIN_MS);
+    const QPointF dice_window = _table->dice_global_center();
+    if (Fx* fx = Fx::instance()) {
+        const QPointF at = _to_layer(_fx_layer, dice_window);
+        fx->burst(_fx_layer, at, QStringLiteral("gold"), GOLD_BURST);
+        fx->burst(_fx_layer, at, QStringLiteral("sparks"), SPARK_BURST);
+        if (fx->quality >= Fx::HIGH)
+            fx->burst(_fx_layer, QPointF(_fx_layer->width() / 2.0, 0), QStringLiteral("confetti"), CONFETTI_BURST);
+    }
+    coins_spawned += GameFx::fly_coins(_fx_layer, _balance, dice_window, payout_cents, _coin_state);
+    _collect_winning_chips();
+}
+
+void DiceBowlScreen::_on_results_history(const QJsonArray& rows) {
+    _history->sync(rows);
+    _refresh_mode();
+    if (!_table) return;
+    QList<QList<int>> lists(DiceBowl::SIDES);
+    int taken = 0;
+    for (const QJsonValue& v : rows) {
+        if (taken >= DiceBowlTable::HISTORY) break;
+        if (!v.isObject()) continue;
+        const DiceBowl::Roll roll = DiceBowl::result_roll(_game, ResultRecord::parse(v));
+        if (roll.is_empty()) continue;
+        ++taken;
+        const QList<int> counts = DiceBowl::counts(_game, roll.dice);
+        for (int i = 0; i < DiceBowl::SIDES; ++i) lists[i].append(counts.value(i));
+    }
+    _table->history = lists;
+    _table->refresh();
+    if (!rows.isEmpty() && _table->state() == DiceBowlTable::State::EMPTY && rows.first().isObject()) {
+        const DiceBowl::Roll newest = DiceBowl::result_roll(_game, ResultRecord::parse(rows.first()));
+        if (!newest.is_empty()) _table->show_resting(newest.faces);
+    }
+}
+
+void DiceBowlScreen::_on_round_void(const QString&) {
+    if (_table) _table->cancel();
+    _banner->show_void();
+}
+
+void DiceBowlScreen::_exit_tree() {
+    NumberGameScreen::_exit_tree();
+    if (_table) _table->cancel();
+}
+
+// ---------------------------------------------------------------------------
+// Rules, fairness and the history detail
+
+Modal* DiceBowlScreen::show_rules() {
+    auto* dialog = new Modal(_texts.rules_title, RULES_WIDTH);
+    for (const auto& [title, text] : _texts.rules_rows) {
+        KitBox* row = UiKit::hbox(12);
+        KitLabel* t = UiKit::label(title, 17, UiKit::GOLD_2);
+        t->setMinimumWidth(120);
+        t->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        row->add(t, 0, Qt::AlignTop);
+        KitLabel* body = UiKit::label(text, 15, UiKit::TEXT_SOFT);
+        body->setWordWrap(true);
+        row->add(body, 1);
+        dialog->body()->add(row);
+    }
+    const QMap<QString, QString> m = DiceBowl::multipliers(_game, round);
+    QStringList pays;
+    for (int k = _game.min_match; k <= _game.dice; ++k) {
+        const QString v = m.value(QStringLiteral("m%1").arg(k));
+        pays << _texts.payout_item(k, v.isEmpty() ? QStringLiteral("\u2014") : v + QStringLiteral("\u00d7"));
+    }
+    const qint64 lo = min_cents > 0 ? min_cents : DEFAULT_MIN_CENTS;
+    const qint64 hi = max_cents > 0 ? max_cents : DEFAULT_MAX_CENTS;
+    KitLabel* footer = UiKit::label(_texts.rules_footer.arg(pays.join(QStringLiteral(", ")), Points::format(lo),
+                                                            Points::format(hi), _texts.algorithm),
+                                    13, UiKit::MUTED);
+    footer->setWordWrap(true);
+    footer->setObjectName(QStringLiteral("rules_footer"));
+    dialog->body()->add(footer);
+    dialog->add_close();
+    dialog->open_on(this);
+    return dialog;
+}
+
+namespace {
+QString names_of(const DiceBowl::Game& g, const QStringList& ids) {
+    QStringList names;
+    for (const QString& id : ids) {
+        const int face = DiceBowl::face_of(g, id);
+        names << (face >= 0 ? g.labels[size_t(face)] : id);
+    }
+    return names.join(QStringLiteral(" \u00b7 "));
+}
+}  // namespace
+
+FairnessCheck DiceBowlScreen::verify_fairness(const FairnessRecord& f) {
+    FairnessCheck check = DiceBowl::verify(_game, f);
+    check.derived_outcome =
+        check.available ? names_of(_game, check.derived_outcome.split(QStringLiteral(", "))) : QString();
+    return check;
+}
+
+QList<QPair<QString, QString>> DiceBowlScreen::fairness_rows(const FairnessRecord& f) {
+    const QJsonObject& details = f.details;
+    const QJsonArray dice = details.value(QStringLiteral("dice")).toArray();
+    if (!details.value(QStringLiteral("dice")).isArray() || dice.size() != _game.dice) return {};
+    QStringList ids;
+    for (const QJsonValue& v : dice) ids << v.toString();
+    const QString algorithm = J::text(details, QStringLiteral("algorithm"), _texts.algorithm);
+    return {{QStringLiteral("Dice"), names_of(_game, ids)}, {QStringLiteral("Algorithm"), algorithm}};
+}
+
+QString DiceBowlScreen::_history_detail_text(const HistoryEntry& entry, const QString& when) const {
+    return QStringLiteral("Round #%1  \u00b7  %2%3").arg(entry.round_number).arg(_outcome_text(entry.number)).arg(when);
+}
