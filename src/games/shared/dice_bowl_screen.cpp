@@ -36,6 +36,8 @@ const QColor FRAME_TOP(0x5a0d12);
 const QColor FRAME_BOTTOM(0x1c0306);
 constexpr int FRAME_MARGIN = 12;
 constexpr int COLUMN_GAP = 8;
+constexpr int STATUS_MIN_W = 230;
+constexpr int STATUS_LINES = 3;
 const QColor PANEL_FILL(0x3a070c);
 
 constexpr int VIBRATE_STAGE_MS = 15;
@@ -185,10 +187,13 @@ QWidget* DiceBowlScreen::_build_bottom_bar() {
     _chip_row = new ChipRow(2);
     row->add(_chip_row, 0, Qt::AlignVCenter);
 
+    // At most three lines, in a width of its own: a wrapped line in a
+    // squeezed column would grow the bar and shrink the table.
     _status = UiKit::label(QString(), 13, UiKit::TEXT_SOFT);
     _status->setWordWrap(true);
-    _status->setMinimumWidth(0);
-    _status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    _status->setMinimumWidth(STATUS_MIN_W);
+    _status->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    _status->setFixedHeight(_status->fontMetrics().lineSpacing() * STATUS_LINES + 4);
     row->add(_status, 1, Qt::AlignVCenter);
 
     _add_slip_buttons(row, 48, 15, 64, true);
