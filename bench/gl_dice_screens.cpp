@@ -1,0 +1,165 @@
+// One frame of each dice-bowl game screen while the dice fly, through the
+// app's own Stage at 1920x1080 output at HIGH, the table's 3D stage included
+// (so run it where OpenGL is available: xvfb-run): the clock's tick and the
+// paint of what it dirtied into the window's backing store, against a 60 Hz
+// frame. The screens play against a local game server in the process,
+// signed in as the demo player, with bets placed on two symbols; only frames
+// of the server's throw with the dice in the air are measured, over as many
+// rounds as it takes.
+//
+// `bench_gl_dice_screens SLUG` runs one game; without one, each game in its
+// own process so one game's caches and server do not carry over.
+
+#include "bench_app.h"
+#include "shot_round.h"
+
+#include "engine/clock.h"
+#include "engine/stage.h"
+#include "games/bau_cua_ca_cop/bau_stage_3d.h"
+#include "games/jhandi_munda/jhandi_stage_3d.h"
+#include "games/shared/dice_bowl_screen.h"
+#include "games/shared/dice_stage_scene.h"
+#include "games/shared/dice_bowl_table.h"
+#include "services/router.h"
+#include "services/wallet.h"
+
+#include <QPointer>
+#include <QProcess>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const QStringList GAMES{"bau-cua-ca-cop", "jhandi-munda"};
+const QSize TARGET{1920, 1080};
+// Clock time to wait for the next throw (a round is 19 s here).
+constexpr qint64 THROW_WAIT_MS = 60000;
+constexpr qint64 PLACE_WAIT_MS = 30000;
+// Rounds to wait through for enough frames of the throw.
+constexpr int MAX_THROWS = 30;
+constexpr double BUDGET_MS = 16.7;
+
+DiceBowlScreen* dice_screen(ShotRound& round) { return qobject_cast<DiceBowlScreen*>(round.screen()); }
+
+// The table's 3D scene, null when the stage is not the 3D one.
+const DiceStageScene* scene_of(DiceBowlStage* stage) {
+    if (auto* bau = dynamic_cast<BauStage3D*>(stage)) return &bau->scene();
+    if (auto* jhandi = dynamic_cast<JhandiStage3D*>(stage)) return &jhandi->scene();
+    return nullptr;
+}
+
+// The dice in the air: past the shaker's jump, before they land and slide.
+bool rolling(DiceBowlScreen* s) {
+    if (!s || !s->table() || s->table()->state() != DiceBowlTable::State::ROLLING) return false;
+    const DiceBowlTable::Timing& t = s->table()->timing();
+    const double flown = s->table()->roll_clock() - t.pour_start;
+    return flown >= 0 && flown < t.flight_s;
+}
+
+QString place_bets(ShotRound& round, DiceBowlScreen* s) {
+    const DiceBowl::Game& g = s->game_rules();
+    s->choose_chip(s->chip_list().value(std::min<int>(2, int(s->chip_list().size()) - 1)));
+    s->stage_symbol(g.symbols[0]);
+    s->stage_symbol(g.symbols[2]);
+    auto done = std::make_shared<bool>(false);
+    [](QPointer<DiceBowlScreen> p, std::shared_ptr<bool> d) -> QCoro::Task<> {
+        if (p) co_await p->place_symbols();
+        *d = true;
+    }(s, done);
+    if (!round.spin_until([&] { return *done; }, PLACE_WAIT_MS)) return QStringLiteral("the bets were not placed");
+    return {};
+}
+
+// The median frame over frames of the throw only; the first WARMUP_FRAMES
+// are thrown away. A throw that lands is waited for again in the next round.
+double measure(ShotRound& round, BenchApp& b, Stage* stage, bool* ok) {
+    std::vector<double> frames;
+    int warm = 0;
+    int throws = 0;
+    while (int(frames.size()) < bench::MEASURED_FRAMES) {
+        DiceBowlScreen* s = dice_screen(round);
+        if (!s) break;
+        if (!rolling(s)) {
+            if (++throws > MAX_THROWS) break;
+            // Waiting frames are not painted: they are not measured.
+            stage->setUpdatesEnabled(false);
+            const bool came = round.spin_until([&] { return rolling(dice_screen(round)); }, THROW_WAIT_MS);
+            stage->setUpdatesEnabled(true);
+            if (!came) break;
+            continue;
+        }
+        bench::between_frames();
+        const double ms = bench::timed_frame(b.clock, stage);
+        if (!rolling(s)) continue;
+        if (warm < bench::WARMUP_FRAMES)
+            ++warm;
+        else
+            frames.push_back(ms);
+    }
+    *ok = int(frames.size()) >= bench::MEASURED_FRAMES;
+    return bench::median(frames);
+}
+
+int run_game(int argc, char** argv, const QString& slug) {
+    BenchApp b(argc, argv);
+    b.services.wallet()->set_balance(1248000);
+    Stage* stage = b.services.router()->stage();
+    stage->resize(TARGET);
+    stage->show();
+    ShotRound round(b.services, b.clock);
+    if (const QString error = round.open(slug); !error.isEmpty()) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(slug), qPrintable(error));
+        return 1;
+    }
+    DiceBowlScreen* s = dice_screen(round);
+    if (!s) {
+        std::fprintf(stderr, "%s: not a dice-bowl screen\n", qPrintable(slug));
+        return 1;
+    }
+    const DiceStageScene* scene = scene_of(s->table()->dice_stage());
+    if (!scene || !scene->renderer().available()) {
+        std::fprintf(stderr, "%s: 3D rendering unavailable\n", qPrintable(slug));
+        return 1;
+    }
+    if (s->table()->dice_stage()->quality() != DiceBowlStage::HIGH) {
+        std::fprintf(stderr, "%s: the 3D stage is not at HIGH\n", qPrintable(slug));
+        return 1;
+    }
+    if (const QString error = place_bets(round, s); !error.isEmpty()) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(slug), qPrintable(error));
+        return 1;
+    }
+    bool ok = false;
+    const double ms = measure(round, b, stage, &ok);
+    if (!ok) {
+        std::fprintf(stderr, "%s: fewer than %d frames of the throw\n", qPrintable(slug), bench::MEASURED_FRAMES);
+        return 1;
+    }
+    bench::report(QStringLiteral("dice_screen_frame_%1_%2x%3_high").arg(slug).arg(TARGET.width()).arg(TARGET.height()),
+                  ms, BUDGET_MS);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Under xvfb-run there is no session bus; the credential store would
+    // otherwise look for one through the X server and keep the sign-in
+    // waiting past the clock's limit. A closed address makes it answer at
+    // once, and the session falls back to the device pass.
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent");
+    if (argc > 1) return run_game(argc, argv, QString::fromLocal8Bit(argv[1]));
+    QCoreApplication app(argc, argv);
+    int failed = 0;
+    for (const QString& slug : GAMES) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {slug});
+        if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) ++failed;
+    }
+    return failed ? 1 : 0;
+}
