@@ -164,19 +164,8 @@ QWidget* DiceBowlScreen::_build_history_strip() {
     connect(_history, &ResultHistoryRow::entry_tapped, this, &DiceBowlScreen::show_history_detail);
     row->add(_history, 0, Qt::AlignVCenter);
 
-    _detail = UiKit::label(QString(), 14, UiKit::MUTED);
-    _detail->setMinimumWidth(0);
-    _detail->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    row->add(_detail, 1, Qt::AlignVCenter);
-
-    _rules_btn = new GlossButton(QStringLiteral("Rules"), GlossButton::Look::GHOST, 40, 14);
-    _rules_btn->setMinimumWidth(72);
-    connect(_rules_btn, &QAbstractButton::clicked, this, [this]() { show_rules(); });
-    row->add(_rules_btn, 0, Qt::AlignVCenter);
-    _fair_btn = new GlossButton(QStringLiteral("Fairness"), GlossButton::Look::GHOST, 40, 14);
-    _fair_btn->setMinimumWidth(88);
-    connect(_fair_btn, &QAbstractButton::clicked, this, &DiceBowlScreen::open_fairness);
-    row->add(_fair_btn, 0, Qt::AlignVCenter);
+    _add_history_detail(row);
+    _rules_btn = _add_rules_and_fairness(row, [this]() { show_rules(); });
     return strip;
 }
 

@@ -157,6 +157,25 @@ void NumberGameScreen::_add_ring_and_phase(KitBox* row, int ring_px, int phase_p
     row->add_stretch();
 }
 
+void NumberGameScreen::_add_history_detail(KitBox* row, const QString& text) {
+    _detail = UiKit::label(text, 14, UiKit::MUTED);
+    _detail->setMinimumWidth(0);
+    _detail->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    row->add(_detail, 1, Qt::AlignVCenter);
+}
+
+GlossButton* NumberGameScreen::_add_rules_and_fairness(KitBox* row, std::function<void()> open_rules) {
+    auto* rules = new GlossButton(QStringLiteral("Rules"), GlossButton::Look::GHOST, 40, 14);
+    rules->setMinimumWidth(72);
+    connect(rules, &QAbstractButton::clicked, this, [open_rules = std::move(open_rules)]() { open_rules(); });
+    row->add(rules, 0, Qt::AlignVCenter);
+    _fair_btn = new GlossButton(QStringLiteral("Fairness"), GlossButton::Look::GHOST, 40, 14);
+    _fair_btn->setMinimumWidth(88);
+    connect(_fair_btn, &QAbstractButton::clicked, this, [this]() { open_fairness(); });
+    row->add(_fair_btn, 0, Qt::AlignVCenter);
+    return rules;
+}
+
 void NumberGameScreen::_add_gullak_and_balance(KitBox* row, int balance_px) {
     _gullak = new GullakMeter;
     row->add(_gullak, 0, Qt::AlignVCenter);

@@ -153,6 +153,10 @@ protected:
     // The timer ring and the phase label, between two stretches.
     void _add_ring_and_phase(KitBox* row, int ring_px, int phase_px, int phase_min_w);
     void _add_gullak_and_balance(KitBox* row, int balance_px);
+    // The history strip's detail line, taking what room is left.
+    void _add_history_detail(KitBox* row, const QString& text = QString());
+    // Rules (opening `open_rules`) and Fairness; returns the Rules button.
+    GlossButton* _add_rules_and_fairness(KitBox* row, std::function<void()> open_rules);
     // Undo, Clear, Repeat and ×2; `yielding` ones give up their padding
     // before what stretches beside them does.
     void _add_slip_buttons(KitBox* row, int height, int text_px, int min_w, bool yielding);

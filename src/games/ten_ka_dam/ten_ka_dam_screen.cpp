@@ -124,10 +124,7 @@ QWidget* TenKaDamScreen::_build_history_strip() {
     connect(_history, &ResultHistoryRow::entry_tapped, this, &TenKaDamScreen::show_history_detail);
     row->add(_history, 0, Qt::AlignVCenter);
 
-    _detail = UiKit::label(IDLE_DETAIL, 14, UiKit::MUTED);
-    _detail->setMinimumWidth(0);
-    _detail->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    row->add(_detail, 1, Qt::AlignVCenter);
+    _add_history_detail(row, IDLE_DETAIL);
     return strip;
 }
 
