@@ -2,6 +2,7 @@
 
 #include "core/j.h"
 #include "core/points.h"
+#include "games/shared/bar_panel.h"
 #include "games/shared/chip_art.h"
 #include "games/shared/chip_button.h"
 #include "games/shared/chip_row.h"
@@ -50,16 +51,7 @@ constexpr double STACK_STEP_S = 0.05;
 const QPointF STACK_OFFSET(3, -4);
 
 KitPanel* panel(double fill_alpha, int radius, const QColor& border, int margin) {
-    auto* p = new KitPanel(UiKit::box(KitPaint::with_alpha(PANEL_FILL, fill_alpha), radius, border, 1, margin));
-    p->content()->setContentsMargins(margin, margin, margin, margin);
-    return p;
-}
-
-KitBox* row_in(KitPanel* p, int spacing) {
-    KitBox* row = UiKit::hbox(spacing);
-    row->box()->setContentsMargins(0, 0, 0, 0);
-    p->add(row);
-    return row;
+    return BarPanel::make(KitPaint::with_alpha(PANEL_FILL, fill_alpha), radius, border, margin);
 }
 
 }  // namespace
@@ -137,7 +129,7 @@ void DiceBowlScreen::_build_game_ui() {
 
 QWidget* DiceBowlScreen::_build_top_bar() {
     KitPanel* bar = panel(0.92, 18, KitPaint::with_alpha(UiKit::GOLD, 0.3), 8);
-    KitBox* row = row_in(bar, 10);
+    KitBox* row = BarPanel::row_in(bar, 10);
     _add_back_button(row, 50, 18, 104);
     _add_brand(row, 42, 11, _texts.title, 21);
     row->box()->addSpacing(10);
@@ -149,7 +141,7 @@ QWidget* DiceBowlScreen::_build_top_bar() {
 
 QWidget* DiceBowlScreen::_build_history_strip() {
     KitPanel* strip = panel(0.85, 16, KitPaint::with_alpha(Qt::white, 0.06), 6);
-    KitBox* row = row_in(strip, 10);
+    KitBox* row = BarPanel::row_in(strip, 10);
     row->add(UiKit::label(QStringLiteral("LAST 10"), 11, UiKit::MUTED, true), 0, Qt::AlignVCenter);
 
     _history = new ResultHistoryRow;
@@ -171,7 +163,7 @@ QWidget* DiceBowlScreen::_build_history_strip() {
 
 QWidget* DiceBowlScreen::_build_bottom_bar() {
     KitPanel* bar = panel(0.92, 18, KitPaint::with_alpha(UiKit::GOLD, 0.35), 6);
-    KitBox* row = row_in(bar, 8);
+    KitBox* row = BarPanel::row_in(bar, 8);
 
     _chip_row = new ChipRow(2);
     row->add(_chip_row, 0, Qt::AlignVCenter);

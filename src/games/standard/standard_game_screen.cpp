@@ -2,6 +2,7 @@
 
 #include "core/j.h"
 #include "core/points.h"
+#include "games/shared/bar_panel.h"
 #include "games/shared/casino_stage.h"
 #include "games/shared/chip_art.h"
 #include "games/shared/chip_button.h"
@@ -47,16 +48,7 @@ constexpr int VIBRATE_WIN_MS = 80;
 
 // "7" and 7 read 7; anything that is not a whole number reads 0.
 KitPanel* bar_panel(const QColor& fill, int radius, double border_alpha, int margin) {
-    auto* panel = new KitPanel(UiKit::box(fill, radius, KitPaint::with_alpha(UiKit::GOLD, border_alpha), 1, margin));
-    panel->content()->setContentsMargins(margin, margin, margin, margin);
-    return panel;
-}
-
-KitBox* row_in(KitPanel* panel, int spacing) {
-    KitBox* row = UiKit::hbox(spacing);
-    row->box()->setContentsMargins(0, 0, 0, 0);
-    panel->add(row);
-    return row;
+    return BarPanel::make(fill, radius, KitPaint::with_alpha(UiKit::GOLD, border_alpha), margin);
 }
 
 }  // namespace
@@ -148,7 +140,7 @@ void StandardGameScreen::_build_game_ui() {
 
 QWidget* StandardGameScreen::_build_top_bar() {
     KitPanel* panel = bar_panel(_values.bar_fill, 18, _values.top_border_alpha, 8);
-    KitBox* row = row_in(panel, 10);
+    KitBox* row = BarPanel::row_in(panel, 10);
 
     _add_back_button(row, 50, 18, 104);
     _add_brand(row, 42, 11, _values.title, 21);
@@ -161,7 +153,7 @@ QWidget* StandardGameScreen::_build_top_bar() {
 
 QWidget* StandardGameScreen::_build_history_strip() {
     KitPanel* panel = bar_panel(_values.strip_fill, 16, _values.strip_border_alpha, 6);
-    KitBox* row = row_in(panel, 10);
+    KitBox* row = BarPanel::row_in(panel, 10);
     row->add(UiKit::label(QStringLiteral("LAST"), 11, UiKit::MUTED, true), 0, Qt::AlignVCenter);
 
     _history = new ResultHistoryRow;
@@ -180,7 +172,7 @@ QWidget* StandardGameScreen::_build_history_strip() {
 
 QWidget* StandardGameScreen::_build_bottom_bar() {
     KitPanel* panel = bar_panel(_values.bar_fill, 18, _values.bottom_border_alpha, 6);
-    KitBox* row = row_in(panel, 8);
+    KitBox* row = BarPanel::row_in(panel, 8);
 
     _chip_row = new ChipRow(2);
     row->add(_chip_row, 0, Qt::AlignVCenter);

@@ -3,6 +3,7 @@
 #include "core/j.h"
 #include "core/points.h"
 #include "core/ten_ka_dam_rules.h"
+#include "games/shared/bar_panel.h"
 #include "games/shared/chip_button.h"
 #include "games/shared/chip_row.h"
 #include "games/shared/game_fx.h"
@@ -56,16 +57,7 @@ constexpr int CONFETTI_BURST = 70;
 QColor panel_fill(double alpha) { return QColor::fromRgbF(0.03f, 0.05f, 0.16f, float(alpha)); }
 
 KitPanel* panel(double fill_alpha, int radius, const QColor& border, int margin) {
-    auto* p = new KitPanel(UiKit::box(panel_fill(fill_alpha), radius, border, 1, margin));
-    p->content()->setContentsMargins(margin, margin, margin, margin);
-    return p;
-}
-
-KitBox* row_in(KitPanel* p, int spacing) {
-    KitBox* row = UiKit::hbox(spacing);
-    row->box()->setContentsMargins(0, 0, 0, 0);
-    p->add(row);
-    return row;
+    return BarPanel::make(panel_fill(fill_alpha), radius, border, margin);
 }
 
 }  // namespace
@@ -106,7 +98,7 @@ void TenKaDamScreen::_build_game_ui() {
 
 QWidget* TenKaDamScreen::_build_top_bar() {
     KitPanel* bar = panel(0.92, 18, KitPaint::with_alpha(UiKit::GOLD, 0.35), 10);
-    KitBox* row = row_in(bar, 12);
+    KitBox* row = BarPanel::row_in(bar, 12);
     _add_back_button(row, 52, 18, 110);
     _add_brand(row, 46, 12, QStringLiteral("10 KA DAM"), 26);
     _add_round_info(row, 17, 13, 13);
@@ -117,7 +109,7 @@ QWidget* TenKaDamScreen::_build_top_bar() {
 
 QWidget* TenKaDamScreen::_build_history_strip() {
     KitPanel* strip = panel(0.7, 16, KitPaint::with_alpha(Qt::white, 0.06), 8);
-    KitBox* row = row_in(strip, 10);
+    KitBox* row = BarPanel::row_in(strip, 10);
     row->add(UiKit::label(QStringLiteral("LAST 10"), 12, UiKit::MUTED, true), 0, Qt::AlignVCenter);
 
     _history = new ResultHistoryRow;
@@ -198,7 +190,7 @@ QWidget* TenKaDamScreen::_build_side_panel() {
 
 QWidget* TenKaDamScreen::_build_bottom_bar() {
     KitPanel* bar = panel(0.92, 20, KitPaint::with_alpha(UiKit::GOLD, 0.3), 8);
-    KitBox* row = row_in(bar, 10);
+    KitBox* row = BarPanel::row_in(bar, 10);
 
     _chip_row = new ChipRow(4);
     row->add(_chip_row, 0, Qt::AlignVCenter);
