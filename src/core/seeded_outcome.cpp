@@ -21,14 +21,20 @@ quint64 SeededOutcome::limit(qint64 n) {
 QList<SeededOutcome::Word> SeededOutcome::accepted_words(const QString& base,
                                                          const QString& game_word, qint64 n,
                                                          int count) {
+    const QByteArray prefix = (base + ':' + game_word + ':').toUtf8();
+    return accepted_words([&prefix](int block) { return Crypto::sha256(prefix + QByteArray::number(block)); },
+                          n, count);
+}
+
+QList<SeededOutcome::Word> SeededOutcome::accepted_words(const std::function<QByteArray(int)>& block_digest,
+                                                         qint64 n, int count) {
     QList<Word> out;
     const quint64 bound = limit(n);
     if (bound == 0 || count < 1) return out;
-    const QByteArray prefix = (base + ':' + game_word + ':').toUtf8();
     // Unbounded in principle; a whole block is rejected only when all eight
     // words fall in the top 2^32 - bound values.
     for (int block = 0; out.size() < count; ++block) {
-        const QByteArray digest = Crypto::sha256(prefix + QByteArray::number(block));
+        const QByteArray digest = block_digest(block);
         if (digest.size() != WORDS_PER_BLOCK * 4) return {};
         const auto* d = reinterpret_cast<const unsigned char*>(digest.constData());
         for (int i = 0; i < WORDS_PER_BLOCK && out.size() < count; ++i) {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
+
+#include <functional>
 
 // The two seeded derivations by which a round's outcome follows from its
 // revealed server seed, the client seed and the nonce. The game server draws
@@ -24,6 +27,10 @@ public:
     // from the blocks SHA-256("<base>:<game word>:<b>") for b = 0, 1, 2, ...
     // Empty for n outside 1..2^32 or count < 1.
     static QList<Word> accepted_words(const QString& base, const QString& game_word, qint64 n,
+                                      int count = 1);
+    // The same walk over any block source: block(b) gives the 32-byte digest
+    // of block b. Empty for bad n or count, or a digest of another size.
+    static QList<Word> accepted_words(const std::function<QByteArray(int block)>& block, qint64 n,
                                       int count = 1);
     // The first accepted word of the stream as an index 0..n-1 (w mod n); -1 for bad n.
     static qint64 index(const QString& server_seed, const QString& client_seed, qint64 nonce,
