@@ -2,6 +2,7 @@
 
 #include "devserver/dev_dice_bowl_game.h"
 #include "devserver/dev_number_game.h"
+#include "devserver/dev_seven_up_down_game.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ QList<DevGameInfo> DevGameCatalog::games() {
 std::unique_ptr<DevGameRules> DevGameCatalog::rules_for(const QString& slug) {
     if (slug == "bau-cua-ca-cop") return std::make_unique<DevDiceBowlGame>(DevDiceBowlGame::bau_cua_ca_cop());
     if (slug == "jhandi-munda") return std::make_unique<DevDiceBowlGame>(DevDiceBowlGame::jhandi_munda());
+    if (slug == "7-up-7-down") return std::make_unique<DevSevenUpDownGame>();
     DevNumberGame::Params p;
     if (slug == "spin-wheel-12") {
         p.game_word = "wheel";
