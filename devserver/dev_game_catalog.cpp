@@ -1,6 +1,7 @@
 #include "devserver/dev_game_catalog.h"
 
 #include "devserver/dev_dice_bowl_game.h"
+#include "devserver/dev_lucky_dice_game.h"
 #include "devserver/dev_number_game.h"
 #include "devserver/dev_seven_up_down_game.h"
 
@@ -40,6 +41,7 @@ std::unique_ptr<DevGameRules> DevGameCatalog::rules_for(const QString& slug) {
     if (slug == "bau-cua-ca-cop") return std::make_unique<DevDiceBowlGame>(DevDiceBowlGame::bau_cua_ca_cop());
     if (slug == "jhandi-munda") return std::make_unique<DevDiceBowlGame>(DevDiceBowlGame::jhandi_munda());
     if (slug == "7-up-7-down") return std::make_unique<DevSevenUpDownGame>();
+    if (slug == "lucky-3-dice") return std::make_unique<DevLuckyDiceGame>();
     DevNumberGame::Params p;
     if (slug == "spin-wheel-12") {
         p.game_word = "wheel";

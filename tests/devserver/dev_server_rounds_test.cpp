@@ -15,7 +15,7 @@ const QStringList CATALOG = {
     "lucky-12-ball", "titli-sorat-12",    "lucky-card-12",     "ping-pong",
 };
 const QStringList NUMBER_GAMES = {"spin-wheel-12", "lucky-12-ball", "ping-pong", "10-ka-dam"};
-const QStringList DICE_GAMES = {"bau-cua-ca-cop", "jhandi-munda", "7-up-7-down"};
+const QStringList DICE_GAMES = {"bau-cua-ca-cop", "jhandi-munda", "7-up-7-down", "lucky-3-dice"};
 
 class DevServerRounds : public DevServerTest {
 protected:
