@@ -2,7 +2,10 @@
 // dice-bowl stage's three lights and key-light shadow, real chip stacks) at
 // 1280x560 at each quality tier, read back included, against the tier's
 // share of a frame. The dice move every frame, as in a roll, so the shadow
-// map is drawn every frame too (a still table draws nothing at all).
+// map is drawn every frame too (a still table draws nothing at all). A frame
+// redraws only where the dice and their shadows are and were, so the figure
+// is what a rolling stage costs, not a whole redraw (a camera move, a resize
+// or a tier change): GL_FRAME_WHOLE=1 draws every frame whole, for that figure.
 // `bench_gl_frame --png DIR` also writes each tier's picture, and the bare
 // test scene's.
 // Run it where OpenGL is available (e.g. under xvfb-run).
@@ -197,6 +200,8 @@ int main(int argc, char** argv) {
         if (listed("GL_FRAME_OFF", "msaa")) r.set_msaa(0);
         if (listed("GL_FRAME_OFF", "shadow")) r.set_shadows_enabled(false);
         if (listed("GL_FRAME_OFF", "vertexlight")) r.set_vertex_lighting_enabled(false);
+        const bool whole = qEnvironmentVariableIntValue("GL_FRAME_WHOLE") != 0;
+        if (whole) r.set_partial_redraw_enabled(false);
         for (const auto& child : r.scene()->root()->children()) {
             auto* mi = dynamic_cast<MeshInstance3D*>(child.get());
             const Material* mat = mi ? mi->material().get() : nullptr;
@@ -223,6 +228,8 @@ int main(int argc, char** argv) {
         // The median frame (the software renderer uses every core, so other
         // work on the machine slows it).
         std::vector<double> ms, issue;  // issue: until render() returns
+        int whole_frames = 0;
+        qint64 redrawn = 0;
         const double cpu0 = cpu_ms();
         for (int i = 0; i < TIMED_FRAMES; ++i) {
             move_dice(dice, rest, k++);
@@ -232,18 +239,21 @@ int main(int argc, char** argv) {
             issue.push_back(double(timer.nsecsElapsed()) / 1e6);
             (void)r.image();
             ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+            whole_frames += r.last_frame_whole() ? 1 : 0;
+            redrawn += r.last_redrawn_pixels();
         }
         const double cpu = (cpu_ms() - cpu0) / TIMED_FRAMES;
         std::sort(ms.begin(), ms.end());
         std::sort(issue.begin(), issue.end());
         const double median = (ms[ms.size() / 2 - 1] + ms[ms.size() / 2]) / 2;
         const QSize px = r.pixel_size();
-        std::fprintf(stderr, "gl_frame %s: %dx%d, %d samples (asked %d), %d triangles in %d draws (%d lit per vertex), %d shadow maps, %.1f ms of processor time a frame, fastest %.2f ms, render() returns after %.2f ms\n",
+        std::fprintf(stderr, "gl_frame %s: %dx%d, %d samples (asked %d), %d triangles in %d draws (%d lit per vertex), %d shadow maps, %d frames drawn whole, %.0f%% of the pixels redrawn a frame, %.1f ms of processor time a frame, fastest %.2f ms, render() returns after %.2f ms\n",
                      names[q], px.width(), px.height(), r.samples_in_use(), r.msaa(), r.last_triangles(),
-                     r.last_draw_calls(), r.last_vertex_lit_draws(), r.shadow_maps_drawn() - shadow_maps, cpu, ms.front(),
+                     r.last_draw_calls(), r.last_vertex_lit_draws(), r.shadow_maps_drawn() - shadow_maps, whole_frames,
+                     100.0 * double(redrawn) / TIMED_FRAMES / (double(px.width()) * px.height()), cpu, ms.front(),
                      issue[issue.size() / 2]);
-        std::printf("bench gl_frame_%s_%dx%d: median %.3f ms (budget %.3g ms, ratio %.2f)\n", names[q], px.width(),
-                    px.height(), median, BUDGET_MS[q], median / BUDGET_MS[q]);
+        std::printf("bench gl_frame_%s%s_%dx%d: median %.3f ms (budget %.3g ms, ratio %.2f)\n", names[q],
+                    whole ? "_whole" : "", px.width(), px.height(), median, BUDGET_MS[q], median / BUDGET_MS[q]);
         std::fflush(stdout);
         if (!png_dir.isEmpty()) r.image().save(QStringLiteral("%1/gl_scene_%2.png").arg(png_dir, names[q]));
     }

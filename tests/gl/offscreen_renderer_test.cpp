@@ -377,6 +377,7 @@ TEST_F(GlSceneTest, HiddenParentHidesItsSubtree) {
 }
 
 TEST_F(GlSceneTest, InstancedBatchDrawsEveryInstanceInOneCall) {
+    r.set_partial_redraw_enabled(false);  // counts of whole frames
     auto* batch = s.renderer.scene()->root()->make_child<MeshInstance3D>(
         Mesh::box({0.3f, 0.3f, 0.3f}), Material::unlit(QColor(255, 255, 0)));
     const QVector3D origin(0.5f, 0.15f, 0.0f);

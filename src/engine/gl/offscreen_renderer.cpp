@@ -18,6 +18,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <set>
 
 namespace {
 
@@ -30,6 +31,7 @@ constexpr float DIFFUSE_ONLY_SPECULAR = 0.2f;
 constexpr float DIFFUSE_ONLY_ROUGHNESS = 0.8f;
 // Margin around the fitted shadow volume, world units.
 constexpr float SHADOW_MARGIN = 0.25f;
+constexpr float SHADOW_FIT_STEPS = 8.0f;
 // A mesh with fewer pixels of its screen rectangle per triangle than this
 // (a 4x4 block, what the software rasteriser shades at once whatever a
 // triangle covers of it) is lit per vertex: shading per pixel would light
@@ -67,12 +69,29 @@ struct Bounds {
     QVector3D centre() const { return (lo + hi) / 2; }
 };
 
-// The bounds' outline in pixels; null when they reach behind the eye.
-QRectF screen_rect(const QMatrix4x4& view_proj, const Bounds& b, QSize px) {
+// A box's corners, corner i at the high end of axis k when bit k of i is set.
+using Box = std::array<QVector3D, 8>;
+
+Box box_of(const Bounds& b) {
+    Box c;
+    for (int i = 0; i < 8; ++i)
+        c[size_t(i)] = QVector3D(i & 1 ? b.hi.x() : b.lo.x(), i & 2 ? b.hi.y() : b.lo.y(), i & 4 ? b.hi.z() : b.lo.z());
+    return c;
+}
+
+Box box_of(const QMatrix4x4& m, const QVector3D& a, const QVector3D& b) {
+    Box c;
+    for (int i = 0; i < 8; ++i)
+        c[size_t(i)] = m.map(QVector3D(i & 1 ? b.x() : a.x(), i & 2 ? b.y() : a.y(), i & 4 ? b.z() : a.z()));
+    return c;
+}
+
+// The points' outline in pixels; null when they reach behind the eye.
+template <class Points>
+QRectF screen_rect(const QMatrix4x4& view_proj, const Points& points, QSize px) {
     float x0 = std::numeric_limits<float>::max(), y0 = x0, x1 = -x0, y1 = -x0;
-    for (int i = 0; i < 8; ++i) {
-        const QVector4D q = view_proj.map(
-            QVector4D(i & 1 ? b.hi.x() : b.lo.x(), i & 2 ? b.hi.y() : b.lo.y(), i & 4 ? b.hi.z() : b.lo.z(), 1.0f));
+    for (const QVector3D& p : points) {
+        const QVector4D q = view_proj.map(QVector4D(p, 1.0f));
         if (q.w() <= 1e-4f) return {};
         const float x = (q.x() / q.w() * 0.5f + 0.5f) * float(px.width());
         const float y = (q.y() / q.w() * 0.5f + 0.5f) * float(px.height());
@@ -86,16 +105,97 @@ const Material& default_material() {
     return m;
 }
 
+// A float rectangle as the pixels it can touch: a pixel of margin for the
+// multisample pattern and rounding.
+QRect touched_pixels(const QRectF& r, QSize px) {
+    const QRect p(QPoint(int(std::floor(r.left())) - 2, int(std::floor(r.top())) - 2),
+                  QPoint(int(std::ceil(r.right())) + 1, int(std::ceil(r.bottom())) + 1));
+    return p.intersected(QRect(QPoint(0, 0), px));
+}
+
+QRect unite(const QRect& a, const QRect& b) {
+    if (a.isEmpty()) return b;
+    if (b.isEmpty()) return a;
+    return a.united(b);
+}
+
+qint64 area_of(const QRect& r) { return r.isEmpty() ? 0 : qint64(r.width()) * r.height(); }
+
+// Rectangles a frame redraws apart are merged when the merged one costs
+// little more than both (a few of the rasteriser's tiles), and all into one
+// past this many (every pass draws its share of the scene again).
+constexpr qint64 MERGE_SLACK_PIXELS = 64 * 64;
+constexpr size_t MAX_PASSES = 6;
+
+void merge_rects(std::vector<QRect>& rs) {
+    rs.erase(std::remove_if(rs.begin(), rs.end(), [](const QRect& r) { return r.isEmpty(); }), rs.end());
+    for (bool again = true; again;) {
+        again = false;
+        for (size_t i = 0; i < rs.size() && !again; ++i)
+            for (size_t j = i + 1; j < rs.size(); ++j) {
+                const QRect u = rs[i].united(rs[j]);
+                if (area_of(u) <= area_of(rs[i]) + area_of(rs[j]) + MERGE_SLACK_PIXELS) {
+                    rs[i] = u;
+                    rs.erase(rs.begin() + qsizetype(j));
+                    again = true;
+                    break;
+                }
+            }
+    }
+    if (rs.size() > MAX_PASSES) {
+        QRect all;
+        for (const QRect& r : rs) all = unite(all, r);
+        rs = {all};
+    }
+}
+
+// The part of a box inside every half-space (a plane's value >= 0), as the
+// corners of the clipped faces; empty when nothing is inside.
+std::vector<QVector3D> clip_box(const Box& b, const std::array<QVector4D, 5>& planes) {
+    std::vector<QVector3D> out;
+    auto corner = [&](int i) { return b[size_t(i)]; };
+    for (int axis = 0; axis < 3; ++axis) {
+        const int u = 1 << ((axis + 1) % 3), v = 1 << ((axis + 2) % 3);
+        for (int side = 0; side < 2; ++side) {
+            const int base = side << axis;
+            std::vector<QVector3D> poly{corner(base), corner(base | u), corner(base | u | v), corner(base | v)};
+            for (const QVector4D& pl : planes) {
+                std::vector<QVector3D> next;
+                for (size_t k = 0; k < poly.size(); ++k) {
+                    const QVector3D& a = poly[k];
+                    const QVector3D& c = poly[(k + 1) % poly.size()];
+                    const float da = QVector3D::dotProduct(pl.toVector3D(), a) + pl.w();
+                    const float dc = QVector3D::dotProduct(pl.toVector3D(), c) + pl.w();
+                    if (da >= 0) next.push_back(a);
+                    if ((da >= 0) != (dc >= 0)) next.push_back(a + (c - a) * (da / (da - dc)));
+                }
+                poly.swap(next);
+                if (poly.empty()) break;
+            }
+            out.insert(out.end(), poly.begin(), poly.end());
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 struct OffscreenRenderer::Item {
-    const MeshInstance3D* node;
-    int surface;
-    const Material* material;
+    const MeshInstance3D* node = nullptr;
+    int surface = 0;
+    const Material* material = nullptr;
     QMatrix4x4 world;
     Bounds bounds;
     float depth = 0;  // distance along the view direction, for sorting
     bool fine = false;  // triangles smaller than VERTEX_LIGHTING_PIXELS
+    // Where it can be drawn: its box (the bounds' for a batch), or for a
+    // billboard its reach.
+    std::array<QVector3D, 8> reach;
+    std::array<QVector3D, 8> box;
+    QRect rect;              // the pixels it can touch
+    bool unbounded = false;  // reaching behind the eye: anywhere
+    quint64 digest = 0;      // what its pixels depend on, the view apart
+    quint64 caster = 0;      // what its shadow depends on; 0 when it casts none
 };
 
 struct OffscreenRenderer::Frame {
@@ -194,6 +294,12 @@ void OffscreenRenderer::set_vertex_lighting_enabled(bool on) {
     _pending = true;
 }
 
+void OffscreenRenderer::set_partial_redraw_enabled(bool on) {
+    if (on == _partial) return;
+    _partial = on;
+    _pending = true;
+}
+
 void OffscreenRenderer::set_shadows_enabled(bool on) {
     if (on == _shadows) return;
     _shadows = on;
@@ -283,26 +389,27 @@ void OffscreenRenderer::_read_back() const {
     if (!_ctx || !_targets.fbo || !_ctx->make_current()) return;
     QOpenGLFunctions_3_3_Core* gl = _ctx->gl();
     const QSize px = _targets.size;
-    const QRect area = _targets.area;
+    // Only what was drawn since the last read: the rest of the picture is
+    // as it was (and clear outside what anything drawn reaches).
+    std::vector<QRect> rects;
+    rects.swap(_unread_rects);
     if (_image.size() != px || _image.format() != QImage::Format_ARGB32_Premultiplied) {
         _image = QImage(px, QImage::Format_ARGB32_Premultiplied);
         _image.fill(Qt::transparent);
-    } else if (!area.contains(_image_area)) {
-        // Outside the drawn rectangle the picture is clear.
-        _image.fill(Qt::transparent);
+        rects = {_targets.area};
     }
-    _image_area = area;
-    if (!area.isEmpty()) {
-        gl->glBindFramebuffer(GL_READ_FRAMEBUFFER, _targets.fbo);
-        gl->glPixelStorei(GL_PACK_ALIGNMENT, 4);
-        gl->glPixelStorei(GL_PACK_ROW_LENGTH, px.width());
+    gl->glBindFramebuffer(GL_READ_FRAMEBUFFER, _targets.fbo);
+    gl->glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    gl->glPixelStorei(GL_PACK_ROW_LENGTH, px.width());
+    for (const QRect& area : rects) {
+        if (area.isEmpty()) continue;
         // BGRA as 8_8_8_8_REV is QImage's native 0xAARRGGBB on any byte order.
         // The picture's rows run top down like the target's (see the y flip).
         uchar* at = _image.bits() + qsizetype(area.y()) * _image.bytesPerLine() + area.x() * 4;
         gl->glReadPixels(area.x(), area.y(), area.width(), area.height(), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, at);
-        gl->glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-        gl->glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
+    gl->glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    gl->glBindFramebuffer(GL_FRAMEBUFFER, 0);
     ++_read_backs;
     _ctx->done_current();
 }
@@ -375,7 +482,7 @@ bool OffscreenRenderer::render() {
     for (Item& it : items) {
         it.depth = -f.cam.to_camera(it.bounds.centre()).z();
         if (_vertex_lighting) {
-            const QRectF r = screen_rect(f.view_proj, it.bounds, px);
+            const QRectF r = screen_rect(f.view_proj, box_of(it.bounds), px);
             const int triangles = it.node->mesh()->surface(it.surface).vertex_count() / 3 *
                                   (it.node->batched() ? int(it.node->instances().size()) : 1);
             it.fine = !r.isNull() && r.width() * r.height() < VERTEX_LIGHTING_PIXELS * float(triangles);
@@ -383,24 +490,43 @@ bool OffscreenRenderer::render() {
     }
 
     const quint64 signature = _signature(items);
+    const QRect view(QPoint(0, 0), px);
+    QRect area;
+    for (Item& it : items) {
+        _place(f, it, px);
+        area = unite(area, it.unbounded ? view : it.rect);
+    }
     if (f.shadow_light >= 0 && !_shadow_pass(f, items)) f.shadow_light = -1;
 
-    // Colour pass, within the rectangle that anything drawn can reach: the
-    // clear, the resolve and the read-back cost per pixel whether or not
-    // anything is there.
-    const QRect area = _drawn_area(f, items, px);
+    // Colour pass, within the rectangles that can differ from the last frame
+    // drawn, or (drawn whole) within what anything drawn can reach now or
+    // could before: the clear, the resolve and the read-back cost per pixel
+    // whether or not anything is there.
+    const quint64 view_digest = _view_digest(f);
+    std::vector<QRect> passes;
+    bool whole = !_partial || _targets.fresh || view_digest != _drawn_view;
+    if (!whole) whole = !_changed_rects(f, items, px, passes);
+    if (whole) {
+        passes.clear();
+        const QRect r = _targets.fresh ? view : unite(area, _targets.area);
+        if (!r.isEmpty()) passes.push_back(r);
+    }
+    _targets.fresh = false;
     _targets.area = area;
+    _whole = whole;
+    _redrawn_pixels = 0;
+    for (const QRect& r : passes) _redrawn_pixels += area_of(r);
+    _drawn_view = view_digest;
+    _records.clear();
+    for (const Item& it : items)
+        _records[{it.node->id(), it.surface}] = Record{it.digest, it.rect, it.unbounded, it.caster, it.reach, {}};
+
     const GLuint target = _targets.samples > 0 ? _targets.msaa_fbo : _targets.fbo;
     gl->glBindFramebuffer(GL_FRAMEBUFFER, target);
     gl->glViewport(0, 0, px.width(), px.height());
     gl->glEnable(GL_SCISSOR_TEST);
-    gl->glScissor(area.x(), area.y(), area.width(), area.height());
     gl->glClearColor(0, 0, 0, 0);
     gl->glClearDepth(1.0);
-    gl->glDepthMask(GL_TRUE);
-    gl->glEnable(GL_DEPTH_TEST);
-    gl->glDepthFunc(GL_LEQUAL);
-    gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (_targets.samples > 0) gl->glEnable(GL_MULTISAMPLE);
     // Front faces run clockwise as seen; the y flip makes them counter-clockwise.
     gl->glFrontFace(GL_CCW);
@@ -414,19 +540,30 @@ bool OffscreenRenderer::render() {
     _draw_calls = 0;
     _triangles = 0;
     _vertex_lit_draws = 0;
-    gl->glDisable(GL_BLEND);
-    for (const Item* it : opaque) _draw(f, *it, false);
-    gl->glEnable(GL_BLEND);
-    gl->glDepthMask(GL_FALSE);
-    for (const Item* it : blended) _draw(f, *it, false);
-    gl->glDepthMask(GL_TRUE);
-    gl->glDisable(GL_BLEND);
+    for (const QRect& pass : passes) {
+        // Everything that reaches the rectangle, in the whole frame's order.
+        auto reaches = [&](const Item* it) { return it->unbounded || it->rect.intersects(pass); };
+        gl->glScissor(pass.x(), pass.y(), pass.width(), pass.height());
+        gl->glDepthMask(GL_TRUE);
+        gl->glEnable(GL_DEPTH_TEST);
+        gl->glDepthFunc(GL_LEQUAL);
+        gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        gl->glDisable(GL_BLEND);
+        for (const Item* it : opaque)
+            if (reaches(it)) _draw(f, *it, false);
+        gl->glEnable(GL_BLEND);
+        gl->glDepthMask(GL_FALSE);
+        for (const Item* it : blended)
+            if (reaches(it)) _draw(f, *it, false);
+        gl->glDepthMask(GL_TRUE);
+        gl->glDisable(GL_BLEND);
+    }
     gl->glBindVertexArray(0);
 
-    if (_targets.samples > 0) {
-        // Resolved by a full-view pass that averages the samples: the
-        // software renderer's own resolve (a blit) walks the picture on
-        // one thread and costs more than drawing the scene.
+    if (_targets.samples > 0 && !passes.empty()) {
+        // Resolved by a pass that averages the samples: the software
+        // renderer's own resolve (a blit) walks the picture on one thread
+        // and costs more than drawing the scene.
         ShaderLibrary::Program* resolve = _ctx->shaders()->resolve_program(_targets.samples_in_use);
         if (!resolve) {
             _fail(_ctx->shaders()->error());
@@ -440,12 +577,17 @@ bool OffscreenRenderer::render() {
             gl->glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, _targets.msaa_color);
             gl->glUniform1i(resolve->loc[ShaderLibrary::U_ALBEDO_TEX], UNIT_ALBEDO);
             gl->glBindVertexArray(_ctx->empty_vao());
-            gl->glDrawArrays(GL_TRIANGLES, 0, 3);
+            for (const QRect& pass : passes) {
+                gl->glScissor(pass.x(), pass.y(), pass.width(), pass.height());
+                gl->glDrawArrays(GL_TRIANGLES, 0, 3);
+            }
             gl->glBindVertexArray(0);
             gl->glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
             gl->glEnable(GL_DEPTH_TEST);
         }
     }
+    _unread_rects.insert(_unread_rects.end(), passes.begin(), passes.end());
+    merge_rects(_unread_rects);
     gl->glDisable(GL_SCISSOR_TEST);
     gl->glBindFramebuffer(GL_FRAMEBUFFER, 0);
     // Hand the frame to the device's queue now, so the read-back (if the
@@ -461,33 +603,164 @@ bool OffscreenRenderer::render() {
     return true;
 }
 
-QRect OffscreenRenderer::_drawn_area(const Frame& f, const std::vector<Item>& items, QSize px) const {
-    const QRect all(QPoint(0, 0), px);
-    float x0 = std::numeric_limits<float>::max(), y0 = x0, x1 = -x0, y1 = -x0;
-    for (const Item& it : items) {
-        Bounds b = it.bounds;
-        if (it.material->billboard) {
-            // Turned to the camera: anywhere within its reach of the origin.
-            const Mesh& mesh = *it.node->mesh();
-            const float reach = std::max(mesh.bounds_min().length(), mesh.bounds_max().length()) *
-                                std::max(it.world.column(0).toVector3D().length(),
-                                         it.world.column(1).toVector3D().length());
-            const QVector3D c = it.world.column(3).toVector3D(), r(reach, reach, reach);
-            b = Bounds();
-            b.add(c - r);
-            b.add(c + r);
-        }
-        const QRectF r = screen_rect(f.view_proj, b, px);
-        // Reaching behind the eye: its outline is unbounded.
-        if (r.isNull()) return all;
-        x0 = std::min(x0, float(r.left())), x1 = std::max(x1, float(r.right()));
-        y0 = std::min(y0, float(r.top())), y1 = std::max(y1, float(r.bottom()));
+void OffscreenRenderer::_place(const Frame& f, Item& it, QSize px) const {
+    it.reach = it.box;
+    if (it.material->billboard) {
+        // Turned to the camera: anywhere within its reach of the origin.
+        const Mesh& mesh = *it.node->mesh();
+        const float reach = std::max(mesh.bounds_min().length(), mesh.bounds_max().length()) *
+                            std::max(it.world.column(0).toVector3D().length(), it.world.column(1).toVector3D().length());
+        const QVector3D c = it.world.column(3).toVector3D(), r(reach, reach, reach);
+        Bounds b;
+        b.add(c - r);
+        b.add(c + r);
+        it.reach = box_of(b);
     }
-    if (x1 < x0) return {};
-    // A pixel of margin for the multisample pattern and rounding.
-    const QRect r(QPoint(int(std::floor(x0)) - 2, int(std::floor(y0)) - 2),
-                  QPoint(int(std::ceil(x1)) + 1, int(std::ceil(y1)) + 1));
-    return r.intersected(all);
+    const QRectF r = screen_rect(f.view_proj, it.reach, px);
+    it.unbounded = r.isNull();
+    it.rect = it.unbounded ? QRect(QPoint(0, 0), px) : touched_pixels(r, px);
+
+    Digest d;
+    d.add(it.world);
+    d.add(it.material->signature());
+    d.add(it.node->mesh()->id());
+    d.add(it.node->mesh()->revision());
+    d.add(it.node->batched() ? it.node->instances_revision() : 0);
+    d.add(it.node->receive_shadow());
+    d.add(it.fine);
+    it.digest = d.h;
+    it.caster = 0;
+    if (it.node->cast_shadow() && !it.material->transparent()) {
+        // As the shadow pass draws it.
+        Digest c;
+        c.add(it.world);
+        c.add(it.node->mesh()->id());
+        c.add(it.node->mesh()->revision());
+        c.add(it.node->batched() ? it.node->instances_revision() : 0);
+        if (it.material->alpha_scissor >= 0) c.add(it.material->signature());
+        if (it.material->billboard) c.add(f.view_proj);
+        it.caster = c.h | 1;
+    }
+}
+
+quint64 OffscreenRenderer::_view_digest(const Frame& f) const {
+    // What every pixel depends on: when any of it changes, the whole view is drawn.
+    Digest d;
+    d.add(_targets.size);
+    d.add(_targets.samples);
+    d.add(_vertex_lighting);
+    d.add(f.view_proj);
+    d.add(f.cam.pos);
+    d.add(f.cam_right);
+    d.add(f.cam_up);
+    d.add(f.ambient);
+    d.add(f.dir_count);
+    for (int i = 0; i < f.dir_count; ++i) {
+        d.add(f.dir_dir[size_t(i)]);
+        d.add(f.dir_color[size_t(i)]);
+    }
+    d.add(f.point_on);
+    if (f.point_on) {
+        d.add(f.point_pos);
+        d.add(f.point_color);
+        d.add(f.point_range);
+    }
+    d.add(f.shadow_light);
+    if (f.shadow_light >= 0) {
+        d.add(f.light_view_proj);
+        d.add(f.shadow_bias);
+        d.add(f.shadow_normal_offset);
+        d.add(f.shadow_radius.x());
+        d.add(f.shadow_radius.y());
+        d.add(_targets.shadow_size);
+    }
+    return d.h;
+}
+
+bool OffscreenRenderer::_changed_rects(const Frame& f, const std::vector<Item>& items, QSize px,
+                                       std::vector<QRect>& out) const {
+    // Every item that appeared, went or changed: where it is and where it
+    // was; every caster among them: where its shadow falls and fell.
+    std::vector<Box> casters;
+    size_t kept = 0;
+    for (const Item& it : items) {
+        const auto found = _records.find({it.node->id(), it.surface});
+        if (found == _records.end()) {
+            if (it.unbounded) return false;
+            out.push_back(it.rect);
+            if (it.caster) casters.push_back(it.reach);
+            continue;
+        }
+        ++kept;
+        const Record& was = found->second;
+        if (was.digest != it.digest) {
+            if (was.unbounded || it.unbounded) return false;
+            out.push_back(was.rect);
+            out.push_back(it.rect);
+        }
+        if (was.caster != it.caster) {
+            if (was.caster) casters.push_back(was.box);
+            if (it.caster) casters.push_back(it.reach);
+        }
+    }
+    if (kept < _records.size()) {
+        std::set<std::pair<quint64, int>> now;
+        for (const Item& it : items) now.insert({it.node->id(), it.surface});
+        for (const auto& [key, was] : _records) {
+            if (now.count(key)) continue;
+            if (was.unbounded) return false;
+            out.push_back(was.rect);
+            if (was.caster) casters.push_back(was.box);
+        }
+    }
+    if (f.shadow_light >= 0)
+        for (const Box& box : casters)
+            if (!_shadow_rects(f, items, box, px, out)) return false;
+    merge_rects(out);
+    return true;
+}
+
+bool OffscreenRenderer::_shadow_rects(const Frame& f, const std::vector<Item>& items, const Box& box, QSize px,
+                                      std::vector<QRect>& out) const {
+    // The caster's box in the shadow map's clip space (an orthographic
+    // projection: x, y across the map, z its depth away from the light).
+    const QMatrix4x4& m = f.light_view_proj;
+    float x0 = std::numeric_limits<float>::max(), y0 = x0, z0 = x0, x1 = -x0, y1 = -x0;
+    for (const QVector3D& p : box) {
+        const QVector3D q = m.map(p);
+        x0 = std::min(x0, q.x()), x1 = std::max(x1, q.x());
+        y0 = std::min(y0, q.y()), y1 = std::max(y1, q.y());
+        z0 = std::min(z0, q.z());
+    }
+    // A lookup reads the texels within the kernel, each with its bilinear
+    // neighbours, from a point moved by the normal offset; a texel more for
+    // rounding. Only points at least as far from the light as the caster's
+    // nearest can see its depth change (the map keeps the nearest depth,
+    // and the polygon offset only pushes it further away).
+    const float texel = 2.0f / float(std::max(_targets.shadow_size, 1));
+    const QVector3D rx = m.row(0).toVector3D(), ry = m.row(1).toVector3D(), rz = m.row(2).toVector3D();
+    const float mx = 2.0f * f.shadow_radius.x() + 2.0f * texel + rx.length() * f.shadow_normal_offset;
+    const float my = 2.0f * f.shadow_radius.y() + 2.0f * texel + ry.length() * f.shadow_normal_offset;
+    const float mz = rz.length() * f.shadow_normal_offset + 2.0f * f.shadow_bias + 1e-3f;
+    auto plane = [](const QVector4D& row, float sign, float at) { return row * sign - QVector4D(0, 0, 0, at * sign); };
+    const std::array<QVector4D, 5> prism{plane(m.row(0), 1, x0 - mx), plane(m.row(0), -1, x1 + mx),
+                                         plane(m.row(1), 1, y0 - my), plane(m.row(1), -1, y1 + my),
+                                         plane(m.row(2), 1, z0 - mz)};
+    for (const Item& it : items) {
+        if (it.material->shading == Material::Shading::UNLIT || !it.node->receive_shadow()) continue;
+        const std::vector<QVector3D> part = clip_box(it.reach, prism);
+        if (part.empty()) continue;
+        if (it.unbounded) return false;
+        if (it.fine) {
+            // Lit per vertex: a vertex's shadow spreads over its triangles.
+            out.push_back(it.rect);
+            continue;
+        }
+        const QRectF r = screen_rect(f.view_proj, part, px);
+        if (r.isNull()) return false;
+        out.push_back(touched_pixels(r, px));
+    }
+    return true;
 }
 
 void OffscreenRenderer::_collect(const Node3D* node, const QMatrix4x4& parent, std::vector<Item>& items) const {
@@ -496,16 +769,26 @@ void OffscreenRenderer::_collect(const Node3D* node, const QMatrix4x4& parent, s
     if (const auto* mi = dynamic_cast<const MeshInstance3D*>(node); mi && mi->mesh()) {
         const Mesh& mesh = *mi->mesh();
         Bounds b;
+        Box box;
         if (mi->batched()) {
             for (const QMatrix4x4& m : mi->instances()) b.add_box(world * m, mesh.bounds_min(), mesh.bounds_max());
+            box = box_of(b);
         } else {
-            b.add_box(world, mesh.bounds_min(), mesh.bounds_max());
+            box = box_of(world, mesh.bounds_min(), mesh.bounds_max());
+            for (const QVector3D& p : box) b.add(p);
         }
         if (!b.empty() && !(mi->batched() && mi->instances().empty())) {
             for (int s = 0; s < mesh.surface_count(); ++s) {
                 if (mesh.surface(s).vertex_count() < 3) continue;
                 const auto mat = mi->material_for(s);
-                items.push_back(Item{mi, s, mat ? mat.get() : &default_material(), world, b});
+                Item it;
+                it.node = mi;
+                it.surface = s;
+                it.material = mat ? mat.get() : &default_material();
+                it.world = world;
+                it.bounds = b;
+                it.box = box;
+                items.push_back(it);
             }
         }
     }
@@ -550,12 +833,20 @@ bool OffscreenRenderer::_shadow_pass(Frame& f, const std::vector<Item>& items) {
             for (int sy = -1; sy <= 1; sy += 2)
                 view_box.add(to_light(f.cam.pos + f.cam.x * (float(sx) * f.cam.t * f.cam.aspect * d) +
                                       f.cam.y * (float(sy) * f.cam.t * d) - f.cam.z * d));
-    const float x0 = std::max(scene_box.lo.x(), view_box.lo.x()) - SHADOW_MARGIN;
-    const float x1 = std::min(scene_box.hi.x(), view_box.hi.x()) + SHADOW_MARGIN;
-    const float y0 = std::max(scene_box.lo.y(), view_box.lo.y()) - SHADOW_MARGIN;
-    const float y1 = std::min(scene_box.hi.y(), view_box.hi.y()) + SHADOW_MARGIN;
+    float x0 = std::max(scene_box.lo.x(), view_box.lo.x()) - SHADOW_MARGIN;
+    float x1 = std::min(scene_box.hi.x(), view_box.hi.x()) + SHADOW_MARGIN;
+    float y0 = std::max(scene_box.lo.y(), view_box.lo.y()) - SHADOW_MARGIN;
+    float y1 = std::min(scene_box.hi.y(), view_box.hi.y()) + SHADOW_MARGIN;
     if (x1 <= x0 || y1 <= y0) return false;
-    const float z0 = scene_box.lo.z() - SHADOW_MARGIN, z1 = scene_box.hi.z() + SHADOW_MARGIN;
+    float z0 = scene_box.lo.z() - SHADOW_MARGIN, z1 = scene_box.hi.z() + SHADOW_MARGIN;
+    // Widened to a grid of about an eighth of the fit, so a caster moving
+    // inside it (a die rolling at the scene's edge or top) keeps the fit,
+    // and with it the shadows everywhere else. The map's texel stays sized
+    // to the blur.
+    const float step = std::exp2(std::floor(std::log2(std::max(x1 - x0, y1 - y0) / SHADOW_FIT_STEPS)));
+    x0 = std::floor(x0 / step) * step, x1 = std::ceil(x1 / step) * step;
+    y0 = std::floor(y0 / step) * step, y1 = std::ceil(y1 / step) * step;
+    z0 = std::floor(z0 / step) * step, z1 = std::ceil(z1 / step) * step;
 
     // One texel per blur width: the comparison's bilinear filter and the
     // small kernel over it then make the softness, with no taps per pixel
@@ -584,22 +875,37 @@ bool OffscreenRenderer::_shadow_pass(Frame& f, const std::vector<Item>& items) {
     const float radius = 0.5f * texel;
     f.shadow_radius = QVector2D(radius / (x1 - x0), radius / (y1 - y0));
 
-    // Draw the map again only when what it holds would change.
+    // Draw the map again only where what it holds would change: where
+    // casters that moved, appeared or went cast and cast before; all of it
+    // when the fit changed.
     Digest d;
     d.add(f.light_view_proj);
     d.add(size);
-    for (const Item& it : items) {
-        if (!it.node->cast_shadow() || it.material->transparent()) continue;
-        d.add(it.node->id());
-        d.add(it.surface);
-        d.add(it.world);
-        d.add(it.node->mesh()->id());
-        d.add(it.node->mesh()->revision());
-        d.add(it.node->batched() ? it.node->instances_revision() : 0);
-        if (it.material->alpha_scissor >= 0) d.add(it.material->signature());
+    std::map<std::pair<quint64, int>, std::pair<quint64, QRect>> held;
+    for (const Item& it : items)
+        if (it.caster) held[{it.node->id(), it.surface}] = {it.caster, _shadow_texels(f, it.reach)};
+    const QRect map(0, 0, size, size);
+    std::vector<QRect> dirty;
+    if (d.h != _shadow_signature || _targets.shadow_size != size || !_partial) {
+        dirty.push_back(map);
+    } else {
+        for (const auto& [key, now] : held) {
+            const auto was = _shadow_records.find(key);
+            if (was == _shadow_records.end()) {
+                dirty.push_back(now.second);
+            } else if (was->second.first != now.first) {
+                dirty.push_back(was->second.second);
+                dirty.push_back(now.second);
+            }
+        }
+        for (const auto& [key, was] : _shadow_records)
+            if (!held.count(key)) dirty.push_back(was.second);
+        for (QRect& r : dirty) r = r.intersected(map);
+        merge_rects(dirty);
     }
-    if (d.h == _shadow_signature && _targets.shadow_size == size) return true;
     _shadow_signature = d.h;
+    _shadow_records.swap(held);
+    if (dirty.empty()) return true;
     ++_shadow_maps_drawn;
 
     gl->glBindFramebuffer(GL_FRAMEBUFFER, _targets.shadow_fbo);
@@ -608,15 +914,35 @@ bool OffscreenRenderer::_shadow_pass(Frame& f, const std::vector<Item>& items) {
     gl->glDepthFunc(GL_LEQUAL);
     gl->glDepthMask(GL_TRUE);
     gl->glDisable(GL_BLEND);
-    gl->glClear(GL_DEPTH_BUFFER_BIT);
+    gl->glEnable(GL_SCISSOR_TEST);
     // Both sides cast, so open single-sided meshes still block the light.
     gl->glDisable(GL_CULL_FACE);
     gl->glEnable(GL_POLYGON_OFFSET_FILL);
     gl->glPolygonOffset(1.5f, 2.0f);
-    for (const Item& it : items)
-        if (it.node->cast_shadow() && !it.material->transparent()) _draw(f, it, true);
+    for (const QRect& r : dirty) {
+        gl->glScissor(r.x(), r.y(), r.width(), r.height());
+        gl->glClear(GL_DEPTH_BUFFER_BIT);
+        for (const Item& it : items)
+            if (it.caster && _shadow_records[{it.node->id(), it.surface}].second.intersects(r)) _draw(f, it, true);
+    }
     gl->glDisable(GL_POLYGON_OFFSET_FILL);
+    gl->glDisable(GL_SCISSOR_TEST);
     return true;
+}
+
+QRect OffscreenRenderer::_shadow_texels(const Frame& f, const Box& box) const {
+    // The map is orthographic: x and y of its clip space span it.
+    const float n = float(_targets.shadow_size);
+    float x0 = std::numeric_limits<float>::max(), y0 = x0, x1 = -x0, y1 = -x0;
+    for (const QVector3D& p : box) {
+        const QVector3D q = f.light_view_proj.map(p);
+        x0 = std::min(x0, q.x()), x1 = std::max(x1, q.x());
+        y0 = std::min(y0, q.y()), y1 = std::max(y1, q.y());
+    }
+    auto texel = [&](float c) { return std::clamp((c + 1.0f) * 0.5f * n, -1.0f, n + 1.0f); };
+    // A texel of margin for rounding.
+    return QRect(QPoint(int(std::floor(texel(x0))) - 1, int(std::floor(texel(y0))) - 1),
+                 QPoint(int(std::ceil(texel(x1))) + 1, int(std::ceil(texel(y1))) + 1));
 }
 
 void OffscreenRenderer::_draw(Frame& f, const Item& it, bool shadow_pass) {

@@ -7,9 +7,13 @@
 #include <QObject>
 #include <QRect>
 #include <QSize>
+#include <QVector3D>
 #include <qopengl.h>
 
+#include <array>
+#include <map>
 #include <memory>
+#include <vector>
 
 class GlContext;
 
@@ -23,6 +27,12 @@ class GlContext;
 // when image() is asked for it, so frames nobody shows cost no read-back.
 // The shadow map is drawn again only when a caster, the light or the map's
 // fit changed.
+//
+// A frame redraws only the rectangles that can differ from the last one
+// drawn: where nodes that moved, changed or appeared were and are, and
+// where a moved caster's shadow falls or fell. A change of the camera, the
+// lights, the size or the tier redraws the whole view. The picture is the
+// same as a whole redraw's.
 //
 // Without an OpenGL context the renderer is not available(): error() says
 // why, nothing is drawn and image() stays empty, while the scene, camera
@@ -79,6 +89,11 @@ public:
     void set_vertex_lighting_enabled(bool on);
     bool vertex_lighting_enabled() const { return _vertex_lighting; }
 
+    // Whether a frame redraws only what changed (on by default); off, every
+    // frame is drawn whole.
+    void set_partial_redraw_enabled(bool on);
+    bool partial_redraw_enabled() const { return _partial; }
+
     void set_update_mode(UpdateMode mode) { _mode = mode; }
     UpdateMode update_mode() const { return _mode; }
     // Asks for one new frame at the next Clock frame.
@@ -94,11 +109,16 @@ public:
     Pinhole pinhole() const { return _scene.camera()->pinhole(_size); }
     QPointF screen_of(const QVector3D& p) const { return pinhole().project(_size, p); }
 
-    // What the last frame drew: draw calls and triangles of the colour pass.
+    // What the last frame drew: draw calls and triangles of the colour pass
+    // (of a frame drawn in part, what it drew again).
     int last_draw_calls() const { return _draw_calls; }
     int last_triangles() const { return _triangles; }
     // Of those draws, the ones lit per vertex.
     int last_vertex_lit_draws() const { return _vertex_lit_draws; }
+    // Pixels the last frame cleared and drew again (all of them when whole),
+    // and whether it was drawn whole.
+    qint64 last_redrawn_pixels() const { return _redrawn_pixels; }
+    bool last_frame_whole() const { return _whole; }
     // Frames drawn, shadow maps drawn and pictures read back, since creation.
     int frames_drawn() const { return _frames_drawn; }
     int shadow_maps_drawn() const { return _shadow_maps_drawn; }
@@ -110,6 +130,15 @@ signals:
 private:
     struct Item;
     struct Frame;
+    // What a drawn item was last frame, to find what changed.
+    struct Record {
+        quint64 digest = 0;
+        QRect rect;
+        bool unbounded = false;
+        quint64 caster = 0;  // what its shadow depended on, 0 for none
+        std::array<QVector3D, 8> box;  // its world box's corners
+        QRect texels;        // where it cast on the shadow map
+    };
     struct Targets {
         QSize size;
         int samples = 0;
@@ -118,13 +147,19 @@ private:
         GLuint fbo = 0, color = 0, depth = 0;
         GLuint shadow_fbo = 0, shadow_map = 0;
         int shadow_size = 0;
-        QRect area;  // what the last frame drew (clear outside it)
+        QRect area;          // what anything drawn reaches (clear outside it)
+        bool fresh = true;   // contents undefined: clear it all
     };
 
     void _on_frame();
     quint64 _signature(const std::vector<Item>& items) const;
     void _read_back() const;
-    QRect _drawn_area(const Frame& f, const std::vector<Item>& items, QSize px) const;
+    void _place(const Frame& f, Item& item, QSize px) const;
+    quint64 _view_digest(const Frame& f) const;
+    bool _changed_rects(const Frame& f, const std::vector<Item>& items, QSize px, std::vector<QRect>& out) const;
+    bool _shadow_rects(const Frame& f, const std::vector<Item>& items, const std::array<QVector3D, 8>& box,
+                       QSize px, std::vector<QRect>& out) const;
+    QRect _shadow_texels(const Frame& f, const std::array<QVector3D, 8>& box) const;
     bool _ensure_targets(QSize px, int samples);
     bool _ensure_shadow_map(int size);
     void _free_targets();
@@ -142,20 +177,28 @@ private:
     double _render_scale = 1.0;
     bool _shadows = true;
     bool _vertex_lighting = true;
+    bool _partial = true;
     UpdateMode _mode = UpdateMode::ON_REQUEST;
     bool _pending = true;
     Targets _targets;
     mutable QImage _image;
     mutable bool _unread = false;
-    mutable QRect _image_area;
+    mutable std::vector<QRect> _unread_rects;  // drawn since the last read-back
     mutable int _read_backs = 0;
     quint64 _drawn_signature = 0;  // of the last frame drawn
-    quint64 _shadow_signature = 0; // of what the shadow map holds
+    quint64 _shadow_signature = 0; // of the fit the shadow map holds
+    // The casters the shadow map holds, by node and surface: their digest and texels.
+    std::map<std::pair<quint64, int>, std::pair<quint64, QRect>> _shadow_records;
     int _frames_drawn = 0;
     int _shadow_maps_drawn = 0;
     quint64 _frame_no = 0;
     int _draw_calls = 0;
     int _triangles = 0;
     int _vertex_lit_draws = 0;
+    qint64 _redrawn_pixels = 0;
+    bool _whole = true;
+    // The last frame drawn: its view's digest and its items by node and surface.
+    quint64 _drawn_view = 0;
+    std::map<std::pair<quint64, int>, Record> _records;
     bool _warned = false;
 };

@@ -1,0 +1,140 @@
+#include "gl_test_scene.h"
+#include "gl_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using namespace gl_test;
+
+namespace {
+
+// The test scene with what a stage adds: a second die, a glass shell that
+// receives the dice's shadows, an instanced batch, a blended overlay and a
+// camera-facing sprite.
+struct Stage {
+    GlTestScene s;
+    MeshInstance3D* die = nullptr;
+    MeshInstance3D* glass = nullptr;
+    MeshInstance3D* dots = nullptr;
+    MeshInstance3D* sprite = nullptr;
+    Node3D* extra = nullptr;
+
+    Stage(QSize view, int quality, bool partial) : s(view, quality) {
+        s.renderer.set_partial_redraw_enabled(partial);
+        Node3D* root = s.renderer.scene()->root();
+        die = root->make_child<MeshInstance3D>(s.cube_mesh, s.cube_material);
+        die->set_transform(at({0.9f, 0.4f, 1.0f}, 25, 0.7f));
+        auto shell = Material::glass(QColor::fromRgbF(0.82f, 0.9f, 1.0f), nullptr);
+        glass = root->make_child<MeshInstance3D>(Mesh::sphere(0.7f, 32, 16), shell);
+        glass->set_position({1.9f, 0.7f, -0.6f});
+        glass->set_cast_shadow(false);
+        dots = root->make_child<MeshInstance3D>(Mesh::sphere(0.08f, 8, 4), Material::lit(QColor(0xe3, 0xb0, 0x4b), 0.3f));
+        std::vector<QMatrix4x4> where(5);
+        for (int i = 0; i < 5; ++i) where[size_t(i)].translate(-3.0f + 0.5f * float(i), 0.08f, 2.0f);
+        dots->set_instances(where);
+        QImage ring(64, 64, QImage::Format_ARGB32_Premultiplied);
+        ring.fill(QColor(0, 0, 0, 90));
+        auto overlay = root->make_child<MeshInstance3D>(
+            Mesh::plane(1.4f, 1.4f), Material::unlit(Qt::white, std::make_shared<Texture>(ring), Material::Blend::ALPHA));
+        overlay->set_position({-2.6f, 0.01f, -1.2f});
+        overlay->set_cast_shadow(false);
+        auto sprite_mat = Material::unlit(QColor(240, 240, 200), nullptr, Material::Blend::ALPHA);
+        sprite_mat->billboard = true;
+        sprite_mat->double_sided = true;
+        sprite = root->make_child<MeshInstance3D>(Mesh::quad(0.5f, 0.6f, {0, 0.3f, 0}), sprite_mat);
+        sprite->set_position({2.8f, 0, 1.2f});
+    }
+
+    static QMatrix4x4 at(const QVector3D& p, float degrees, float scale) {
+        QMatrix4x4 m;
+        m.translate(p);
+        m.rotate(degrees, 0.3f, 1, 0.2f);
+        m.scale(scale);
+        return m;
+    }
+};
+
+int worst_difference(const QImage& a, const QImage& b, QPoint* where) {
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            const int d = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                    std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+            if (d > worst) worst = d, *where = QPoint(x, y);
+        }
+    return worst;
+}
+
+class PartialRedrawTest : public ::testing::TestWithParam<int> {};
+
+}  // namespace
+
+// A run of changes drawn frame by frame in part gives, every frame, the
+// picture of the same frame drawn whole.
+TEST_P(PartialRedrawTest, EachFrameMatchesAWholeRedraw) {
+    const QSize view(500, 260);
+    Stage part(view, GetParam(), true), whole(view, GetParam(), false);
+    REQUIRE_GL(part.s.renderer);
+    struct Step {
+        const char* what;
+        std::function<void(Stage&)> change;
+        bool drawn_whole;
+    };
+    const Step steps[] = {
+        {"first frame", [](Stage&) {}, true},
+        {"the die tumbles", [](Stage& t) { t.die->set_transform(Stage::at({0.95f, 0.45f, 1.0f}, 31, 0.7f)); }, false},
+        // Its shadow now falls on the glass and the cube.
+        {"the die flies", [](Stage& t) { t.die->set_transform(Stage::at({0.8f, 1.6f, 0.2f}, 70, 0.7f)); }, false},
+        {"the cube turns", [](Stage& t) {
+             QMatrix4x4 m = t.s.cube->transform();
+             m.rotate(12, 0, 1, 0);
+             t.s.cube->set_transform(m);
+         }, false},
+        {"the glass tints", [](Stage& t) { t.glass->material()->albedo = QColor(255, 200, 200); }, false},
+        {"the dice faces are repainted", [](Stage& t) { t.s.atlas->set_image(GlTestScene::paint_atlas(Qt::blue)); }, false},
+        {"a batch member moves", [](Stage& t) {
+             std::vector<QMatrix4x4> where = t.dots->instances();
+             where[2].translate(0.3f, 0, -0.4f);
+             t.dots->set_instances(where);
+         }, false},
+        {"the sprite moves", [](Stage& t) { t.sprite->set_position({2.4f, 0, 1.4f}); }, false},
+        {"the die is hidden", [](Stage& t) { t.die->set_visible(false); }, false},
+        {"a caster is added", [](Stage& t) {
+             t.extra = t.s.renderer.scene()->root()->make_child<MeshInstance3D>(Mesh::box({0.5f, 0.8f, 0.5f}),
+                                                                               Material::lit(QColor(0x60, 0x30, 0xa0), 0.5f));
+             t.extra->set_position({-0.2f, 0.4f, -0.9f});
+         }, false},
+        {"the camera moves", [](Stage& t) { t.s.renderer.scene()->camera()->look_at({1.2f, 4.2f, 7.2f}, {0.3f, 0.2f, 0.0f}); }, true},
+        {"the die comes back", [](Stage& t) { t.die->set_visible(true); }, false},
+        {"the view is resized", [](Stage& t) { t.s.renderer.set_size({430, 250}); }, true},
+        {"the added caster goes", [](Stage& t) { (void)t.s.renderer.scene()->root()->remove_child(t.extra); }, false},
+        {"nothing changes", [](Stage&) {}, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        for (Stage* t : {&part, &whole}) {
+            step.change(*t);
+            ASSERT_TRUE(t->s.renderer.render()) << t->s.renderer.error().toStdString();
+        }
+        const QImage& a = part.s.renderer.image();
+        const QImage& b = whole.s.renderer.image();
+        ASSERT_EQ(a.size(), b.size());
+        QPoint where;
+        const int worst = worst_difference(a, b, &where);
+        EXPECT_LE(worst, 1) << "at " << where.x() << "," << where.y() << ": " << describe(a.pixel(where)) << " against "
+                            << describe(b.pixel(where));
+        EXPECT_EQ(part.s.renderer.last_frame_whole(), step.drawn_whole);
+        if (!step.drawn_whole) {
+            EXPECT_LT(part.s.renderer.last_redrawn_pixels(), qint64(a.width()) * a.height() / 2);
+        }
+    }
+    EXPECT_EQ(part.s.renderer.last_redrawn_pixels(), 0) << "an unchanged frame draws nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(Tiers, PartialRedrawTest,
+                         ::testing::Values(int(OffscreenRenderer::LOW), int(OffscreenRenderer::MEDIUM),
+                                           int(OffscreenRenderer::HIGH)),
+                         [](const auto& info) { return std::string(info.param == 0 ? "Low" : info.param == 1 ? "Medium" : "High"); });
