@@ -416,14 +416,16 @@ protected:
         }
     }
 
-    // No faults, every bet final on both sides, no balance on its way: the
-    // balance the app shows must be the server's.
+    // No faults, every bet final on both sides, every result the app waits
+    // for seen (a listing may show a bet settled before the app has the
+    // round's result, and the balance follows the result), no balance on its
+    // way: the balance the app shows must be the server's.
     void calm() {
         net->clear();
         const bool settled = spin_until(
             [&] {
                 return !screen->placing && screen->ledger->open_entries(SLUG).isEmpty() && !wallet()->refreshing() &&
-                       server_open_bets() == 0;
+                       server_open_bets() == 0 && !awaiting_results();
             },
             180000);
         ++calm_points;
@@ -436,6 +438,12 @@ protected:
                             calm_points, static_cast<long long>(clock->ticks_msec()), settled ? "" : " (bets still open)",
                             static_cast<long long>(shown), static_cast<long long>(held));
         }
+    }
+    bool awaiting_results() const {
+        if (screen->bet_pipeline().following_any()) return true;
+        for (const LedgerEntry& e : screen->ledger->all_entries())
+            if (!e.round_uuid.isEmpty() && screen->is_awaiting(e.round_uuid)) return true;
+        return false;
     }
     int server_open_bets() {
         int open = 0;
