@@ -1,6 +1,7 @@
 #include "devserver/dev_lucky_dice_game.h"
 
 #include "core/seeded_outcome.h"
+#include "devserver/dev_number_game.h"
 
 #include <QJsonArray>
 #include <QRegularExpression>
@@ -56,14 +57,7 @@ bool DevLuckyDiceGame::parse_bet(const QJsonObject& body, DevBetSpec* spec, QStr
         *error = "The selected bet type is invalid.";
         return false;
     }
-    // The app sends the total as decimal text; a whole JSON number is taken too.
-    const QJsonValue sel = body.value("selection");
-    QString text;
-    if (sel.isString()) {
-        text = sel.toString();
-    } else if (sel.isDouble() && sel.toDouble() == double(sel.toInteger())) {
-        text = QString::number(sel.toInteger());
-    }
+    const QString text = DevNumberGame::selection_text(body.value("selection"));
     static const QRegularExpression digits("^[0-9]{1,2}$");
     const int n = digits.match(text).hasMatch() ? text.toInt() : 0;
     if (n < MIN_TOTAL || n > MAX_TOTAL) {

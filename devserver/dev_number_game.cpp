@@ -6,6 +6,12 @@
 
 DevNumberGame::DevNumberGame(Params params) : _p(std::move(params)) {}
 
+QString DevNumberGame::selection_text(const QJsonValue& sel) {
+    if (sel.isString()) return sel.toString();
+    if (sel.isDouble() && sel.toDouble() == double(sel.toInteger())) return QString::number(sel.toInteger());
+    return {};
+}
+
 bool DevNumberGame::parse_bet(const QJsonObject& body, DevBetSpec* spec, QString* field,
                               QString* error) const {
     if (body.value("bet_type").toString() != BET_TYPE) {
@@ -13,14 +19,7 @@ bool DevNumberGame::parse_bet(const QJsonObject& body, DevBetSpec* spec, QString
         *error = "The selected bet type is invalid.";
         return false;
     }
-    // The app sends the number as decimal text; a whole JSON number is taken too.
-    const QJsonValue sel = body.value("selection");
-    QString text;
-    if (sel.isString()) {
-        text = sel.toString();
-    } else if (sel.isDouble() && sel.toDouble() == double(sel.toInteger())) {
-        text = QString::number(sel.toInteger());
-    }
+    const QString text = selection_text(body.value("selection"));
     static const QRegularExpression digits("^[0-9]{1,3}$");
     const int n = digits.match(text).hasMatch() ? text.toInt() : 0;
     if (n < 1 || n > _p.count) {

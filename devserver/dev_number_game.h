@@ -34,6 +34,9 @@ public:
     QString algorithm() const override { return _p.algorithm; }
 
     static constexpr auto BET_TYPE = "single_number";
+    // A number's selection as text: the app sends decimal text; a whole JSON
+    // number is taken too. Empty for anything else.
+    static QString selection_text(const QJsonValue& selection);
 
 private:
     Params _p;

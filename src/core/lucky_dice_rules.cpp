@@ -4,7 +4,6 @@
 #include "core/number_bet.h"
 #include "core/points.h"
 #include "core/seeded_outcome.h"
-#include "engine/crypto.h"
 
 #include <QJsonArray>
 
@@ -162,20 +161,8 @@ QList<int> LuckyDiceRules::derive(const QString& server_seed, const QString& cli
 
 LuckyDiceRules::Check LuckyDiceRules::verify(const FairnessRecord& f) {
     Check out;
-    const QString& seed = f.server_seed_reveal;
-    if (seed.isEmpty()) {
-        out.reason = NOT_REVEALED;
-        return out;
-    }
-    // Exact comparison: a commitment in another case does not hold.
-    out.commitment_ok = Crypto::sha256_hex(seed.toUtf8()) == f.server_seed_hash;
-    // A house-mode round was not drawn from the seeds; re-deriving it would
-    // only report a false failure.
-    if (f.has_winner_mode && f.winner_mode != QLatin1String("fair")) {
-        out.reason = FairVerifier::NOT_FAIR_MODE;
-        return out;
-    }
-    out.dice = derive(seed, f.client_seed, f.nonce);
+    if (!NumberBet::begin_check(f, out)) return out;
+    out.dice = derive(f.server_seed_reveal, f.client_seed, f.nonce);
     out.available = true;
     out.derived = sum_of(out.dice);
     QStringList texts;
@@ -192,6 +179,6 @@ LuckyDiceRules::Check LuckyDiceRules::verify(const FairnessRecord& f) {
         }
         out.matches_server = same;
     }
-    if (!out.matches_server) out.reason = MISMATCH;
+    if (!out.matches_server) out.reason = NumberBet::MISMATCH;
     return out;
 }

@@ -63,9 +63,6 @@ public:
                                                 "when the server publishes the round.")},
     };
 
-    static inline const QString NOT_REVEALED = QStringLiteral("The seed is revealed with the result.");
-    static inline const QString MISMATCH = QStringLiteral("Device re-derivation differs from the server.");
-
     struct Spot {
         QString type;
         QString selection;

@@ -51,12 +51,11 @@ QList<qint64> NumberBet::chips_or_minimum(std::span<const qint64> points, qint64
     return out;
 }
 
-FairnessCheck NumberBet::verify(const FairnessRecord& f, Derive derive) {
-    FairnessCheck out;
+bool NumberBet::begin_check(const FairnessRecord& f, FairnessCheck& out) {
     const QString& seed = f.server_seed_reveal;
     if (seed.isEmpty()) {
         out.reason = NOT_REVEALED;
-        return out;
+        return false;
     }
     // Exact comparison: a commitment in another case does not hold.
     out.commitment_ok = Crypto::sha256_hex(seed.toUtf8()) == f.server_seed_hash;
@@ -64,9 +63,15 @@ FairnessCheck NumberBet::verify(const FairnessRecord& f, Derive derive) {
     // only report a false failure.
     if (f.has_winner_mode && f.winner_mode != QLatin1String("fair")) {
         out.reason = FairVerifier::NOT_FAIR_MODE;
-        return out;
+        return false;
     }
-    out.derived = derive(seed, f.client_seed, f.nonce);
+    return true;
+}
+
+FairnessCheck NumberBet::verify(const FairnessRecord& f, Derive derive) {
+    FairnessCheck out;
+    if (!begin_check(f, out)) return out;
+    out.derived = derive(f.server_seed_reveal, f.client_seed, f.nonce);
     out.available = true;
     out.derived_outcome = out.derived > 0 ? QString::number(out.derived) : QString();
     out.matches_server =

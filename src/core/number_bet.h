@@ -37,6 +37,11 @@ public:
     static inline const QString NOT_REVEALED = QStringLiteral("The seed is revealed with the result.");
     static inline const QString MISMATCH = QStringLiteral("Device re-derivation differs from the server.");
 
+    // The steps every seeded check begins with: no reveal is not available,
+    // the commitment is compared exactly, and a round not drawn in "fair"
+    // mode is not available either. True when the outcome is to be derived.
+    static bool begin_check(const FairnessRecord& fairness, FairnessCheck& out);
+
     using Derive = int (*)(const QString& server_seed, const QString& client_seed, qint64 nonce);
     // Checks a fairness record: the commitment, then the number `derive`
     // gives against the published one. A round not drawn in "fair" mode is

@@ -2,6 +2,7 @@
 // rule over every roll, spots and bet bodies, multipliers, result rows, chips
 // and the device check.
 #include "core/lucky_dice_rules.h"
+#include "core/number_bet.h"
 #include "core/seeded_outcome.h"
 #include "engine/crypto.h"
 
@@ -262,7 +263,7 @@ TEST(LuckyDiceRules, VerifyJudgesCommitmentCodeAndDieOrder) {
         EXPECT_EQ(fair.available, c.available) << c.name;
         EXPECT_EQ(fair.commitment_ok, c.commitment) << c.name;
         EXPECT_EQ(fair.matches_server, c.matches) << c.name;
-        if (c.available) EXPECT_EQ(fair.reason, c.matches ? QString() : L::MISMATCH) << c.name;
+        if (c.available) EXPECT_EQ(fair.reason, c.matches ? QString() : NumberBet::MISMATCH) << c.name;
         else EXPECT_FALSE(fair.reason.isEmpty()) << c.name;
     }
     for (const QJsonValue& reveal : {QJsonValue(), QJsonValue(""), QJsonValue(QJsonValue::Undefined)}) {
