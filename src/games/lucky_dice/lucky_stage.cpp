@@ -1,28 +1,15 @@
 #include "games/lucky_dice/lucky_stage.h"
 
 #include <algorithm>
-#include <cmath>
-#include <numbers>
 
+#include "games/shared/dice_table_body.h"
 #include "games/shared/stage_meshes.h"
 #include "ui/components/die_3d.h"
 
 LuckyStage::~LuckyStage() = default;
 
 QList<QPointF> LuckyStage::outline(const QRectF& rect, double grow, int per_corner) {
-    const QPointF c = rect.center();
-    const double hw = rect.width() / 2 - CORNER, hd = rect.height() / 2 - CORNER, r = CORNER + grow;
-    const std::array<QPointF, 4> corners{QPointF(hw, hd), QPointF(-hw, hd), QPointF(-hw, -hd), QPointF(hw, -hd)};
-    QList<QPointF> out;
-    out.reserve(4 * (per_corner + 1));
-    for (int k = 0; k < 4; ++k) {
-        const double start = k * std::numbers::pi / 2;
-        for (int j = 0; j <= per_corner; ++j) {
-            const double a = start + (std::numbers::pi / 2) * j / per_corner;
-            out.append(c + corners[size_t(k)] + QPointF(std::cos(a), std::sin(a)) * r);
-        }
-    }
-    return out;
+    return DiceTableBody::outline(rect, CORNER, grow, per_corner);
 }
 
 QList<Vec3> LuckyStage::rail_points() {
@@ -44,6 +31,11 @@ LuckyStage::DieShadow LuckyStage::shadow_for(const Vec3& p, const Mat3& r, bool 
 }
 
 int LuckyStage::top_value(const Mat3& r) { return Die3D::top_value(StageMeshes::matrix_of({r, {}})); }
+
+Mat3 LuckyStage::basis_for(int v, double yaw) {
+    const QMatrix4x4 m = Die3D::basis_for(v, yaw);
+    return Mat3::from_columns({m(0, 0), m(1, 0), m(2, 0)}, {m(0, 1), m(1, 1), m(2, 1)}, {m(0, 2), m(1, 2), m(2, 2)});
+}
 
 QList<int> LuckyStage::dice_faces() const {
     QList<int> out;

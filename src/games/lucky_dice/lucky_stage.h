@@ -58,6 +58,8 @@ public:
     static DieShadow shadow_for(const Vec3& p, const Mat3& r, bool show);
     // The value on top of a die of orientation r (scale allowed).
     static int top_value(const Mat3& r);
+    // Die3D's orientation that shows value v on top, turned by yaw about the vertical.
+    static Mat3 basis_for(int v, double yaw = 0.0);
 
     // View pixels of the rendered picture.
     virtual QSize size() const = 0;

@@ -6,7 +6,12 @@
 #include "games/shared/stage_meshes.h"
 
 QList<QPointF> DiceTableBody::_outline(double grow, int per_corner) {
-    const double hw = TABLE_W / 2 - CORNER, hd = TABLE_D / 2 - CORNER, r = CORNER + grow;
+    return outline({-TABLE_W / 2, -TABLE_D / 2, TABLE_W, TABLE_D}, CORNER, grow, per_corner);
+}
+
+QList<QPointF> DiceTableBody::outline(const QRectF& rect, double corner, double grow, int per_corner) {
+    const double hw = rect.width() / 2 - corner, hd = rect.height() / 2 - corner, r = corner + grow;
+    const QPointF mid = rect.center();
     constexpr double pi = std::numbers::pi;
     const struct {
         QPointF centre;
@@ -17,25 +22,31 @@ QList<QPointF> DiceTableBody::_outline(double grow, int per_corner) {
     for (const auto& c : corners) {
         for (int k = 0; k <= per_corner; ++k) {
             const double a = c.start + (pi / 2) * k / per_corner;
-            out.append(c.centre + QPointF(std::cos(a), std::sin(a)) * r);
+            out.append(mid + c.centre + QPointF(std::cos(a), std::sin(a)) * r);
         }
     }
     return out;
 }
 
 std::shared_ptr<Mesh> DiceTableBody::_felt_mesh() {
-    const QList<QPointF> path = _outline(FELT_GROW, PER_CORNER);
+    return fan(_outline(FELT_GROW, PER_CORNER), {-TABLE_W / 2, -TABLE_D / 2, TABLE_W, TABLE_D});
+}
+
+std::shared_ptr<Mesh> DiceTableBody::fan(const QList<QPointF>& path, const QRectF& uv_rect, double y) {
     auto mesh = std::make_shared<Mesh>();
     Mesh::Surface& s = mesh->add_surface();
     const QVector3D up(0, 1, 0);
-    auto uv = [](QPointF p) { return QVector2D(float(p.x() / TABLE_W + 0.5), float(p.y() / TABLE_D + 0.5)); };
+    auto uv = [&](QPointF p) {
+        return QVector2D(float((p.x() - uv_rect.x()) / uv_rect.width()), float((p.y() - uv_rect.y()) / uv_rect.height()));
+    };
+    const float h = float(y);
     const int n = int(path.size());
     // The outline runs clockwise seen from above, so (centre, k, k + 1) faces up.
     for (int k = 0; k < n; ++k) {
         const QPointF a = path[k], b = path[(k + 1) % n];
-        s.add_vertex({0, 0, 0}, up, uv({0, 0}));
-        s.add_vertex({float(a.x()), 0, float(a.y())}, up, uv(a));
-        s.add_vertex({float(b.x()), 0, float(b.y())}, up, uv(b));
+        s.add_vertex({0, h, 0}, up, uv({0, 0}));
+        s.add_vertex({float(a.x()), h, float(a.y())}, up, uv(a));
+        s.add_vertex({float(b.x()), h, float(b.y())}, up, uv(b));
     }
     mesh->generate_tangents();
     return mesh;

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QPointF>
+#include <QRectF>
 
 #include <memory>
 
@@ -35,11 +36,16 @@ public:
     // starting on the +x side and running toward +z (clockwise seen from
     // above with the far side up); both ends of every corner arc included.
     static QList<QPointF> _outline(double grow, int per_corner);
+    // The same for any rectangle of the x-z plane (x, y of rect are x, z) and corner radius.
+    static QList<QPointF> outline(const QRectF& rect, double corner, double grow, int per_corner);
 
     // The felt fan (44 triangles, facing up), textured so that the felt
     // picture's pixel (u * w, v * h) lies over (x, z) with
     // u = x / TABLE_W + 0.5, v = z / TABLE_D + 0.5.
     static std::shared_ptr<Mesh> _felt_mesh();
+    // A fan from the origin over a closed outline that runs as _outline's
+    // does, facing up at height y, textured so that uv_rect maps onto 0..1.
+    static std::shared_ptr<Mesh> fan(const QList<QPointF>& path, const QRectF& uv_rect, double y = 0);
     static std::shared_ptr<Mesh> rail();
     static std::shared_ptr<Mesh> trim();
     static std::shared_ptr<Mesh> apron();

@@ -23,12 +23,13 @@ QRectF DieMesh::cell_uv(int i) {
     return {double(c.x()) / COLS, double(c.y()) / ROWS, 1.0 / COLS, 1.0 / ROWS};
 }
 
-std::shared_ptr<Mesh> DieMesh::build(const DieFaceTable& table) {
+std::shared_ptr<Mesh> DieMesh::build(const DieFaceTable& table, double radius, std::span<const double> grid) {
     // Built in the doubled cube [-1, 1]^3 and halved at the end.
-    constexpr double inner = 1 - 2 * RADIUS;
+    const double inner = 1 - 2 * radius;
+    const int squares = int(grid.size()) - 1;
     auto mesh = std::make_shared<Mesh>();
     Mesh::Surface& s = mesh->add_surface();
-    s.positions.reserve(size_t(TRIANGLES) * 3);
+    s.positions.reserve(size_t(6 * squares * squares * 2) * 3);
     for (int face = 0; face < 6; ++face) {
         const DieFace& f = table[size_t(face)];
         const QPoint cell = cell_of(face);
@@ -37,17 +38,17 @@ std::shared_ptr<Mesh> DieMesh::build(const DieFaceTable& table) {
             QVector2D uv;
         };
         auto vertex = [&](int j, int k) {
-            const double gj = GRID[size_t(j)], gk = GRID[size_t(k)];
+            const double gj = grid[size_t(j)], gk = grid[size_t(k)];
             const Vec3 p = f.n + f.u * gk + f.v * gj;
             const Vec3 core{std::clamp(p.x, -inner, inner), std::clamp(p.y, -inner, inner),
                             std::clamp(p.z, -inner, inner)};
             const Vec3 d = p - core;
             const Vec3 nor = d.length() <= 0.0001 ? f.n : d.normalized();
-            return Vertex{(core + nor * (2 * RADIUS)) * 0.5, nor,
+            return Vertex{(core + nor * (2 * radius)) * 0.5, nor,
                           QVector2D(float((cell.x() + (gk + 1) / 2) / COLS), float((cell.y() + (gj + 1) / 2) / ROWS))};
         };
-        for (int j = 0; j < SQUARES; ++j) {
-            for (int k = 0; k < SQUARES; ++k) {
+        for (int j = 0; j < squares; ++j) {
+            for (int k = 0; k < squares; ++k) {
                 const std::array<Vertex, 4> q{vertex(j, k), vertex(j, k + 1), vertex(j + 1, k + 1), vertex(j + 1, k)};
                 // Split along q0-q2, each triangle clockwise seen from outside.
                 const bool keep = (q[1].pos - q[0].pos).cross(q[2].pos - q[0].pos).dot(f.n) < 0;

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <memory>
+#include <span>
 
 #include "engine/gl/mesh.h"
 #include "games/shared/die_faces.h"
@@ -32,7 +33,9 @@ public:
     static QRectF cell_uv(int i);
 
     // A new mesh of the table.
-    static std::shared_ptr<Mesh> build(const DieFaceTable& table);
+    static std::shared_ptr<Mesh> build(const DieFaceTable& table) { return build(table, RADIUS, GRID); }
+    // The same die rounded to radius over another grid of [-1, 1] (its ends -1 and 1).
+    static std::shared_ptr<Mesh> build(const DieFaceTable& table, double radius, std::span<const double> grid);
     // The kept mesh of a table: built on the first call for its contents, the
     // same object for every later call with equal contents.
     static std::shared_ptr<Mesh> mesh_for(const DieFaceTable& table);

@@ -66,14 +66,15 @@ std::shared_ptr<Mesh> StageMeshes::_tube_ring(double big, double r, double y, in
     return _tube(ring_path(big, segs), r, y, sides);
 }
 
-std::shared_ptr<Mesh> StageMeshes::_band(const QList<QPointF>& path, double y0, double y1) {
+std::shared_ptr<Mesh> StageMeshes::_band(const QList<QPointF>& path, double y0, double y1, double in_x,
+                                         double in_z) {
     auto mesh = std::make_shared<Mesh>();
     Mesh::Surface& s = mesh->add_surface();
     const int n = int(path.size());
     for (int k = 0; k < n; ++k) {
         const QPointF a = path[k], b = path[(k + 1) % n];
-        const std::array<Vec3, 4> p{flat(a, y0), flat(b, y0), Vec3{0.98 * b.x(), y1, 0.97 * b.y()},
-                                    Vec3{0.98 * a.x(), y1, 0.97 * a.y()}};
+        const std::array<Vec3, 4> p{flat(a, y0), flat(b, y0), Vec3{in_x * b.x(), y1, in_z * b.y()},
+                                    Vec3{in_x * a.x(), y1, in_z * a.y()}};
         // One normal for the whole face: from the centre toward the segment's middle.
         const Vec3 m = Vec3{a.x() + b.x(), 0, a.y() + b.y()}.normalized();
         add_quad(s, p, {m, m, m, m}, m);

@@ -32,9 +32,10 @@ public:
     // The path of _tube_ring: segs points (cos a, sin a) * big, a = 2 pi k / segs.
     static QList<QPointF> ring_path(double big, int segs);
     // A skirt from the closed path at height y0 down to y1, its bottom edge
-    // drawn in by 2 % in x and 3 % in z; flat-shaded by the direction from
-    // the origin to each segment's middle. n * 2 triangles.
-    static std::shared_ptr<Mesh> _band(const QList<QPointF>& path, double y0, double y1);
+    // drawn in toward the origin to in_x of x and in_z of z; flat-shaded by
+    // the direction from the origin to each segment's middle. n * 2 triangles.
+    static std::shared_ptr<Mesh> _band(const QList<QPointF>& path, double y0, double y1, double in_x = 0.98,
+                                       double in_z = 0.97);
     // A profile of (radius, height) points turned about +y in segs sectors:
     // smooth around the axis, faceted along the profile. The normal of each
     // profile segment is its direction turned a quarter clockwise, so a
