@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "engine/gl/pinhole.h"
+#include "games/shared/dice_table_body.h"
 #include "ui/components/die_3d.h"
 
 namespace {
@@ -96,19 +97,9 @@ QPointF SudStage::design_of(const Vec3& world) {
 }
 
 QList<QPointF> SudStage::outline(const QRectF& r, double radius, double grow, int per_corner) {
-    const Vec3 a = world_of(r.topLeft()), b = world_of(r.bottomRight());
-    const double rho = radius / EDGE, arc = rho + grow;
-    const QPointF centres[4] = {{b.x - rho, b.z - rho}, {a.x + rho, b.z - rho}, {a.x + rho, a.z + rho},
-                                {b.x - rho, a.z + rho}};
-    per_corner = std::max(1, per_corner);
-    QList<QPointF> out;
-    out.reserve(4 * (per_corner + 1));
-    for (int i = 0; i < 4; ++i)
-        for (int k = 0; k <= per_corner; ++k) {
-            const double angle = std::numbers::pi / 2 * (i + double(k) / per_corner);
-            out.append(centres[i] + QPointF(std::cos(angle), std::sin(angle)) * arc);
-        }
-    return out;
+    const Vec3 a = world_of(r.topLeft());
+    return DiceTableBody::outline({a.x, a.z, r.width() / EDGE, r.height() / EDGE}, radius / EDGE, grow,
+                                  std::max(1, per_corner));
 }
 
 const QList<Vec3>& SudStage::table_points() {

@@ -6,9 +6,8 @@
 
 namespace {
 const QColor FRAME = QColor::fromRgbF(0.72f, 0.52f, 0.22f, 0.28f);
-constexpr double FRAME_INSET = 0.1;  // of CELL
+constexpr double FRAME_INSET = 0.1;  // of the cell
 constexpr double FRAME_W = 3.0;
-constexpr double STEP0 = 0.02, STEP = 0.018;  // of CELL: how far fill k is shrunk
 }  // namespace
 
 void DieAtlas::paint(QPainter& p, const Style& style, const SymbolPainter& symbol) {
@@ -16,12 +15,12 @@ void DieAtlas::paint(QPainter& p, const Style& style, const SymbolPainter& symbo
     const QColor middle = UiKit::lightened(style.ivory, style.centre_lighten);
     p.save();
     for (int i = 0; i < 6; ++i) {
-        const QRectF r = cell_rect(i);
+        const QRectF r((i % COLS) * style.cell, (i / COLS) * style.cell, style.cell, style.cell);
         p.setRenderHint(QPainter::Antialiasing, false);
         p.fillRect(r, edge);
-        for (int k = 0; k < GRADIENT_STEPS; ++k) {
-            const double m = CELL * (STEP0 + STEP * k);
-            const double t = (k + 1.0) / GRADIENT_STEPS;
+        for (int k = 0; k < style.steps; ++k) {
+            const double m = style.cell * (style.step0 + style.step * k);
+            const double t = (k + 1.0) / style.steps;
             const QColor c = QColor::fromRgbF(float(edge.redF() + (middle.redF() - edge.redF()) * t),
                                               float(edge.greenF() + (middle.greenF() - edge.greenF()) * t),
                                               float(edge.blueF() + (middle.blueF() - edge.blueF()) * t));
@@ -29,13 +28,13 @@ void DieAtlas::paint(QPainter& p, const Style& style, const SymbolPainter& symbo
         }
         p.setRenderHint(QPainter::Antialiasing, true);
         if (style.frame) {
-            const double m = CELL * FRAME_INSET;
+            const double m = style.cell * FRAME_INSET;
             p.setPen(QPen(FRAME, FRAME_W));
             p.setBrush(Qt::NoBrush);
             p.drawRect(r.adjusted(m, m, -m, -m));
         }
         if (symbol) {
-            const double m = CELL * style.symbol_inset;
+            const double m = style.cell * style.symbol_inset;
             symbol(p, i, r.adjusted(m, m, -m, -m));
         }
     }
@@ -43,7 +42,7 @@ void DieAtlas::paint(QPainter& p, const Style& style, const SymbolPainter& symbo
 }
 
 QImage DieAtlas::image(const Style& style, const SymbolPainter& symbol) {
-    QImage image(SIZE, QImage::Format_ARGB32_Premultiplied);
+    QImage image(size_of(style), QImage::Format_ARGB32_Premultiplied);
     image.fill(UiKit::darkened(style.ivory, style.edge_darken));
     QPainter p(&image);
     paint(p, style, symbol);

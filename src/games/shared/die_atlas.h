@@ -27,7 +27,10 @@ public:
         double edge_darken = 0.04;    // the cell's rim: ivory darkened by this
         double centre_lighten = 0.1;  // the cell's middle: ivory lightened by this
         bool frame = false;           // a thin gold line inside the cell
-        double symbol_inset = 0.12;   // of CELL, on every side
+        double symbol_inset = 0.12;   // of the cell, on every side
+        int cell = CELL;              // pixels per cell side
+        int steps = GRADIENT_STEPS;   // fills from rim to middle
+        double step0 = 0.02, step = 0.018;  // of the cell: how far fill k is shrunk, step0 + step * k
     };
     using SymbolPainter = std::function<void(QPainter&, int face, const QRectF& rect)>;
 
@@ -35,8 +38,9 @@ public:
         return {(face % COLS) * CELL, (face / COLS) * CELL, CELL, CELL};
     }
 
-    // Paints the six cells on a canvas of SIZE pixels.
+    // Paints the six cells on a canvas of size_of(style) pixels.
     static void paint(QPainter& p, const Style& style, const SymbolPainter& symbol);
-    // The atlas as an opaque picture.
+    static constexpr QSize size_of(const Style& style) { return {style.cell * COLS, style.cell * ROWS}; }
+    // The atlas as an opaque picture of size_of(style).
     static QImage image(const Style& style, const SymbolPainter& symbol);
 };
