@@ -11,6 +11,7 @@
 #include "games/jhandi_munda/jhandi_stage_3d.h"
 #include "games/shared/dice_stage_scene.h"
 #include "services/fx.h"
+#include "shot_files.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,18 +28,10 @@ const char* const TIERS[] = {"low", "medium", "high"};
 
 // The stage's picture stretched over its view size on a backdrop colour.
 QImage composed(const DiceBowlStage& stage, const QColor& backdrop) {
-    QImage out(stage.size(), QImage::Format_ARGB32_Premultiplied);
-    out.fill(backdrop);
-    QPainter p(&out);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(QRect(QPoint(0, 0), stage.size()), stage.image());
-    return out;
+    return shot_files::composed(stage.image(), stage.size(), backdrop);
 }
 
-void save(const QImage& img, const QString& dir, const QString& name) {
-    const QString path = QDir(dir).filePath(name + ".png");
-    if (!img.save(path)) std::fprintf(stderr, "could not write %s\n", qPrintable(path));
-}
+using shot_files::save;
 
 void frames(Clock& clock, int n) {
     for (int k = 0; k < n; ++k) clock.advance(Clock::FRAME_MS);

@@ -5,10 +5,10 @@
 #include "engine/gl/offscreen_renderer.h"
 #include "games/lucky_dice/lucky_stage_3d.h"
 #include "lucky_stage_view.h"
+#include "../dice_stage_shots/shot_files.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QPainter>
 
 #include <algorithm>
 #include <cstdio>
@@ -21,18 +21,10 @@ namespace {
 const char* const TIERS[] = {"low", "medium", "high"};
 
 QImage composed(const LuckyStage& stage, const QColor& backdrop) {
-    QImage out(stage.size(), QImage::Format_ARGB32_Premultiplied);
-    out.fill(backdrop);
-    QPainter p(&out);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(QRect(QPoint(0, 0), stage.size()), stage.image());
-    return out;
+    return shot_files::composed(stage.image(), stage.size(), backdrop);
 }
 
-void save(const QImage& img, const QString& dir, const QString& name) {
-    const QString path = QDir(dir).filePath(name + ".png");
-    if (!img.save(path)) std::fprintf(stderr, "could not write %s\n", qPrintable(path));
-}
+using shot_files::save;
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "games/lucky_dice/dice_mesh.h"
 #include "games/shared/dice_table_body.h"
 #include "games/shared/dice_zone_frames.h"
+#include "games/shared/stage_light.h"
 #include "games/shared/stage_meshes.h"
 
 namespace {
@@ -19,14 +20,9 @@ namespace {
 using G = LuckyTableGeometry;
 constexpr double PI = std::numbers::pi;
 
-struct LightSpec {
-    QColor color;
-    float energy;
-    float pitch, turn;
-};
-const LightSpec KEY{QColor::fromRgbF(1.0f, 0.95f, 0.86f), 1.2f, -62, -28};
-const LightSpec FILL{QColor::fromRgbF(0.72f, 0.7f, 1.0f), 0.32f, -24, 150};
-const LightSpec BACK{QColor::fromRgbF(1.0f, 0.7f, 0.45f), 0.35f, -18, 180};
+const StageLight KEY{QColor::fromRgbF(1.0f, 0.95f, 0.86f), 1.2f, -62, -28};
+const StageLight FILL{QColor::fromRgbF(0.72f, 0.7f, 1.0f), 0.32f, -24, 150};
+const StageLight BACK{QColor::fromRgbF(1.0f, 0.7f, 0.45f), 0.35f, -18, 180};
 constexpr float KEY_BIAS = 0.05f, KEY_BLUR = 1.8f, KEY_DISTANCE = 60.0f;
 const QColor GLOW_COL = QColor::fromRgbF(1.0f, 0.86f, 0.62f);
 constexpr QVector3D GLOW_AT{0, 6.5f, 0.6f};
@@ -113,19 +109,12 @@ LuckyStage3D::LuckyStage3D(int quality) : _renderer(std::make_unique<OffscreenRe
     scene.camera()->set_near_far(NEAR_PLANE, FAR_PLANE);
     _camera_xf = {Mat3{}, {0, 0, 0}};
 
-    auto add_light = [&](const LightSpec& spec) {
-        DirectionalLight3D* l = scene.add_directional_light();
-        l->color = spec.color;
-        l->energy = spec.energy;
-        l->set_rotation_degrees(spec.pitch, spec.turn);
-        return l;
-    };
-    _key = add_light(KEY);
+    _key = KEY.add_to(scene);
     _key->shadow_bias = KEY_BIAS;
     _key->shadow_blur = KEY_BLUR;
     _key->shadow_max_distance = KEY_DISTANCE;
-    add_light(FILL);
-    add_light(BACK);
+    FILL.add_to(scene);
+    BACK.add_to(scene);
     _glow = scene.add_point_light();
     _glow->color = GLOW_COL;
     _glow->energy = float(GLOW_BASE);

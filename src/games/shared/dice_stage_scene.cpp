@@ -9,6 +9,7 @@
 #include "games/shared/dice_stage_materials.h"
 #include "games/shared/dice_table_body.h"
 #include "games/shared/painted_layer_bake.h"
+#include "games/shared/stage_light.h"
 #include "games/shared/stage_meshes.h"
 
 #include <QPointer>
@@ -17,25 +18,12 @@
 #include <cmath>
 
 namespace {
-// The stages' lights: colour, energy, rotation about x then y (degrees).
-struct LightSpec {
-    QColor color;
-    float energy;
-    float rx, ry;
-};
-const LightSpec KEY{QColor::fromRgbF(1.0f, 0.94f, 0.82f), 1.25f, -60, -30};
-const LightSpec FILL{QColor::fromRgbF(0.74f, 0.78f, 1.0f), 0.3f, -26, 145};
-const LightSpec BACK{QColor::fromRgbF(1.0f, 0.66f, 0.34f), 0.4f, -20, 180};
+// The stages' lights.
+const StageLight KEY{QColor::fromRgbF(1.0f, 0.94f, 0.82f), 1.25f, -60, -30};
+const StageLight FILL{QColor::fromRgbF(0.74f, 0.78f, 1.0f), 0.3f, -26, 145};
+const StageLight BACK{QColor::fromRgbF(1.0f, 0.66f, 0.34f), 0.4f, -20, 180};
 const QColor AMBIENT = QColor::fromRgbF(1.0f, 0.9f, 0.82f);
 constexpr float SHADOW_BIAS = 0.04f, SHADOW_BLUR = 1.6f, SHADOW_DISTANCE = 24.0f;
-
-DirectionalLight3D* add_light(Scene3D& scene, const LightSpec& spec) {
-    DirectionalLight3D* l = scene.add_directional_light();
-    l->color = spec.color;
-    l->energy = spec.energy;
-    l->set_rotation_degrees(spec.rx, spec.ry);
-    return l;
-}
 
 QMatrix4x4 flat_at(const Vec3& p, float y, double w) {
     QMatrix4x4 m;
@@ -70,12 +58,12 @@ DiceStageScene::DiceStageScene(const Setup& setup, DiceBowlStage::PrintPainter p
     _die_mat = DiceStageMaterials::die(_atlas_tex);
     _win_mat = DiceStageMaterials::die(_atlas_tex, DiceStageMaterials::WIN_GLOW);
 
-    _key = add_light(scene, KEY);
+    _key = KEY.add_to(scene);
     _key->shadow_bias = SHADOW_BIAS;
     _key->shadow_blur = SHADOW_BLUR;
     _key->shadow_max_distance = SHADOW_DISTANCE;
-    add_light(scene, FILL);
-    add_light(scene, BACK);
+    FILL.add_to(scene);
+    BACK.add_to(scene);
     scene.ambient_color = AMBIENT;
     scene.ambient_energy = AMBIENT_ENERGY;
 

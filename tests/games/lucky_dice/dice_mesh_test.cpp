@@ -38,22 +38,11 @@ TEST(DiceMesh, RoundedCubeOfEdgeOneWoundOutwardWithTangents) {
     const WindingCount w = winding_of(*mesh, 1e-12f);
     EXPECT_EQ(w.wrong, 0);
     EXPECT_EQ(w.flat, 0);
-    const Mesh::Surface& s = mesh->surface(0);
-    float farthest = 0;
-    for (size_t i = 0; i < s.positions.size(); ++i) {
-        const QVector3D p = s.positions[i], n = s.normals[i];
-        farthest = std::max(farthest, p.length());
-        // Every vertex lies RADIUS out from the inner box along its exact normal.
-        EXPECT_NEAR(n.length(), 1.0f, 1e-5f);
-        const QVector3D core(std::clamp(p.x(), -INNER, INNER), std::clamp(p.y(), -INNER, INNER),
-                             std::clamp(p.z(), -INNER, INNER));
-        ASSERT_TRUE(vectors_near(p, core + n * float(DiceMesh::RADIUS)));
-        EXPECT_GE(QVector3D::dotProduct(n, p), 0.0f);
-        const QVector3D tan = s.tangents[i].toVector3D();
-        EXPECT_NEAR(QVector3D::dotProduct(tan, n), 0.0f, 1e-4f);
-        EXPECT_NEAR(tan.length(), 1.0f, 1e-4f);
-    }
-    EXPECT_NEAR(farthest, INNER * std::sqrt(3.0f) + float(DiceMesh::RADIUS), 1e-5f);
+    // Every vertex lies RADIUS out from the inner box along its exact normal.
+    const RoundedBoxCheck box = rounded_box_check(*mesh, float(DiceMesh::RADIUS));
+    EXPECT_EQ(box.off_surface, 0);
+    EXPECT_EQ(box.bad_tangents, 0);
+    EXPECT_NEAR(box.farthest, INNER * std::sqrt(3.0f) + float(DiceMesh::RADIUS), 1e-5f);
 }
 
 TEST(DiceMesh, FacesSitInTheirAtlasCellsReadingAlongTheirAxes) {

@@ -49,28 +49,23 @@ TEST(DieMesh, RoundedBoxOfEdgeOneWoundOutward) {
         // A face's middle lies 0.5 from the centre, an edge's outermost point
         // 0.3 sqrt 2 + 0.2 and a corner's 0.3 sqrt 3 + 0.2, the farthest of all.
         const Mesh::Surface& s = mesh->surface(0);
-        float farthest = 0;
         int middles = 0, edge_points = 0;
         for (size_t i = 0; i < s.positions.size(); ++i) {
             const QVector3D p = s.positions[i];
-            farthest = std::max(farthest, p.length());
             if (vectors_near(p, {0, 0, 0.5f}) || vectors_near(p, {-0.5f, 0, 0})) ++middles;
             if (std::abs(p.z()) < 1e-6f && std::abs(p.x() - p.y()) < 1e-6f && p.x() > 0) {
                 EXPECT_NEAR(p.length(), 0.3f * std::sqrt(2.0f) + 0.2f, 1e-5f);
                 ++edge_points;
             }
-            // Normals are unit and point away from the inner box, 0.2 from it.
-            EXPECT_NEAR(s.normals[i].length(), 1.0f, 1e-5f);
-            const QVector3D core(std::clamp(p.x(), -0.3f, 0.3f), std::clamp(p.y(), -0.3f, 0.3f),
-                                 std::clamp(p.z(), -0.3f, 0.3f));
-            EXPECT_TRUE(vectors_near(p, core + s.normals[i] * 0.2f));
-            // Tangents lie across the normal.
-            EXPECT_NEAR(QVector3D::dotProduct(s.tangents[i].toVector3D(), s.normals[i]), 0.0f, 1e-4f);
-            EXPECT_NEAR(s.tangents[i].toVector3D().length(), 1.0f, 1e-4f);
         }
         EXPECT_GT(middles, 0);
         EXPECT_GT(edge_points, 0);
-        EXPECT_NEAR(farthest, 0.3f * std::sqrt(3.0f) + 0.2f, 1e-5f);
+        // Normals are unit and point away from the inner box, 0.2 from it;
+        // tangents lie across the normal.
+        const RoundedBoxCheck box = rounded_box_check(*mesh, 0.2f);
+        EXPECT_EQ(box.off_surface, 0);
+        EXPECT_EQ(box.bad_tangents, 0);
+        EXPECT_NEAR(box.farthest, 0.3f * std::sqrt(3.0f) + 0.2f, 1e-5f);
     }
 }
 

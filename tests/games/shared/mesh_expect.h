@@ -4,6 +4,8 @@
 
 #include <QVector3D>
 
+#include <algorithm>
+
 #include "engine/gl/mesh.h"
 
 // Triangles whose vertices do not run clockwise seen from the side their
@@ -36,4 +38,32 @@ inline ::testing::AssertionResult vectors_near(const QVector3D& a, const QVector
     if ((a - b).length() <= eps) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "(" << a.x() << ", " << a.y() << ", " << a.z() << ") vs (" << b.x() << ", "
                                          << b.y() << ", " << b.z() << ")";
+}
+
+// Vertices of a rounded box of edge 1 that do not lie `radius` out from its
+// inner box along a unit normal, or whose tangent is not a unit vector
+// across that normal; and the farthest reach from the centre.
+struct RoundedBoxCheck {
+    int off_surface = 0;
+    int bad_tangents = 0;
+    float farthest = 0;
+};
+
+inline RoundedBoxCheck rounded_box_check(const Mesh& mesh, float radius) {
+    RoundedBoxCheck c;
+    const float inner = 0.5f - radius;
+    for (int si = 0; si < mesh.surface_count(); ++si) {
+        const Mesh::Surface& s = mesh.surface(si);
+        for (size_t i = 0; i < s.positions.size(); ++i) {
+            const QVector3D p = s.positions[i], n = s.normals[i];
+            c.farthest = std::max(c.farthest, p.length());
+            const QVector3D core(std::clamp(p.x(), -inner, inner), std::clamp(p.y(), -inner, inner),
+                                 std::clamp(p.z(), -inner, inner));
+            if (std::abs(n.length() - 1.0f) > 1e-5f || (p - (core + n * radius)).length() > 1e-5f) ++c.off_surface;
+            const QVector3D t = i < s.tangents.size() ? s.tangents[i].toVector3D() : QVector3D();
+            if (std::abs(QVector3D::dotProduct(t, n)) > 1e-4f || std::abs(t.length() - 1.0f) > 1e-4f)
+                ++c.bad_tangents;
+        }
+    }
+    return c;
 }
