@@ -86,6 +86,10 @@ QVector3D qv(const Vec3& v) { return {float(v.x), float(v.y), float(v.z)}; }
 
 }  // namespace
 
+SudStage::SudStage() {
+    for (DiePlacement& d : _dice) d = place_die({0, 0}, 0, Mat3::identity(), 1, false);
+}
+
 SudStage::~SudStage() = default;
 
 Vec3 SudStage::world_of(const QPointF& design) {
@@ -226,4 +230,32 @@ void SudStage::set_textures(std::shared_ptr<Texture> felt, std::shared_ptr<Textu
     _felt_texture = std::move(felt);
     _plaque_texture = std::move(plaque);
     _on_textures();
+}
+
+void SudStage::set_die(int i, const QPointF& pos, double height, const Mat3& R, double k, bool show) {
+    if (i < 0 || i >= DICE) return;
+    _dice[size_t(i)] = place_die(pos, height, R, k, show);
+    _on_die(i);
+}
+
+QList<int> SudStage::dice_faces() const {
+    QList<int> out;
+    for (const DiePlacement& d : _dice) out.append(top_value(d.pose.basis));
+    return out;
+}
+
+void SudStage::set_cup(const Xform& xf, double lift) {
+    _cup = xf;
+    _cup_lift = lift;
+    _on_cup();
+}
+
+void SudStage::set_chips(const QString& key, const QPointF& pos, qint64 cents, double alpha) {
+    auto it = _chips.find(key);
+    if (it == _chips.end()) {
+        if (cents <= 0) return;
+        it = _chips.insert(key, {});
+    }
+    *it = {pos, std::max<qint64>(0, cents), alpha};
+    _on_chips(key);
 }

@@ -9,6 +9,7 @@
 #include <QSize>
 #include <QString>
 
+#include <array>
 #include <memory>
 
 #include "games/shared/leather_cup.h"
@@ -172,30 +173,41 @@ public:
     virtual void apply_quality(int level) = 0;
     virtual int quality() const = 0;
 
+    static constexpr int DICE = 2;
     // Die i (0 or 1) as place_die puts it; other indices are ignored.
-    virtual void set_die(int i, const QPointF& pos, double height, const Mat3& R, double k = 1,
-                         bool show = true) = 0;
-    virtual DiePlacement die(int i) const = 0;
+    void set_die(int i, const QPointF& pos, double height, const Mat3& R, double k = 1, bool show = true);
+    // Where die i was put (an empty placement for other indices).
+    DiePlacement die(int i) const { return i < 0 || i >= DICE ? DiePlacement{} : _dice[size_t(i)]; }
     // The value each die, as shown, turns upward.
-    virtual QList<int> dice_faces() const = 0;
+    QList<int> dice_faces() const;
     // The cup at xf (hidden below SHOWN_SCALE), its shadow as place_cup puts it.
-    virtual void set_cup(const Xform& xf, double lift = 0) = 0;
-    virtual Xform cup_transform() const = 0;
-    bool cup_shown() const { return place_cup(cup_transform()).shown; }
+    void set_cup(const Xform& xf, double lift = 0);
+    const Xform& cup_transform() const { return _cup; }
+    double cup_lift() const { return _cup_lift; }
+    bool cup_shown() const { return place_cup(_cup).shown; }
     // The chip stack of key at design point pos showing cents (at most
     // CHIP_CAP chips of CHIP_R); a new key with cents <= 0 makes nothing.
     // Stacks are never removed.
-    virtual void set_chips(const QString& key, const QPointF& pos, qint64 cents, double alpha = 1) = 0;
-    virtual QHash<QString, Chips> chips() const = 0;
+    void set_chips(const QString& key, const QPointF& pos, qint64 cents, double alpha = 1);
+    const QHash<QString, Chips>& chips() const { return _chips; }
 
 protected:
-    SudStage() = default;
+    // Dice hidden at the design origin, the cup hidden: as the build leaves them.
+    SudStage();
+    // After each change, for a stage that draws to show it.
     virtual void _on_size_changed() {}
     virtual void _on_camera() {}
     virtual void _on_textures() {}
+    virtual void _on_die(int i) {}
+    virtual void _on_cup() {}
+    virtual void _on_chips(const QString& key) {}
 
 private:
     QSize _size = START_SIZE;
     Camera _camera;
     std::shared_ptr<Texture> _felt_texture, _plaque_texture;
+    std::array<DiePlacement, DICE> _dice;
+    Xform _cup = HIDDEN;
+    double _cup_lift = 0;
+    QHash<QString, Chips> _chips;
 };

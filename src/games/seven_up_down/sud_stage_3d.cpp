@@ -153,14 +153,14 @@ SudStage3D::SudStage3D() {
     _add_lights();
     _build_table();
     Node3D* root = _renderer->scene()->root();
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < DICE; ++i) {
         _shadows[size_t(i)] = root->add_child(DiceZoneFrames::flat_quad(shadow_texture(), false));
         _die_nodes[size_t(i)] = root->make_child<MeshInstance3D>(die_mesh(), die_material());
-        set_die(i, {0, 0}, 0, Mat3::identity(), 1, false);
+        _on_die(i);
     }
     _cup_shadow = root->add_child(DiceZoneFrames::flat_quad(shadow_texture(), false));
     _cup = root->add_child(DiceStageScene::shaker_node(LeatherCupMesh::cup(), DiceStageMaterials::cup_set()));
-    set_cup(HIDDEN);
+    _on_cup();
     apply_quality(MEDIUM);
 }
 
@@ -244,39 +244,26 @@ void SudStage3D::apply_quality(int level) {
 
 int SudStage3D::quality() const { return _renderer->quality(); }
 
-void SudStage3D::set_die(int i, const QPointF& pos, double height, const Mat3& R, double k, bool show) {
-    if (i < 0 || i > 1) return;
-    const DiePlacement d = place_die(pos, height, R, k, show);
-    _dice[size_t(i)] = d;
+void SudStage3D::_on_die(int i) {
+    const DiePlacement d = die(i);
     MeshInstance3D* node = _die_nodes[size_t(i)];
     node->set_visible(d.shown);
     node->set_transform(StageMeshes::matrix_of(d.pose));
     place_shadow(_shadows[size_t(i)], d.shadow);
 }
 
-QList<int> SudStage3D::dice_faces() const {
-    QList<int> out;
-    for (const DiePlacement& d : _dice) out.append(top_value(d.pose.basis));
-    return out;
-}
-
-void SudStage3D::set_cup(const Xform& xf, double lift) {
-    _cup_xf = xf;
-    const CupPlacement c = place_cup(xf, lift);
+void SudStage3D::_on_cup() {
+    const CupPlacement c = place_cup(cup_transform(), cup_lift());
     _cup->set_visible(c.shown);
-    _cup->set_transform(StageMeshes::matrix_of(xf));
+    _cup->set_transform(StageMeshes::matrix_of(cup_transform()));
     place_shadow(_cup_shadow, c.shadow);
 }
 
-void SudStage3D::set_chips(const QString& key, const QPointF& pos, qint64 cents, double alpha) {
-    ChipStack3D* stack = _stacks.value(key);
-    if (!stack) {
-        if (cents <= 0) return;
-        stack = _renderer->scene()->root()->make_child<ChipStack3D>();
-        _stacks.insert(key, stack);
-    }
-    const Vec3 w = world_of(pos);
+void SudStage3D::_on_chips(const QString& key) {
+    ChipStack3D*& stack = _stacks[key];
+    if (!stack) stack = _renderer->scene()->root()->make_child<ChipStack3D>();
+    const Chips& c = chips()[key];
+    const Vec3 w = world_of(c.design);
     stack->set_position(QVector3D(float(w.x), 0, float(w.z)));
-    stack->show_amount(cents, float(CHIP_R), float(alpha), CHIP_CAP);
-    _chips[key] = {pos, std::max<qint64>(0, cents), alpha};
+    stack->show_amount(c.cents, float(CHIP_R), float(c.alpha), CHIP_CAP);
 }

@@ -50,13 +50,6 @@ public:
     QImage image() const override;
     void apply_quality(int level) override;
     int quality() const override;
-    void set_die(int i, const QPointF& pos, double height, const Mat3& R, double k = 1, bool show = true) override;
-    DiePlacement die(int i) const override { return i < 0 || i > 1 ? DiePlacement{} : _dice[size_t(i)]; }
-    QList<int> dice_faces() const override;
-    void set_cup(const Xform& xf, double lift = 0) override;
-    Xform cup_transform() const override { return _cup_xf; }
-    void set_chips(const QString& key, const QPointF& pos, qint64 cents, double alpha = 1) override;
-    QHash<QString, Chips> chips() const override { return _chips; }
 
     OffscreenRenderer& renderer() { return *_renderer; }
     const OffscreenRenderer& renderer() const { return *_renderer; }
@@ -73,6 +66,9 @@ protected:
     void _on_size_changed() override;
     void _on_camera() override;
     void _on_textures() override;
+    void _on_die(int i) override;
+    void _on_cup() override;
+    void _on_chips(const QString& key) override;
 
 private:
     void _add_lights();
@@ -85,10 +81,7 @@ private:
     std::shared_ptr<Material> _felt_mat, _plaque_mat;
     std::array<MeshInstance3D*, 2> _die_nodes{};
     std::array<MeshInstance3D*, 2> _shadows{};
-    std::array<DiePlacement, 2> _dice;
     Node3D* _cup = nullptr;
     MeshInstance3D* _cup_shadow = nullptr;
-    Xform _cup_xf = HIDDEN;
     QHash<QString, ChipStack3D*> _stacks;
-    QHash<QString, Chips> _chips;
 };
