@@ -251,3 +251,25 @@ TEST_F(SudStage3DTest, DrawsEveryFrameSomethingMoves) {
     EXPECT_EQ(stage.image().size(), QSize(900, 700));
     EXPECT_LT((r.screen_of({1, 0, 1}) - stage.screen_of({1, 0, 1})).manhattanLength(), 0.05);
 }
+
+TEST_F(SudStage3DTest, QualityTiersSetSamplingScaleAndKeyShadows) {
+    const struct {
+        int level;
+        int quality;
+        bool shadow;
+        double scale;
+    } tiers[] = {{SudStage::LOW, SudStage::LOW, false, OffscreenRenderer::LOW_RENDER_SCALE},
+                 {SudStage::HIGH, SudStage::HIGH, true, 1.0},
+                 {7, SudStage::HIGH, true, 1.0},
+                 {-2, SudStage::LOW, false, OffscreenRenderer::LOW_RENDER_SCALE}};
+    for (const auto& t : tiers) {
+        SCOPED_TRACE(t.level);
+        stage.apply_quality(t.level);
+        render();
+        EXPECT_EQ(stage.quality(), t.quality);
+        EXPECT_EQ(stage.key_light()->shadow, t.shadow);
+        EXPECT_EQ(stage.image().size(), QSize(int(std::lround(VIEW.width() * t.scale)),
+                                              int(std::lround(VIEW.height() * t.scale))));
+        EXPECT_EQ(r.msaa() > 1, t.quality == SudStage::HIGH);
+    }
+}
