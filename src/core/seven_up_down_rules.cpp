@@ -105,20 +105,8 @@ QList<int> SevenUpDownRules::dice_of(const std::function<QByteArray(int)>& block
 
 SevenUpDownRules::Check SevenUpDownRules::verify(const FairnessRecord& f) {
     Check out;
-    const QString& seed = f.server_seed_reveal;
-    if (seed.isEmpty()) {
-        out.reason = NOT_REVEALED;
-        return out;
-    }
-    // Exact comparison: a commitment in another case does not hold.
-    out.commitment_ok = Crypto::sha256_hex(seed.toUtf8()) == f.server_seed_hash;
-    // A house-mode round was not drawn from the seeds; re-deriving it would
-    // only report a false failure.
-    if (f.has_winner_mode && f.winner_mode != QLatin1String("fair")) {
-        out.reason = FairVerifier::NOT_FAIR_MODE;
-        return out;
-    }
-    out.dice = derive(seed, f.client_seed, f.nonce);
+    if (!NumberBet::begin_check(f, out)) return out;
+    out.dice = derive(f.server_seed_reveal, f.client_seed, f.nonce);
     if (out.dice.size() != DICE) {
         out.reason = MISMATCH;
         return out;
