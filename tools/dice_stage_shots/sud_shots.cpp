@@ -3,6 +3,8 @@
 // dice landed with the cup parked) with stakes on the zones, over a plain
 // backdrop, plus a close-up of the dice, as PNG files into the folder given.
 // The felt and plaque pictures are simple stand-ins for the table's own.
+#include "shot_files.h"
+
 #include "engine/clock.h"
 #include "engine/gl/offscreen_renderer.h"
 #include "engine/gl/texture.h"
@@ -106,20 +108,6 @@ QImage plaque_picture() {
     return img;
 }
 
-QImage composed(const SudStage3D& stage, const QColor& backdrop) {
-    QImage out(stage.size(), QImage::Format_ARGB32_Premultiplied);
-    out.fill(backdrop);
-    QPainter p(&out);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(QRect(QPoint(0, 0), stage.size()), stage.image());
-    return out;
-}
-
-void save(const QImage& img, const QString& dir, const QString& name) {
-    const QString path = QDir(dir).filePath(name + ".png");
-    if (!img.save(path)) std::fprintf(stderr, "could not write %s\n", qPrintable(path));
-}
-
 void frames(Clock& clock, int n) {
     for (int k = 0; k < n; ++k) clock.advance(Clock::FRAME_MS);
 }
@@ -150,6 +138,11 @@ int main(int argc, char** argv) {
         stage.use_camera(SudStage::fit(view, envelope()));
         stage.set_textures(felt, plaque);
         stage.apply_quality(q);
+        auto shot = [&](const char* moment) {
+            const QImage img = shot_files::composed(stage.image(), stage.size(), backdrop);
+            shot_files::save(img, dir, QStringLiteral("sud_%1_%2").arg(TIERS[q], moment));
+            return img;
+        };
         stage.set_chips("down:placed", {499.52, 662.7}, 12500);
         stage.set_chips("seven:staged", {993.52, 662.7}, 2500, 0.72);
         stage.set_chips("up:settling", {1487.52 - 46.8, 662.7}, 50000);
@@ -161,26 +154,25 @@ int main(int argc, char** argv) {
         stage.set_die(0, REST[0], 0, upright(4, 0.3));
         stage.set_die(1, REST[1], 0, upright(5, -0.4));
         frames(clock, 2);
-        save(composed(stage, backdrop), dir, QStringLiteral("sud_%1_gathering").arg(TIERS[q]));
+        shot("gathering");
 
         // Pouring: the cup tipped over the cover point, the dice tumbling out.
         stage.set_cup(cup_at(COVER, 62, 1.0), 62 / SudStage::EDGE);
         stage.set_die(0, {760, 300}, 70, Mat3::rx(0.7) * Mat3::rz(0.5));
         stage.set_die(1, {850, 270}, 20, Mat3::rz(-0.9) * Mat3::rx(0.3));
         frames(clock, 1);
-        save(composed(stage, backdrop), dir, QStringLiteral("sud_%1_pouring").arg(TIERS[q]));
+        shot("pouring");
 
         // Landed: the dice at rest showing 4 and 5, the cup back at its park.
         stage.set_cup(cup_at(PARK, 0, 0));
         stage.set_die(0, REST[0], 0, upright(4, 0.2));
         stage.set_die(1, REST[1], 0, upright(5, -0.25));
         frames(clock, 1);
-        const QImage landed = composed(stage, backdrop);
-        save(landed, dir, QStringLiteral("sud_%1_landed").arg(TIERS[q]));
+        const QImage landed = shot("landed");
         const QPointF c = stage.screen_of(SudStage::world_of({800, 309}));
-        save(landed.copy(QRect(int(c.x()) - 200, int(c.y()) - 110, 400, 220))
-                 .scaled(1280, 704, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
-             dir, QStringLiteral("sud_%1_closeup").arg(TIERS[q]));
+        const QImage close = landed.copy(QRect(int(c.x()) - 200, int(c.y()) - 110, 400, 220));
+        shot_files::save(close.scaled(1280, 704, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), dir,
+                         QStringLiteral("sud_%1_closeup").arg(TIERS[q]));
     }
     return 0;
 }

@@ -13,6 +13,7 @@
 #include "games/shared/die_atlas.h"
 #include "games/shared/die_mesh.h"
 #include "games/shared/leather_cup_mesh.h"
+#include "games/shared/stage_light.h"
 #include "games/shared/stage_meshes.h"
 #include "ui/components/die_3d.h"
 #include "ui/ui_kit.h"
@@ -25,15 +26,9 @@ namespace {
 
 constexpr double DEG = 180 / std::numbers::pi;
 
-// The stage's lights: colour, energy, pitch and turn (degrees).
-struct Light {
-    QColor color;
-    float energy;
-    float pitch, turn;
-};
-const Light KEY{QColor::fromRgbF(1.0f, 0.95f, 0.85f), 1.15f, -58, -32};
-const Light FILL{QColor::fromRgbF(0.76f, 0.8f, 1.0f), 0.3f, -26, 145};
-const Light BACK{QColor::fromRgbF(1.0f, 0.8f, 0.5f), 0.35f, -20, 180};
+const StageLight KEY{QColor::fromRgbF(1.0f, 0.95f, 0.85f), 1.15f, -58, -32};
+const StageLight FILL{QColor::fromRgbF(0.76f, 0.8f, 1.0f), 0.3f, -26, 145};
+const StageLight BACK{QColor::fromRgbF(1.0f, 0.8f, 0.5f), 0.35f, -20, 180};
 const QColor AMBIENT = QColor::fromRgbF(1.0f, 0.93f, 0.86f);
 constexpr float AMBIENT_ENERGY = 0.55f;
 constexpr float SHADOW_BIAS = 0.04f, SHADOW_BLUR = 1.6f, SHADOW_DISTANCE = 40.0f;
@@ -168,13 +163,9 @@ SudStage3D::~SudStage3D() = default;
 
 void SudStage3D::_add_lights() {
     Scene3D& scene = *_renderer->scene();
-    for (const Light* spec : {&KEY, &FILL, &BACK}) {
-        DirectionalLight3D* l = scene.add_directional_light();
-        l->color = spec->color;
-        l->energy = spec->energy;
-        l->set_rotation_degrees(spec->pitch, spec->turn);
-        if (spec == &KEY) _key = l;
-    }
+    _key = KEY.add_to(scene);
+    FILL.add_to(scene);
+    BACK.add_to(scene);
     _key->shadow_bias = SHADOW_BIAS;
     _key->shadow_blur = SHADOW_BLUR;
     _key->shadow_max_distance = SHADOW_DISTANCE;
