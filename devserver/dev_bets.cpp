@@ -2,8 +2,8 @@
 
 #include "core/iso_time.h"
 #include "core/points.h"
+#include "devserver/dev_random.h"
 
-#include <QUuid>
 #include <algorithm>
 
 namespace {
@@ -20,7 +20,7 @@ DevBet* DevBets::by_key(const QString& username, const QString& key) {
 DevBet& DevBets::add(DevBet bet) {
     const int index = int(_bets.size());
     bet.id = index + 1;
-    bet.uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    bet.uuid = DevRandom::uuid();
     _by_key.insert(key_of(bet.username, bet.idempotency_key), index);
     _by_round[bet.round_uuid].append(index);
     _bets.push_back(std::move(bet));

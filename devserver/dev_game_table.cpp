@@ -1,9 +1,8 @@
 #include "devserver/dev_game_table.h"
 
 #include "core/iso_time.h"
+#include "devserver/dev_random.h"
 #include "engine/crypto.h"
-
-#include <QUuid>
 
 namespace {
 constexpr int SEED_BYTES = 32;
@@ -26,15 +25,15 @@ DevRound& DevGameTable::_make(int number) {
     if (it != _rounds.end()) return it->second;
     const DevSchedule& s = _info.schedule;
     DevRound r;
-    r.uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    r.uuid = DevRandom::uuid();
     r.number = number;
     r.starts_ms = _origin_ms + qint64(number - 1) * s.period_ms();
     r.closes_ms = r.starts_ms + s.betting_ms;
     r.ends_ms = r.closes_ms + s.lock_ms;
     r.result_ms = r.ends_ms + s.result_delay_ms;
-    r.server_seed = QString::fromLatin1(Crypto::random_bytes(SEED_BYTES).toHex());
+    r.server_seed = QString::fromLatin1(DevRandom::bytes(SEED_BYTES).toHex());
     r.server_seed_hash = Crypto::sha256_hex(r.server_seed.toUtf8());
-    r.client_seed = QString::fromLatin1(Crypto::random_bytes(CLIENT_SEED_BYTES).toHex());
+    r.client_seed = QString::fromLatin1(DevRandom::bytes(CLIENT_SEED_BYTES).toHex());
     r.nonce = number;
     _by_uuid.insert(r.uuid, number);
     if (_rules) _undrawn.insert(number);
@@ -62,7 +61,7 @@ QList<DevRound*> DevGameTable::advance_to(qint64 now_ms) {
         it = _undrawn.erase(it);
         r.draw = _rules->draw(r.server_seed, r.client_seed, r.nonce);
         r.drawn = true;
-        r.result_uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        r.result_uuid = DevRandom::uuid();
         // Stamped with the time it was due: a table caught up late reads as
         // if it had run on time.
         r.generated_ms = r.result_ms;

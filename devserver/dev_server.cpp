@@ -3,6 +3,7 @@
 #include "core/points.h"
 #include "devserver/dev_http_listener.h"
 #include "devserver/dev_path_pattern.h"
+#include "devserver/dev_random.h"
 #include "devserver/dev_tcp_guard.h"
 #include "engine/clock.h"
 
@@ -51,6 +52,7 @@ DevServer::DevServer(DevServerConfig config, Clock* clock, QObject* parent)
       _free_points(_config.free_points),
       _play(_config.play, _wallets, _epoch_base_ms) {
     Q_ASSERT_X(_clock, "DevServer", "needs a Clock");
+    DevRandom::seed(_config.random_seed);
     for (DevAccount& a : _config.accounts) {
         _accounts.add(a);
         _wallets.open(a.username, a.balance_cents);

@@ -23,6 +23,9 @@ struct DevServerConfig {
     DevFreePoints::Config free_points;
     // Request size limits and the timeout of idle and half-sent connections.
     DevSocketGuard::Limits limits;
+    // Not 0: round seeds and record ids are drawn from this seed, so a test
+    // run replays exactly.
+    quint64 random_seed = 0;
 
     // Gives every game the same schedule (tests that run many rounds fast).
     void set_schedule_for_all(const DevSchedule& schedule);

@@ -2,9 +2,9 @@
 
 #include "core/iso_time.h"
 #include "core/points.h"
+#include "devserver/dev_random.h"
 
 #include <QJsonArray>
-#include <QUuid>
 
 void DevWallets::open(const QString& username, qint64 start_cents) {
     Wallet w;
@@ -35,7 +35,7 @@ int DevWallets::post(const QString& username, const QString& type, qint64 signed
     it->balance += signed_cents;
     Transaction tx;
     tx.id = _next_id++;
-    tx.uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    tx.uuid = DevRandom::uuid();
     tx.username = username;
     tx.type = type;
     tx.metadata = metadata;

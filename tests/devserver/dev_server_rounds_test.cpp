@@ -5,6 +5,7 @@
 #include "engine/crypto.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QSet>
 
 namespace {
@@ -203,6 +204,27 @@ TEST_F(DevServerRounds, DelayedResultStaysPendingUntilItsTime) {
     const QJsonArray rows = get("/games/spin-wheel-12/results", token).object().value("data").toArray();
     ASSERT_GE(rows.size(), 1);
     EXPECT_EQ(rows.last().toObject().value("round").toObject().value("uuid").toString(), uuid);
+}
+
+TEST_F(DevServerRounds, ASeededServerReplaysItsRoundsWhileAnUnseededOneNever) {
+    // What a player sees of the first round: its id, its seed's hash and its draw.
+    auto first_round = [&](quint64 seed) {
+        DevServerConfig c = fast_config();
+        c.random_seed = seed;
+        start(c);
+        token = login(PLAYER, PLAYER_PASS);
+        const QJsonObject r = current_round("spin-wheel-12", token).value("round").toObject();
+        run_ms(BETTING_MS + LOCK_MS + RESULT_MS);
+        const QJsonArray results = get("/games/spin-wheel-12/results", token).object().value("data").toArray();
+        return r.value("uuid").toString() + ' ' + r.value("server_seed_hash").toString() + ' ' +
+               QString::fromUtf8(QJsonDocument(results).toJson(QJsonDocument::Compact));
+    };
+    const QString seeded = first_round(7);
+    EXPECT_EQ(first_round(7), seeded);
+    EXPECT_NE(first_round(8), seeded);
+    const QString unseeded = first_round(0);
+    EXPECT_NE(first_round(0), unseeded);
+    EXPECT_NE(unseeded, seeded);
 }
 
 TEST_F(DevServerRounds, AppUpdateSaysNoUpdate) {

@@ -149,9 +149,12 @@ protected:
         c.play.gullak_threshold_cents = FAULT_START_CENTS * 100;  // no bursts: the wallet adds up from bets alone
         // Connections are not closed for idling on clock time: the network here is the script's.
         c.limits.timeout_ms = qint64(1) << 40;
+        // The draws and ids too, so a seed replays the very same rounds.
+        c.random_seed = seed;
         return c;
     }
     void SetUp() override {
+        seed = seed_wanted();
         // Hash orders then follow the run, not the process.
         QHashSeed::setDeterministicGlobalSeed();
         net = std::make_unique<FaultyNetwork>();
@@ -452,6 +455,7 @@ protected:
         return open;
     }
 
+    quint64 seed = 0;
     std::unique_ptr<FaultyNetwork> net;
     std::unique_ptr<TestGameScreen> screen;
     QString token;
@@ -475,7 +479,6 @@ protected:
 
 TEST_F(BetFaultTest, NoBetPlacedTwiceNoneLostEachInTheServersStateAndAsTold) {
     const int wanted = bets_wanted();
-    const quint64 seed = seed_wanted();
     std::printf("bet fault test: seed %llu, %d bets\n", static_cast<unsigned long long>(seed), wanted);
     draw_script(seed, wanted);
 
@@ -549,9 +552,9 @@ TEST_F(BetFaultTest, NoBetPlacedTwiceNoneLostEachInTheServersStateAndAsTold) {
     std::printf("%d bets, %d placed twice, %d lost, %d wrong state, %d told wrong, %d balance mismatches\n",
                 static_cast<int>(app_state.size()), twice, lost, wrong, told_wrong, balance_mismatches);
     std::printf("(%d on the server, %d restarts, %d ledger files damaged (%d open bets lost with them), %d calm "
-                "points, %d requests)\n",
+                "points, %d requests, %lld cents left)\n",
                 static_cast<int>(server_state.size()), restarts, damaged, forgotten_wrong, calm_points,
-                net->requests());
+                net->requests(), static_cast<long long>(server->balance(PLAYER)));
     std::map<QString, int> why;
     for (const QString& r : std::as_const(reasons)) ++why[r];
     for (const auto& [reason, n] : why) std::printf("  rejected %d: %s\n", n, qPrintable(reason));
