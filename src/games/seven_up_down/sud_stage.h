@@ -122,7 +122,9 @@ public:
     static const QList<Vec3>& table_points();
     // The camera circling CAM_TARGET whose elevation (ELEV_MIN..ELEV_MAX) makes
     // the table fill the frame's width and height in equal shares, with the
-    // table inside TABLE_FILL and every envelope point inside ENV_FILL.
+    // table inside TABLE_FILL and every envelope point inside ENV_FILL of the
+    // frame (exactly across; up and down the padding is in angle, so nearly).
+    // The record serves any pixel size of the view's aspect.
     static Camera fit(QSize view, const QList<Vec3>& envelope);
     // A world point in front of the camera to view pixels (origin top left).
     static QPointF project(const Camera& cam, QSize view, const Vec3& p);
