@@ -16,30 +16,15 @@ void LuckyNullStage::apply_quality(int level) {
 }
 
 void LuckyNullStage::set_die(int i, const Vec3& position, const Mat3& orientation, bool show) {
-    // A stray index is ignored, never written past the list.
-    if (!_die(i)) return;
-    Die& d = _dice[size_t(i)];
-    d.position = position;
-    d.orientation = orientation;
-    d.shown = show;
-    d.shadow = shadow_for(position, orientation, show);
-    request_render();
+    if (_keep_die(i, position, orientation, show)) request_render();
 }
 
-Vec3 LuckyNullStage::die_position(int i) const { return _die(i) ? _die(i)->position : Vec3{}; }
-Mat3 LuckyNullStage::die_orientation(int i) const { return _die(i) ? _die(i)->orientation : Mat3{}; }
-bool LuckyNullStage::die_shown(int i) const { return _die(i) && _die(i)->shown; }
-LuckyStage::DieShadow LuckyNullStage::die_shadow(int i) const { return _die(i) ? _die(i)->shadow : DieShadow{}; }
-
 void LuckyNullStage::set_shake(const Vec3& offset) {
-    if (offset == _shake) return;
-    _shake = offset;
-    request_render();
+    if (_keep_shake(offset)) request_render();
 }
 
 void LuckyNullStage::place_camera(const Xform& camera_to_world, double fov_degrees) {
-    _camera = camera_to_world;
-    _fov = fov_degrees;
+    _keep_camera(camera_to_world, fov_degrees);
     request_render();
 }
 

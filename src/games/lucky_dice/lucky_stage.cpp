@@ -37,6 +37,29 @@ Mat3 LuckyStage::basis_for(int v, double yaw) {
     return Mat3::from_columns({m(0, 0), m(1, 0), m(2, 0)}, {m(0, 1), m(1, 1), m(2, 1)}, {m(0, 2), m(1, 2), m(2, 2)});
 }
 
+bool LuckyStage::_keep_die(int i, const Vec3& position, const Mat3& orientation, bool show) {
+    // A stray index is ignored, never written past the list.
+    if (i < 0 || i >= DICE) return false;
+    _dice[size_t(i)] = {position, orientation, show, shadow_for(position, orientation, show)};
+    return true;
+}
+
+bool LuckyStage::_keep_shake(const Vec3& offset) {
+    if (offset == _shake) return false;
+    _shake = offset;
+    return true;
+}
+
+void LuckyStage::_keep_camera(const Xform& camera_to_world, double fov_degrees) {
+    _camera = camera_to_world;
+    _fov = fov_degrees;
+}
+
+const LuckyStage::DieState& LuckyStage::_die_at(int i) const {
+    static const DieState none;
+    return i < 0 || i >= DICE ? none : _dice[size_t(i)];
+}
+
 QList<int> LuckyStage::dice_faces() const {
     QList<int> out;
     for (int i = 0; i < DICE; ++i) out.append(top_value(die_orientation(i)));

@@ -6,6 +6,7 @@
 #include <QRectF>
 #include <QSize>
 
+#include <array>
 #include <memory>
 
 #include "games/lucky_dice/lucky_table_geometry.h"
@@ -76,22 +77,23 @@ public:
     // Die i (0..2) centred at position (rig space) with orientation (which
     // may carry a uniform scale), shown when show; its shadow follows.
     virtual void set_die(int i, const Vec3& position, const Mat3& orientation, bool show = true) = 0;
-    virtual Vec3 die_position(int i) const = 0;
-    virtual Mat3 die_orientation(int i) const = 0;
-    virtual bool die_shown(int i) const = 0;
-    virtual DieShadow die_shadow(int i) const = 0;
+    // As last placed (the origin, unturned and hidden before that, or for an index outside the dice).
+    Vec3 die_position(int i) const { return _die_at(i).position; }
+    Mat3 die_orientation(int i) const { return _die_at(i).orientation; }
+    bool die_shown(int i) const { return _die_at(i).shown; }
+    DieShadow die_shadow(int i) const { return _die_at(i).shadow; }
     // The values on top of the three dice as shown, in die order.
     QList<int> dice_faces() const;
 
     // Moves the jar, the dice and their shadows together; a frame only when the offset changes.
     virtual void set_shake(const Vec3& offset) = 0;
-    virtual Vec3 shake() const = 0;
+    Vec3 shake() const { return _shake; }
 
     // The camera's camera-to-world pose (it looks along its -z) and its
     // vertical field of view in degrees.
     virtual void place_camera(const Xform& camera_to_world, double fov_degrees) = 0;
-    virtual Xform camera_transform() const = 0;
-    virtual double camera_fov() const = 0;
+    Xform camera_transform() const { return _camera; }
+    double camera_fov() const { return _fov; }
 
     // The felt's colour picture (covering felt_world_rect exactly) and board
     // i's face (0 logo, 1 result). A picture repainted later needs request_render.
@@ -107,5 +109,25 @@ public:
     virtual void request_render() = 0;
 
 protected:
+    struct DieState {
+        Vec3 position;
+        Mat3 orientation;
+        bool shown = false;
+        DieShadow shadow;
+    };
+
     LuckyStage() = default;
+    // What every stage keeps of its dice, shake and camera: each returns
+    // false when nothing is to change (an index outside the dice, the rig
+    // already at that offset).
+    bool _keep_die(int i, const Vec3& position, const Mat3& orientation, bool show);
+    bool _keep_shake(const Vec3& offset);
+    void _keep_camera(const Xform& camera_to_world, double fov_degrees);
+    const DieState& _die_at(int i) const;
+
+private:
+    std::array<DieState, DICE> _dice{};
+    Vec3 _shake;
+    Xform _camera;
+    double _fov = 40;
 };

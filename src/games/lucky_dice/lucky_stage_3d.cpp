@@ -107,7 +107,6 @@ LuckyStage3D::LuckyStage3D(int quality) : _renderer(std::make_unique<OffscreenRe
     _renderer->set_update_mode(OffscreenRenderer::UpdateMode::ON_REQUEST);
     Scene3D& scene = *_renderer->scene();
     scene.camera()->set_near_far(NEAR_PLANE, FAR_PLANE);
-    _camera_xf = {Mat3{}, {0, 0, 0}};
 
     _key = KEY.add_to(scene);
     _key->shadow_bias = KEY_BIAS;
@@ -269,38 +268,28 @@ void LuckyStage3D::apply_quality(int level) {
 }
 
 void LuckyStage3D::set_die(int i, const Vec3& position, const Mat3& orientation, bool show) {
-    if (i < 0 || i >= DICE) return;
-    Die& d = _die[size_t(i)];
-    d = {position, orientation, show, shadow_for(position, orientation, show)};
+    if (!_keep_die(i, position, orientation, show)) return;
     MeshInstance3D* die = _dice[size_t(i)];
     die->set_visible(show);
     die->set_transform(StageMeshes::matrix_of({orientation, position}));
+    const DieShadow d = die_shadow(i);
     MeshInstance3D* sh = _shadows[size_t(i)];
-    sh->set_visible(d.shadow.visible);
-    sh->set_transform(flat_at(d.shadow.position.x, d.shadow.position.y, d.shadow.position.z, d.shadow.size,
-                              d.shadow.size));
+    sh->set_visible(d.visible);
+    sh->set_transform(flat_at(d.position.x, d.position.y, d.position.z, d.size, d.size));
     QColor a = Qt::white;
-    a.setAlphaF(float(std::clamp(d.shadow.alpha, 0.0, 1.0)));
+    a.setAlphaF(float(std::clamp(d.alpha, 0.0, 1.0)));
     sh->material()->albedo = a;
     request_render();
 }
 
-Vec3 LuckyStage3D::die_position(int i) const { return i < 0 || i >= DICE ? Vec3{} : _die[size_t(i)].position; }
-Mat3 LuckyStage3D::die_orientation(int i) const { return i < 0 || i >= DICE ? Mat3{} : _die[size_t(i)].orientation; }
-bool LuckyStage3D::die_shown(int i) const { return i >= 0 && i < DICE && _die[size_t(i)].shown; }
-LuckyStage::DieShadow LuckyStage3D::die_shadow(int i) const {
-    return i < 0 || i >= DICE ? DieShadow{} : _die[size_t(i)].shadow;
-}
-
 void LuckyStage3D::set_shake(const Vec3& offset) {
-    if (offset == _shake) return;
-    _shake = offset;
+    if (!_keep_shake(offset)) return;
     _rig->set_position(StageMeshes::qv(offset));
     request_render();
 }
 
 void LuckyStage3D::place_camera(const Xform& camera_to_world, double fov_degrees) {
-    _camera_xf = camera_to_world;
+    _keep_camera(camera_to_world, fov_degrees);
     Camera3D* cam = _renderer->scene()->camera();
     const Mat3& b = camera_to_world.basis;
     cam->set_basis(StageMeshes::qv(b.c0), StageMeshes::qv(b.c1), StageMeshes::qv(b.c2),
@@ -308,8 +297,6 @@ void LuckyStage3D::place_camera(const Xform& camera_to_world, double fov_degrees
     cam->set_fov_degrees(fov_degrees);
     request_render();
 }
-
-double LuckyStage3D::camera_fov() const { return _renderer->scene()->camera()->fov_degrees(); }
 
 void LuckyStage3D::set_felt_texture(std::shared_ptr<Texture> texture) {
     if (texture) {

@@ -45,15 +45,8 @@ public:
     void apply_quality(int level) override;
     int quality() const override { return _quality; }
     void set_die(int i, const Vec3& position, const Mat3& orientation, bool show = true) override;
-    Vec3 die_position(int i) const override;
-    Mat3 die_orientation(int i) const override;
-    bool die_shown(int i) const override;
-    DieShadow die_shadow(int i) const override;
     void set_shake(const Vec3& offset) override;
-    Vec3 shake() const override { return _shake; }
     void place_camera(const Xform& camera_to_world, double fov_degrees) override;
-    Xform camera_transform() const override { return _camera_xf; }
-    double camera_fov() const override;
     void set_felt_texture(std::shared_ptr<Texture> texture) override;
     void set_board_texture(int i, std::shared_ptr<Texture> texture) override;
     void set_emphasis(double k) override;
@@ -78,13 +71,6 @@ public:
     PointLight3D* glow_light() const { return _glow; }
 
 private:
-    struct Die {
-        Vec3 position;
-        Mat3 orientation;
-        bool shown = false;
-        DieShadow shadow;
-    };
-
     void _build_table();
     void _build_jar();
     void _build_board(int i);
@@ -102,7 +88,4 @@ private:
     std::array<MeshInstance3D*, 2> _boards{};
     std::array<std::shared_ptr<Material>, 2> _board_mats;
     std::vector<MeshInstance3D*> _dice, _shadows;
-    std::array<Die, DICE> _die{};
-    Vec3 _shake;
-    Xform _camera_xf;
 };
