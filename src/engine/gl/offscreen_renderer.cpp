@@ -123,18 +123,24 @@ qint64 area_of(const QRect& r) { return r.isEmpty() ? 0 : qint64(r.width()) * r.
 
 // Rectangles a frame redraws apart are merged when the merged one costs
 // little more than both (a few of the rasteriser's tiles), and all into one
-// past this many (every pass draws its share of the scene again).
+// past this many. Every pass draws its share of the scene again, and the
+// software rasteriser's vertex work runs on the calling thread: a triangle
+// costs about what this many pixels do.
 constexpr qint64 MERGE_SLACK_PIXELS = 64 * 64;
 constexpr size_t MAX_PASSES = 6;
+constexpr qint64 TRIANGLE_PIXELS = 8;
 
-void merge_rects(std::vector<QRect>& rs) {
+// pass_cost: what drawing the scene into a rectangle costs besides its pixels.
+template <class PassCost>
+void merge_rects(std::vector<QRect>& rs, const PassCost& pass_cost) {
     rs.erase(std::remove_if(rs.begin(), rs.end(), [](const QRect& r) { return r.isEmpty(); }), rs.end());
+    auto cost = [&](const QRect& r) { return area_of(r) + pass_cost(r); };
     for (bool again = true; again;) {
         again = false;
         for (size_t i = 0; i < rs.size() && !again; ++i)
             for (size_t j = i + 1; j < rs.size(); ++j) {
                 const QRect u = rs[i].united(rs[j]);
-                if (area_of(u) <= area_of(rs[i]) + area_of(rs[j]) + MERGE_SLACK_PIXELS) {
+                if (cost(u) <= cost(rs[i]) + cost(rs[j]) + MERGE_SLACK_PIXELS) {
                     rs[i] = u;
                     rs.erase(rs.begin() + qsizetype(j));
                     again = true;
@@ -147,6 +153,10 @@ void merge_rects(std::vector<QRect>& rs) {
         for (const QRect& r : rs) all = unite(all, r);
         rs = {all};
     }
+}
+
+void merge_rects(std::vector<QRect>& rs) {
+    merge_rects(rs, [](const QRect&) { return qint64(0); });
 }
 
 // The part of a box inside every half-space (a plane's value >= 0), as the
@@ -188,6 +198,7 @@ struct OffscreenRenderer::Item {
     Bounds bounds;
     float depth = 0;  // distance along the view direction, for sorting
     bool fine = false;  // triangles smaller than VERTEX_LIGHTING_PIXELS
+    int triangles = 0;  // what a draw of it sends
     // Where it can be drawn: its box (the bounds' for a batch), or for a
     // billboard its reach.
     std::array<QVector3D, 8> reach;
@@ -716,7 +727,12 @@ bool OffscreenRenderer::_changed_rects(const Frame& f, const std::vector<Item>& 
     if (f.shadow_light >= 0)
         for (const Box& box : casters)
             if (!_shadow_rects(f, items, box, px, out)) return false;
-    merge_rects(out);
+    merge_rects(out, [&](const QRect& r) {
+        qint64 triangles = 0;
+        for (const Item& it : items)
+            if (it.unbounded || it.rect.intersects(r)) triangles += it.triangles;
+        return triangles * TRIANGLE_PIXELS;
+    });
     return true;
 }
 
@@ -788,6 +804,8 @@ void OffscreenRenderer::_collect(const Node3D* node, const QMatrix4x4& parent, s
                 it.world = world;
                 it.bounds = b;
                 it.box = box;
+                it.triangles = mesh.surface(s).vertex_count() / 3 * (mi->batched() ? int(mi->instances().size()) : 1) *
+                               (it.material->double_sided && it.material->transparent() ? 2 : 1);
                 items.push_back(it);
             }
         }
