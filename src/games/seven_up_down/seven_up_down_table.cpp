@@ -62,14 +62,7 @@ SevenUpDownTable::SevenUpDownTable(std::unique_ptr<SudStage> stage, QWidget* par
     _stage->set_textures(_felt_texture, _plaque_texture);
     if (Fx* fx = Fx::instance()) _stage->apply_quality(fx->quality);
 
-    _picture = new TableLayer(
-        [this](QPainter& p, const QRect& r) {
-            const QImage img = _stage->image();
-            if (img.isNull()) return;
-            p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-            p.drawImage(QRectF(r), img);
-        },
-        this);
+    _picture = TableLayer::picture([this] { return _stage->image(); }, this);
     _highlights = new TableLayer([this](QPainter& p, const QRect&) { SudTableArt::paint_highlights(p, *this); }, this);
     _chips = new TableLayer(
         [this](QPainter& p, const QRect&) {

@@ -13,3 +13,14 @@ void TableLayer::paintEvent(QPaintEvent*) {
     QPainter p(this);
     if (_paint) _paint(p, rect());
 }
+
+TableLayer* TableLayer::picture(std::function<QImage()> image, QWidget* parent) {
+    return new TableLayer(
+        [image = std::move(image)](QPainter& p, const QRect& r) {
+            const QImage img = image ? image() : QImage();
+            if (img.isNull()) return;
+            p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+            p.drawImage(QRectF(r), img);
+        },
+        parent);
+}

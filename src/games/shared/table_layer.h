@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QWidget>
 
 #include <functional>
@@ -13,6 +14,8 @@ public:
     using Paint = std::function<void(QPainter&, const QRect&)>;
 
     TableLayer(Paint paint, QWidget* parent);
+    // A layer showing a stage's last picture stretched over it.
+    static TableLayer* picture(std::function<QImage()> image, QWidget* parent);
 
     // Drawing passes so far.
     int passes() const { return _passes; }
