@@ -2,8 +2,12 @@
 // map, the camera fit, projection and picking, and where dice, cup, shadows
 // and chip stacks are put (the headless stage places exactly as the drawn one).
 #include "games/seven_up_down/sud_null_stage.h"
+#include "games/seven_up_down/sud_stage_3d.h"
+#include "ui/components/die_3d.h"
 
 #include <gtest/gtest.h>
+
+#include <QColor>
 
 #include <cmath>
 #include <numbers>
@@ -241,6 +245,52 @@ TEST(SudNullStage, KeepsWhatItWasTold) {
     s.use_camera({});
     EXPECT_EQ(s.camera(), cam);
     expect_point(s.screen_of({0, 0, 0}), SudStage::project(cam, s.size(), {0, 0, 0}), 1e-9);
+}
+
+TEST(SudStageArt, PipAtlasPaintsEachValueInItsCell) {
+    const QImage& atlas = SudStage3D::pip_atlas_image();
+    ASSERT_EQ(atlas.size(), QSize(768, 512));
+    auto near = [](QColor got, QColor want) {
+        return std::abs(got.red() - want.red()) <= 2 && std::abs(got.green() - want.green()) <= 2 &&
+               std::abs(got.blue() - want.blue()) <= 2;
+    };
+    const QColor ivory = SudStage3D::IVORY;
+    const QColor rim = QColor::fromRgbF(ivory.redF() * 0.95f, ivory.greenF() * 0.95f, ivory.blueF() * 0.95f);
+    auto red = [](QColor c) { return c.red() > 150 && c.green() < 60; };
+    auto dark = [](QColor c) { return c.red() < 60 && c.green() < 60 && c.blue() < 60; };
+    auto pale = [&](QColor c) { return c.red() > 230 && c.green() > 220 && c.blue() > 200; };
+    const double off = Die3D::PIP_S * 128;  // 66.56 pixels
+    // Value v's cell centre plus an offset in pixels along the face's u and v.
+    auto at = [&](int v, double du, double dv) {
+        const int col = (v - 1) % 3, row = (v - 1) / 3;
+        return atlas.pixelColor(int(col * 256 + 128 + du), int(row * 256 + 128 + dv));
+    };
+    for (int v = 1; v <= 6; ++v) {
+        const int col = (v - 1) % 3, row = (v - 1) / 3;
+        EXPECT_TRUE(near(atlas.pixelColor(col * 256 + 2, row * 256 + 2), rim)) << v;
+    }
+    EXPECT_TRUE(red(at(1, 0, 0)));
+    EXPECT_TRUE(red(at(1, 20, 0)));  // the one's pip is larger: 27.84 pixels
+    EXPECT_TRUE(pale(at(1, 32, 0)));
+    EXPECT_TRUE(pale(at(2, 0, 0)));
+    EXPECT_TRUE(dark(at(2, off, off)));
+    EXPECT_TRUE(pale(at(2, off, -off)));
+    EXPECT_TRUE(dark(at(3, -off, -off)));
+    EXPECT_TRUE(dark(at(3, 0, 0)));
+    EXPECT_TRUE(red(at(4, off, -off)));
+    EXPECT_TRUE(pale(at(4, 0, 0)));
+    EXPECT_TRUE(dark(at(5, -off, off)));
+    EXPECT_TRUE(dark(at(6, -off, 0)));
+    EXPECT_TRUE(pale(at(6, 0, -off)));
+    // Plain pips end 19.2 pixels out.
+    EXPECT_TRUE(dark(at(6, off + 17, 0)));
+    EXPECT_TRUE(pale(at(6, off + 21, 0)));
+
+    const QImage& shadow = SudStage3D::shadow_image();
+    ASSERT_EQ(shadow.size(), QSize(64, 64));
+    EXPECT_NEAR(shadow.pixelColor(32, 32).alphaF(), 0.55 * std::pow(1 - std::sqrt(0.5) / 32, 1.6), 0.004);
+    EXPECT_EQ(shadow.pixelColor(0, 0).alpha(), 0);
+    EXPECT_EQ(shadow.pixelColor(32, 0).alpha(), 0);
 }
 
 }  // namespace
