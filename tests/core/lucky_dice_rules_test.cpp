@@ -6,12 +6,13 @@
 #include "core/seeded_outcome.h"
 #include "engine/crypto.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
+
+#include "golden_vectors.h"
 
 namespace {
 
@@ -21,17 +22,7 @@ QJsonObject json(const char* text) { return QJsonDocument::fromJson(text).object
 ResultRecord row(const char* text) { return ResultRecord::parse(json(text)); }
 
 // Vectors made by tools/lucky_dice_vectors.py from the rules alone.
-QJsonObject golden() {
-    QFile f(QStringLiteral(MIROVEL_SOURCE_DIR) + "/tests/core/lucky_dice_vectors.json");
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return QJsonDocument::fromJson(f.readAll()).object();
-}
-
-QList<int> ints(const QJsonValue& list) {
-    QList<int> out;
-    for (const QJsonValue& v : list.toArray()) out.append(v.toInt());
-    return out;
-}
+QJsonObject golden() { return golden_vectors("lucky_dice_vectors.json"); }
 
 QStringList strings(const QJsonValue& list) {
     QStringList out;
@@ -65,7 +56,7 @@ TEST(LuckyDiceRules, DerivationAndWinnersMatchGoldenVectors) {
                          .toStdString());
         const QList<int> dice =
             L::derive(c.value("server_seed").toString(), c.value("client_seed").toString(), c.value("nonce").toInteger());
-        EXPECT_EQ(dice, ints(c.value("dice")));
+        EXPECT_EQ(dice, golden_ints(c.value("dice")));
         EXPECT_EQ(L::code_of(dice), c.value("code").toString());
         EXPECT_EQ(L::winning_spots(dice), strings(c.value("winning_spots")));
         saw_triple = saw_triple || L::is_triple(dice);

@@ -1,23 +1,19 @@
 // Lucky 3 Dice as the local server plays it: draws and winners pinned by the
 // golden vectors, its bets, result rows, the fairness reply and settlement.
 #include "dev_test_support.h"
+#include "golden_vectors.h"
 
 #include "core/lucky_dice_rules.h"
 #include "core/points.h"
 #include "devserver/dev_lucky_dice_game.h"
 
-#include <QFile>
 #include <QJsonArray>
 
 namespace {
 
 constexpr auto SLUG = "lucky-3-dice";
 
-QJsonObject golden() {
-    QFile f(QStringLiteral(MIROVEL_SOURCE_DIR) + "/tests/core/lucky_dice_vectors.json");
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return QJsonDocument::fromJson(f.readAll()).object();
-}
+QJsonObject golden() { return golden_vectors("lucky_dice_vectors.json"); }
 
 QJsonObject lucky_bet(const QString& round, const QString& type, const QJsonValue& selection, const QString& amount,
                       const QString& key) {
