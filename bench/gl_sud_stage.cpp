@@ -1,6 +1,6 @@
 // One frame of the 7 Up 7 Down 3D stage at 1280x560 at HIGH, read back
-// included, while the cup pours: the cup rises and tips over the cover point
-// and the two dice tumble out across the arena (so the shadow map is drawn
+// included, while the cup pours: the cup on the table's pour curve and the
+// two dice tumbling out across the arena (so the shadow map is drawn
 // every frame), with stakes standing on the three zones, against the 3D
 // stage's share of a 60 Hz frame. Run it where OpenGL is available (xvfb-run).
 #include "bench_app.h"
@@ -8,6 +8,7 @@
 #include "engine/clock.h"
 #include "engine/gl/offscreen_renderer.h"
 #include "engine/gl/texture.h"
+#include "games/seven_up_down/seven_up_down_table.h"
 #include "games/seven_up_down/sud_stage_3d.h"
 #include "services/fx.h"
 
@@ -24,17 +25,14 @@ constexpr int WARMUP_FRAMES = 10;
 constexpr int TIMED_FRAMES = 60;
 constexpr double BUDGET_MS = 8.3;
 constexpr QSize VIEW{1280, 560};
-constexpr double POUR_S = 1.6;
+constexpr double POUR_S = SudCupRoll::NORMAL_ROLL_S;
 
-// Frame k of a pour cycle: the cup lifts 62 units over the cover point
-// while tipping to 1.08 rad; the dice leave it and hop toward their rests.
+// Frame k of a pour cycle: the cup on the table's pour curve from the cover
+// point (rise, tip, hop home); the dice leave it and hop toward their rests.
 void pose(SudStage3D& stage, int k) {
     const double u = std::fmod(k * Clock::FRAME_MS / 1000.0, POUR_S) / POUR_S;
-    const double up = std::min(1.0, u / 0.12), tip = std::clamp((u - 0.05) / 0.12, 0.0, 1.0);
-    const Vec3 s = SudStage::CUP_SCALE;
-    const Mat3 turned = Mat3::rx(-1.08 * tip) * Mat3{{s.x, 0, 0}, {0, -s.y, 0}, {0, 0, -s.z}};
-    const Vec3 mouth = SudStage::world_of({800, 236}) + Vec3{0, 62 * up / SudStage::EDGE, 0};
-    stage.set_cup({turned, mouth - turned * Vec3{0, LeatherCup::HEIGHT, 0}}, 62 * up / SudStage::EDGE);
+    const SevenUpDownTable::Cup cup = SevenUpDownTable::cup_motion(u, SevenUpDownTable::CUP_COVER);
+    stage.set_cup(SevenUpDownTable::cup_world(cup), cup.lift / SudStage::EDGE);
     for (int i = 0; i < 2; ++i) {
         const double t = std::clamp((u - 0.17 - 0.08 * i) / 0.6, 0.0, 1.0);
         const QPointF from{800, 250}, to = i == 0 ? QPointF(712, 300) : QPointF(888, 318);
@@ -55,7 +53,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     stage.set_size(VIEW);
-    stage.use_camera(SudStage::fit(VIEW, {}));
+    stage.use_camera(SudStage::fit(VIEW, SevenUpDownTable::motion_envelope()));
     QImage felt(int(SudStage::FELT_D.width() * SudStage::FELT_K), int(SudStage::FELT_D.height() * SudStage::FELT_K),
                 QImage::Format_ARGB32_Premultiplied);
     felt.fill(QColor(0x0f5e34));
