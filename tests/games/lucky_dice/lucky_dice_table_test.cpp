@@ -12,7 +12,7 @@
 #include "engine/text_hash.h"
 #include "games/lucky_dice/lucky_dice_table.h"
 #include "games/lucky_dice/lucky_null_stage.h"
-#include "games/shared/kit_fixture.h"
+#include "games/shared/headless_table_fixture.h"
 #include "games/shared/pointer_input.h"
 #include "task_runner.h"
 
@@ -21,29 +21,11 @@ namespace {
 using State = LuckyDiceTable::State;
 using Print = LuckyTablePrint;
 
-class LuckyDiceTableTest : public KitFixture {
+class LuckyDiceTableTest : public HeadlessTableFixture<LuckyDiceTable, LuckyNullStage, 1280, 460> {
 protected:
-    void SetUp() override {
-        KitFixture::SetUp();
-        auto s = std::make_unique<LuckyNullStage>();
-        stage = s.get();
-        table = new LuckyDiceTable(std::move(s), window.get());
-        table->setGeometry(0, 0, 1280, 460);
-        table->show();
-        QCoreApplication::processEvents();
-    }
-    void TearDown() override {
-        table = nullptr;
-        stage = nullptr;
-        KitFixture::TearDown();
-    }
-
     void tap(QPointF at) { send_press(table, at); }
     void move(QPointF at) { send_move(table, at); }
     QImage felt() const { return stage->felt_texture() ? stage->felt_texture()->image() : QImage(); }
-
-    LuckyDiceTable* table = nullptr;
-    LuckyNullStage* stage = nullptr;
 };
 
 TEST_F(LuckyDiceTableTest, CameraFitDependsOnlyOnTheAspect) {
