@@ -536,18 +536,6 @@ void DiceBowlScreen::_exit_tree() {
 // Rules, fairness and the history detail
 
 Modal* DiceBowlScreen::show_rules() {
-    auto* dialog = new Modal(_texts.rules_title, RULES_WIDTH);
-    for (const auto& [title, text] : _texts.rules_rows) {
-        KitBox* row = UiKit::hbox(12);
-        KitLabel* t = UiKit::label(title, 17, UiKit::GOLD_2);
-        t->setMinimumWidth(120);
-        t->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        row->add(t, 0, Qt::AlignTop);
-        KitLabel* body = UiKit::label(text, 15, UiKit::TEXT_SOFT);
-        body->setWordWrap(true);
-        row->add(body, 1);
-        dialog->body()->add(row);
-    }
     const QMap<QString, QString> m = DiceBowl::multipliers(_game, round);
     QStringList pays;
     for (int k = _game.min_match; k <= _game.dice; ++k) {
@@ -556,15 +544,10 @@ Modal* DiceBowlScreen::show_rules() {
     }
     const qint64 lo = min_cents > 0 ? min_cents : DEFAULT_MIN_CENTS;
     const qint64 hi = max_cents > 0 ? max_cents : DEFAULT_MAX_CENTS;
-    KitLabel* footer = UiKit::label(_texts.rules_footer.arg(pays.join(QStringLiteral(", ")), Points::format(lo),
-                                                            Points::format(hi), _texts.algorithm),
-                                    13, UiKit::MUTED);
-    footer->setWordWrap(true);
-    footer->setObjectName(QStringLiteral("rules_footer"));
-    dialog->body()->add(footer);
-    dialog->add_close();
-    dialog->open_on(this);
-    return dialog;
+    return _open_rules(_texts.rules_title, RULES_WIDTH, _texts.rules_rows, 120,
+                       _texts.rules_footer.arg(pays.join(QStringLiteral(", ")), Points::format(lo), Points::format(hi),
+                                               _texts.algorithm),
+                       13);
 }
 
 namespace {

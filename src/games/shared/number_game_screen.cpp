@@ -19,6 +19,7 @@
 #include "services/wallet.h"
 #include "ui/components/balance_chip.h"
 #include "ui/components/gloss_button.h"
+#include "ui/components/modal.h"
 #include "ui/components/timer_ring.h"
 #include "ui/kit_box.h"
 #include "ui/kit_label.h"
@@ -174,6 +175,53 @@ GlossButton* NumberGameScreen::_add_rules_and_fairness(KitBox* row, std::functio
     connect(_fair_btn, &QAbstractButton::clicked, this, [this]() { open_fairness(); });
     row->add(_fair_btn, 0, Qt::AlignVCenter);
     return rules;
+}
+
+Modal* NumberGameScreen::_open_rules(const QString& title, int width, const QList<QPair<QString, QString>>& rows,
+                                     int name_min_w, const QString& footer, int footer_px) {
+    auto* dialog = new Modal(title, width);
+    for (const auto& [name, text] : rows) {
+        KitBox* row = UiKit::hbox(12);
+        KitLabel* t = UiKit::label(name, 17, UiKit::GOLD_2);
+        t->setMinimumWidth(name_min_w);
+        t->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        row->add(t, 0, Qt::AlignTop);
+        KitLabel* body = UiKit::label(text, 15, UiKit::TEXT_SOFT);
+        body->setWordWrap(true);
+        row->add(body, 1);
+        dialog->body()->add(row);
+    }
+    KitLabel* foot = UiKit::label(footer, footer_px, UiKit::MUTED);
+    foot->setWordWrap(true);
+    foot->setObjectName(QStringLiteral("rules_footer"));
+    dialog->body()->add(foot);
+    dialog->add_close();
+    dialog->open_on(this);
+    return dialog;
+}
+
+QStringList NumberGameScreen::_bet_status_lines(const QList<LedgerEntry>& entries) const {
+    int bets = 0;
+    qint64 staked = 0;
+    QString rejection;
+    for (const LedgerEntry& e : entries) {
+        if (e.state == LedgerEntry::State::REJECTED) {
+            rejection = e.message;
+            continue;
+        }
+        ++bets;
+        staked += e.cents;
+    }
+    QStringList lines;
+    if (bets > 0)
+        lines << QStringLiteral("%1 bet%2 placed \u00b7 %3 \u2713")
+                     .arg(bets)
+                     .arg(bets > 1 ? QStringLiteral("s") : QString())
+                     .arg(Points::format(staked));
+    // What is being sent has left the slip: the slip holds only what is not sent.
+    if (!_slip->is_empty()) lines << QStringLiteral("Staged %1 (not sent)").arg(Points::format(_slip->total()));
+    if (!rejection.isEmpty()) lines << QStringLiteral("\u2715 ") + rejection;
+    return lines;
 }
 
 void NumberGameScreen::_add_gullak_and_balance(KitBox* row, int balance_px) {

@@ -25,6 +25,7 @@ class KitBox;
 class KitLabel;
 class KitPanel;
 class LastWinBox;
+class Modal;
 class ResultHistoryRow;
 class ResultReveal;
 class TimerRing;
@@ -157,6 +158,13 @@ protected:
     void _add_history_detail(KitBox* row, const QString& text = QString());
     // Rules (opening `open_rules`) and Fairness; returns the Rules button.
     GlossButton* _add_rules_and_fairness(KitBox* row, std::function<void()> open_rules);
+    // Opens a rules dialog: a row per (name, text) with the name column at
+    // least name_min_w wide, then the footer at footer_px, then Close.
+    Modal* _open_rules(const QString& title, int width, const QList<QPair<QString, QString>>& rows, int name_min_w,
+                       const QString& footer, int footer_px);
+    // What the status line says of this round's bets and the slip: bets
+    // placed, what is staged, the last rejection; empty when nothing is to be said.
+    QStringList _bet_status_lines(const QList<LedgerEntry>& entries) const;
     // Undo, Clear, Repeat and ×2; `yielding` ones give up their padding
     // before what stretches beside them does.
     void _add_slip_buttons(KitBox* row, int height, int text_px, int min_w, bool yielding);

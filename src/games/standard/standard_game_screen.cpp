@@ -272,26 +272,7 @@ void StandardGameScreen::_refresh_board() {
 }
 
 void StandardGameScreen::_refresh_status(const QList<LedgerEntry>& entries) {
-    int bets = 0;
-    qint64 staked = 0;
-    QString rejection;
-    for (const LedgerEntry& e : entries) {
-        if (e.state == BetState::REJECTED) {
-            rejection = e.message;
-            continue;
-        }
-        ++bets;
-        staked += e.cents;
-    }
-    QStringList lines;
-    if (bets > 0)
-        lines << QStringLiteral("%1 bet%2 placed \u00b7 %3 \u2713")
-                     .arg(bets)
-                     .arg(bets > 1 ? QStringLiteral("s") : QString())
-                     .arg(Points::format(staked));
-    // What is being sent has left the slip: the slip holds only what is not sent.
-    if (!_slip->is_empty()) lines << QStringLiteral("Staged %1 (not sent)").arg(Points::format(_slip->total()));
-    if (!rejection.isEmpty()) lines << QStringLiteral("\u2715 ") + rejection;
+    QStringList lines = _bet_status_lines(entries);
     if (lines.isEmpty()) lines << _values.idle_status.arg(_payout_text());
     _status->setText(lines.join(QLatin1Char('\n')));
 }
@@ -490,29 +471,11 @@ QList<QPair<QString, QString>> StandardGameScreen::fairness_rows(const FairnessR
 // Dialogs and the history detail
 
 Modal* StandardGameScreen::open_rules() {
-    auto* dialog = new Modal(_values.rules_title, _values.rules_width);
-    for (const auto& [title, text] : _values.rules_rows) {
-        KitBox* row = UiKit::hbox(12);
-        KitLabel* t = UiKit::label(title, 17, UiKit::GOLD_2);
-        t->setMinimumWidth(90);
-        t->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        row->add(t, 0, Qt::AlignTop);
-        KitLabel* body = UiKit::label(text, 15, UiKit::TEXT_SOFT);
-        body->setWordWrap(true);
-        row->add(body, 1);
-        dialog->body()->add(row);
-    }
     const qint64 lo = min_cents > 0 ? min_cents : DEFAULT_MIN_CENTS;
     const qint64 hi = max_cents > 0 ? max_cents : DEFAULT_MAX_CENTS;
-    KitLabel* footer = UiKit::label(
-        _values.rules_footer.arg(_payout_text(), Points::format(lo), Points::format(hi), _values.algorithm), 14,
-        UiKit::MUTED);
-    footer->setWordWrap(true);
-    footer->setObjectName(QStringLiteral("rules_footer"));
-    dialog->body()->add(footer);
-    dialog->add_close();
-    dialog->open_on(this);
-    return dialog;
+    return _open_rules(_values.rules_title, _values.rules_width, _values.rules_rows, 90,
+                       _values.rules_footer.arg(_payout_text(), Points::format(lo), Points::format(hi), _values.algorithm),
+                       14);
 }
 
 QString StandardGameScreen::_history_detail_text(const HistoryEntry& entry, const QString& when) const {
