@@ -3,7 +3,6 @@
 #include "services/fx.h"
 #include "services/game_registry.h"
 #include "ui/components/art_paint.h"
-#include "ui/components/die_3d.h"
 #include "ui/components/symbol_dice_art.h"
 #include "ui/ui_kit.h"
 
@@ -28,23 +27,6 @@ int paint_roulette(QPainter& p, QPointF c, double r, bool american) {
 
 const QHash<QString, UnbuiltArt>& unbuilt_art() {
     static const QHash<QString, UnbuiltArt> by_slug{
-        {QStringLiteral("lucky-3-dice"),
-         [](QPainter& p, QPointF c, double r) {
-             Die3D::draw(p, c + QPointF(-0.6 * r, -0.02 * r), 0.74 * r, Die3D::basis_for(3, -0.5));
-             Die3D::draw(p, c + QPointF(0.62 * r, 0.02 * r), 0.74 * r, Die3D::basis_for(6, 0.45));
-             Die3D::draw(p, c + QPointF(0.0, 0.34 * r), 0.9 * r, Die3D::basis_for(2, 0.15));
-             return 0;
-         }},
-        {QStringLiteral("7-up-7-down"),
-         [](QPainter& p, QPointF c, double r) {
-             QMatrix4x4 left = Die3D::basis_for(3, -0.35);
-             left.rotate(-14.0f, 0, 0, 1);
-             QMatrix4x4 right = Die3D::basis_for(4, 0.4);
-             right.rotate(12.0f, 0, 0, 1);
-             Die3D::draw(p, c + QPointF(-0.46 * r, 0.04 * r), 0.92 * r, left);
-             Die3D::draw(p, c + QPointF(0.5 * r, 0.12 * r), 0.92 * r, right);
-             return 0;
-         }},
         {QStringLiteral("jhandi-munda"), [](QPainter& p, QPointF c, double r) { return SymbolDiceArt::draw_jhandi(p, c, r); }},
         {QStringLiteral("bau-cua-ca-cop"), [](QPainter& p, QPointF c, double r) { return SymbolDiceArt::draw_bau(p, c, r); }},
         {QStringLiteral("horse-race"),
