@@ -1,4 +1,4 @@
-// One frame of each dice-bowl game screen while the dice fly, through the
+// One frame of each dice game screen while the dice fly, through the
 // app's own Stage at 1920x1080 output at HIGH, the table's 3D stage included
 // (so run it where OpenGL is available: xvfb-run): the clock's tick and the
 // paint of what it dirtied into the window's backing store, against a 60 Hz
@@ -17,6 +17,9 @@
 #include "engine/stage.h"
 #include "games/bau_cua_ca_cop/bau_stage_3d.h"
 #include "games/jhandi_munda/jhandi_stage_3d.h"
+#include "games/lucky_dice/lucky_dice_screen.h"
+#include "games/lucky_dice/lucky_dice_table.h"
+#include "games/lucky_dice/lucky_stage_3d.h"
 #include "games/shared/dice_bowl_screen.h"
 #include "games/shared/dice_stage_scene.h"
 #include "games/shared/dice_bowl_table.h"
@@ -33,7 +36,7 @@
 
 namespace {
 
-const QStringList GAMES{"bau-cua-ca-cop", "jhandi-munda"};
+const QStringList GAMES{"bau-cua-ca-cop", "jhandi-munda", "lucky-3-dice"};
 const QSize TARGET{1920, 1080};
 // Clock time to wait for the next throw (a round is 19 s here).
 constexpr qint64 THROW_WAIT_MS = 60000;
@@ -43,6 +46,7 @@ constexpr int MAX_THROWS = 30;
 constexpr double BUDGET_MS = 16.7;
 
 DiceBowlScreen* dice_screen(ShotRound& round) { return qobject_cast<DiceBowlScreen*>(round.screen()); }
+LuckyDiceScreen* lucky_screen(ShotRound& round) { return qobject_cast<LuckyDiceScreen*>(round.screen()); }
 
 // The table's 3D scene, null when the stage is not the 3D one.
 const DiceStageScene* scene_of(DiceBowlStage* stage) {
@@ -51,7 +55,13 @@ const DiceStageScene* scene_of(DiceBowlStage* stage) {
     return nullptr;
 }
 
-// The dice in the air: past the shaker's jump, before they land and slide.
+// The dice in the air: past the shaker's jump, before they land and slide;
+// on the Lucky 3 Dice table, from the roll's start to its last contact.
+bool rolling(LuckyDiceScreen* s) {
+    const double u = s && s->table() ? s->table()->dice()->roll_progress() : -1;
+    return u >= 0 && u < LuckyDiceRoll::CONTACTS.back();
+}
+
 bool rolling(DiceBowlScreen* s) {
     if (!s || !s->table() || s->table()->state() != DiceBowlTable::State::ROLLING) return false;
     const DiceBowlTable::Timing& t = s->table()->timing();
@@ -73,20 +83,49 @@ QString place_bets(ShotRound& round, DiceBowlScreen* s) {
     return {};
 }
 
+QString place_bets(ShotRound& round, LuckyDiceScreen* s) {
+    s->choose_chip(s->chip_list().value(std::min<int>(2, int(s->chip_list().size()) - 1)));
+    s->stage_spot(QStringLiteral("big"));
+    s->stage_spot(QStringLiteral("total:11"));
+    auto done = std::make_shared<bool>(false);
+    [](QPointer<LuckyDiceScreen> p, std::shared_ptr<bool> d) -> QCoro::Task<> {
+        if (p) co_await p->place_spots();
+        *d = true;
+    }(s, done);
+    if (!round.spin_until([&] { return *done; }, PLACE_WAIT_MS)) return QStringLiteral("the bets were not placed");
+    return {};
+}
+
+// Why the screen's 3D stage cannot be measured, or empty.
+QString stage_problem(DiceBowlScreen* s) {
+    const DiceStageScene* scene = scene_of(s->table()->dice_stage());
+    if (!scene || !scene->renderer().available()) return QStringLiteral("3D rendering unavailable");
+    if (s->table()->dice_stage()->quality() != DiceBowlStage::HIGH) return QStringLiteral("the 3D stage is not at HIGH");
+    return {};
+}
+
+QString stage_problem(LuckyDiceScreen* s) {
+    auto* stage = dynamic_cast<LuckyStage3D*>(s->table()->stage());
+    if (!stage || !stage->renderer().available()) return QStringLiteral("3D rendering unavailable");
+    if (stage->quality() != LuckyStage::HIGH) return QStringLiteral("the 3D stage is not at HIGH");
+    return {};
+}
+
 // The median frame over frames of the throw only; the first WARMUP_FRAMES
 // are thrown away. A throw that lands is waited for again in the next round.
-double measure(ShotRound& round, BenchApp& b, Stage* stage, bool* ok) {
+template <class Screen>
+double measure(ShotRound& round, BenchApp& b, Stage* stage, Screen* (*screen_of)(ShotRound&), bool* ok) {
     std::vector<double> frames;
     int warm = 0;
     int throws = 0;
     while (int(frames.size()) < bench::MEASURED_FRAMES) {
-        DiceBowlScreen* s = dice_screen(round);
+        Screen* s = screen_of(round);
         if (!s) break;
         if (!rolling(s)) {
             if (++throws > MAX_THROWS) break;
             // Waiting frames are not painted: they are not measured.
             stage->setUpdatesEnabled(false);
-            const bool came = round.spin_until([&] { return rolling(dice_screen(round)); }, THROW_WAIT_MS);
+            const bool came = round.spin_until([&] { return rolling(screen_of(round)); }, THROW_WAIT_MS);
             stage->setUpdatesEnabled(true);
             if (!came) break;
             continue;
@@ -114,26 +153,22 @@ int run_game(int argc, char** argv, const QString& slug) {
         std::fprintf(stderr, "%s: %s\n", qPrintable(slug), qPrintable(error));
         return 1;
     }
-    DiceBowlScreen* s = dice_screen(round);
-    if (!s) {
-        std::fprintf(stderr, "%s: not a dice-bowl screen\n", qPrintable(slug));
-        return 1;
+    bool ok = false;
+    double ms = 0;
+    QString error;
+    if (DiceBowlScreen* s = dice_screen(round)) {
+        if ((error = stage_problem(s)).isEmpty() && (error = place_bets(round, s)).isEmpty())
+            ms = measure(round, b, stage, dice_screen, &ok);
+    } else if (LuckyDiceScreen* l = lucky_screen(round)) {
+        if ((error = stage_problem(l)).isEmpty() && (error = place_bets(round, l)).isEmpty())
+            ms = measure(round, b, stage, lucky_screen, &ok);
+    } else {
+        error = QStringLiteral("not a dice screen");
     }
-    const DiceStageScene* scene = scene_of(s->table()->dice_stage());
-    if (!scene || !scene->renderer().available()) {
-        std::fprintf(stderr, "%s: 3D rendering unavailable\n", qPrintable(slug));
-        return 1;
-    }
-    if (s->table()->dice_stage()->quality() != DiceBowlStage::HIGH) {
-        std::fprintf(stderr, "%s: the 3D stage is not at HIGH\n", qPrintable(slug));
-        return 1;
-    }
-    if (const QString error = place_bets(round, s); !error.isEmpty()) {
+    if (!error.isEmpty()) {
         std::fprintf(stderr, "%s: %s\n", qPrintable(slug), qPrintable(error));
         return 1;
     }
-    bool ok = false;
-    const double ms = measure(round, b, stage, &ok);
     if (!ok) {
         std::fprintf(stderr, "%s: fewer than %d frames of the throw\n", qPrintable(slug), bench::MEASURED_FRAMES);
         return 1;

@@ -127,6 +127,11 @@ void LuckyDiceRoll::cancel() {
     _waiters.resume_all(RollOutcome::Cancelled);
 }
 
+double LuckyDiceRoll::roll_progress() const {
+    if (_state != State::ROLLING || !_record) return -1;
+    return std::clamp((_t - _record->t0) / _record->seconds, 0.0, 1.0);
+}
+
 QList<int> LuckyDiceRoll::dice_faces() const {
     if (_stage) return _stage->dice_faces();
     QList<int> out;

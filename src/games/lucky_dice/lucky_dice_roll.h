@@ -67,6 +67,8 @@ public:
     // Raised by every start, stop and skip.
     int generation() const { return _generation; }
     int waiting_rolls() const { return _waiters.count(); }
+    // How far the running roll has come, 0..1; -1 when none runs.
+    double roll_progress() const;
     double thump() const { return _thump; }
     double emphasis() const { return _emphasis; }
     Vec3 position(int i) const { return _dice[size_t(i)].position; }
