@@ -1,9 +1,9 @@
 #include "core/dice_bowl.h"
 
 #include "core/fair_verifier.h"
+#include "core/number_bet.h"
 #include "core/points.h"
 #include "core/seeded_outcome.h"
-#include "engine/crypto.h"
 
 #include <QJsonArray>
 
@@ -179,14 +179,8 @@ QStringList DiceBowl::derive(const Game& g, const QString& server_seed, const QS
 
 FairnessCheck DiceBowl::verify(const Game& g, const FairnessRecord& f) {
     FairnessCheck out;
-    const QString& seed = f.server_seed_reveal;
-    if (seed.isEmpty()) {
-        out.reason = NOT_REVEALED;
-        return out;
-    }
-    // Exact comparison: a commitment in another case does not hold.
-    out.commitment_ok = Crypto::sha256_hex(seed.toUtf8()) == f.server_seed_hash;
-    const QStringList dice = derive(g, seed, f.client_seed, f.nonce);
+    if (!NumberBet::begin_check(f, out)) return out;
+    const QStringList dice = derive(g, f.server_seed_reveal, f.client_seed, f.nonce);
     out.available = true;
     out.derived_outcome = dice.join(QStringLiteral(", "));
     out.matches_server = out.commitment_ok && f.has_winning_outcome && f.winning_outcome == code_of(g, dice);

@@ -1,6 +1,7 @@
 // The two dice-bowl games' rules: golden derivations from an independent
 // script, result rows, multipliers, chips, roll numbers and outcome texts.
 #include "core/bau_cua_rules.h"
+#include "core/fair_verifier.h"
 #include "core/jhandi_munda_rules.h"
 #include "core/seeded_outcome.h"
 #include "engine/crypto.h"
@@ -171,6 +172,18 @@ TYPED_TEST(DiceBowlRulesTest, VerifyJudgesThePublishedDiceOnlyWhenThereAreSome) 
         EXPECT_EQ(fair.matches_server, c.matches) << c.name;
         EXPECT_EQ(fair.reason, c.matches ? QString() : DiceBowl::MISMATCH) << c.name;
     }
+}
+
+TYPED_TEST(DiceBowlRulesTest, VerifyLeavesAHouseModeRoundUnchecked) {
+    // Not drawn from the seeds: re-deriving it would report a false failure.
+    const QJsonObject c = golden(Word<TypeParam>::VALUE).first().toObject();
+    const QJsonObject f{{"server_seed_reveal", c.value("server_seed")}, {"server_seed_hash", c.value("server_seed_hash")},
+                        {"client_seed", c.value("client_seed")},        {"nonce", c.value("nonce")},
+                        {"winning_outcome", c.value("code")},           {"winner_mode", "house"}};
+    const FairnessCheck house = TypeParam::verify(FairnessRecord::parse(f));
+    EXPECT_FALSE(house.available);
+    EXPECT_FALSE(house.matches_server);
+    EXPECT_EQ(house.reason, FairVerifier::NOT_FAIR_MODE);
 }
 
 TYPED_TEST(DiceBowlRulesTest, VerifyWaitsForTheReveal) {
