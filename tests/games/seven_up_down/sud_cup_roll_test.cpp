@@ -6,9 +6,9 @@
 #include <memory>
 #include <optional>
 
+#include "games/seven_up_down/seven_up_down_table.h"
 #include "games/seven_up_down/sud_cup_roll.h"
 #include "games/shared/kit_fixture.h"
-#include "games/shared/motion_curves.h"
 #include "task_runner.h"
 
 namespace {
@@ -39,32 +39,14 @@ protected:
     double _noise() override { return 0.5; }
 };
 
-// Stand-in cup paths with the shape the table's have: the gather hops to
-// the cover point, the pour lifts, tips and goes home to the park point.
-SudCupRoll::Paths stand_in_paths() {
-    SudCupRoll::Paths p;
-    p.gather = [](double u, const QPointF& from) {
-        SudCupRoll::Cup c;
-        c.position = from + (SudCupRoll::CUP_COVER - from) * MotionCurves::c(u);
-        c.lift = 60 * std::sin(M_PI * u);
-        return c;
-    };
-    p.pour = [](double u, const QPointF& from) {
-        const double back = MotionCurves::s(0.4, 0.62, u);
-        SudCupRoll::Cup c;
-        c.position = from + (SudCupRoll::CUP_PARK - from) * back;
-        c.lift = SudCupRoll::CUP_LIFT * MotionCurves::s(0, 0.12, u) * (1 - back);
-        c.tilt = 1.08 * MotionCurves::s(0.05, 0.17, u) * (1 - back);
-        return c;
-    };
-    return p;
-}
+// The table's own gather path and pour curve.
+SudCupRoll::Paths table_paths() { return {&SevenUpDownTable::gather_pose, &SevenUpDownTable::cup_motion}; }
 
 class SudCupRollTest : public KitFixture {
 protected:
     void SetUp() override {
         KitFixture::SetUp();
-        roll = std::make_unique<RecordedRoll>(stand_in_paths());
+        roll = std::make_unique<RecordedRoll>(table_paths());
         QObject::connect(roll.get(), &SudCupRoll::changed, [this] {
             if (states.isEmpty() || states.last() != roll->state()) states.append(roll->state());
         });
@@ -226,7 +208,7 @@ TEST_F(SudCupRollTest, CancelLeavesAGatherOrARollCoveredAndOtherStatesAlone) {
 
     roll->cancel();
     EXPECT_EQ(roll->state(), State::RESTING);
-    auto empty = std::make_unique<RecordedRoll>(stand_in_paths());
+    auto empty = std::make_unique<RecordedRoll>(table_paths());
     empty->cancel();
     EXPECT_EQ(empty->state(), State::EMPTY);
 }
