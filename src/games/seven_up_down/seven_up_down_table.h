@@ -18,6 +18,7 @@
 
 #include "games/seven_up_down/sud_cup_roll.h"
 #include "games/seven_up_down/sud_stage.h"
+#include "games/shared/rounded_rect_points.h"
 
 class TableLayer;
 class Texture;
@@ -139,10 +140,9 @@ public:
     // ---- design-space facts ----
     static QRectF zone_design(const QString& selection);
     static QPointF chip_anchor_design(const QString& selection);
-    // The polygon of r with corners rounded by radius (capped at half the
-    // shorter side), each corner an arc of segs segments: 4 (segs + 1)
-    // points from (right, bottom - rad), clockwise on screen, not closed.
-    static QList<QPointF> rounded_rect_points(const QRectF& r, double radius, int segs);
+    static QList<QPointF> rounded_rect_points(const QRectF& r, double radius, int segs) {
+        return ::rounded_rect_points(r, radius, segs);
+    }
     // Every world point the cup and the hopping dice can reach; the camera is
     // fitted to keep it in view. Computed once per process.
     static const QList<Vec3>& motion_envelope();
