@@ -44,8 +44,10 @@ out vec2 v_uv;
 out vec4 v_tangent;
 #endif
 #if defined(SHADOW_MAP) && !defined(VERTEX_LIT)
-out vec3 v_shadow;         // the point in shadow-map coordinates and depth
-out vec3 v_shadow_offset;  // the normal offset against acne there, front side
+// Taken where the surface covers the pixel (a multisampled edge pixel's
+// centre may lie off it), so a pixel reads the map only under its surface.
+centroid out vec3 v_shadow;         // the point in shadow-map coordinates and depth
+centroid out vec3 v_shadow_offset;  // the normal offset against acne there, front side
 #endif
 #ifdef VERTEX_LIT
 // The light a vertex gets, to be multiplied by the surface colour per pixel
@@ -185,8 +187,8 @@ in vec2 v_uv;
 in vec4 v_tangent;
 #endif
 #if defined(SHADOW_MAP) && !defined(VERTEX_LIT)
-in vec3 v_shadow;
-in vec3 v_shadow_offset;
+centroid in vec3 v_shadow;
+centroid in vec3 v_shadow_offset;
 #endif
 #ifdef VERTEX_LIT
 in vec3 v_diffuse;
