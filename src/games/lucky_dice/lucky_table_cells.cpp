@@ -1,11 +1,10 @@
 #include "games/lucky_dice/lucky_table_cells.h"
 
 #include <algorithm>
-#include <cmath>
-#include <numbers>
 
 #include "core/lucky_dice_rules.h"
 #include "games/lucky_dice/lucky_table_geometry.h"
+#include "games/shared/rounded_rect_points.h"
 
 QRectF LuckyTableCells::spot_design_rect(const QString& spot) {
     using G = LuckyTableGeometry;
@@ -27,19 +26,7 @@ QRectF LuckyTableCells::spot_design_rect(const QString& spot) {
 QList<QPointF> LuckyTableCells::outline(const QString& spot) {
     const QRectF r = spot_design_rect(spot);
     if (r.isEmpty()) return {};
-    const double rad = CORNER * std::min(r.width(), r.height());
-    // Design y grows downward, so angle 0 -> 90 runs from the right side to the bottom.
-    const QPointF centres[4] = {{r.right() - rad, r.bottom() - rad},
-                                {r.left() + rad, r.bottom() - rad},
-                                {r.left() + rad, r.top() + rad},
-                                {r.right() - rad, r.top() + rad}};
-    QList<QPointF> out;
-    for (int c = 0; c < 4; ++c)
-        for (int k = 0; k < ARC_POINTS; ++k) {
-            const double a = std::numbers::pi / 2 * (c + double(k) / (ARC_POINTS - 1));
-            out.append(centres[c] + QPointF(std::cos(a), std::sin(a)) * rad);
-        }
-    return out;
+    return rounded_rect_points(r, CORNER * std::min(r.width(), r.height()), ARC_POINTS - 1);
 }
 
 QRectF LuckyTableCells::inscribed(const QPolygonF& quad) {
