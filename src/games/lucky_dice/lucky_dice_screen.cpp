@@ -47,14 +47,6 @@ const QColor BAR_FILL = QColor::fromRgbF(0.03f, 0.1f, 0.07f, 0.92f);
 const QColor STRIP_FILL = QColor::fromRgbF(0.02f, 0.08f, 0.05f, 0.6f);
 
 constexpr int VIBRATE_STAGE_MS = 15;
-constexpr int VIBRATE_WIN_MS = 80;
-constexpr int GOLD_BURST = 40;
-constexpr int SPARK_BURST = 18;
-constexpr int CONFETTI_BURST = 60;
-constexpr double STACK_FLIGHT_S = 0.45;
-constexpr double STACK_STEP_S = 0.05;
-constexpr int STACK_CHIPS = 3;
-const QPointF STACK_OFFSET(3, -4);
 
 const QString IDLE_STATUS =
     QStringLiteral("Tap SMALL, BIG, ODD, EVEN or a total to place chips \u00b7 Rules for payouts");
@@ -380,14 +372,8 @@ void LuckyDiceScreen::_fly_result_token(const ResultRecord& result, int sum) {
 }
 
 void LuckyDiceScreen::_fly_stack(const QString& spot, qint64 cents, QPointF to_window) {
-    Fx* fx = Fx::instance();
-    if (Fx::motion_reduced() || !fx || !_fx_layer) return;
-    const QPointF start = _to_layer(_fx_layer, _to_window(_table, _table->chip_anchor(spot)));
-    const QPointF to = _to_layer(_fx_layer, to_window);
-    const QList<qint64> faces = ChipArt::breakdown(cents, STACK_CHIPS);
-    for (int i = 0; i < faces.size(); ++i)
-        fx->fly(_fx_layer, fx->chip_face(faces[i]), start + STACK_OFFSET * i, to, QSizeF(STACK_CHIP_PX, STACK_CHIP_PX),
-                STACK_FLIGHT_S + STACK_STEP_S * i);
+    _fly_stack_on_layer(_to_layer(_fx_layer, _to_window(_table, _table->chip_anchor(spot))),
+                        _to_layer(_fx_layer, to_window), cents, STACK_CHIP_PX);
 }
 
 void LuckyDiceScreen::_on_banner_finished() {
@@ -399,23 +385,11 @@ void LuckyDiceScreen::_on_banner_finished() {
 }
 
 void LuckyDiceScreen::_on_settlement_shown(qint64, qint64 payout_cents) {
-    if (payout_cents <= 0) {
-        _sound(QStringLiteral("lose"));
-        _balance->release_all();
-        return;
-    }
-    _sound(QStringLiteral("win"));
-    _vibrate(VIBRATE_WIN_MS);
+    // The win bursts from the spot of the total, whichever spot paid.
     const QString spot = total_spot(_banner->revealed_number);
     const QPointF origin =
         LuckyDiceRules::is_spot(spot) ? _table->spot_global_center(spot) : _table->dice_global_center();
-    if (Fx* fx = Fx::instance()) {
-        const QPointF at = _to_layer(_fx_layer, origin);
-        fx->burst(_fx_layer, at, QStringLiteral("gold"), GOLD_BURST);
-        fx->burst(_fx_layer, at, QStringLiteral("sparks"), SPARK_BURST);
-        if (fx->quality >= Fx::HIGH)
-            fx->burst(_fx_layer, QPointF(_fx_layer->width() / 2.0, 0), QStringLiteral("confetti"), CONFETTI_BURST);
-    }
+    if (!_settlement_feedback(payout_cents, origin)) return;
     coins_spawned += GameFx::fly_coins(_fx_layer, _balance, origin, payout_cents, _coin_state);
     const QPointF coin = _balance->coin_global_center();
     const LuckyDiceTable::Stakes stacks = _table->settling;

@@ -42,13 +42,6 @@ constexpr int STATUS_LINES = 3;
 const QColor PANEL_FILL(0x3a070c);
 
 constexpr int VIBRATE_STAGE_MS = 15;
-constexpr int VIBRATE_WIN_MS = 80;
-constexpr int GOLD_BURST = 40;
-constexpr int SPARK_BURST = 18;
-constexpr int CONFETTI_BURST = 60;
-constexpr double STACK_FLIGHT_S = 0.45;
-constexpr double STACK_STEP_S = 0.05;
-const QPointF STACK_OFFSET(3, -4);
 
 KitPanel* panel(double fill_alpha, int radius, const QColor& border, int margin) {
     return BarPanel::make(KitPaint::with_alpha(PANEL_FILL, fill_alpha), radius, border, margin);
@@ -463,13 +456,7 @@ void DiceBowlScreen::_collect_winning_chips() {
 }
 
 void DiceBowlScreen::_fly_chip_stack(const QString& symbol, qint64 cents, QPointF to) {
-    Fx* fx = Fx::instance();
-    if (Fx::motion_reduced() || !fx) return;
-    const QPointF start = _to_layer(_fx_layer, _to_window(_table, _table->chip_anchor(symbol)));
-    const QList<qint64> faces = ChipArt::breakdown(cents, STACK_CHIPS);
-    for (int i = 0; i < faces.size(); ++i)
-        fx->fly(_fx_layer, fx->chip_face(faces[i]), start + STACK_OFFSET * i, to, QSizeF(STACK_PX, STACK_PX),
-                STACK_FLIGHT_S + STACK_STEP_S * i);
+    _fly_stack_on_layer(_to_layer(_fx_layer, _to_window(_table, _table->chip_anchor(symbol))), to, cents, STACK_PX);
 }
 
 void DiceBowlScreen::_on_banner_finished() {
@@ -480,21 +467,8 @@ void DiceBowlScreen::_on_banner_finished() {
 }
 
 void DiceBowlScreen::_on_settlement_shown(qint64, qint64 payout_cents) {
-    if (payout_cents <= 0) {
-        _sound(QStringLiteral("lose"));
-        _balance->release_all();
-        return;
-    }
-    _sound(QStringLiteral("win"));
-    _vibrate(VIBRATE_WIN_MS);
     const QPointF dice_window = _table->dice_global_center();
-    if (Fx* fx = Fx::instance()) {
-        const QPointF at = _to_layer(_fx_layer, dice_window);
-        fx->burst(_fx_layer, at, QStringLiteral("gold"), GOLD_BURST);
-        fx->burst(_fx_layer, at, QStringLiteral("sparks"), SPARK_BURST);
-        if (fx->quality >= Fx::HIGH)
-            fx->burst(_fx_layer, QPointF(_fx_layer->width() / 2.0, 0), QStringLiteral("confetti"), CONFETTI_BURST);
-    }
+    if (!_settlement_feedback(payout_cents, dice_window)) return;
     coins_spawned += GameFx::fly_coins(_fx_layer, _balance, dice_window, payout_cents, _coin_state);
     _collect_winning_chips();
 }

@@ -4,6 +4,7 @@
 #include "core/j.h"
 #include "core/points.h"
 #include "engine/clock.h"
+#include "games/shared/chip_art.h"
 #include "games/shared/chip_button.h"
 #include "games/shared/chip_row.h"
 #include "games/shared/game_fx.h"
@@ -198,6 +199,44 @@ Modal* NumberGameScreen::_open_rules(const QString& title, int width, const QLis
     dialog->add_close();
     dialog->open_on(this);
     return dialog;
+}
+
+namespace {
+constexpr int VIBRATE_WIN_MS = 80;
+constexpr int GOLD_BURST = 40;
+constexpr int SPARK_BURST = 18;
+constexpr int CONFETTI_BURST = 60;
+constexpr int STACK_CHIPS = 3;
+constexpr double STACK_FLIGHT_S = 0.45;
+constexpr double STACK_STEP_S = 0.05;
+const QPointF STACK_STEP(3, -4);
+}  // namespace
+
+bool NumberGameScreen::_settlement_feedback(qint64 payout_cents, QPointF origin_window) {
+    if (payout_cents <= 0) {
+        _sound(QStringLiteral("lose"));
+        _balance->release_all();
+        return false;
+    }
+    _sound(QStringLiteral("win"));
+    _vibrate(VIBRATE_WIN_MS);
+    if (Fx* fx = Fx::instance(); fx && _fx_layer) {
+        const QPointF at = _to_layer(_fx_layer, origin_window);
+        fx->burst(_fx_layer, at, QStringLiteral("gold"), GOLD_BURST);
+        fx->burst(_fx_layer, at, QStringLiteral("sparks"), SPARK_BURST);
+        if (fx->quality >= Fx::HIGH)
+            fx->burst(_fx_layer, QPointF(_fx_layer->width() / 2.0, 0), QStringLiteral("confetti"), CONFETTI_BURST);
+    }
+    return true;
+}
+
+void NumberGameScreen::_fly_stack_on_layer(QPointF from, QPointF to, qint64 cents, int chip_px) {
+    Fx* fx = Fx::instance();
+    if (Fx::motion_reduced() || !fx || !_fx_layer) return;
+    const QList<qint64> faces = ChipArt::breakdown(cents, STACK_CHIPS);
+    for (int i = 0; i < faces.size(); ++i)
+        fx->fly(_fx_layer, fx->chip_face(faces[i]), from + STACK_STEP * i, to, QSizeF(chip_px, chip_px),
+                STACK_FLIGHT_S + STACK_STEP_S * i);
 }
 
 QStringList NumberGameScreen::_bet_status_lines(const QList<LedgerEntry>& entries) const {

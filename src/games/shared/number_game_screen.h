@@ -165,6 +165,11 @@ protected:
     // What the status line says of this round's bets and the slip: bets
     // placed, what is staged, the last rejection; empty when nothing is to be said.
     QStringList _bet_status_lines(const QList<LedgerEntry>& entries) const;
+    // A settlement's first feedback: a loss sounds and lets the balance go
+    // (false); a win sounds, vibrates and bursts at origin, a window point (true).
+    bool _settlement_feedback(qint64 payout_cents, QPointF origin_window);
+    // A stake's chips flying as a small stack, between points of the effects layer.
+    void _fly_stack_on_layer(QPointF from, QPointF to, qint64 cents, int chip_px);
     // Undo, Clear, Repeat and ×2; `yielding` ones give up their padding
     // before what stretches beside them does.
     void _add_slip_buttons(KitBox* row, int height, int text_px, int min_w, bool yielding);

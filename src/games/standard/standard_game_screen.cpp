@@ -44,7 +44,6 @@ const QString TIMES_STAKE = QStringLiteral("\u00d7 stake");
 
 constexpr int STATUS_LINES = 3;
 constexpr int VIBRATE_STAGE_MS = 15;
-constexpr int VIBRATE_WIN_MS = 80;
 
 // "7" and 7 read 7; anything that is not a whole number reads 0.
 KitPanel* bar_panel(const QColor& fill, int radius, double border_alpha, int margin) {
@@ -390,14 +389,8 @@ void StandardGameScreen::_collect_losing_chips(int winning) {
 
 void StandardGameScreen::_fly_stack(int n, qint64 cents, QPointF target_window) {
     ++chips_collected;
-    Fx* fx = Fx::instance();
-    if (Fx::motion_reduced() || !fx || !_fx_layer) return;
-    const QList<qint64> faces = ChipArt::breakdown(cents, STACK_FLIGHT_CHIPS);
-    const QPointF anchor = _to_layer(_to_window(_board, _board->chip_anchor(n)));
-    const QPointF to = _to_layer(target_window);
-    for (int i = 0; i < faces.size(); ++i)
-        fx->fly(_fx_layer, fx->chip_face(faces[i]), anchor + QPointF(3 * i, -4 * i), to,
-                QSizeF(STACK_CHIP_PX, STACK_CHIP_PX), STACK_FLIGHT_S + STACK_FLIGHT_STEP_S * i);
+    _fly_stack_on_layer(_to_layer(_to_window(_board, _board->chip_anchor(n))), _to_layer(target_window), cents,
+                        STACK_CHIP_PX);
 }
 
 void StandardGameScreen::_on_results_history(const QJsonArray& rows) {
@@ -409,22 +402,9 @@ void StandardGameScreen::_on_results_history(const QJsonArray& rows) {
 }
 
 void StandardGameScreen::_on_settlement_shown(qint64, qint64 payout_cents) {
-    if (payout_cents <= 0) {
-        _sound(QStringLiteral("lose"));
-        _balance->release_all();
-        return;
-    }
-    _sound(QStringLiteral("win"));
-    _vibrate(VIBRATE_WIN_MS);
     const int n = _banner->revealed_number;
     const QPointF origin = _is_number(n) ? _board->box_global_center(n) : _view_center_window();
-    if (Fx* fx = Fx::instance()) {
-        const QPointF at = _to_layer(origin);
-        fx->burst(_fx_layer, at, QStringLiteral("gold"), 40);
-        fx->burst(_fx_layer, at, QStringLiteral("sparks"), 18);
-        if (fx->quality >= Fx::HIGH)
-            fx->burst(_fx_layer, QPointF(_fx_layer->width() / 2.0, 0), QStringLiteral("confetti"), 60);
-    }
+    if (!_settlement_feedback(payout_cents, origin)) return;
     coins_spawned += GameFx::fly_coins(_fx_layer, _balance, origin, payout_cents, _coin_state);
     const QPointF coin = _balance->coin_global_center();
     const QMap<int, qint64> stacks = _board->settling;
