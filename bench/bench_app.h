@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace bench {
@@ -79,21 +80,32 @@ inline void between_frames() {
 // whole viewport instead; grab() or render() would paint into a fresh image
 // instead of the window's own store and skip the flush.
 // BENCH_FULL_REPAINT set paints the whole viewport each frame instead, to
-// compare with figures taken that way.
+// compare with figures taken that way. BENCH_CPU_TIME set times the frame in
+// the process's processor time (every thread's) instead of the wall clock,
+// which other work on a loaded machine stretches.
+inline double process_cpu_ms() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
 inline double timed_frame(Clock& clock, Stage* stage) {
     static const bool full = qEnvironmentVariableIsSet("BENCH_FULL_REPAINT");
+    static const bool cpu = qEnvironmentVariableIsSet("BENCH_CPU_TIME");
     if (PaintProfile* profile = PaintProfile::active()) ++profile->frames;
     QElapsedTimer t;
     t.start();
+    const double start = cpu ? process_cpu_ms() : 0.0;
+    auto spent = [&] { return cpu ? process_cpu_ms() - start : double(t.nsecsElapsed()) / 1e6; };
     clock.advance(Clock::FRAME_MS);
     if (full) {
         stage->viewport()->repaint();
-        return double(t.nsecsElapsed()) / 1e6;
+        return spent();
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     QCoreApplication::sendPostedEvents(stage->scene(), QEvent::MetaCall);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
-    return double(t.nsecsElapsed()) / 1e6;
+    return spent();
 }
 
 }  // namespace bench

@@ -3,6 +3,7 @@
 #include "engine/stage_proxy.h"
 
 #include <QPaintEvent>
+#include <QPainter>
 #include <QGraphicsScene>
 #include <QResizeEvent>
 
@@ -16,7 +17,9 @@ Stage::Stage(QWidget* parent) : QGraphicsView(parent), _scene(new QGraphicsScene
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Opaque, so the viewport paints every pixel it exposes.
     setBackgroundBrush(Qt::black);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     setAlignment(Qt::AlignCenter);
     // Only what the screen marks dirty is repainted, mapped through the scale:
     // a scaled window repainting all of itself every frame costs several
@@ -54,6 +57,17 @@ void Stage::set_base_size(QSize base, Aspect aspect) {
     _base = base;
     _aspect = aspect;
     _fit();
+}
+
+void Stage::drawBackground(QPainter* painter, const QRectF&) {
+    // In viewport pixels, without antialiasing, over the whole viewport: the
+    // paint event's region clips it to what is exposed.
+    painter->save();
+    painter->resetTransform();
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    painter->setCompositionMode(QPainter::CompositionMode_Source);
+    painter->fillRect(viewport()->rect(), backgroundBrush());
+    painter->restore();
 }
 
 void Stage::paintEvent(QPaintEvent* event) {
@@ -95,4 +109,5 @@ void Stage::_fit() {
     _scene->setSceneRect(QRectF(QPointF(0, 0), QSizeF(_content)));
     setTransform(QTransform::fromScale(_scale, _scale));
     centerOn(QPointF(_content.width() / 2.0, _content.height() / 2.0));
+    emit placement_changed();
 }

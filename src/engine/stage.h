@@ -33,8 +33,14 @@ public:
 
 signals:
     void content_resized(QSize size);
+    // The screen's scale or its place in the window may have changed: what
+    // a widget worked out about its device pixels no longer holds.
+    void placement_changed();
 
 protected:
+    // Every exposed pixel gets the opaque backdrop, so the viewport needs no
+    // background of its own under it.
+    void drawBackground(QPainter* painter, const QRectF& rect) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 

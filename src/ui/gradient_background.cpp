@@ -1,5 +1,7 @@
 #include "ui/gradient_background.h"
 
+#include "ui/opaque_claim.h"
+
 #include <QEvent>
 #include <QLinearGradient>
 #include <QPaintEvent>
@@ -7,7 +9,7 @@
 
 GradientBackground::GradientBackground(const QColor& top, const QColor& bottom, QWidget* parent)
     : QWidget(parent), _tex(TEX_W, TEX_H, QImage::Format_ARGB32_Premultiplied),
-      _opaque(top.alpha() == 255 && bottom.alpha() == 255) {
+      _opaque(top.alpha() == 255 && bottom.alpha() == 255), _claim(new OpaqueClaim(this)) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     QPainter p(&_tex);
     QLinearGradient g(0, 0, 0, TEX_H);
@@ -20,6 +22,7 @@ GradientBackground::GradientBackground(const QColor& top, const QColor& bottom, 
 
 bool GradientBackground::event(QEvent* event) {
     if (event->type() == QEvent::ParentChange) _track_parent();
+    if (event->type() == QEvent::Resize) _claim->drop();
     return QWidget::event(event);
 }
 
@@ -43,6 +46,7 @@ void GradientBackground::paintEvent(QPaintEvent* event) {
     if (device.type() > QTransform::TxScale || device.m11() <= 0 || device.m22() <= 0) {
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.drawImage(QRectF(rect()), _tex);
+        _claim->painted(false);
         return;
     }
     // Stretch once per device size and position within a pixel; every frame
@@ -53,7 +57,8 @@ void GradientBackground::paintEvent(QPaintEvent* event) {
     if (_scaled.size() != px.size() || _scaled_for != within) {
         // Whole-pixel edges and opaque colours copy as plain rows.
         const bool whole = within == QRectF(QPointF(0, 0), QSizeF(px.size()));
-        if (whole && _opaque) {
+        _scaled_opaque = whole && _opaque;
+        if (_scaled_opaque) {
             _scaled = _tex.scaled(px.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                           .convertToFormat(QImage::Format_RGB32);
         } else {
@@ -66,6 +71,7 @@ void GradientBackground::paintEvent(QPaintEvent* event) {
         _scaled_for = within;
         ++stretches;
     }
+    _claim->painted(_scaled_opaque && p.opacity() == 1.0 && p.compositionMode() == QPainter::CompositionMode_SourceOver);
     const QRect exposed = device.mapRect(QRectF(event->rect())).toAlignedRect().intersected(px);
     if (exposed.isEmpty()) return;
     p.setWorldTransform(device.inverted() * p.worldTransform());

@@ -16,6 +16,16 @@ bool copies_1to1(const QPainter& p) {
            p.compositionMode() == QPainter::CompositionMode_SourceOver;
 }
 
+// Most pictures with a transparent pixel show it in the first row.
+bool all_opaque(const QImage& image) {
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(row[x]) != 255) return false;
+    }
+    return true;
+}
+
 // A device coordinate as a whole pixel and the (quantised) part of one past it.
 std::pair<int, double> split_pixel(double v) {
     int whole = int(std::floor(v));
@@ -29,6 +39,7 @@ std::pair<int, double> split_pixel(double v) {
 }  // namespace
 
 void PaintCache::draw(QPainter& p, const QRect& area, const QString& key, const std::function<void(QPainter&)>& paint) {
+    _copied = false;
     if (area.isEmpty()) return;
     if (!copies_1to1(p)) {
         paint(p);
@@ -40,30 +51,43 @@ void PaintCache::draw(QPainter& p, const QRect& area, const QString& key, const 
     const auto [y, fy] = split_pixel(corner.y());
     const double sx = device.m11(), sy = device.m22();
     const QTransform placement(sx, 0, 0, sy, fx - sx * area.x(), fy - sy * area.y());
-    if (_image.isNull() || key != _key || area != _area || placement != _placement) {
-        const QSize px(int(std::ceil(fx + sx * area.width())), int(std::ceil(fy + sy * area.height())));
-        if (_image.size() != px) _image = QImage(px, QImage::Format_ARGB32_Premultiplied);
-        _image.fill(Qt::transparent);
-        {
-            QPainter q(&_image);
-            q.setRenderHints(p.renderHints());
-            q.setTransform(placement);
-            paint(q);
+    if (!_now.holds(key, area, placement)) {
+        std::swap(_now, _before);
+        if (!_now.holds(key, area, placement)) {
+            const QSize px(int(std::ceil(fx + sx * area.width())), int(std::ceil(fy + sy * area.height())));
+            QImage& image = _now.image;
+            if (image.size() != px)
+                image = QImage(px, QImage::Format_ARGB32_Premultiplied);
+            else if (image.format() != QImage::Format_ARGB32_Premultiplied)
+                image.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            {
+                QPainter q(&image);
+                q.setRenderHints(p.renderHints());
+                q.setTransform(placement);
+                paint(q);
+            }
+            _now.key = key;
+            _now.area = area;
+            _now.placement = placement;
+            // An opaque picture is copied as plain rows, without blending each pixel.
+            _now.opaque = all_opaque(image);
+            if (_now.opaque) image.reinterpretAsFormat(QImage::Format_RGB32);
+            ++renders;
         }
-        _key = key;
-        _area = area;
-        _placement = placement;
-        ++renders;
     }
+    _copied = true;
     // Copy in device pixels: the world transform that leaves only a whole-pixel shift.
     p.save();
     p.setWorldTransform(QTransform::fromTranslate(x, y) * device.inverted() * p.worldTransform());
-    p.drawImage(QPoint(0, 0), _image);
+    p.drawImage(QPoint(0, 0), _now.image);
     p.restore();
 }
 
+bool PaintCache::opaque() const { return _copied && _now.opaque; }
+
 void PaintCache::clear() {
-    _image = QImage();
-    _key.clear();
-    _placement = QTransform();
+    _copied = false;
+    _now = Kept();
+    _before = Kept();
 }

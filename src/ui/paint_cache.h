@@ -13,23 +13,40 @@ class QPainter;
 // image and copied on later frames. The image is kept in the device pixels of
 // the painter it was painted for (its scale, device pixel ratio and offset
 // within a pixel), so a scaled window copies it 1:1 and it lands exactly
-// where direct painting would. A rotated, sheared or faded painter, or one
-// that composes other than over, gets the picture painted straight through.
+// where direct painting would. The picture painted before is kept too, so a
+// widget that moves by whole logical pixels on a scaled window (its offset
+// within a device pixel taking turns) copies both. A rotated, sheared or
+// faded painter, or one that composes other than over, gets the picture
+// painted straight through.
 class PaintCache {
 public:
     // Paints what paint draws inside area (the painter's coordinates), from
     // the kept image when key is the one it was painted with.
     void draw(QPainter& p, const QRect& area, const QString& key, const std::function<void(QPainter&)>& paint);
     void clear();
+    // Whether the last draw copied the kept image and every pixel of it is
+    // opaque: the copy covered each device pixel of its area (whole-pixel
+    // edges) with paint that hides whatever lies under it.
+    bool opaque() const;
 
     // Diagnostic counter: paints into the kept image.
     int renders = 0;
 
 private:
-    QImage _image;
-    QString _key;
-    QRect _area;
-    // The device transform's scale and the picture's offset within a device
-    // pixel that _image was painted for.
-    QTransform _placement;
+    struct Kept {
+        QImage image;
+        // Every pixel of image is opaque; it is then kept as RGB32.
+        bool opaque = false;
+        QString key;
+        QRect area;
+        // The device transform's scale and the picture's offset within a
+        // device pixel that image was painted for.
+        QTransform placement;
+        bool holds(const QString& k, const QRect& a, const QTransform& t) const {
+            return !image.isNull() && k == key && a == area && t == placement;
+        }
+    };
+    // The picture last copied, and the one before it.
+    Kept _now, _before;
+    bool _copied = false;
 };

@@ -4,6 +4,7 @@
 #include "games/ping_pong/leaf_shape.h"
 #include "ui/components/tint_paint.h"
 #include "services/fx.h"
+#include "ui/opaque_claim.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -40,7 +41,7 @@ void hill(QPainter& p, double w, double h, const Hill& hl, SeededRng& rng) {
 
 }  // namespace
 
-JungleBackdrop::JungleBackdrop(QWidget* parent) : QWidget(parent) {
+JungleBackdrop::JungleBackdrop(QWidget* parent) : QWidget(parent), _claim(new OpaqueClaim(this)) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     if (Fx* fx = Fx::instance()) {
         connect(fx, &Fx::quality_changed, this, &JungleBackdrop::_repaint);
@@ -52,6 +53,7 @@ void JungleBackdrop::resizeEvent(QResizeEvent*) { _repaint(); }
 
 void JungleBackdrop::_repaint() {
     // Painted again at the next paint, in that painter's device pixels.
+    _claim->drop();
     _cache.clear();
     update();
 }
@@ -64,6 +66,7 @@ void JungleBackdrop::paintEvent(QPaintEvent*) {
     QPainter p(this);
     _cache.draw(p, rect(), QStringLiteral("%1x%2:%3").arg(w).arg(h).arg(simple),
                 [&](QPainter& q) { paint_scene(q, w, h, simple); });
+    _claim->painted(_cache.opaque());
     paints = _cache.renders;
 }
 

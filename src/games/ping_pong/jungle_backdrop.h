@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QWidget>
 
+class OpaqueClaim;
 class QPainter;
 
 // The painted jungle behind everything on the Ping Pong screen: sky, rolling
@@ -34,4 +35,6 @@ private:
     void _repaint();
 
     PaintCache _cache;
+    // The sky covers the whole picture: on whole device pixels nothing under it shows.
+    OpaqueClaim* _claim;
 };

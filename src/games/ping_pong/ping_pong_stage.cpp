@@ -10,6 +10,7 @@
 #include "services/fx.h"
 #include "services/sfx.h"
 #include "ui/components/tint_paint.h"
+#include "ui/opaque_claim.h"
 #include "ui/style_box.h"
 #include "ui/tween.h"
 #include "ui/ui_kit.h"
@@ -82,7 +83,11 @@ PingPongStage::PingPongStage(QWidget* parent)
     : GameView(parent), _rng(quint64(QDateTime::currentMSecsSinceEpoch())) {
     PingPongContent::install();
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    _back = new StageLayer(this, [this](QPainter& p) { paint_back(p); });
+    _back = new StageLayer(this, [this](QPainter& p) {
+        paint_back(p);
+        _back_claim->painted(_back_cache.opaque());
+    });
+    _back_claim = new OpaqueClaim(_back);
     performer = new AnimalReveal(this);
     _front = new StageLayer(this, [this](QPainter& p) { paint_front(p); });
     connect(performer, &AnimalReveal::roared, this, [this](const QString&) { emit revealed(number); });
@@ -367,6 +372,7 @@ void PingPongStage::_layout_leaves() {
 
 void PingPongStage::_repaint_back() {
     // Painted again at the next paint, in that painter's device pixels.
+    if (_back_claim) _back_claim->drop();
     _back_cache.clear();
     if (_back) _back->update();
 }

@@ -13,6 +13,7 @@
 #include <qcoro/qcorotask.h>
 
 class AnimalReveal;
+class OpaqueClaim;
 class QPainter;
 class StageLayer;
 
@@ -132,6 +133,8 @@ private:
 
     StageLayer* _back = nullptr;
     StageLayer* _front = nullptr;
+    // The back layer's sky covers it: on whole device pixels the jungle under it is not painted.
+    OpaqueClaim* _back_claim = nullptr;
     // Pictures kept in device pixels: the still back layer, the rays, each
     // front leaf, the plaque's badge and name plate, the pending card.
     mutable PaintCache _back_cache;
