@@ -1,8 +1,8 @@
 #pragma once
 
-// What the Lucky 3 Dice stage's pictures and bench stand it in: a camera
-// over the table from the front and a felt and two board pictures, in place
-// of the table view's own fit and painting.
+// What the Lucky 3 Dice stage's pictures and bench stand it in: the table
+// view's camera fit, and a plain felt and two board pictures in place of the
+// table's painting.
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -15,6 +15,8 @@
 
 #include "engine/gl/camera3d.h"
 #include "engine/gl/texture.h"
+#include "games/lucky_dice/lucky_camera_fit.h"
+#include "games/lucky_dice/lucky_dice_table.h"
 #include "games/lucky_dice/lucky_stage.h"
 
 namespace lucky_view {
@@ -54,24 +56,12 @@ inline QList<Vec3> hull_points() {
     return pts;
 }
 
-// From the front at `elevation` degrees, 36 units from the felt's centre,
-// the field just holding every hull point.
-inline void place_camera(LuckyStage& stage, double elevation = 52) {
-    const Vec3 aim{0, G::FELT_Y, G::felt_world_rect().center().y()};
-    const double e = elevation * std::numbers::pi / 180;
-    Camera3D cam;
-    cam.look_at(qv(aim + Vec3{0, std::sin(e), std::cos(e)} * 36), qv(aim));
+// The table view's own camera fit for the stage's size.
+inline void place_camera(LuckyStage& stage) {
     const double aspect = double(stage.size().width()) / std::max(1, stage.size().height());
-    double need = 0;
-    for (const Vec3& p : hull_points()) {
-        const QVector3D l = qv(p) - cam.position();
-        const double x = QVector3D::dotProduct(l, cam.axis_x()), y = QVector3D::dotProduct(l, cam.axis_y()),
-                     z = -QVector3D::dotProduct(l, cam.axis_z());
-        need = std::max({need, std::abs(y / z), std::abs(x / z) / aspect});
-    }
-    stage.place_camera({Mat3::from_columns(vec(cam.axis_x()), vec(cam.axis_y()), vec(cam.axis_z())),
-                        vec(cam.position())},
-                       2 * std::atan(need / 0.97) * 180 / std::numbers::pi);
+    const LuckyCameraFit::Camera cam =
+        LuckyCameraFit::fit(aspect, LuckyDiceTable::table_points(), LuckyDiceTable::envelope_points());
+    stage.place_camera(cam.to_world, cam.fov_degrees());
 }
 
 // A plain felt: the purple, lighter in the middle, with the two rows of spots outlined.
