@@ -171,3 +171,29 @@ TEST(PaintCacheTest, PaintsStraightThroughUnderOtherPainters) {
         EXPECT_EQ(cache.renders, 0) << c.name;
     }
 }
+
+// A widget moving by whole logical pixels on a 1.5x window lands on and off
+// the device grid in turn: both pictures are kept, each still where direct
+// painting puts it.
+TEST(PaintCacheTest, KeepsThePictureBeforeForAPlaceTakingTurns) {
+    const QColor color(200, 40, 60, 180);
+    PaintCache cache;
+    for (int step = 0; step < 6; ++step) {
+        const double x = step % 2;  // logical pixels: 0 and 1.5 device pixels
+        QImage kept = canvas(), direct = canvas();
+        {
+            QPainter p(&kept);
+            p.scale(1.5, 1.5);
+            p.translate(x, 0);
+            cache.draw(p, AREA, QStringLiteral("k"), [&](QPainter& q) { picture(q, color); });
+        }
+        {
+            QPainter p(&direct);
+            p.scale(1.5, 1.5);
+            p.translate(x, 0);
+            picture(p, color);
+        }
+        EXPECT_LE(max_channel_gap(kept, direct), 3) << step;
+        EXPECT_EQ(cache.renders, std::min(step + 1, 2)) << step;
+    }
+}
