@@ -2,6 +2,9 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyle>
+#include <QStyleOption>
+#include <QTextDocument>
 #include <QTextLayout>
 
 #include <cmath>
@@ -21,6 +24,12 @@ void KitLabel::set_outline(const QColor& color, int px) {
     _outline = color;
     _outline_px = std::max(0, px);
     updateGeometry();
+    update();
+}
+
+void KitLabel::set_keeps_picture(bool on) {
+    _keeps_picture = on;
+    if (!on) _kept.clear();
     update();
 }
 
@@ -76,11 +85,71 @@ QSize KitLabel::minimumSizeHint() const {
     return s;
 }
 
+bool KitLabel::_can_keep() const {
+    if (!_keeps_picture || text().isEmpty()) return false;
+    if (_custom()) return true;
+    // What QLabel would paint through its text control, an indent or a mnemonic.
+    if (textFormat() == Qt::RichText || (textFormat() == Qt::AutoText && Qt::mightBeRichText(text()))) return false;
+    if (textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::TextEditable))
+        return false;
+    if (indent() > 0 || frameWidth() > 0 || buddy()) return false;
+    // A style sheet may colour the text by state.
+    for (const QWidget* w = this; w; w = w->parentWidget())
+        if (!w->styleSheet().isEmpty()) return false;
+    return true;
+}
+
+QString KitLabel::_look_key() const {
+    const QRect c = contentsRect();
+    // The colours as this paint would resolve them (window active or not, enabled or not).
+    QStyleOption option;
+    option.initFrom(this);
+    const QString ink = QString::number(option.palette.color(foregroundRole()).rgba(), 16) + QLatin1Char(',') +
+                        QString::number(option.palette.color(QPalette::Light).rgba(), 16) + QLatin1Char(',') +
+                        QString::number(color().rgba(), 16);
+    return text() + QLatin1Char('|') + font().key() + QLatin1Char('|') + ink + QLatin1Char('|') +
+           QString::number(int(option.state), 16) + QLatin1Char(isEnabled() ? 'e' : 'd') +
+           QString::number(c.x()) + QLatin1Char(',') + QString::number(c.y()) + QLatin1Char(',') +
+           QString::number(c.width()) + QLatin1Char(',') + QString::number(c.height()) + QLatin1Char('|') +
+           QString::number(margin()) + QLatin1Char('|') + QString::number(int(alignment())) + QLatin1Char('|') +
+           QString::number(_outline.rgba(), 16) + QLatin1Char(',') + QString::number(_outline_px) +
+           QLatin1Char(wordWrap() ? 'w' : '-') + QLatin1Char(_break_anywhere ? 'b' : '-');
+}
+
 void KitLabel::paintEvent(QPaintEvent* event) {
-    if (!_custom() || text().isEmpty()) {
-        QLabel::paintEvent(event);
+    if (!_can_keep()) {
+        if (!_custom() || text().isEmpty()) {
+            QLabel::paintEvent(event);
+            return;
+        }
+        QPainter p(this);
+        _paint_custom(p);
         return;
     }
+    QPainter p(this);
+    _kept.draw(p, rect(), _look_key(), [this](QPainter& q) {
+        if (_custom())
+            _paint_custom(q);
+        else
+            _paint_plain(q);
+    });
+}
+
+// As QLabel paints plain text without an indent, a frame or a mnemonic.
+void KitLabel::_paint_plain(QPainter& p) const {
+    const int m = margin();
+    const QRect area = contentsRect().adjusted(m, m, -m, -m);
+    const Qt::LayoutDirection direction = text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+    int align = int(QStyle::visualAlignment(direction, alignment()));
+    if (wordWrap()) align |= Qt::TextWordWrap;
+    align |= direction == Qt::LeftToRight ? Qt::TextForceLeftToRight : Qt::TextForceRightToLeft;
+    QStyleOption option;
+    option.initFrom(this);
+    p.setFont(font());
+    style()->drawItemText(&p, area, align, option.palette, isEnabled(), text(), foregroundRole());
+}
+
+void KitLabel::_paint_custom(QPainter& p) {
     // Lay the text out ourselves so the outline and long words follow the
     // wrapping and the alignment.
     const QRectF area =
@@ -93,11 +162,12 @@ void KitLabel::paintEvent(QPaintEvent* event) {
     else if (alignment() & Qt::AlignBottom)
         top += area.height() - height;
 
-    QPainter p(this);
+    p.save();
     p.setRenderHint(QPainter::Antialiasing);
     if (_outline_px <= 0) {
         p.setPen(color());
         layout.draw(&p, QPointF(area.left(), top));
+        p.restore();
         return;
     }
     const QString key = text() + QLatin1Char('|') + font().key() + QLatin1Char('|') +
@@ -127,4 +197,5 @@ void KitLabel::paintEvent(QPaintEvent* event) {
     }
     p.fillPath(_outline_path, _outline);
     p.fillPath(_text_path, color());
+    p.restore();
 }

@@ -14,6 +14,7 @@
 #include "services/sfx.h"
 #include "ui/kit_label.h"
 #include "ui/node_effect.h"
+#include "ui/paint_cache.h"
 #include "ui/ui_kit.h"
 
 #include <QEvent>
@@ -45,7 +46,8 @@ StyleBox panel_box() {
     return b;
 }
 
-// Paints the panel's box (and its shadow, outside the panel) behind it.
+// Paints the panel's box (and its shadow, outside the panel) behind it, from
+// a picture kept while the panel's place and size stay.
 class BannerFrame : public QWidget {
 public:
     explicit BannerFrame(QWidget* parent) : QWidget(parent) {
@@ -53,13 +55,17 @@ public:
         setAttribute(Qt::WA_NoSystemBackground);
     }
     QWidget* panel = nullptr;
+    PaintCache box;
 
 protected:
     void paintEvent(QPaintEvent*) override {
         if (!panel) return;
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        panel_box().paint(p, QRectF(panel->geometry()));
+        const QRect at = panel->geometry();
+        box.draw(p, rect(),
+                 QStringLiteral("%1,%2 %3x%4").arg(at.x()).arg(at.y()).arg(at.width()).arg(at.height()),
+                 [&](QPainter& q) { panel_box().paint(q, QRectF(at)); });
     }
 };
 

@@ -1,9 +1,17 @@
 #include "../shared/kit_fixture.h"
 
 #include "games/shared/result_reveal.h"
+#include "ui/kit_label.h"
 
+#include <QImage>
 #include <QJsonObject>
+#include <QPainter>
 #include <QSignalSpy>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -262,4 +270,56 @@ TEST_F(ResultRevealTest, PaletteTextsAndBallLabels) {
     EXPECT_EQ(b.sub_text(), "Winning faces");
     EXPECT_EQ(b.ball_label_text(), "");
     ResultReveal::custom_palettes.remove("bowl_test");
+}
+
+namespace {
+// The banner as the stage paints it at 1.5x; a painter short of full opacity
+// paints every kept picture straight through, as it would look live.
+QImage banner_at_scale(ResultReveal* banner, double opacity) {
+    QImage img(QSize(1920, 420), QImage::Format_ARGB32_Premultiplied);
+    img.fill(QColor(0x20, 0x50, 0x30));
+    QPainter p(&img);
+    p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+    p.setOpacity(opacity);
+    p.scale(1.5, 1.5);
+    banner->render(&p, QPoint(), QRegion(QRect(0, 0, 1280, 280)), QWidget::DrawChildren);
+    return img;
+}
+
+int max_channel_gap(const QImage& a, const QImage& b) {
+    int gap = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            gap = std::max({gap, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                            std::abs(qBlue(p) - qBlue(q))});
+        }
+    return gap;
+}
+}  // namespace
+
+// The panel's box and its texts are kept pictures: through the roll, the
+// result, a settlement that grows the panel and a void notice, the banner
+// looks each time as painted live, never with an old box size or text.
+TEST_F(ResultRevealTest, KeptPicturesNeverShowAnOldState) {
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+    };
+    const std::vector<Step> steps{
+        {"rolling", [&] { banner->reveal(512, 7, true); advance(120); }},
+        {"result", [&] { advance(1500); }},
+        {"settled", [&] { banner->show_settlement(1000, 9000); advance(900); }},
+        {"void", [&] { banner->show_void(); advance(300); }},
+    };
+    for (const Step& s : steps) {
+        s.act();
+        ASSERT_TRUE(banner->isVisible()) << s.name;
+        const QImage kept = banner_at_scale(banner, 1.0);
+        EXPECT_LE(max_channel_gap(kept, banner_at_scale(banner, 0.999)), 2) << s.name;
+        EXPECT_EQ(banner_at_scale(banner, 1.0), kept) << s.name;
+    }
+    int kept_texts = 0;
+    for (const KitLabel* l : banner->findChildren<KitLabel*>()) kept_texts += l->picture_renders();
+    EXPECT_GT(kept_texts, 0);
 }
