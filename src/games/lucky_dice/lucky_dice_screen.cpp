@@ -46,7 +46,6 @@ constexpr int STATUS_LINES = 3;
 const QColor BAR_FILL = QColor::fromRgbF(0.03f, 0.1f, 0.07f, 0.92f);
 const QColor STRIP_FILL = QColor::fromRgbF(0.02f, 0.08f, 0.05f, 0.6f);
 
-constexpr int VIBRATE_STAGE_MS = 15;
 
 const QString IDLE_STATUS =
     QStringLiteral("Tap SMALL, BIG, ODD, EVEN or a total to place chips \u00b7 Rules for payouts");
@@ -215,27 +214,10 @@ void LuckyDiceScreen::stage_spot(const QString& spot) {
     if (_banner) _banner->dismiss(true);
     if (!LuckyDiceRules::is_spot(spot) || !_has_chip() || !_stage_spot(spot)) return;
     _table->flash(spot);
-    _sound(QStringLiteral("chip_tap"));
-    _vibrate(VIBRATE_STAGE_MS);
-    if (Fx::motion_reduced() || !_fx_layer) return;
-    ChipButton* from = _chosen_chip_button();
-    if (!from) return;
-    const QPointF a = _to_layer(_fx_layer, _to_window(from, QRectF(from->rect()).center()));
-    const QPointF b = _to_layer(_fx_layer, _to_window(_table, _table->chip_anchor(spot)));
-    _fly_chip_face(_fx_layer, a, b, STAGE_CHIP_PX, STAGE_FLIGHT_S);
+    _staged_feedback(_table, _table->chip_anchor(spot), STAGE_CHIP_PX, STAGE_FLIGHT_S);
 }
 
-QCoro::Task<> LuckyDiceScreen::place_spots() {
-    if (_banner) _banner->dismiss(true);
-    if (placing || _staking->submitting() || _slip->is_empty()) co_return;
-    // Said per bet here; the rest of the checks are the shared ones.
-    if (accepts_bets() && min_cents > 0 && !_slip->below_minimum(min_cents).isEmpty()) {
-        _toast(QStringLiteral("Minimum bet is %1 points per bet.").arg(Points::format(min_cents)),
-               QStringLiteral("warn"));
-        co_return;
-    }
-    co_await place();
-}
+QCoro::Task<> LuckyDiceScreen::place_spots() { return _place_with_minimum_per(QStringLiteral("bet")); }
 
 void LuckyDiceScreen::_show_refused(const QString& spot) {
     if (_table) _table->flash(spot);

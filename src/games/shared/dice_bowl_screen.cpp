@@ -41,7 +41,6 @@ constexpr int STATUS_MIN_W = 230;
 constexpr int STATUS_LINES = 3;
 const QColor PANEL_FILL(0x3a070c);
 
-constexpr int VIBRATE_STAGE_MS = 15;
 
 KitPanel* panel(double fill_alpha, int radius, const QColor& border, int margin) {
     return BarPanel::make(KitPaint::with_alpha(PANEL_FILL, fill_alpha), radius, border, margin);
@@ -232,27 +231,10 @@ void DiceBowlScreen::stage_symbol(const QString& symbol) {
     }
     if (!_has_chip() || !_stage_spot(symbol)) return;
     _table->flash(symbol);
-    _sound(QStringLiteral("chip_tap"));
-    _vibrate(VIBRATE_STAGE_MS);
-    if (Fx::motion_reduced() || !Fx::instance()) return;
-    ChipButton* from = _chosen_chip_button();
-    if (!from) return;
-    const QPointF a = _to_layer(_fx_layer, _to_window(from, QRectF(from->rect()).center()));
-    const QPointF b = _to_layer(_fx_layer, _to_window(_table, _table->chip_anchor(symbol)));
-    _fly_chip_face(_fx_layer, a, b, STAGE_CHIP_PX, STAGE_FLIGHT_S);
+    _staged_feedback(_table, _table->chip_anchor(symbol), STAGE_CHIP_PX, STAGE_FLIGHT_S);
 }
 
-QCoro::Task<> DiceBowlScreen::place_symbols() {
-    if (_banner) _banner->dismiss(true);
-    if (placing || _staking->submitting() || _slip->is_empty()) co_return;
-    // Said per symbol here; the rest of the checks are the shared ones.
-    if (accepts_bets() && min_cents > 0 && !_slip->below_minimum(min_cents).isEmpty()) {
-        _toast(QStringLiteral("Minimum bet is %1 points per symbol.").arg(Points::format(min_cents)),
-               QStringLiteral("warn"));
-        co_return;
-    }
-    co_await place();
-}
+QCoro::Task<> DiceBowlScreen::place_symbols() { return _place_with_minimum_per(QStringLiteral("symbol")); }
 
 void DiceBowlScreen::_show_refused(const QString& spot) {
     if (_table) _table->flash(spot);

@@ -202,6 +202,7 @@ Modal* NumberGameScreen::_open_rules(const QString& title, int width, const QLis
 }
 
 namespace {
+constexpr int VIBRATE_STAGE_MS = 15;
 constexpr int VIBRATE_WIN_MS = 80;
 constexpr int GOLD_BURST = 40;
 constexpr int SPARK_BURST = 18;
@@ -228,6 +229,27 @@ bool NumberGameScreen::_settlement_feedback(qint64 payout_cents, QPointF origin_
             fx->burst(_fx_layer, QPointF(_fx_layer->width() / 2.0, 0), QStringLiteral("confetti"), CONFETTI_BURST);
     }
     return true;
+}
+
+void NumberGameScreen::_staged_feedback(QWidget* view, QPointF anchor, int chip_px, double seconds) {
+    _sound(QStringLiteral("chip_tap"));
+    _vibrate(VIBRATE_STAGE_MS);
+    if (Fx::motion_reduced() || !Fx::instance() || !_fx_layer) return;
+    ChipButton* from = _chosen_chip_button();
+    if (!from) return;
+    const QPointF a = _to_layer(_fx_layer, _to_window(from, QRectF(from->rect()).center()));
+    _fly_chip_face(_fx_layer, a, _to_layer(_fx_layer, _to_window(view, anchor)), chip_px, seconds);
+}
+
+QCoro::Task<> NumberGameScreen::_place_with_minimum_per(QString unit) {
+    if (_banner) _banner->dismiss(true);
+    if (placing || _staking->submitting() || _slip->is_empty()) co_return;
+    if (accepts_bets() && min_cents > 0 && !_slip->below_minimum(min_cents).isEmpty()) {
+        _toast(QStringLiteral("Minimum bet is %1 points per %2.").arg(Points::format(min_cents), unit),
+               QStringLiteral("warn"));
+        co_return;
+    }
+    co_await place();
 }
 
 void NumberGameScreen::_fly_stack_on_layer(QPointF from, QPointF to, qint64 cents, int chip_px) {

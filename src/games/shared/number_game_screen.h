@@ -168,6 +168,12 @@ protected:
     // A settlement's first feedback: a loss sounds and lets the balance go
     // (false); a win sounds, vibrates and bursts at origin, a window point (true).
     bool _settlement_feedback(qint64 payout_cents, QPointF origin_window);
+    // A chip just staged: its tap and buzz, and the chosen chip's face
+    // flying to anchor, a point of view.
+    void _staged_feedback(QWidget* view, QPointF anchor, int chip_px, double seconds);
+    // PLACE where the minimum is told per unit ("bet", "symbol"); the other
+    // refusals are the shared ones.
+    QCoro::Task<> _place_with_minimum_per(QString unit);
     // A stake's chips flying as a small stack, between points of the effects layer.
     void _fly_stack_on_layer(QPointF from, QPointF to, qint64 cents, int chip_px);
     // Undo, Clear, Repeat and ×2; `yielding` ones give up their padding

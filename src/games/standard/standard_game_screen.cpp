@@ -43,7 +43,6 @@ const QString NO_PAYOUT = QStringLiteral("\u2014");
 const QString TIMES_STAKE = QStringLiteral("\u00d7 stake");
 
 constexpr int STATUS_LINES = 3;
-constexpr int VIBRATE_STAGE_MS = 15;
 
 // "7" and 7 read 7; anything that is not a whole number reads 0.
 KitPanel* bar_panel(const QColor& fill, int radius, double border_alpha, int margin) {
@@ -232,15 +231,7 @@ void StandardGameScreen::stage_number(int n) {
     if (_banner) _banner->dismiss(true);
     if (!_is_number(n) || !_has_chip() || !_stage_spot(_spot_id(n))) return;
     _board->flash(n);
-    _sound(QStringLiteral("chip_tap"));
-    _vibrate(VIBRATE_STAGE_MS);
-
-    if (Fx::motion_reduced() || !_fx_layer) return;
-    ChipButton* from = _chosen_chip_button();
-    if (!from) return;
-    const QPointF a = _to_layer(_to_window(from, QRectF(from->rect()).center()));
-    const QPointF b = _to_layer(_to_window(_board, _board->chip_anchor(n)));
-    _fly_chip_face(_fx_layer, a, b, STAGE_CHIP_PX, STAGE_FLIGHT_S);
+    _staged_feedback(_board, _board->chip_anchor(n), STAGE_CHIP_PX, STAGE_FLIGHT_S);
 }
 
 void StandardGameScreen::_show_refused(const QString& spot) { _board->flash(_number_of_spot(spot)); }
