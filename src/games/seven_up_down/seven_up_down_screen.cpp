@@ -6,8 +6,6 @@
 #include "games/seven_up_down/seven_up_down_table.h"
 #include "games/shared/bar_panel.h"
 #include "games/shared/casino_stage.h"
-#include "games/shared/chip_art.h"
-#include "games/shared/chip_button.h"
 #include "games/shared/chip_row.h"
 #include "games/shared/game_fx.h"
 #include "games/shared/mini_ball.h"
@@ -48,15 +46,6 @@ const QColor STRIP_FILL = QColor::fromRgbF(0.02f, 0.08f, 0.05f, 0.6f);
 const QString PALETTE = QStringLiteral("sud");
 const QString NONE = QStringLiteral("\u2014");
 
-constexpr int VIBRATE_STAGE_MS = 15;
-constexpr int VIBRATE_WIN_MS = 80;
-constexpr int GOLD_BURST = 40;
-constexpr int SPARK_BURST = 18;
-constexpr int CONFETTI_BURST = 60;
-constexpr double STACK_FLIGHT_S = 0.45;
-constexpr double STACK_STEP_S = 0.05;
-constexpr int STACK_CHIPS = 3;
-const QPointF STACK_OFFSET(3, -4);
 
 const QString IDLE_STATUS = QStringLiteral("Tap 7 DOWN, LUCKY 7 or 7 UP to place chips \u00b7 Rules for payouts");
 
@@ -218,27 +207,10 @@ void SevenUpDownScreen::stage_selection(const QString& selection) {
     if (_banner) _banner->dismiss(true);
     if (!SevenUpDownRules::is_selection(selection) || !_has_chip() || !_stage_spot(selection)) return;
     _table->flash(selection);
-    _sound(QStringLiteral("chip_tap"));
-    _vibrate(VIBRATE_STAGE_MS);
-    if (Fx::motion_reduced() || !_fx_layer) return;
-    ChipButton* from = _chosen_chip_button();
-    if (!from) return;
-    const QPointF a = _to_layer(_fx_layer, _to_window(from, QRectF(from->rect()).center()));
-    const QPointF b = _to_layer(_fx_layer, _to_window(_table, _table->chip_anchor(selection)));
-    _fly_chip_face(_fx_layer, a, b, STAGE_CHIP_PX, STAGE_FLIGHT_S);
+    _staged_feedback(_table, _table->chip_anchor(selection), STAGE_CHIP_PX, STAGE_FLIGHT_S);
 }
 
-QCoro::Task<> SevenUpDownScreen::place_selections() {
-    if (_banner) _banner->dismiss(true);
-    if (placing || _staking->submitting() || _slip->is_empty()) co_return;
-    // Said per selection here; the other checks are the shared ones.
-    if (accepts_bets() && min_cents > 0 && !_slip->below_minimum(min_cents).isEmpty()) {
-        _toast(QStringLiteral("Minimum bet is %1 points per selection.").arg(Points::format(min_cents)),
-               QStringLiteral("warn"));
-        co_return;
-    }
-    co_await place();
-}
+QCoro::Task<> SevenUpDownScreen::place_selections() { return _place_with_minimum_per(QStringLiteral("selection")); }
 
 void SevenUpDownScreen::_show_refused(const QString& spot) {
     if (_table) _table->flash(spot);
@@ -261,25 +233,7 @@ void SevenUpDownScreen::_refresh_board() {
     _table->staged = staged;
     _table->refresh();
 
-    int bets = 0;
-    qint64 staked = 0;
-    QString refused;
-    for (const LedgerEntry& e : entries) {
-        if (e.state == BetState::REJECTED) {
-            refused = e.message;
-        } else {
-            ++bets;
-            staked += e.cents;
-        }
-    }
-    QStringList lines;
-    if (bets > 0)
-        lines << QStringLiteral("%1 bet%2 placed \u00b7 %3 \u2713")
-                     .arg(bets)
-                     .arg(bets > 1 ? QStringLiteral("s") : QString())
-                     .arg(Points::format(staked));
-    if (!_slip->is_empty()) lines << QStringLiteral("Staged %1 (not sent)").arg(Points::format(_slip->total()));
-    if (!refused.isEmpty()) lines << QStringLiteral("\u2715 ") + refused;
+    const QStringList lines = _bet_status_lines(entries);
     _status->setText(lines.isEmpty() ? IDLE_STATUS : lines.join(QLatin1Char('\n')));
 
     _total->setText(Points::format(_slip->total()));
@@ -397,14 +351,8 @@ void SevenUpDownScreen::_fly_result_token(const ResultRecord& result, int sum) {
 }
 
 void SevenUpDownScreen::_fly_stack(const QString& selection, qint64 cents, QPointF to_window) {
-    Fx* fx = Fx::instance();
-    if (Fx::motion_reduced() || !fx || !_fx_layer) return;
-    const QPointF from = _to_layer(_fx_layer, _to_window(_table, _table->chip_anchor(selection)));
-    const QPointF to = _to_layer(_fx_layer, to_window);
-    const QList<qint64> chips = ChipArt::breakdown(cents, STACK_CHIPS);
-    for (int i = 0; i < chips.size(); ++i)
-        fx->fly(_fx_layer, fx->chip_face(chips[i]), from + STACK_OFFSET * i, to, QSizeF(STACK_CHIP_PX, STACK_CHIP_PX),
-                STACK_FLIGHT_S + STACK_STEP_S * i);
+    _fly_stack_on_layer(_to_layer(_fx_layer, _to_window(_table, _table->chip_anchor(selection))),
+                        _to_layer(_fx_layer, to_window), cents, STACK_CHIP_PX);
 }
 
 void SevenUpDownScreen::_on_banner_finished() {
@@ -416,22 +364,10 @@ void SevenUpDownScreen::_on_banner_finished() {
 }
 
 void SevenUpDownScreen::_on_settlement_shown(qint64, qint64 payout_cents) {
-    if (payout_cents <= 0) {
-        _sound(QStringLiteral("lose"));
-        _balance->release_all();
-        return;
-    }
-    _sound(QStringLiteral("win"));
-    _vibrate(VIBRATE_WIN_MS);
+    // The win bursts from the zone of the total's category.
     const QString zone = SevenUpDownRules::category(_banner->revealed_number);
     const QPointF origin = zone.isEmpty() ? _table->dice_global_center() : _table->zone_global_center(zone);
-    if (Fx* fx = Fx::instance()) {
-        const QPointF at = _to_layer(_fx_layer, origin);
-        fx->burst(_fx_layer, at, QStringLiteral("gold"), GOLD_BURST);
-        fx->burst(_fx_layer, at, QStringLiteral("sparks"), SPARK_BURST);
-        if (fx->quality >= Fx::HIGH)
-            fx->burst(_fx_layer, QPointF(_fx_layer->width() / 2.0, 0), QStringLiteral("confetti"), CONFETTI_BURST);
-    }
+    if (!_settlement_feedback(payout_cents, origin)) return;
     coins_spawned += GameFx::fly_coins(_fx_layer, _balance, origin, payout_cents, _coin_state);
     const QPointF coin = _balance->coin_global_center();
     const Table::Stakes stacks = _table->settling;
@@ -457,18 +393,6 @@ void SevenUpDownScreen::_on_round_void(const QString&) {
 // Rules, fairness and the history detail
 
 Modal* SevenUpDownScreen::show_rules() {
-    auto* dialog = new Modal(QStringLiteral("7 Up 7 Down rules"), RULES_WIDTH);
-    for (const auto& [name, text] : SevenUpDownRules::RULES) {
-        KitBox* row = UiKit::hbox(12);
-        KitLabel* t = UiKit::label(name, 17, UiKit::GOLD_2);
-        t->setMinimumWidth(90);
-        t->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        row->add(t, 0, Qt::AlignTop);
-        KitLabel* body = UiKit::label(text, 15, UiKit::TEXT_SOFT);
-        body->setWordWrap(true);
-        row->add(body, 1);
-        dialog->body()->add(row);
-    }
     QStringList pays;
     for (const QString& s : SevenUpDownRules::SELECTIONS) {
         const QString m = SevenUpDownRules::multiplier_text(round, s);
@@ -476,19 +400,13 @@ Modal* SevenUpDownScreen::show_rules() {
     }
     const qint64 lo = min_cents > 0 ? min_cents : DEFAULT_MIN_CENTS;
     const qint64 hi = max_cents > 0 ? max_cents : DEFAULT_MAX_CENTS;
-    KitLabel* footer = UiKit::label(
+    const QString footer =
         QStringLiteral("Payouts (set by the server, stake included): %1. Of the 36 equally likely dice pairs, 15 "
                        "total 2\u20136, 6 total 7 and 15 total 8\u201312. Limits %2 \u2013 %3 per bet. Both dice are "
                        "derived from the round's committed seed (%4); the fairness panel re-derives them on this "
                        "device. Points are virtual and non-redeemable.")
-            .arg(pays.join(QStringLiteral(", ")), Points::format(lo), Points::format(hi), SevenUpDownRules::ALGORITHM),
-        14, UiKit::MUTED);
-    footer->setWordWrap(true);
-    footer->setObjectName(QStringLiteral("rules_footer"));
-    dialog->body()->add(footer);
-    dialog->add_close();
-    dialog->open_on(this);
-    return dialog;
+            .arg(pays.join(QStringLiteral(", ")), Points::format(lo), Points::format(hi), SevenUpDownRules::ALGORITHM);
+    return _open_rules(QStringLiteral("7 Up 7 Down rules"), RULES_WIDTH, SevenUpDownRules::RULES, 90, footer, 14);
 }
 
 FairnessCheck SevenUpDownScreen::verify_fairness(const FairnessRecord& f) {
