@@ -132,15 +132,7 @@ void LuckyDiceScreen::_build_game_ui() {
 }
 
 QWidget* LuckyDiceScreen::_build_top_bar() {
-    KitPanel* panel = bar_panel(BAR_FILL, 18, 0.45, 8);
-    KitBox* row = BarPanel::row_in(panel, 10);
-    _add_back_button(row, 50, 18, 104);
-    _add_brand(row, 42, 11, QStringLiteral("LUCKY 3 DICE"), 21);
-    row->box()->addSpacing(10);
-    _add_round_info(row, 16, 12, 12);
-    _add_ring_and_phase(row, 56, 17, 150);
-    _add_gullak_and_balance(row, 20);
-    return panel;
+    return _make_top_bar(BAR_FILL, KitPaint::with_alpha(UiKit::GOLD, 0.45), QStringLiteral("LUCKY 3 DICE"));
 }
 
 QWidget* LuckyDiceScreen::_build_history_strip() {

@@ -120,15 +120,7 @@ void DiceBowlScreen::_build_game_ui() {
 }
 
 QWidget* DiceBowlScreen::_build_top_bar() {
-    KitPanel* bar = panel(0.92, 18, KitPaint::with_alpha(UiKit::GOLD, 0.3), 8);
-    KitBox* row = BarPanel::row_in(bar, 10);
-    _add_back_button(row, 50, 18, 104);
-    _add_brand(row, 42, 11, _texts.title, 21);
-    row->box()->addSpacing(10);
-    _add_round_info(row, 16, 12, 12);
-    _add_ring_and_phase(row, 56, 17, 150);
-    _add_gullak_and_balance(row, 20);
-    return bar;
+    return _make_top_bar(KitPaint::with_alpha(PANEL_FILL, 0.92), KitPaint::with_alpha(UiKit::GOLD, 0.3), _texts.title);
 }
 
 QWidget* DiceBowlScreen::_build_history_strip() {

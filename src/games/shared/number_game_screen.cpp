@@ -4,6 +4,7 @@
 #include "core/j.h"
 #include "core/points.h"
 #include "engine/clock.h"
+#include "games/shared/bar_panel.h"
 #include "games/shared/chip_art.h"
 #include "games/shared/chip_button.h"
 #include "games/shared/chip_row.h"
@@ -283,6 +284,18 @@ QStringList NumberGameScreen::_bet_status_lines(const QList<LedgerEntry>& entrie
     if (!_slip->is_empty()) lines << QStringLiteral("Staged %1 (not sent)").arg(Points::format(_slip->total()));
     if (!rejection.isEmpty()) lines << QStringLiteral("\u2715 ") + rejection;
     return lines;
+}
+
+KitPanel* NumberGameScreen::_make_top_bar(const QColor& fill, const QColor& border, const QString& title) {
+    KitPanel* bar = BarPanel::make(fill, 18, border, 8);
+    KitBox* row = BarPanel::row_in(bar, 10);
+    _add_back_button(row, 50, 18, 104);
+    _add_brand(row, 42, 11, title, 21);
+    row->box()->addSpacing(10);
+    _add_round_info(row, 16, 12, 12);
+    _add_ring_and_phase(row, 56, 17, 150);
+    _add_gullak_and_balance(row, 20);
+    return bar;
 }
 
 void NumberGameScreen::_add_gullak_and_balance(KitBox* row, int balance_px) {

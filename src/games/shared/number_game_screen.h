@@ -154,6 +154,9 @@ protected:
     // The timer ring and the phase label, between two stretches.
     void _add_ring_and_phase(KitBox* row, int ring_px, int phase_px, int phase_min_w);
     void _add_gullak_and_balance(KitBox* row, int balance_px);
+    // The landscape top bar: Back, the brand with the title, the round
+    // readouts, the ring and phase, the gullak and the balance.
+    KitPanel* _make_top_bar(const QColor& fill, const QColor& border, const QString& title);
     // The history strip's detail line, taking what room is left.
     void _add_history_detail(KitBox* row, const QString& text = QString());
     // Rules (opening `open_rules`) and Fairness; returns the Rules button.

@@ -137,16 +137,7 @@ void StandardGameScreen::_build_game_ui() {
 }
 
 QWidget* StandardGameScreen::_build_top_bar() {
-    KitPanel* panel = bar_panel(_values.bar_fill, 18, _values.top_border_alpha, 8);
-    KitBox* row = BarPanel::row_in(panel, 10);
-
-    _add_back_button(row, 50, 18, 104);
-    _add_brand(row, 42, 11, _values.title, 21);
-    row->box()->addSpacing(10);
-    _add_round_info(row, 16, 12, 12);
-    _add_ring_and_phase(row, 56, 17, 150);
-    _add_gullak_and_balance(row, 20);
-    return panel;
+    return _make_top_bar(_values.bar_fill, KitPaint::with_alpha(UiKit::GOLD, _values.top_border_alpha), _values.title);
 }
 
 QWidget* StandardGameScreen::_build_history_strip() {
