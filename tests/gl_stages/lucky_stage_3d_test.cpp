@@ -9,6 +9,7 @@
 #include "engine/gl/texture.h"
 #include "games/lucky_dice/dice_mesh.h"
 #include "games/lucky_dice/lucky_stage_3d.h"
+#include "games/shared/quat.h"
 #include "ui/kit_paint.h"
 
 #include "../../tools/lucky_stage_shots/lucky_stage_view.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -215,5 +217,47 @@ TEST_F(LuckyStage3DTest, QualityTiersAndTheGlow) {
         stage.set_emphasis(1);
         EXPECT_NEAR(stage.glow_energy(), 1.8, 1e-6);
         EXPECT_EQ(stage.glow_shown(), t.glow);  // emphasis never shows a hidden glow
+    }
+}
+
+TEST_F(LuckyStage3DTest, ARollDrawnInPartIsTheRollDrawnWhole) {
+    // Frames that redraw only what changed must give the whole frame's
+    // picture, with the dice tumbling through the shaking jar, at every tier.
+    for (int tier : {LuckyStage::LOW, LuckyStage::MEDIUM, LuckyStage::HIGH}) {
+        SCOPED_TRACE(tier);
+        LuckyStage3D part{tier}, whole{tier};
+        whole.renderer().set_partial_redraw_enabled(false);
+        const std::array<LuckyStage*, 2> both{&part, &whole};
+        for (LuckyStage* s : both) {
+            s->set_size(QSize(1173, 467));
+            lucky_view::place_camera(*s);
+            s->set_board_texture(0, lucky_view::board_picture(QColor(0x7a, 0x20, 0x90)));
+            s->set_board_texture(1, lucky_view::board_picture(QColor(0x20, 0x50, 0x90)));
+        }
+        for (int step = 0; step < 24; ++step) {
+            SCOPED_TRACE(step);
+            for (LuckyStage* s : both) {
+                for (int i = 0; i < LuckyStage::DICE; ++i) {
+                    const double t = 0.3 * step + i;
+                    const Vec3 at = G::REST[size_t(i)] +
+                                    Vec3{0.25 * std::sin(t), 0.5 + 0.4 * std::cos(1.3 * t), 0.2 * std::cos(t)};
+                    s->set_die(i, at, Quat::from_axis_angle(Vec3{0.3, 1, 0.5 * i}.normalized(), t).to_matrix());
+                }
+                s->set_shake(Vec3{0.04 * std::sin(1.7 * step), 0, 0.03 * std::cos(2.1 * step)});
+                if (step == 16) s->set_emphasis(0.8);
+            }
+            ASSERT_TRUE(part.renderer().render());
+            ASSERT_TRUE(whole.renderer().render());
+            const QImage a = part.image(), b = whole.image();
+            ASSERT_EQ(a.size(), b.size());
+            int worst = 0;
+            for (int y = 0; y < a.height(); ++y)
+                for (int x = 0; x < a.width(); ++x) {
+                    const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+                    worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                      std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+                }
+            EXPECT_LE(worst, 1);
+        }
     }
 }
