@@ -174,9 +174,9 @@ TEST_F(GameCatalogTest, AllActiveListSortsByCatalogOrderAndKeepsCatalogNames) {
 }
 
 TEST_F(GameCatalogTest, OnlyAGameWithAScreenInThisBuildIsPlayable) {
-    // This build packages six game screens; the other catalog games wait for an update.
-    const QStringList with_screen{"10-ka-dam", "spin-wheel-12", "lucky-12-ball", "ping-pong", "jhandi-munda",
-                                  "bau-cua-ca-cop"};
+    // This build packages eight game screens; the other catalog games wait for an update.
+    const QStringList with_screen{"10-ka-dam",   "spin-wheel-12", "7-up-7-down",  "lucky-3-dice",
+                                  "lucky-12-ball", "ping-pong",   "jhandi-munda", "bau-cua-ca-cop"};
     QList<QVariantMap> rows = GameCatalog::lobby_rows(all_active());
     for (const QVariantMap& r : rows) {
         const QString slug = r.value("slug").toString();
@@ -189,8 +189,7 @@ TEST_F(GameCatalogTest, OnlyAGameWithAScreenInThisBuildIsPlayable) {
         EXPECT_EQ(r.value("build").toInt(), int(screen ? GameCatalog::PLAYABLE : GameCatalog::COMING_SOON));
         EXPECT_EQ(GameCatalog::rank(r) / 1000, screen ? 0 : 1);
     }
-    EXPECT_EQ(slugs_of(rows).mid(0, 6), QStringList({"10-ka-dam", "spin-wheel-12", "lucky-12-ball", "ping-pong",
-                                                     "jhandi-munda", "bau-cua-ca-cop"}))
+    EXPECT_EQ(slugs_of(rows).mid(0, 8), with_screen)
         << slugs_of(rows).join(' ').toStdString();
 
     // The rule follows the registered games, not the catalog's table.

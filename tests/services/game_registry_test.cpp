@@ -34,13 +34,13 @@ TEST_F(GameRegistryTest, TheBuiltGamesRegisterThemselvesFromTheirFolders) {
         EXPECT_FALSE(m->catalog_row) << "a catalog game takes its row from the catalog";
         EXPECT_TRUE(GameRegistry::has_screen(slug));
     }
-    // The dice-bowl games: their screens and history tokens, no card art yet.
-    for (const char* slug : {"bau-cua-ca-cop", "jhandi-munda"}) {
+    // The dice games: their screens and history tokens, no card art yet for the dice-bowl games.
+    for (const char* slug : {"bau-cua-ca-cop", "jhandi-munda", "lucky-3-dice", "7-up-7-down"}) {
         SCOPED_TRACE(slug);
         ASSERT_NE(GameRegistry::find(slug), nullptr);
         EXPECT_TRUE(GameRegistry::has_screen(slug));
     }
-    EXPECT_EQ(GameRegistry::list().size(), 6);
+    EXPECT_EQ(GameRegistry::list().size(), 8);
 }
 
 TEST_F(GameRegistryTest, FindsAModuleByAnyOfItsSlugsAndNothingForAnUnknownOne) {
