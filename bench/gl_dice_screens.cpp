@@ -3,7 +3,7 @@
 // (so run it where OpenGL is available: xvfb-run): the clock's tick and the
 // paint of what it dirtied into the window's backing store, against a 60 Hz
 // frame. The screens play against a local game server in the process,
-// signed in as the demo player, with bets placed on two symbols; only frames
+// signed in as the demo player, with bets placed on two spots; only frames
 // of the server's throw with the dice in the air are measured, over as many
 // rounds as it takes.
 //
@@ -20,6 +20,9 @@
 #include "games/lucky_dice/lucky_dice_screen.h"
 #include "games/lucky_dice/lucky_dice_table.h"
 #include "games/lucky_dice/lucky_stage_3d.h"
+#include "games/seven_up_down/seven_up_down_screen.h"
+#include "games/seven_up_down/seven_up_down_table.h"
+#include "games/seven_up_down/sud_stage_3d.h"
 #include "games/shared/dice_bowl_screen.h"
 #include "games/shared/dice_stage_scene.h"
 #include "games/shared/dice_bowl_table.h"
@@ -36,7 +39,7 @@
 
 namespace {
 
-const QStringList GAMES{"bau-cua-ca-cop", "jhandi-munda", "lucky-3-dice"};
+const QStringList GAMES{"bau-cua-ca-cop", "jhandi-munda", "lucky-3-dice", "7-up-7-down"};
 const QSize TARGET{1920, 1080};
 // Clock time to wait for the next throw (a round is 19 s here).
 constexpr qint64 THROW_WAIT_MS = 60000;
@@ -47,6 +50,7 @@ constexpr double BUDGET_MS = 16.7;
 
 DiceBowlScreen* dice_screen(ShotRound& round) { return qobject_cast<DiceBowlScreen*>(round.screen()); }
 LuckyDiceScreen* lucky_screen(ShotRound& round) { return qobject_cast<LuckyDiceScreen*>(round.screen()); }
+SevenUpDownScreen* sud_screen(ShotRound& round) { return qobject_cast<SevenUpDownScreen*>(round.screen()); }
 
 // The table's 3D scene, null when the stage is not the 3D one.
 const DiceStageScene* scene_of(DiceBowlStage* stage) {
@@ -56,10 +60,17 @@ const DiceStageScene* scene_of(DiceBowlStage* stage) {
 }
 
 // The dice in the air: past the shaker's jump, before they land and slide;
-// on the Lucky 3 Dice table, from the roll's start to its last contact.
+// on the Lucky 3 Dice table, from the roll's start to its last contact; on
+// the 7 Up 7 Down table, from the pour to the last contact with the felt.
 bool rolling(LuckyDiceScreen* s) {
     const double u = s && s->table() ? s->table()->dice()->roll_progress() : -1;
     return u >= 0 && u < LuckyDiceRoll::CONTACTS.back();
+}
+
+bool rolling(SevenUpDownScreen* s) {
+    if (!s || !s->table() || s->table()->state() != SevenUpDownTable::State::ROLLING) return false;
+    const double u = s->table()->cup_roll()->progress();
+    return u >= SudCupRoll::POUR[0] && u < SudCupRoll::CONTACTS.back();
 }
 
 bool rolling(DiceBowlScreen* s) {
@@ -96,6 +107,19 @@ QString place_bets(ShotRound& round, LuckyDiceScreen* s) {
     return {};
 }
 
+QString place_bets(ShotRound& round, SevenUpDownScreen* s) {
+    s->choose_chip(s->chip_list().value(std::min<int>(2, int(s->chip_list().size()) - 1)));
+    s->stage_selection(QStringLiteral("down"));
+    s->stage_selection(QStringLiteral("seven"));
+    auto done = std::make_shared<bool>(false);
+    [](QPointer<SevenUpDownScreen> p, std::shared_ptr<bool> d) -> QCoro::Task<> {
+        if (p) co_await p->place_selections();
+        *d = true;
+    }(s, done);
+    if (!round.spin_until([&] { return *done; }, PLACE_WAIT_MS)) return QStringLiteral("the bets were not placed");
+    return {};
+}
+
 // Why the screen's 3D stage cannot be measured, or empty.
 QString stage_problem(DiceBowlScreen* s) {
     const DiceStageScene* scene = scene_of(s->table()->dice_stage());
@@ -108,6 +132,13 @@ QString stage_problem(LuckyDiceScreen* s) {
     auto* stage = dynamic_cast<LuckyStage3D*>(s->table()->stage());
     if (!stage || !stage->renderer().available()) return QStringLiteral("3D rendering unavailable");
     if (stage->quality() != LuckyStage::HIGH) return QStringLiteral("the 3D stage is not at HIGH");
+    return {};
+}
+
+QString stage_problem(SevenUpDownScreen* s) {
+    auto* stage = dynamic_cast<SudStage3D*>(s->table()->stage());
+    if (!stage || !stage->renderer().available()) return QStringLiteral("3D rendering unavailable");
+    if (stage->quality() != SudStage::HIGH) return QStringLiteral("the 3D stage is not at HIGH");
     return {};
 }
 
@@ -162,6 +193,9 @@ int run_game(int argc, char** argv, const QString& slug) {
     } else if (LuckyDiceScreen* l = lucky_screen(round)) {
         if ((error = stage_problem(l)).isEmpty() && (error = place_bets(round, l)).isEmpty())
             ms = measure(round, b, stage, lucky_screen, &ok);
+    } else if (SevenUpDownScreen* u = sud_screen(round)) {
+        if ((error = stage_problem(u)).isEmpty() && (error = place_bets(round, u)).isEmpty())
+            ms = measure(round, b, stage, sud_screen, &ok);
     } else {
         error = QStringLiteral("not a dice screen");
     }
