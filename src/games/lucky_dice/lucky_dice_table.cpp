@@ -13,9 +13,11 @@
 #include "core/lucky_dice_rules.h"
 #include "core/points.h"
 #include "engine/clock.h"
+#include "engine/gl/offscreen_renderer.h"
 #include "engine/gl/texture.h"
 #include "engine/stage.h"
 #include "engine/text_hash.h"
+#include "games/lucky_dice/lucky_stage_3d.h"
 #include "games/lucky_dice/lucky_table_cells.h"
 #include "games/shared/chip_art.h"
 #include "games/shared/table_layer.h"
@@ -54,6 +56,9 @@ LuckyDiceTable::LuckyDiceTable(std::unique_ptr<LuckyStage> stage, QWidget* paren
     connect(_roll, &LuckyDiceRoll::landed, this, &LuckyDiceTable::landed);
 
     _picture = TableLayer::picture([this] { return _stage->image(); }, this);
+    // Each new frame of the 3D stage is shown whole; nothing else repaints the layer under it.
+    if (auto* drawn = dynamic_cast<LuckyStage3D*>(_stage.get()))
+        connect(&drawn->renderer(), &OffscreenRenderer::rendered, _picture, qOverload<>(&QWidget::update));
     _overlay = new TableLayer([this](QPainter& p, const QRect&) { _paint_overlay(p); }, this);
 
     if (fx) {

@@ -13,8 +13,10 @@
 
 #include "core/seven_up_down_rules.h"
 #include "engine/clock.h"
+#include "engine/gl/offscreen_renderer.h"
 #include "engine/gl/texture.h"
 #include "engine/stage.h"
+#include "games/seven_up_down/sud_stage_3d.h"
 #include "games/seven_up_down/sud_table_art.h"
 #include "games/shared/leather_cup.h"
 #include "games/shared/motion_curves.h"
@@ -63,6 +65,9 @@ SevenUpDownTable::SevenUpDownTable(std::unique_ptr<SudStage> stage, QWidget* par
     if (Fx* fx = Fx::instance()) _stage->apply_quality(fx->quality);
 
     _picture = TableLayer::picture([this] { return _stage->image(); }, this);
+    // Each new frame of the 3D stage is shown whole; nothing else repaints the layer under it.
+    if (auto* drawn = dynamic_cast<SudStage3D*>(_stage.get()))
+        connect(&drawn->renderer(), &OffscreenRenderer::rendered, _picture, qOverload<>(&QWidget::update));
     _highlights = new TableLayer([this](QPainter& p, const QRect&) { SudTableArt::paint_highlights(p, *this); }, this);
     _chips = new TableLayer(
         [this](QPainter& p, const QRect&) {
