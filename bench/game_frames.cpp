@@ -13,6 +13,7 @@
 // each in its own process so one game's caches and server do not carry over.
 
 #include "bench_app.h"
+#include "busy_frames.h"
 #include "shot_round.h"
 
 #include "devserver/dev_server.h"
@@ -79,32 +80,16 @@ Busy busy_for(const QString& slug) {
 double measure(ShotRound& round, BenchApp& b, Stage* stage, QSize size, const Busy& busy, bool* ok) {
     stage->resize(size);
     for (int i = 0; i < 5; ++i) round.spin();
-    std::vector<double> frames;
-    int warm = 0;
-    int moments = 0;
-    while (int(frames.size()) < bench::MEASURED_FRAMES) {
-        NumberGameScreen* s = round.screen();
-        if (!s) break;
-        if (!busy(s)) {
-            if (++moments > MAX_MOMENTS) break;
-            // Waiting frames are not painted: they are not measured and
-            // would only make the run long.
-            stage->setUpdatesEnabled(false);
-            const bool came = round.spin_until([&] { return round.screen() && busy(round.screen()); }, MOMENT_WAIT_MS);
-            stage->setUpdatesEnabled(true);
-            if (!came) break;
-            continue;
-        }
-        bench::between_frames();
-        const double ms = bench::timed_frame(b.clock, stage);
-        if (!busy(s)) continue;
-        if (warm < bench::WARMUP_FRAMES)
-            ++warm;
-        else
-            frames.push_back(ms);
-    }
-    *ok = *ok && int(frames.size()) >= bench::MEASURED_FRAMES;
-    return bench::median(frames);
+    bool got = false;
+    const double ms = bench::busy_frames_median(
+        round, b.clock, stage, [&] { return !round.screen(); },
+        [&] {
+            NumberGameScreen* s = round.screen();
+            return s && busy(s);
+        },
+        MOMENT_WAIT_MS, MAX_MOMENTS, &got);
+    *ok = *ok && got;
+    return ms;
 }
 
 int run_game(int argc, char** argv, const QString& slug) {

@@ -11,6 +11,7 @@
 // own process so one game's caches and server do not carry over.
 
 #include "bench_app.h"
+#include "busy_frames.h"
 #include "shot_round.h"
 
 #include "engine/clock.h"
@@ -146,31 +147,9 @@ QString stage_problem(SevenUpDownScreen* s) {
 // are thrown away. A throw that lands is waited for again in the next round.
 template <class Screen>
 double measure(ShotRound& round, BenchApp& b, Stage* stage, Screen* (*screen_of)(ShotRound&), bool* ok) {
-    std::vector<double> frames;
-    int warm = 0;
-    int throws = 0;
-    while (int(frames.size()) < bench::MEASURED_FRAMES) {
-        Screen* s = screen_of(round);
-        if (!s) break;
-        if (!rolling(s)) {
-            if (++throws > MAX_THROWS) break;
-            // Waiting frames are not painted: they are not measured.
-            stage->setUpdatesEnabled(false);
-            const bool came = round.spin_until([&] { return rolling(screen_of(round)); }, THROW_WAIT_MS);
-            stage->setUpdatesEnabled(true);
-            if (!came) break;
-            continue;
-        }
-        bench::between_frames();
-        const double ms = bench::timed_frame(b.clock, stage);
-        if (!rolling(s)) continue;
-        if (warm < bench::WARMUP_FRAMES)
-            ++warm;
-        else
-            frames.push_back(ms);
-    }
-    *ok = int(frames.size()) >= bench::MEASURED_FRAMES;
-    return bench::median(frames);
+    return bench::busy_frames_median(
+        round, b.clock, stage, [&] { return !screen_of(round); }, [&] { return rolling(screen_of(round)); },
+        THROW_WAIT_MS, MAX_THROWS, ok);
 }
 
 int run_game(int argc, char** argv, const QString& slug) {
