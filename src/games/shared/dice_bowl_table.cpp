@@ -20,14 +20,7 @@ DiceBowlTable::DiceBowlTable(std::unique_ptr<DiceBowlStage> stage, const DiceTab
     : QWidget(parent), _stage(std::move(stage)), _symbols(symbols), _timing(timing), _print(print) {
     setMouseTracking(true);
     _stage->set_print_painter([this](QPainter& p) { _paint_print(p); });
-    _picture = new TableLayer(
-        [this](QPainter& p, const QRect& r) {
-            const QImage img = _stage->image();
-            if (img.isNull()) return;
-            p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-            p.drawImage(QRectF(r), img);
-        },
-        this);
+    _picture = TableLayer::picture([this] { return _stage->image(); }, this);
     if (Clock* c = Clock::instance()) {
         connect(c, &Clock::frame, this, &DiceBowlTable::_step);
         // Without a clock no roll can land: nobody is left waiting for one.
