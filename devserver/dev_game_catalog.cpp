@@ -3,6 +3,7 @@
 #include "devserver/dev_dice_bowl_game.h"
 #include "devserver/dev_lucky_dice_game.h"
 #include "devserver/dev_number_game.h"
+#include "devserver/dev_roulette_game.h"
 #include "devserver/dev_seven_up_down_game.h"
 
 namespace {
@@ -42,6 +43,8 @@ std::unique_ptr<DevGameRules> DevGameCatalog::rules_for(const QString& slug) {
     if (slug == "jhandi-munda") return std::make_unique<DevDiceBowlGame>(DevDiceBowlGame::jhandi_munda());
     if (slug == "7-up-7-down") return std::make_unique<DevSevenUpDownGame>();
     if (slug == "lucky-3-dice") return std::make_unique<DevLuckyDiceGame>();
+    if (slug == "european-roulette") return std::make_unique<DevRouletteGame>(false);
+    if (slug == "american-roulette") return std::make_unique<DevRouletteGame>(true);
     DevNumberGame::Params p;
     if (slug == "spin-wheel-12") {
         p.game_word = "wheel";
