@@ -5,6 +5,7 @@
 #include "devserver/dev_number_game.h"
 #include "devserver/dev_roulette_game.h"
 #include "devserver/dev_seven_up_down_game.h"
+#include "devserver/dev_titli_sorat_game.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ std::unique_ptr<DevGameRules> DevGameCatalog::rules_for(const QString& slug) {
     if (slug == "bau-cua-ca-cop") return std::make_unique<DevDiceBowlGame>(DevDiceBowlGame::bau_cua_ca_cop());
     if (slug == "jhandi-munda") return std::make_unique<DevDiceBowlGame>(DevDiceBowlGame::jhandi_munda());
     if (slug == "7-up-7-down") return std::make_unique<DevSevenUpDownGame>();
+    if (slug == "titli-sorat-12") return std::make_unique<DevTitliSoratGame>();
     if (slug == "lucky-3-dice") return std::make_unique<DevLuckyDiceGame>();
     if (slug == "european-roulette") return std::make_unique<DevRouletteGame>(false);
     if (slug == "american-roulette") return std::make_unique<DevRouletteGame>(true);
