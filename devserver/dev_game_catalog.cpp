@@ -1,6 +1,7 @@
 #include "devserver/dev_game_catalog.h"
 
 #include "devserver/dev_dice_bowl_game.h"
+#include "devserver/dev_lucky_card_game.h"
 #include "devserver/dev_lucky_dice_game.h"
 #include "devserver/dev_number_game.h"
 #include "devserver/dev_roulette_game.h"
@@ -45,6 +46,7 @@ std::unique_ptr<DevGameRules> DevGameCatalog::rules_for(const QString& slug) {
     if (slug == "7-up-7-down") return std::make_unique<DevSevenUpDownGame>();
     if (slug == "titli-sorat-12") return std::make_unique<DevTitliSoratGame>();
     if (slug == "lucky-3-dice") return std::make_unique<DevLuckyDiceGame>();
+    if (slug == "lucky-card-12") return std::make_unique<DevLuckyCardGame>();
     if (slug == "european-roulette") return std::make_unique<DevRouletteGame>(false);
     if (slug == "american-roulette") return std::make_unique<DevRouletteGame>(true);
     DevNumberGame::Params p;
