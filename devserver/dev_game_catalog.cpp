@@ -1,5 +1,6 @@
 #include "devserver/dev_game_catalog.h"
 
+#include "devserver/dev_andar_bahar_game.h"
 #include "devserver/dev_dice_bowl_game.h"
 #include "devserver/dev_lucky_card_game.h"
 #include "devserver/dev_lucky_dice_game.h"
@@ -44,6 +45,7 @@ std::unique_ptr<DevGameRules> DevGameCatalog::rules_for(const QString& slug) {
     if (slug == "bau-cua-ca-cop") return std::make_unique<DevDiceBowlGame>(DevDiceBowlGame::bau_cua_ca_cop());
     if (slug == "jhandi-munda") return std::make_unique<DevDiceBowlGame>(DevDiceBowlGame::jhandi_munda());
     if (slug == "7-up-7-down") return std::make_unique<DevSevenUpDownGame>();
+    if (slug == "andar-bahar") return std::make_unique<DevAndarBaharGame>();
     if (slug == "titli-sorat-12") return std::make_unique<DevTitliSoratGame>();
     if (slug == "lucky-3-dice") return std::make_unique<DevLuckyDiceGame>();
     if (slug == "lucky-card-12") return std::make_unique<DevLuckyCardGame>();

@@ -38,5 +38,13 @@ public:
     virtual QString flat_multiplier() const = 0;
     // The round's "details" (the game's own object, with its multiplier).
     virtual QJsonObject round_details() const = 0;
+    // The same for one round, for a game that publishes part of its draw when
+    // the round opens (a card shown before betting); most ignore the seeds.
+    virtual QJsonObject round_details_for(const QString& server_seed, const QString& client_seed, qint64 nonce) const {
+        Q_UNUSED(server_seed);
+        Q_UNUSED(client_seed);
+        Q_UNUSED(nonce);
+        return round_details();
+    }
     virtual QString algorithm() const = 0;
 };

@@ -103,7 +103,7 @@ QJsonObject DevGameTable::round_json(const DevRound& r, qint64 now_ms) const {
         {"bet_closes_at", IsoTime::to_iso(r.closes_ms)},
         {"ends_at", IsoTime::to_iso(r.ends_ms)},
         {"server_seed_hash", r.server_seed_hash},
-        {"details", _rules ? _rules->round_details() : QJsonObject()},
+        {"details", _rules ? _rules->round_details_for(r.server_seed, r.client_seed, r.nonce) : QJsonObject()},
     };
 }
 
