@@ -1,6 +1,9 @@
 #pragma once
 
+// moc cannot parse the standard coroutine header; it needs none of it.
+#ifndef Q_MOC_RUN
 #include <coroutine>
+#endif
 #include <vector>
 
 // How a table's roll ended for the caller that awaited it.
