@@ -5,16 +5,32 @@
 
 void StageProxy::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* viewport) {
     QWidget* screen = widget();
-    const QTransform to_viewport = painter->worldTransform();
-    if (!screen || _exposed.isEmpty() || !to_viewport.isInvertible()) {
+    if (!screen) {
         QGraphicsProxyWidget::paint(painter, option, viewport);
         return;
     }
     if (!screen->isVisible()) return;
     const QRect bounds = (option->exposedRect & rect()).toAlignedRect();
-    const QTransform to_item = to_viewport.inverted();
     QRegion source;
-    for (const QRect& r : _exposed) source += to_item.mapRect(QRectF(r)).toAlignedRect() & bounds;
+    if (cacheMode() != NoCache) {
+        // Painting into the item's kept picture (LOW keeps one at the layout
+        // size), not the viewport: the window's region does not apply, the
+        // picture's clip holds what changed. The clip comes back rounded to
+        // whole item pixels, so each rectangle is widened by one.
+        if (!painter->hasClipping()) {
+            source = bounds;
+        } else {
+            for (const QRect& r : painter->clipRegion()) source += r.adjusted(-1, -1, 1, 1) & bounds;
+        }
+    } else {
+        const QTransform to_viewport = painter->worldTransform();
+        if (_exposed.isEmpty() || !to_viewport.isInvertible()) {
+            source = bounds;
+        } else {
+            const QTransform to_item = to_viewport.inverted();
+            for (const QRect& r : _exposed) source += to_item.mapRect(QRectF(r)).toAlignedRect() & bounds;
+        }
+    }
     if (source.isEmpty()) return;
     // The region's corner goes to its own place: screen and item coordinates agree.
     screen->render(painter, source.boundingRect().topLeft(), source);

@@ -1,6 +1,7 @@
 #include "engine/stage.h"
 
 #include <QApplication>
+#include <QGraphicsProxyWidget>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
@@ -109,4 +110,20 @@ TEST_F(StageTest, ASmallChangeRepaintsOnlyItsPlaceAndLeavesNothingStale) {
     EXPECT_EQ(now.pixelColor(180, 120), QColor(20, 30, 90));   // where it was
     EXPECT_EQ(now.pixelColor(930, 630), QColor(40, 200, 60));  // where it is
     EXPECT_EQ(now.convertToFormat(QImage::Format_RGB32), full.convertToFormat(QImage::Format_RGB32));
+}
+
+// At LOW the screen is drawn at its layout size into a kept picture that is
+// scaled to the window: a change is drawn into its own place in that
+// picture, none of it left empty.
+TEST_F(StageTest, ALayoutSizedPictureOfTheScreenShowsEachChangeWhole) {
+    screen->graphicsProxyWidget()->setCacheMode(QGraphicsItem::ItemCoordinateCache);
+    settle();
+    square->color = QColor(40, 200, 60);
+    square->update();
+    settle();
+    const QImage now = shown();
+    // The square at 1.5x is (150, 90) 60x60: its middle and two corners.
+    for (QPoint p : {QPoint(180, 120), QPoint(153, 93), QPoint(206, 146)})
+        EXPECT_EQ(now.pixelColor(p), square->color) << p.x() << "," << p.y();
+    EXPECT_EQ(now.pixelColor(300, 300), QColor(20, 30, 90));
 }
