@@ -14,6 +14,7 @@
 #include "games/shared/quat.h"
 
 #include <QPainter>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -53,6 +54,10 @@ BauStage3D::~BauStage3D() = default;
 void BauStage3D::_on_size_changed() { _scene->set_size(size()); }
 
 QImage BauStage3D::image() const { return _scene->image(); }
+
+void BauStage3D::show_frames_on(QWidget* layer) {
+    QObject::connect(&_scene->renderer(), &OffscreenRenderer::rendered, layer, qOverload<>(&QWidget::update));
+}
 
 void BauStage3D::apply_quality(int q) { _scene->apply_quality(q); }
 

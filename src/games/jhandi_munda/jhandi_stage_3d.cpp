@@ -14,6 +14,7 @@
 #include "games/shared/quat.h"
 
 #include <QPainter>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -55,6 +56,10 @@ std::unique_ptr<Node3D> JhandiStage3D::make_cup() {
 void JhandiStage3D::_on_size_changed() { _scene->set_size(size()); }
 
 QImage JhandiStage3D::image() const { return _scene->image(); }
+
+void JhandiStage3D::show_frames_on(QWidget* layer) {
+    QObject::connect(&_scene->renderer(), &OffscreenRenderer::rendered, layer, qOverload<>(&QWidget::update));
+}
 
 void JhandiStage3D::apply_quality(int q) { _scene->apply_quality(q); }
 

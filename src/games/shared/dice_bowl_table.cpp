@@ -21,6 +21,8 @@ DiceBowlTable::DiceBowlTable(std::unique_ptr<DiceBowlStage> stage, const DiceTab
     setMouseTracking(true);
     _stage->set_print_painter([this](QPainter& p) { _paint_print(p); });
     _picture = TableLayer::picture([this] { return _stage->image(); }, this);
+    // Each new frame of the 3D stage is shown whole; an idle table repaints nothing.
+    _stage->show_frames_on(_picture);
     if (Clock* c = Clock::instance()) {
         connect(c, &Clock::frame, this, &DiceBowlTable::_step);
         // Without a clock no roll can land: nobody is left waiting for one.
@@ -197,7 +199,6 @@ void DiceBowlTable::_step(double d) {
     // stepping it too would run the shaker a frame ahead of the dice.
     if (!jumped) _shaker_step(d);
     _frame_done(flash_ran);
-    _picture->update();
 }
 
 bool DiceBowlTable::_lock_step(double d) {
