@@ -61,6 +61,17 @@ QByteArray Crypto::random_bytes(int count) {
     return out;
 }
 
+bool Crypto::rsa_public_key_loads(const QByteArray& public_key_pem) {
+    if (public_key_pem.isEmpty() || public_key_pem.size() > std::numeric_limits<int>::max()) return false;
+    struct ClearErrors {
+        ~ClearErrors() { ERR_clear_error(); }
+    } clear_errors;
+    BioPtr bio(BIO_new_mem_buf(public_key_pem.constData(), int(public_key_pem.size())));
+    if (!bio) return false;
+    PkeyPtr key(PEM_read_bio_PUBKEY(bio.get(), nullptr, nullptr, nullptr));
+    return key && EVP_PKEY_is_a(key.get(), "RSA");
+}
+
 bool Crypto::rsa_verify_sha256(const QByteArray& public_key_pem, const QByteArray& data,
                                const QByteArray& signature) {
     if (public_key_pem.isEmpty() || signature.isEmpty()) return false;

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+class HttpStream;
+
 // One HTTP exchange in flight. It reports completion once through `finished`;
 // abort() cancels it without a further report.
 class HttpExchange : public QObject {
@@ -48,4 +50,11 @@ public:
     virtual ~HttpTransport() = default;
     // Returns the exchange, or nullptr with a start error text in `error`.
     virtual HttpExchange* start(const HttpRequestSpec& spec, QString* error) = 0;
+    // Starts a streamed exchange (large downloads); nullptr with a start
+    // error text when it can't. Transports that only answer whole bodies
+    // don't stream.
+    virtual HttpStream* open_stream(const HttpRequestSpec& spec, QString* error) {
+        if (error) *error = QStringLiteral("streaming is not supported");
+        return nullptr;
+    }
 };

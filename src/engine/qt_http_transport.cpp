@@ -1,5 +1,7 @@
 #include "engine/qt_http_transport.h"
 
+#include "engine/http_stream.h"
+
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
@@ -74,30 +76,85 @@ private:
     bool _done = false;
 };
 
+class QtStream : public HttpStream {
+public:
+    explicit QtStream(QNetworkReply* reply) : _reply(reply) {
+        reply->setParent(this);
+        connect(reply, &QNetworkReply::requestSent, this, [this]() {
+            if (phase == Phase::Connecting) phase = Phase::Sent;
+        });
+        connect(reply, &QNetworkReply::metaDataChanged, this, [this]() { _take_head(); });
+        connect(reply, &QNetworkReply::finished, this, [this]() { _finish(); });
+    }
+
+    void abort() override {
+        if (phase != Phase::Ended) {
+            phase = Phase::Ended;
+            result = HttpResult::CANCELLED;
+        }
+        if (_reply) _reply->abort();
+    }
+    qint64 available() const override { return _reply ? _reply->bytesAvailable() : 0; }
+    QByteArray read(qint64 max) override { return _reply ? _reply->read(max) : QByteArray(); }
+
+private:
+    void _take_head() {
+        if (!_reply || status != 0) return;
+        const QVariant code = _reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (!code.isValid()) return;
+        status = code.toInt();
+        headers = _reply->rawHeaderPairs();
+        if (phase != Phase::Ended) phase = Phase::Receiving;
+    }
+
+    void _finish() {
+        if (phase == Phase::Ended) return;
+        _take_head();
+        const int error = _reply->error();
+        // As for whole answers: a network-layer error (1..99) wins over a
+        // status, so a body cut short never reads as a clean end.
+        if (error > 0 && error < 100)
+            result = result_of(_reply->error());
+        else if (status != 0)
+            result = HttpResult::SUCCESS;
+        else
+            result = result_of(_reply->error());
+        phase = Phase::Ended;
+    }
+
+    QPointer<QNetworkReply> _reply;
+};
+
 }  // namespace
 
 QtHttpTransport::QtHttpTransport() {
     _nam.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 }
 
-HttpExchange* QtHttpTransport::start(const HttpRequestSpec& spec, QString* error) {
+bool QtHttpTransport::_request(const HttpRequestSpec& spec, QNetworkRequest* req, QString* error) {
     const QUrl url(spec.url, QUrl::StrictMode);
     if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty()) {
         if (error) *error = url.isValid() ? QStringLiteral("invalid address") : url.errorString();
-        return nullptr;
+        return false;
     }
     if (url.scheme() != "http" && url.scheme() != "https") {
         if (error) *error = QStringLiteral("unsupported scheme");
-        return nullptr;
+        return false;
     }
-    QNetworkRequest req(url);
-    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    req.setTransferTimeout(static_cast<int>(spec.backstop_seconds * 1000));
+    *req = QNetworkRequest(url);
+    req->setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    req->setTransferTimeout(static_cast<int>(spec.backstop_seconds * 1000));
     for (const QString& line : spec.headers) {
         const int colon = line.indexOf(':');
         if (colon <= 0) continue;
-        req.setRawHeader(line.left(colon).trimmed().toUtf8(), line.mid(colon + 1).trimmed().toUtf8());
+        req->setRawHeader(line.left(colon).trimmed().toUtf8(), line.mid(colon + 1).trimmed().toUtf8());
     }
+    return true;
+}
+
+HttpExchange* QtHttpTransport::start(const HttpRequestSpec& spec, QString* error) {
+    QNetworkRequest req;
+    if (!_request(spec, &req, error)) return nullptr;
     QNetworkReply* reply = nullptr;
     const QByteArray method = spec.method.toUpper().toUtf8();
     if (method == "GET")
@@ -115,4 +172,18 @@ HttpExchange* QtHttpTransport::start(const HttpRequestSpec& spec, QString* error
     auto* exchange = new QtExchange(reply);
     exchange->setParent(&_nam);
     return exchange;
+}
+
+HttpStream* QtHttpTransport::open_stream(const HttpRequestSpec& spec, QString* error) {
+    QNetworkRequest req;
+    if (!_request(spec, &req, error)) return nullptr;
+    QNetworkReply* reply = _nam.get(req);
+    if (!reply) {
+        if (error) *error = QStringLiteral("no reply object");
+        return nullptr;
+    }
+    reply->setReadBufferSize(STREAM_BUFFER_BYTES);
+    auto* stream = new QtStream(reply);
+    stream->setParent(&_nam);
+    return stream;
 }
