@@ -9,7 +9,12 @@ QByteArray reason_phrase(int status) {
     case 200: return "OK";
     case 201: return "Created";
     case 204: return "No Content";
+    case 206: return "Partial Content";
+    case 301: return "Moved Permanently";
     case 302: return "Found";
+    case 303: return "See Other";
+    case 307: return "Temporary Redirect";
+    case 308: return "Permanent Redirect";
     case 400: return "Bad Request";
     case 401: return "Unauthorized";
     case 403: return "Forbidden";
@@ -18,6 +23,7 @@ QByteArray reason_phrase(int status) {
     case 408: return "Request Timeout";
     case 411: return "Length Required";
     case 413: return "Content Too Large";
+    case 416: return "Range Not Satisfiable";
     case 409: return "Conflict";
     case 419: return "Page Expired";
     case 422: return "Unprocessable Entity";
@@ -37,14 +43,20 @@ bool DevConnection::alive() const {
     return _socket && _socket->state() == QAbstractSocket::ConnectedState;
 }
 
+QByteArray DevConnection::head(const DevReply& reply, qint64 content_length) {
+    QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reason_phrase(reply.status) + "\r\n";
+    if (!reply.content_type.isEmpty()) out += "Content-Type: " + reply.content_type + "\r\n";
+    if (content_length >= 0) out += "Content-Length: " + QByteArray::number(content_length) + "\r\n";
+    for (const auto& [name, value] : reply.headers) out += name + ": " + value + "\r\n";
+    out += "Cache-Control: no-store\r\n\r\n";
+    return out;
+}
+
 void DevConnection::send(const DevReply& reply) {
     if (!alive()) return;
     QByteArray out;
     out.reserve(reply.body.size() + 160);
-    out += "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reason_phrase(reply.status) + "\r\n";
-    if (!reply.content_type.isEmpty()) out += "Content-Type: " + reply.content_type + "\r\n";
-    out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
-    out += "Cache-Control: no-store\r\n\r\n";
+    out += head(reply, reply.body.size());
     out += reply.body;
     _socket->write(out);
     DevSocketGuard::answered(_socket);

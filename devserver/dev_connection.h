@@ -14,6 +14,11 @@ public:
 
     bool alive() const;
     void send(const DevReply& reply);
+    // The status line and headers of reply; a negative length sends no
+    // Content-Length (the body then ends when the connection closes).
+    static QByteArray head(const DevReply& reply, qint64 content_length);
+    // For answers written over time (pack downloads); null once gone.
+    QTcpSocket* socket() const { return _socket; }
     // Closes the connection without an answer.
     void drop();
 

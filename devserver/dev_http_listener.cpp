@@ -58,6 +58,7 @@ bool DevHttpListener::handleRequest(const QHttpServerRequest& request, QTcpSocke
         if (r.json_ok) r.json = doc.object();
     }
     for (const auto& h : request.headers()) {
+        if (h.first.compare("range", Qt::CaseInsensitive) == 0) r.range = h.second.trimmed();
         if (h.first.compare("authorization", Qt::CaseInsensitive) == 0) {
             const QByteArray v = h.second.trimmed();
             if (v.size() > 7 && v.left(7).compare("bearer ", Qt::CaseInsensitive) == 0)

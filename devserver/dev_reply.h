@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QJsonObject>
+#include <QList>
+#include <QPair>
 #include <QString>
 
 // One answer: a status with a body. Error answers carry the envelope the app
@@ -10,6 +12,8 @@ struct DevReply {
     int status = 200;
     QByteArray body;
     QByteArray content_type = "application/json";
+    // Further response headers (name, value).
+    QList<QPair<QByteArray, QByteArray>> headers;
 
     static DevReply json(const QJsonObject& object, int status = 200);
     static DevReply error(int status, const QString& message, const QJsonObject& errors = {},

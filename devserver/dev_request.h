@@ -15,4 +15,5 @@ struct DevRequest {
     QJsonObject json;      // the body when it parsed as an object
     bool json_ok = true;   // false when a non-empty body was not a JSON object
     QString bearer;        // token from "Authorization: Bearer ..."; empty when absent
+    QByteArray range;      // the "Range" header's value; empty when absent
 };

@@ -50,7 +50,9 @@ DevServer::DevServer(DevServerConfig config, Clock* clock, QObject* parent)
                                                 : QDateTime::currentMSecsSinceEpoch()),
       _ticks_at_start(_clock ? _clock->ticks_msec() : 0),
       _free_points(_config.free_points),
-      _play(_config.play, _wallets, _epoch_base_ms) {
+      _play(_config.play, _wallets, _epoch_base_ms),
+      _content(_config.content_signing_key.isEmpty() ? nullptr
+                                                     : DevPackSigner::from_pem(_config.content_signing_key)) {
     Q_ASSERT_X(_clock, "DevServer", "needs a Clock");
     DevRandom::seed(_config.random_seed);
     for (DevAccount& a : _config.accounts) {
@@ -60,6 +62,7 @@ DevServer::DevServer(DevServerConfig config, Clock* clock, QObject* parent)
     }
     _add_routes();
     _add_control_routes();
+    if (_config.content_demo_packs) _content.publish_demo_packs();
     // A zero timer fires once per pass of the event loop, after the sockets
     // have had theirs (a queued call would run again in the same pass).
     _settle_timer.setInterval(0);
@@ -171,6 +174,23 @@ void DevServer::_add_routes() {
                                                                {"force", false},
                                                                {"latest", QJsonValue()}}}});
     });
+    _route("GET", "/client/catalog", [this](const DevRequest&, const QStringList&) { return _content.catalog(); });
+    _route("GET", "/client/content/*", [this](const DevRequest&, const QStringList& a) {
+        return _content.content(a[0], base_url());
+    });
+    _route("POST", "/client/content/ack", [this](const DevRequest& r, const QStringList&) {
+        Caller c;
+        if (auto refusal = _auth(r, &c, false)) return *refusal;
+        return _content.ack(r);
+    });
+    _route("POST", "/client/report", [this](const DevRequest& r, const QStringList&) {
+        Caller c;
+        if (auto refusal = _auth(r, &c, false)) return *refusal;
+        return _content.report(r);
+    });
+    _route("GET", QString(DevContent::PACKS_PATH) + "*", [this](const DevRequest& r, const QStringList& a) {
+        return _content.download(r, a[0], base_url());
+    });
     _route("GET", "/games", [this](const DevRequest&, const QStringList&) { return _play.games(); });
     _route("GET", "/player/games", [this](const DevRequest& r, const QStringList&) {
         Caller c;
@@ -245,6 +265,11 @@ void DevServer::_on_http(int area, DevRequest request, DevConnection connection)
             return;
         }
         connection.send(_dispatch(_control_routes, request));
+        return;
+    }
+    // A pack download with a fault that plays out over time answers itself.
+    if (request.method == "GET" && request.path.startsWith(DevContent::PACKS_PATH) && _content.streams(request)) {
+        _content.stream(request, request.path.mid(int(strlen(DevContent::PACKS_PATH))), connection);
         return;
     }
     const std::optional<DevFault> fault = _faults.take(request.method, request.path);

@@ -2,6 +2,7 @@
 
 #include "devserver/dev_accounts.h"
 #include "devserver/dev_connection.h"
+#include "devserver/dev_content.h"
 #include "devserver/dev_fault.h"
 #include "devserver/dev_faults.h"
 #include "devserver/dev_free_points.h"
@@ -82,6 +83,8 @@ public:
     bool fill_gullak(const QString& slug, qint64 cents);
     void set_game_enabled(const QString& username, const QString& slug, bool enabled);
     DevPlay& play() { return _play; }
+    // Content packs, their downloads and what the app reported.
+    DevContent& content() { return _content; }
 
     static constexpr auto DISCLAIMER =
         "Points are virtual entertainment credits with no cash value. They cannot be bought, "
@@ -147,5 +150,6 @@ private:
     DevWallets _wallets;
     DevFreePoints _free_points;
     DevPlay _play;
+    DevContent _content;
     QTimer _settle_timer;
 };

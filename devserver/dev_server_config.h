@@ -21,6 +21,11 @@ struct DevServerConfig {
     // Round schedules per game (replacing the catalog's) and the gullak pots.
     DevPlay::Config play;
     DevFreePoints::Config free_points;
+    // Content packs: the PEM private key that signs them (empty: a key pair
+    // is made when the first pack is built) and whether the demo packs are
+    // published at start.
+    QByteArray content_signing_key;
+    bool content_demo_packs = false;
     // Request size limits and the timeout of idle and half-sent connections.
     DevSocketGuard::Limits limits;
     // Not 0: round seeds and record ids are drawn from this seed, so a test

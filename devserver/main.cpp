@@ -1,17 +1,23 @@
 // mirovel-devserver [--port N] [--accounts FILE] [--control]
+//                   [--signing-key FILE] [--public-key-out FILE]
 //
 // The local game server for development runs, on 127.0.0.1 only. Accounts come
 // from FILE; without --accounts the demo file devserver/accounts.json is used
 // (see its "_comment" for the demo sign-ins). --control also serves the test
-// control routes under "/control".
+// control routes under "/control". Content packs are signed with the PEM
+// private key of --signing-key, or with a key pair made at start; the public
+// half is written to --public-key-out for an app build to trust.
 
+#include "devserver/dev_pack_signer.h"
 #include "devserver/dev_server.h"
 #include "engine/clock.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <cstdio>
 
 namespace {
@@ -45,7 +51,9 @@ int main(int argc, char** argv) {
                                 QString::number(DEFAULT_PORT));
     QCommandLineOption accounts_opt("accounts", "Accounts file (JSON).", "FILE");
     QCommandLineOption control_opt("control", "Serve the test control routes under /control.");
-    parser.addOptions({port_opt, accounts_opt, control_opt});
+    QCommandLineOption key_opt("signing-key", "PEM private key that signs content packs.", "FILE");
+    QCommandLineOption public_key_opt("public-key-out", "Writes the content-signing public key (PEM) here.", "FILE");
+    parser.addOptions({port_opt, accounts_opt, control_opt, key_opt, public_key_opt});
     parser.process(app);
 
     bool port_ok = false;
@@ -68,6 +76,31 @@ int main(int argc, char** argv) {
         return 2;
     }
     config.control_route = parser.isSet(control_opt);
+
+    std::shared_ptr<DevPackSigner> signer;
+    if (parser.isSet(key_opt)) {
+        QFile key_file(parser.value(key_opt));
+        signer = key_file.open(QIODevice::ReadOnly) ? DevPackSigner::from_pem(key_file.readAll()) : nullptr;
+        if (!signer) {
+            std::fprintf(stderr, "mirovel-devserver: --signing-key is not a readable RSA private key\n");
+            return 2;
+        }
+    } else {
+        signer = DevPackSigner::generate();
+    }
+    if (!signer) {
+        std::fprintf(stderr, "mirovel-devserver: could not make a content-signing key\n");
+        return 1;
+    }
+    config.content_signing_key = signer->private_pem();
+    config.content_demo_packs = true;
+    if (parser.isSet(public_key_opt)) {
+        QSaveFile out(parser.value(public_key_opt));
+        if (!out.open(QIODevice::WriteOnly) || out.write(signer->public_pem()) < 0 || !out.commit()) {
+            std::fprintf(stderr, "mirovel-devserver: cannot write --public-key-out\n");
+            return 2;
+        }
+    }
 
     Clock clock(Clock::Mode::Real);
     DevServer server(config, &clock);
