@@ -105,6 +105,16 @@ TEST_F(ContentDownloadTest, StalledBodyTimesOutKeepingWhatArrived) {
     EXPECT_TRUE(fetch().ok);  // and resumes
 }
 
+TEST_F(ContentDownloadTest, ServerThatNeverAnswersTimesOut) {
+    server->add_fault(DevFault::delay("GET", "/client/packs/*", 10 * 60 * 1000));
+    const qint64 started = clock->ticks_msec();
+    const ContentResult r = fetch();
+    EXPECT_EQ(r.kind, "network");
+    EXPECT_EQ(r.error, "Network problem — the download will resume where it stopped.");
+    EXPECT_GE(clock->ticks_msec() - started, ContentDownloader::RESPONSE_TIMEOUT_MS);
+    EXPECT_LT(clock->ticks_msec() - started, 2 * ContentDownloader::RESPONSE_TIMEOUT_MS);
+}
+
 TEST_F(ContentDownloadTest, CancelPausesAndKeepsThePartialFile) {
     plan(Fault::Stall, 50000);
     std::optional<ContentResult> result;
