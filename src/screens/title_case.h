@@ -1,12 +1,4 @@
 #pragma once
 
-#include <QString>
-
-// Server codes as words: "ADMIN_ADJUSTMENT" reads "Admin Adjustment",
-// "someType" "Some Type", "round2" "Round 2".
-class TitleCase {
-public:
-    TitleCase() = delete;
-
-    static QString of(const QString& code);
-};
+// TitleCase lives with the other value helpers; screens still reach it here.
+#include "core/title_case.h"

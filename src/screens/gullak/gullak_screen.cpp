@@ -1,8 +1,6 @@
 #include "screens/gullak/gullak_screen.h"
 
 #include "engine/clock.h"
-#include "services/api.h"
-#include "services/game_catalog.h"
 #include "services/router.h"
 #include "ui/components/gloss_button.h"
 #include "ui/components/gullak_jackpot.h"
@@ -10,10 +8,8 @@
 #include "ui/kit_label.h"
 
 #include <QGridLayout>
-#include <QPointer>
-#include <QUrl>
 
-GullakScreen::GullakScreen(QWidget* parent) : PortraitScreen(parent) {
+GullakScreen::GullakScreen(QWidget* parent) : PortraitScreen(parent), _board(new GullakBoard(this)) {
     if (Router* router = Router::instance()) router->current = QStringLiteral("gullak");
     build_layout(QStringLiteral("Gullak"), QString(), true);
     back_button = new GlossButton(QStringLiteral("‹  Lobby"), GlossButton::Look::DARK, 60, 22);
@@ -32,6 +28,10 @@ GullakScreen::GullakScreen(QWidget* parent) : PortraitScreen(parent) {
     _grid_layout->setContentsMargins(0, 0, 0, 0);
     _grid_layout->setSpacing(16);
     body->add(grid);
+
+    connect(_board, &GullakBoard::rows_changed, this, &GullakScreen::_show_rows);
+    connect(_board, &GullakBoard::load_failed, this, [this](const QString& message) { status_line->setText(message); });
+    connect(_board, &GullakBoard::status_arrived, this, &GullakScreen::apply_status);
 
     _arm_timer();
     _load();
@@ -56,71 +56,25 @@ void GullakScreen::_arm_timer() {
 
 QList<GullakJackpot*> GullakScreen::tiles() const {
     QList<GullakJackpot*> out;
-    for (const QVariantMap& row : _rows)
+    for (const QVariantMap& row : _board->rows())
         if (GullakJackpot* t = _tiles.value(row.value(QStringLiteral("slug")).toString())) out << t;
     return out;
 }
 
-QCoro::Task<> GullakScreen::_load() {
-    QPointer<GullakScreen> self(this);
-    const QString path = QStringLiteral("/player/games");
-    const QueryMap no_query;
-    const ApiResult r = co_await Api::instance()->get_json(path, no_query, true);
-    if (!self) co_return;
-    if (!r.ok) {
-        status_line->setText(r.kind == QLatin1String("validation") ? r.first_error() : r.message);
-        co_return;
-    }
-    show_rows(GameCatalog::lobby_rows(r.rows()));
-    _refresh();
-}
-
-void GullakScreen::show_rows(const QList<QVariantMap>& rows) {
-    _rows.clear();
-    for (const QVariantMap& row : rows)
-        if (row.value(QStringLiteral("allowed")).toBool()) _rows << row;
+void GullakScreen::_show_rows() {
     for (GullakJackpot* t : std::as_const(_tiles)) delete t;
     _tiles.clear();
     int i = 0;
-    for (const QVariantMap& row : std::as_const(_rows)) {
+    const QList<QVariantMap>& rows = _board->rows();
+    for (const QVariantMap& row : rows) {
         auto* t = new GullakJackpot(row);
         _tiles.insert(t->slug(), t);
         _grid_layout->addWidget(t, i / COLUMNS, i % COLUMNS);
         ++i;
     }
-    status_line->setVisible(_rows.isEmpty());
-    if (_rows.isEmpty()) status_line->setText(NO_GAMES);
+    status_line->setVisible(rows.isEmpty());
+    if (rows.isEmpty()) status_line->setText(NO_GAMES);
     UiKit::make_scrollable(grid);
-}
-
-void GullakScreen::_refresh() {
-    // Passes never overlap: a tick during one is dropped.
-    if (_busy) return;
-    _busy = true;
-    const QList<GullakJackpot*> all = tiles();
-    _pending = int(all.size());
-    if (_pending == 0) {
-        _busy = false;
-        return;
-    }
-    QStringList slugs;
-    for (GullakJackpot* t : all) slugs << t->slug();
-    for (const QString& slug : slugs) _fetch(slug);
-}
-
-QCoro::Task<> GullakScreen::_fetch(QString slug) {
-    QPointer<GullakScreen> self(this);
-    // The slug comes from the server: encoded, it stays one path segment.
-    const QString path =
-        QStringLiteral("/games/%1/gullak/status").arg(QString::fromLatin1(QUrl::toPercentEncoding(slug)));
-    const QueryMap no_query;
-    const ApiResult r = co_await Api::instance()->get_json(path, no_query, true);
-    if (!self) co_return;
-    if (r.ok) {
-        const QJsonValue data = r.dict().value(QStringLiteral("data"));
-        apply_status(slug, data.isObject() ? data.toObject() : QJsonObject());
-    }
-    if (--_pending <= 0) _busy = false;
 }
 
 void GullakScreen::apply_status(const QString& slug, const QJsonObject& status) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/models/gullak_board.h"
 #include "ui/portrait_screen.h"
 
 #include <QHash>
@@ -28,10 +29,9 @@ public:
 
     void on_back() override;
 
-    QCoro::Task<> _load();
-    void show_rows(const QList<QVariantMap>& rows);
-    void _refresh();
-    QCoro::Task<> _fetch(QString slug);
+    QCoro::Task<> _load() { return _board->load(); }
+    void show_rows(const QList<QVariantMap>& rows) { _board->set_rows(rows); }
+    void _refresh() { _board->refresh(); }
     void apply_status(const QString& slug, const QJsonObject& status);
 
     GlossButton* back_button = nullptr;
@@ -40,16 +40,15 @@ public:
 
     QList<GullakJackpot*> tiles() const;
     GullakJackpot* tile(const QString& slug) const { return _tiles.value(slug); }
-    bool busy() const { return _busy; }
-    const QList<QVariantMap>& rows() const { return _rows; }
+    bool busy() const { return _board->busy(); }
+    const QList<QVariantMap>& rows() const { return _board->rows(); }
 
 private:
     void _arm_timer();
+    void _show_rows();
 
+    GullakBoard* _board = nullptr;
     QGridLayout* _grid_layout = nullptr;
-    QList<QVariantMap> _rows;
     QHash<QString, GullakJackpot*> _tiles;
-    bool _busy = false;
-    int _pending = 0;
     quint64 _timer = 0;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/api.h"
+#include "services/models/bet_history.h"
 #include "ui/portrait_screen.h"
 
 #include <QJsonArray>
@@ -23,14 +24,9 @@ class HistoryScreen : public PortraitScreen {
     Q_OBJECT
 public:
     // Period key -> caption, in button order; the empty key is every period.
-    static inline const QList<QPair<QString, QString>> PERIODS{
-        {"", "All"}, {"today", "Today"}, {"yesterday", "Yesterday"}, {"week", "This week"}, {"month", "This month"},
-    };
+    static inline const QList<QPair<QString, QString>>& PERIODS = BetHistory::PERIODS;
     // Bet status -> badge text; a status not listed reads in title case.
-    static inline const QMap<QString, QString> STATE_TEXT{
-        {"accepted", "Awaiting result"}, {"won", "Won"},           {"lost", "Lost"},       {"void", "Void"},
-        {"refunded", "Refunded"},        {"reversed", "Reversed"}, {"pending", "Pending"},
-    };
+    static inline const QMap<QString, QString>& STATE_TEXT = BetHistory::STATE_TEXT;
     static inline const QString ALL_GAMES = QStringLiteral("All games");
     static inline const QString NO_BETS = QStringLiteral("No bets yet. Your plays will appear here.");
     static inline const QString NO_MATCH = QStringLiteral("No bets match these filters.");
@@ -50,11 +46,11 @@ public:
     // The query of the next page, its period in the device's time zone.
     QueryMap bets_query(qint64 now_s) const;
 
-    QCoro::Task<> _load(bool reset);
+    QCoro::Task<> _load(bool reset) { return _history->load(reset); }
     void _set_filter(const QString& key);
     void _set_game(int index);
-    QCoro::Task<> _load_games();
-    void show_games(const QJsonArray& server_games);
+    QCoro::Task<> _load_games() { return _history->load_games(); }
+    void show_games(const QJsonArray& server_games) { _history->set_games(server_games); }
 
     // The parts tests and the screenshot tool look at.
     QList<QPushButton*> period_buttons;
@@ -62,20 +58,14 @@ public:
     KitBox* bet_list = nullptr;
     QPushButton* load_more = nullptr;
 
-    QString filter() const { return _filter; }
-    QString game() const { return _game; }
-    QStringList game_slugs() const { return _game_slugs; }
-    int page() const { return _page; }
-    int last_page() const { return _last_page; }
-    bool loading() const { return _loading; }
-    bool again() const { return _again; }
+    QString filter() const { return _history->filter(); }
+    QString game() const { return _history->game(); }
+    QStringList game_slugs() const { return _history->game_slugs(); }
+    int page() const { return _history->bets()->page(); }
+    int last_page() const { return _history->bets()->last_page(); }
+    bool loading() const { return _history->bets()->loading(); }
+    bool again() const { return _history->bets()->again(); }
 
 private:
-    QString _filter;
-    QString _game;
-    QStringList _game_slugs{QString()};
-    int _page = 0;
-    int _last_page = 1;
-    bool _loading = false;
-    bool _again = false;
+    BetHistory* _history = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "screens/lobby/avatar.h"
 
+#include "services/models/account_actions.h"
+
 #include "ui/kit_paint.h"
 #include "ui/ui_kit.h"
 
@@ -7,10 +9,7 @@
 
 LobbyScreen::Avatar::Avatar(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
 
-QString LobbyScreen::Avatar::initial_of(const QString& name) {
-    const QString trimmed = name.trimmed();
-    return trimmed.isEmpty() ? QStringLiteral("P") : trimmed.left(1).toUpper();
-}
+QString LobbyScreen::Avatar::initial_of(const QString& name) { return AccountActions::initial_of(name); }
 
 void LobbyScreen::Avatar::paintEvent(QPaintEvent*) {
     QPainter p(this);

@@ -16,6 +16,7 @@
 #include "services/build_info.h"
 #include "services/fx.h"
 #include "services/game_catalog.h"
+#include "services/models/free_points.h"
 #include "services/router.h"
 #include "services/session.h"
 #include "services/sfx.h"
@@ -45,13 +46,6 @@ const QList<QPair<QString, QString>> TABS{
     {QStringLiteral("soon"), QStringLiteral("Coming soon")},
 };
 
-// Comparisons with an absent time (-1) are false either way.
-bool reached(qint64 now, qint64 t) { return t >= 0 && now >= t; }
-bool before(qint64 now, qint64 t) { return t >= 0 && now < t; }
-
-// No answer came at all: no connection or a time-out.
-bool unreachable(const ApiResult& r) { return !r.ok && r.status == 0 && r.kind == QLatin1String("network"); }
-
 QLabel* image_label(const QString& texture, int w, int h) {
     auto* label = new QLabel;
     label->setFixedSize(w, h);
@@ -65,19 +59,20 @@ QLabel* image_label(const QString& texture, int w, int h) {
 }
 }  // namespace
 
-LobbyScreen::Window LobbyScreen::Window::parse(const QJsonValue& value) {
-    Window w;
-    if (!value.isObject()) return w;
-    const QJsonObject o = value.toObject();
-    w.present = true;
-    w.starts_ms = IsoTime::parse_ms(o.value(QStringLiteral("starts_at")));
-    w.closes_ms = IsoTime::parse_ms(o.value(QStringLiteral("bet_closes_at")));
-    w.ends_ms = IsoTime::parse_ms(o.value(QStringLiteral("ends_at")));
-    return w;
-}
-
 LobbyScreen::LobbyScreen(QWidget* parent)
-    : PortraitScreen(parent), _coin_state(std::make_shared<CoinFlightState>()) {
+    : PortraitScreen(parent), _feed(new LobbyFeed(this)), _coin_state(std::make_shared<CoinFlightState>()) {
+    connect(_feed, &LobbyFeed::loaded, this, [this](const QList<QVariantMap>& rows) {
+        show_rows(rows);
+        const bool any_playable = std::any_of(rows.cbegin(), rows.cend(), [](const QVariantMap& row) {
+            return row.value(QStringLiteral("playable")).toBool();
+        });
+        _set_status(any_playable ? QString() : NONE_ENABLED);
+    });
+    connect(_feed, &LobbyFeed::load_failed, this, &LobbyScreen::_on_load_failed);
+    connect(_feed, &LobbyFeed::offline_changed, this, &LobbyScreen::_on_offline);
+    connect(_feed, &LobbyFeed::rounds_changed, this, &LobbyScreen::_update_live);
+    connect(_feed, &LobbyFeed::gullak_changed, this, &LobbyScreen::_apply_gullak);
+    connect(_feed, &LobbyFeed::gullak_burst, this, &LobbyScreen::_on_burst);
     _build();
 }
 
@@ -282,62 +277,34 @@ void LobbyScreen::_set_status(const QString& text) {
     _status->setVisible(!text.isEmpty());
 }
 
-void LobbyScreen::_go_offline(const QString& message) {
-    _offline = true;
-    _offline_text = message + RETRY_SUFFIX;
-    _set_status(_offline_text);
+void LobbyScreen::_on_offline(bool offline, const QString& message) {
+    if (offline) {
+        _offline_text = message + RETRY_SUFFIX;
+        _set_status(_offline_text);
+    } else if (_status->text() == _offline_text) {
+        _set_status(QString());
+    }
     // Countdowns from old windows would claim games are live that we cannot reach.
-    _update_live();
-}
-
-void LobbyScreen::_back_online() {
-    if (!_offline) return;
-    _offline = false;
-    if (_status->text() == _offline_text) _set_status(QString());
     _update_live();
 }
 
 // --- the game list ---
 
 QCoro::Task<> LobbyScreen::_load() {
-    if (_loading) co_return;
-    _loading = true;
-    _set_status(QString());
-    if (Wallet* wallet = Wallet::instance()) {
-        wallet->refresh();
-        wallet->refresh_free_points();
-    }
-    QPointer<LobbyScreen> self(this);
-    const QString path = QStringLiteral("/player/games");
-    const QueryMap no_query;
-    const ApiResult r = co_await Api::instance()->get_json(path, no_query, true);
-    if (!self) co_return;
-    _loading = false;
+    if (!_feed->loading()) _set_status(QString());
+    return _feed->load();
+}
 
-    if (r.ok) {
-        _back_online();
-        const QList<QVariantMap> rows = GameCatalog::lobby_rows(r.rows());
-        show_rows(rows);
-        const bool any_playable = std::any_of(rows.cbegin(), rows.cend(), [](const QVariantMap& row) {
-            return row.value(QStringLiteral("playable")).toBool();
-        });
-        _set_status(any_playable ? QString() : NONE_ENABLED);
-        _refresh_live();
-        _refresh_gullak();
-        co_return;
-    }
-    // Signing out takes the app to sign-in; nothing to say here.
-    if (r.kind == QLatin1String("unauthorized")) co_return;
+void LobbyScreen::_on_load_failed(const ApiResult& r) {
     if (!_loaded_once) show_rows(GameCatalog::lobby_rows(QJsonArray()));
-    if (unreachable(r))
-        _go_offline(r.message);
-    else
-        _set_status(r.message + RETRY_SUFFIX);
+    // An unreachable server says so through the offline line.
+    if (!LobbyFeed::unreachable(r)) _set_status(r.message + RETRY_SUFFIX);
 }
 
 void LobbyScreen::show_rows(const QList<QVariantMap>& rows) {
     _loaded_once = true;
     _rows = rows;
+    _feed->set_rows(rows);
     _cards.clear();
     _card_order.clear();
     _gullak_games.clear();
@@ -363,7 +330,7 @@ void LobbyScreen::show_rows(const QList<QVariantMap>& rows) {
     UiKit::make_scrollable(body);
 
     for (const QString& slug : std::as_const(_card_order))
-        if (_gullak.contains(slug)) _apply_gullak(slug);
+        if (_feed->has_gullak(slug)) _apply_gullak(slug);
     _style_tabs();
     _apply_filter();
     _update_live();
@@ -404,15 +371,15 @@ void LobbyScreen::_on_free_points(const QJsonObject& status) {
         QString kind, title, text;
     };
     QList<Offer> offers;
-    if (wallet->daily_bonus_eligible()) {
-        const qint64 cents = Points::parse_or_zero(wallet->daily_bonus().value(QStringLiteral("amount")));
-        offers << Offer{QStringLiteral("daily"), QStringLiteral("Daily bonus"),
-                        QStringLiteral("Claim %1 free points today.").arg(Points::format(cents))};
-    }
-    if (wallet->free_points_eligible()) {
-        const qint64 cents = Points::parse_or_zero(status.value(QStringLiteral("amount")));
-        offers << Offer{QStringLiteral("low_balance"), QStringLiteral("Free points available"),
-                        QStringLiteral("Claim %1 points to keep playing.").arg(Points::format(cents))};
+    for (const FreePoints::Offer& offer : FreePoints::offers(status)) {
+        if (!offer.eligible) continue;
+        const QString amount = Points::format(offer.amount_cents);
+        if (offer.kind == FreePoints::DAILY)
+            offers << Offer{offer.kind, QStringLiteral("Daily bonus"),
+                            QStringLiteral("Claim %1 free points today.").arg(amount)};
+        else
+            offers << Offer{offer.kind, QStringLiteral("Free points available"),
+                            QStringLiteral("Claim %1 points to keep playing.").arg(amount)};
     }
     _banner->setVisible(!offers.isEmpty());
     if (offers.isEmpty()) return;
@@ -443,10 +410,8 @@ void LobbyScreen::_on_free_points(const QJsonObject& status) {
 QCoro::Task<> LobbyScreen::_claim(QString kind, QPointer<QAbstractButton> button) {
     if (button) button->setEnabled(false);
     QPointer<LobbyScreen> self(this);
-    Wallet* wallet = Wallet::instance();
-    if (!wallet) co_return;
-    const ApiResult r = co_await wallet->claim_free_points(kind);
-    if (!self) co_return;
+    const FreePoints::Outcome r = co_await FreePoints::claim(kind);
+    if (!self || r.skipped) co_return;
     Router* router = Router::instance();
     if (r.ok) {
         if (Sfx* sfx = Sfx::instance()) sfx->play(QStringLiteral("coins"));
@@ -454,86 +419,16 @@ QCoro::Task<> LobbyScreen::_claim(QString kind, QPointer<QAbstractButton> button
             fx->burst(_effects, _banner->mapTo(this, QRectF(_banner->rect()).center()), QStringLiteral("coins"),
                       CLAIM_BURST);
         if (router)
-            router->toast(kind == QLatin1String("daily") ? QStringLiteral("Daily bonus added to your balance.")
-                                                         : QStringLiteral("Free points added to your balance."),
+            router->toast(kind == FreePoints::DAILY ? QStringLiteral("Daily bonus added to your balance.")
+                                                    : QStringLiteral("Free points added to your balance."),
                           QStringLiteral("success"));
         co_return;
     }
     if (button) button->setEnabled(true);
-    if (router)
-        router->toast(r.kind == QLatin1String("validation") ? r.first_error() : r.message, QStringLiteral("error"));
+    if (router) router->toast(r.error, QStringLiteral("error"));
 }
 
 // --- live status ---
-
-QString LobbyScreen::game_path(const QString& slug, const QString& tail) {
-    // Server codes are outside input: one encoded segment, never "." or "..".
-    const QString segment = QString::fromLatin1(QUrl::toPercentEncoding(slug));
-    if (segment.isEmpty() || segment == QLatin1String(".") || segment == QLatin1String("..")) return {};
-    return QStringLiteral("/games/") + segment + tail;
-}
-
-QCoro::Task<> LobbyScreen::_refresh_live() {
-    if (_live_busy) co_return;
-    _live_busy = true;
-    QPointer<LobbyScreen> self(this);
-    const QList<QVariantMap> rows = _rows;
-    const QueryMap no_query;
-    for (const QVariantMap& row : rows) {
-        if (!row.value(QStringLiteral("playable")).toBool()) continue;
-        const QString slug = row.value(QStringLiteral("slug")).toString();
-        const QString path = game_path(slug, QStringLiteral("/current-round"));
-        if (path.isEmpty()) continue;
-        const ApiResult r = co_await Api::instance()->get_json(path, no_query, true);
-        if (!self) co_return;
-        if (r.ok) {
-            _back_online();
-            apply_round(slug, r.dict(), r.request_ticks, r.response_ticks);
-        } else if (unreachable(r)) {
-            // The other games would only wait out the same failure.
-            _go_offline(r.message);
-            break;
-        }
-    }
-    _live_busy = false;
-}
-
-void LobbyScreen::apply_round(const QString& slug, const QJsonObject& body, qint64 request_ticks,
-                              qint64 response_ticks) {
-    QString server_now;
-    const QJsonValue timing = body.value(QStringLiteral("timing"));
-    if (timing.isObject()) server_now = J::text(timing, QStringLiteral("server_now"));
-    if (server_now.isEmpty()) server_now = J::text(body, QStringLiteral("server_now"));
-    if (server_now.isEmpty()) server_now = J::text(body, QStringLiteral("server_time"));
-    if (!server_now.isEmpty()) _clock.sync(server_now, request_ticks, response_ticks);
-    RoundEntry entry;
-    entry.round = Window::parse(body.value(QStringLiteral("round")));
-    entry.next = Window::parse(body.value(QStringLiteral("next_round")));
-    _rounds.insert(slug, entry);
-    _update_live();
-}
-
-QString LobbyScreen::_mmss(qint64 ms) {
-    const qint64 s = ms > 0 ? (ms + 999) / 1000 : 0;
-    return QStringLiteral("%1:%2").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0'));
-}
-
-QString LobbyScreen::live_text(const QString& slug) {
-    auto it = _rounds.find(slug);
-    if (_offline || it == _rounds.end() || !_clock.is_synced()) return {};
-    const qint64 now = _clock.now_ms();
-    RoundEntry& e = it.value();
-    if (e.next.present && (!e.round.present || reached(now, e.round.ends_ms)) && reached(now, e.next.starts_ms)) {
-        e.round = e.next;
-        e.next = Window();
-    }
-    const Window& w = e.round;
-    if (!w.present || w.ends_ms <= 0) return QStringLiteral("Waiting for round");
-    if (before(now, w.starts_ms)) return QStringLiteral("Next round %1").arg(_mmss(w.starts_ms - now));
-    if (before(now, w.closes_ms)) return QStringLiteral("Betting · draw %1").arg(_mmss(w.ends_ms - now));
-    if (before(now, w.ends_ms)) return QStringLiteral("No more bets · %1").arg(_mmss(w.ends_ms - now));
-    return QStringLiteral("Drawing…");
-}
 
 void LobbyScreen::_update_live() {
     for (const QString& slug : std::as_const(_card_order)) {
@@ -543,49 +438,8 @@ void LobbyScreen::_update_live() {
     }
 }
 
-QCoro::Task<> LobbyScreen::_refresh_gullak() {
-    if (_gullak_busy) co_return;
-    _gullak_busy = true;
-    QPointer<LobbyScreen> self(this);
-    const QList<QVariantMap> rows = _rows;
-    const QueryMap no_query;
-    for (const QVariantMap& row : rows) {
-        if (!row.value(QStringLiteral("allowed")).toBool()) continue;
-        const QString slug = row.value(QStringLiteral("slug")).toString();
-        const QString status_path = game_path(slug, QStringLiteral("/gullak/status"));
-        const QString latest_path = game_path(slug, QStringLiteral("/gullak/latest"));
-        if (status_path.isEmpty()) continue;
-        const ApiResult status = co_await Api::instance()->get_json(status_path, no_query, true);
-        if (!self) co_return;
-        if (status.ok) apply_gullak_status(slug, J::obj(status.dict(), QStringLiteral("data")));
-        const ApiResult latest = co_await Api::instance()->get_json(latest_path, no_query, true);
-        if (!self) co_return;
-        if (latest.ok) apply_gullak_latest(slug, J::obj(latest.dict(), QStringLiteral("data")));
-    }
-    _gullak_busy = false;
-}
-
-void LobbyScreen::read_gullak(const QJsonObject& status, bool* enabled, double* percent, bool* hot) {
-    const bool on = status.value(QStringLiteral("enabled")).toBool(false);
-    const QJsonValue v = status.value(QStringLiteral("progress_percent"));
-    double pct = 0.0;
-    if (v.isDouble()) pct = v.toDouble();
-    else if (v.isString()) pct = v.toString().trimmed().toDouble();
-    if (!std::isfinite(pct)) pct = 0.0;
-    pct = std::clamp(pct, 0.0, 100.0);
-    const bool armed = status.value(QStringLiteral("state")).toString() == QLatin1String("armed");
-    if (enabled) *enabled = on;
-    if (percent) *percent = pct;
-    if (hot) *hot = on && (armed || pct >= HOT_PERCENT);
-}
-
-void LobbyScreen::apply_gullak_status(const QString& slug, const QJsonObject& status) {
-    _gullak.insert(slug, status);
-    _apply_gullak(slug);
-}
-
 void LobbyScreen::_apply_gullak(const QString& slug) {
-    const QJsonObject status = _gullak.value(slug);
+    const QJsonObject status = _feed->gullak_status(slug);
     bool enabled = false, hot = false;
     double percent = 0.0;
     read_gullak(status, &enabled, &percent, &hot);
@@ -594,32 +448,9 @@ void LobbyScreen::_apply_gullak(const QString& slug) {
     _carousel->set_gullak(slug, enabled, percent, hot);
 }
 
-void LobbyScreen::apply_gullak_latest(const QString& slug, const QJsonObject& data) {
-    const QString round_uuid = J::text(data, QStringLiteral("round_uuid"));
-    const QString key = QStringLiteral("%1|%2").arg(round_uuid, J::text(data, QStringLiteral("distributed_at")));
-    // The first answer of each game only sets the mark: that pot burst before we looked.
-    if (!_burst_seen.contains(slug)) {
-        _burst_seen.insert(slug, key);
-        return;
-    }
-    if (_burst_seen.value(slug) == key || round_uuid.isEmpty()) return;
-    _burst_seen.insert(slug, key);
-    if (AppConfig* config = AppConfig::instance()) config->set_pref(GULLAK_SEEN_PREFIX + slug, round_uuid);
-
-    const QString catalog_name = GameCatalog::get_definition(slug).value(QStringLiteral("name")).toString();
-    QJsonObject info;
-    info.insert(QStringLiteral("total_cents"), Points::parse_or_zero(data.value(QStringLiteral("total_pool"))));
-    info.insert(QStringLiteral("players"), J::num(data, QStringLiteral("eligible_players"), 0));
-    info.insert(QStringLiteral("round_number"), J::text(data, QStringLiteral("round_number"), QStringLiteral("?")));
-    info.insert(QStringLiteral("game"), catalog_name.isEmpty() ? slug : catalog_name);
-
-    const QJsonValue reward = data.value(QStringLiteral("player_reward"));
-    const qint64 share = reward.isUndefined() || reward.isNull() ? 0 : Points::parse_or_zero(reward);
-    if (share > 0) {
-        const bool reduced = Fx::motion_reduced();
-        if (balance_chip && GameFx::coin_count() > 0 && !reduced) balance_chip->hold(share, BURST_HOLD_S);
-        if (Wallet* wallet = Wallet::instance()) wallet->refresh();
-    }
+void LobbyScreen::_on_burst(const QString&, qint64 share, const QJsonObject& info) {
+    if (share > 0 && balance_chip && GameFx::coin_count() > 0 && !Fx::motion_reduced())
+        balance_chip->hold(share, BURST_HOLD_S);
     _burst->play(share, info);
 }
 

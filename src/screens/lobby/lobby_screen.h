@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/server_clock.h"
+#include "services/models/lobby_feed.h"
 #include "ui/portrait_screen.h"
 
 #include <QHash>
@@ -42,52 +43,49 @@ public:
     static constexpr double LIVE_REFRESH_S = 8.0;
     static constexpr double GULLAK_REFRESH_S = 12.0;
     static constexpr double TEXT_REFRESH_S = 0.25;
-    static constexpr double HOT_PERCENT = 90.0;
+    static constexpr double HOT_PERCENT = LobbyFeed::HOT_PERCENT;
     static constexpr double BURST_HOLD_S = 12.0;
     static constexpr int SKELETON_TILES = 4;
     static constexpr int CLAIM_BURST = 24;
     static inline const QString NONE_ENABLED =
         QStringLiteral("No games are enabled for your account yet. Ask your operator.");
     static inline const QString RETRY_SUFFIX = QStringLiteral("  Tap Refresh to retry.");
-    static inline const QString GULLAK_SEEN_PREFIX = QStringLiteral("gullak_seen_");
+    static inline const QString& GULLAK_SEEN_PREFIX = LobbyFeed::GULLAK_SEEN_PREFIX;
 
-    // A round's times in server epoch ms, -1 when absent or invalid.
-    struct Window {
-        bool present = false;
-        qint64 starts_ms = -1;
-        qint64 closes_ms = -1;
-        qint64 ends_ms = -1;
-        static Window parse(const QJsonValue& value);
-    };
-    struct RoundEntry {
-        Window round;
-        Window next;
-    };
+    using Window = LobbyFeed::Window;
+    using RoundEntry = LobbyFeed::RoundEntry;
 
     explicit LobbyScreen(QWidget* parent = nullptr);
     ~LobbyScreen() override;
 
     // --- the game list ---
+    // Starts loading the game list; the running load when one is on its way.
     QCoro::Task<> _load();
     void show_rows(const QList<QVariantMap>& rows);
     void set_filter(const QString& key);
     QString filter() const { return _filter; }
 
     // --- live status ---
-    QCoro::Task<> _refresh_live();
-    void apply_round(const QString& slug, const QJsonObject& body, qint64 request_ticks, qint64 response_ticks);
-    QString live_text(const QString& slug);
-    static QString _mmss(qint64 ms);
+    QCoro::Task<> _refresh_live() { return _feed->refresh_live(); }
+    void apply_round(const QString& slug, const QJsonObject& body, qint64 request_ticks, qint64 response_ticks) {
+        _feed->apply_round(slug, body, request_ticks, response_ticks);
+    }
+    QString live_text(const QString& slug) { return _feed->live_text(slug); }
+    static QString _mmss(qint64 ms) { return LobbyFeed::mmss(ms); }
     void _update_live();
-    QCoro::Task<> _refresh_gullak();
-    void apply_gullak_status(const QString& slug, const QJsonObject& status);
+    QCoro::Task<> _refresh_gullak() { return _feed->refresh_gullak(); }
+    void apply_gullak_status(const QString& slug, const QJsonObject& status) {
+        _feed->apply_gullak_status(slug, status);
+    }
     void _apply_gullak(const QString& slug);
-    void apply_gullak_latest(const QString& slug, const QJsonObject& data);
+    void apply_gullak_latest(const QString& slug, const QJsonObject& data) { _feed->apply_gullak_latest(slug, data); }
     // enabled, percent (clamped 0..100) and hot of a status.
-    static void read_gullak(const QJsonObject& status, bool* enabled, double* percent, bool* hot);
+    static void read_gullak(const QJsonObject& status, bool* enabled, double* percent, bool* hot) {
+        LobbyFeed::read_gullak(status, enabled, percent, hot);
+    }
     // "/games/<slug><tail>" with the slug as one path segment; empty for a
     // slug that cannot be one.
-    static QString game_path(const QString& slug, const QString& tail);
+    static QString game_path(const QString& slug, const QString& tail) { return LobbyFeed::game_path(slug, tail); }
 
     void on_back() override;
 
@@ -104,14 +102,14 @@ public:
     QAbstractButton* tab(const QString& key) const;
     GullakBurst* burst() const { return _burst; }
     QWidget* effects_layer() const { return _effects; }
-    bool loading() const { return _loading; }
+    bool loading() const { return _feed->loading(); }
     bool loaded_once() const { return _loaded_once; }
-    bool live_busy() const { return _live_busy; }
+    bool live_busy() const { return _feed->live_busy(); }
     // The server could not be reached on the last request: no card counts down.
-    bool offline() const { return _offline; }
-    bool gullak_busy() const { return _gullak_busy; }
-    const ServerClock& server_clock() const { return _clock; }
-    const QHash<QString, RoundEntry>& round_entries() const { return _rounds; }
+    bool offline() const { return _feed->offline(); }
+    bool gullak_busy() const { return _feed->gullak_busy(); }
+    const ServerClock& server_clock() const { return _feed->server_clock(); }
+    const QHash<QString, RoundEntry>& round_entries() const { return _feed->round_entries(); }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -126,30 +124,24 @@ private:
     void _live_tick();
     void _gullak_tick();
     void _set_status(const QString& text);
-    void _go_offline(const QString& message);
-    void _back_online();
+    void _on_offline(bool offline, const QString& message);
+    void _on_load_failed(const ApiResult& r);
+    void _on_burst(const QString& slug, qint64 share, const QJsonObject& info);
     void _style_tabs();
     void _apply_filter();
     void _on_free_points(const QJsonObject& status);
     QCoro::Task<> _claim(QString kind, QPointer<QAbstractButton> button);
     void _fly_coins(QPointF at_global, qint64 cents);
 
+    LobbyFeed* _feed = nullptr;
     QList<QVariantMap> _rows;
     QStringList _card_order;
     QHash<QString, QPointer<GameCard>> _cards;
     QHash<QString, QVariantMap> _gullak_games;
     QString _filter = QStringLiteral("all");
-    bool _loading = false;
     bool _loaded_once = false;
 
-    ServerClock _clock;
-    QHash<QString, RoundEntry> _rounds;
-    QHash<QString, QJsonObject> _gullak;
-    QHash<QString, QString> _burst_seen;
     std::shared_ptr<CoinFlightState> _coin_state;
-    bool _live_busy = false;
-    bool _gullak_busy = false;
-    bool _offline = false;
     QString _offline_text;
 
     QWidget* _grid_holder = nullptr;

@@ -2,7 +2,6 @@
 
 #include "core/iso_time.h"
 #include "core/j.h"
-#include "screens/title_case.h"
 #include "services/build_info.h"
 #include "services/router.h"
 #include "services/session.h"
@@ -46,8 +45,8 @@ void ProfileScreen::_render() {
     rows->add(name);
     rows->add(kv_row(QStringLiteral("Username"), J::text(user, QStringLiteral("username"))));
     rows->add(kv_row(QStringLiteral("Account"), QStringLiteral("Player")));
-    rows->add(kv_row(QStringLiteral("Status"), TitleCase::of(J::text(user, QStringLiteral("status")))));
-    const qint64 last = IsoTime::parse_ms(user.value(QStringLiteral("last_login_at")));
+    rows->add(kv_row(QStringLiteral("Status"), AccountActions::status_text(user)));
+    const qint64 last = AccountActions::last_sign_in_ms(user);
     if (last > 0) rows->add(kv_row(QStringLiteral("Last sign-in"), IsoTime::format_local(last, true)));
     body->add(account);
 
@@ -82,13 +81,10 @@ void ProfileScreen::_render() {
 }
 
 QCoro::Task<> ProfileScreen::_sign_out(bool everywhere) {
-    Session* session = Session::instance();
-    if (!session) co_return;
-    const QString failure = co_await session->sign_out(everywhere);
+    const QString warning = co_await AccountActions::sign_out(everywhere);
     // This screen is on its way out by now; the toast lives on the router.
-    if (!failure.isEmpty())
-        if (Router* router = Router::instance())
-            router->toast(OTHERS_MAY_REMAIN.arg(failure), QStringLiteral("warn"), 6.0);
+    if (!warning.isEmpty())
+        if (Router* router = Router::instance()) router->toast(warning, QStringLiteral("warn"), 6.0);
 }
 
 void ProfileScreen::_open_password() {
@@ -121,26 +117,20 @@ QCoro::Task<> ProfileScreen::_submit_password() {
         password_error->setText(MISMATCH);
         co_return;
     }
-    Session* session = Session::instance();
-    if (!session) co_return;
+    if (!Session::instance()) co_return;
     password_error->setText(QString());
     update_button->setEnabled(false);
     QPointer<Modal> dialog = password_dialog;
     QPointer<ProfileScreen> self(this);
-    const ApiResult r = co_await session->change_password(current, fresh, confirmation);
+    const AccountActions::Change r = co_await AccountActions::change_password(current, fresh, confirmation);
     if (r.ok) {
         if (dialog) dialog->close();
         // The session is already cleared (without a sign-out event): sign-in
         // must open even if this screen has gone meanwhile.
-        if (Router* router = Router::instance()) {
-            router->toast(CHANGED_TOAST, QStringLiteral("success"));
-            QVariantMap with;
-            with.insert(QStringLiteral("message"), CHANGED_NOTICE);
-            router->go(QStringLiteral("login"), with);
-        }
+        AccountActions::after_password_change();
         co_return;
     }
     if (!self || !dialog || dialog->is_closing()) co_return;
     update_button->setEnabled(true);
-    password_error->setText(r.kind == QLatin1String("validation") ? r.first_error() : r.message);
+    password_error->setText(r.error);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/models/account_actions.h"
 #include "ui/portrait_screen.h"
 
 #include <QPointer>
@@ -16,13 +17,11 @@ class QPushButton;
 class ProfileScreen : public PortraitScreen {
     Q_OBJECT
 public:
-    static inline const QString MISMATCH = QStringLiteral("The new passwords do not match.");
-    static inline const QString PASSWORD_HINT =
-        QStringLiteral("At least 12 characters with upper and lower case, a number and a symbol.");
-    static inline const QString CHANGED_TOAST = QStringLiteral("Password changed. Sign in again.");
-    static inline const QString CHANGED_NOTICE = QStringLiteral("Password changed. Sign in with your new password.");
-    static inline const QString OTHERS_MAY_REMAIN =
-        QStringLiteral("Signed out on this device, but other devices may still be signed in: %1");
+    static inline const QString& MISMATCH = AccountActions::MISMATCH;
+    static inline const QString& PASSWORD_HINT = AccountActions::PASSWORD_HINT;
+    static inline const QString& CHANGED_TOAST = AccountActions::CHANGED_TOAST;
+    static inline const QString& CHANGED_NOTICE = AccountActions::CHANGED_NOTICE;
+    static inline const QString& OTHERS_MAY_REMAIN = AccountActions::OTHERS_MAY_REMAIN;
 
     explicit ProfileScreen(QWidget* parent = nullptr);
 

@@ -3,9 +3,8 @@
 #include "core/iso_time.h"
 #include "core/j.h"
 #include "core/points.h"
-#include "screens/title_case.h"
-#include "services/api.h"
-#include "services/game_catalog.h"
+#include "core/title_case.h"
+#include "services/models/free_points.h"
 #include "services/router.h"
 #include "services/sfx.h"
 #include "services/wallet.h"
@@ -18,20 +17,12 @@
 #include <QPushButton>
 
 namespace {
-const QString DAILY = QStringLiteral("daily");
-const QString LOW_BALANCE = QStringLiteral("low_balance");
-const QString SEP = QStringLiteral(" · ");
 
 void clear_box(KitBox* box) {
     while (QLayoutItem* item = box->box()->takeAt(0)) {
         delete item->widget();
         delete item;
     }
-}
-
-QString game_name(const QString& slug) {
-    const QString name = GameCatalog::get_definition(slug).value(QStringLiteral("name")).toString();
-    return name.isEmpty() ? slug : name;
 }
 
 QString when(const QJsonValue& iso) { return IsoTime::format_local(IsoTime::parse_ms(iso), true); }
@@ -45,7 +36,7 @@ KitLabel* wrapped(const QString& text, int size, const QColor& color) {
 }
 }  // namespace
 
-WalletScreen::WalletScreen(QWidget* parent) : PortraitScreen(parent) {
+WalletScreen::WalletScreen(QWidget* parent) : PortraitScreen(parent), _activity(new WalletActivity(this)) {
     if (Router* router = Router::instance()) router->current = QStringLiteral("wallet");
     build_layout(QStringLiteral("Wallet"), QStringLiteral("wallet"), false);
 
@@ -89,6 +80,26 @@ WalletScreen::WalletScreen(QWidget* parent) : PortraitScreen(parent) {
     }
     _render_free();
 
+    PagedQuery* txs = _activity->transactions();
+    connect(txs, &PagedQuery::cleared, this, [this]() { clear_box(tx_list); });
+    connect(txs, &PagedQuery::loading_changed, this, [this](bool loading) { load_more->setEnabled(!loading); });
+    connect(txs, &PagedQuery::failed, this, [this](const ApiResult& r) { tx_list->add(empty_state(r.message)); });
+    connect(txs, &PagedQuery::page_arrived, this, [this](const QJsonArray& rows, bool first) {
+        if (rows.isEmpty() && first) tx_list->add(empty_state(NO_ACTIVITY));
+        for (const QJsonValue& v : rows) tx_list->add(_tx_row(v.toObject()));
+        UiKit::make_scrollable(tx_list);
+        load_more->setVisible(_activity->transactions()->has_more());
+    });
+    connect(_activity, &WalletActivity::rewards_failed, this, [this](const ApiResult& r) {
+        clear_box(reward_list);
+        reward_list->add(empty_state(r.message));
+    });
+    connect(_activity, &WalletActivity::rewards_arrived, this, [this](const QJsonArray& rows) {
+        clear_box(reward_list);
+        if (rows.isEmpty()) reward_list->add(empty_state(NO_REWARDS));
+        for (const QJsonValue& v : rows) reward_list->add(_reward_row(v.toObject()));
+    });
+
     _refresh_wallet();
     if (wallet) wallet->refresh_free_points();
     _load_transactions(true);
@@ -104,28 +115,11 @@ QCoro::Task<> WalletScreen::_refresh_wallet() {
     if (self) disclaimer_label->setText(wallet->disclaimer);
 }
 
-QString WalletScreen::tx_label(const QJsonObject& tx) {
-    const QString type = J::text(tx, QStringLiteral("type"));
-    QString label = TYPE_LABELS.value(type, TitleCase::of(type));
-    const QString game = J::text(J::obj(tx, QStringLiteral("metadata")), QStringLiteral("game"));
-    if (!game.isEmpty()) label += SEP + game_name(game);
-    return label;
-}
+QString WalletScreen::tx_label(const QJsonObject& tx) { return WalletActivity::tx_label(tx); }
 
-qint64 WalletScreen::net_cents(const QJsonObject& tx) {
-    qint64 net = 0;
-    for (const QJsonValue& v : tx.value(QStringLiteral("entries")).toArray()) {
-        const QJsonObject entry = v.toObject();
-        const qint64 amount = Points::parse_or_zero(entry.value(QStringLiteral("amount")));
-        net += J::text(entry, QStringLiteral("direction")) == QLatin1String("credit") ? amount : -amount;
-    }
-    return net;
-}
+qint64 WalletScreen::net_cents(const QJsonObject& tx) { return WalletActivity::net_cents(tx); }
 
-QString WalletScreen::net_text(qint64 cents) {
-    const QString amount = Points::format(cents, true);
-    return cents >= 0 ? QStringLiteral("+") + amount : amount;
-}
+QString WalletScreen::net_text(qint64 cents) { return WalletActivity::net_text(cents); }
 
 void WalletScreen::_show_balance(qint64 cents) {
     balance_label->setText(cents < 0 ? QStringLiteral("—") : Points::format(cents, true));
@@ -148,45 +142,40 @@ void WalletScreen::_render_free() {
     }
     KitBox* sections = UiKit::vbox(22);
     free_card->add(sections);
-    bool any = false;
-    const QJsonObject daily = wallet->daily_bonus();
-    if (daily.value(QStringLiteral("enabled")).toBool(false)) {
-        const QString amount = Points::format(Points::parse_or_zero(daily.value(QStringLiteral("amount"))));
-        _free_section(sections, QStringLiteral("Daily bonus"),
-                      QStringLiteral("Get %1 points once every day.").arg(amount), daily, DAILY);
-        any = true;
+    const QList<FreePoints::Offer> offers = FreePoints::offers(status);
+    for (const FreePoints::Offer& offer : offers) {
+        const QString amount = Points::format(offer.amount_cents);
+        if (offer.kind == FreePoints::DAILY)
+            _free_section(sections, QStringLiteral("Daily bonus"),
+                          QStringLiteral("Get %1 points once every day.").arg(amount), offer);
+        else
+            _free_section(sections, QStringLiteral("Low balance top-up"),
+                          QStringLiteral("Get %1 points once a day when your balance is below %2.")
+                              .arg(amount, Points::format(offer.below_cents)),
+                          offer);
     }
-    if (status.value(QStringLiteral("enabled")).toBool(false)) {
-        const QString amount = Points::format(Points::parse_or_zero(status.value(QStringLiteral("amount"))));
-        const QString below = Points::format(Points::parse_or_zero(status.value(QStringLiteral("balance_below"))));
-        _free_section(sections, QStringLiteral("Low balance top-up"),
-                      QStringLiteral("Get %1 points once a day when your balance is below %2.").arg(amount, below),
-                      status, LOW_BALANCE);
-        any = true;
-    }
-    if (!any) free_card->add(wrapped(NOT_AVAILABLE, 22, UiKit::MUTED));
+    if (offers.isEmpty()) free_card->add(wrapped(NOT_AVAILABLE, 22, UiKit::MUTED));
 }
 
-void WalletScreen::_free_section(KitBox* into, const QString& title, const QString& info, const QJsonObject& offer,
-                                 const QString& kind) {
+void WalletScreen::_free_section(KitBox* into, const QString& title, const QString& info,
+                                 const FreePoints::Offer& offer) {
     KitBox* section = UiKit::vbox(8);
     section->add(UiKit::label(title, 24, UiKit::GOLD_2, true));
     section->add(wrapped(info, 22, UiKit::TEXT_SOFT));
-    if (offer.value(QStringLiteral("eligible")).toBool(false)) {
-        const QString amount = Points::format(Points::parse_or_zero(offer.value(QStringLiteral("amount"))));
+    if (offer.eligible) {
+        const QString amount = Points::format(offer.amount_cents);
         QPushButton* claim = UiKit::primary(QStringLiteral("CLAIM %1 POINTS").arg(amount), 76);
+        const QString kind = offer.kind;
         connect(claim, &QPushButton::clicked, this, [this, claim, kind]() {
             if (UiKit::was_drag(claim)) return;
             _claim(claim, kind);
         });
         section->add(claim);
     } else {
-        const QString reason = J::text(offer, QStringLiteral("reason"));
-        if (!reason.isEmpty()) section->add(wrapped(reason, 20, UiKit::WARNING));
-        const qint64 next = IsoTime::parse_ms(offer.value(QStringLiteral("next_eligible_at")));
-        if (next > 0)
-            section->add(UiKit::label(QStringLiteral("Next claim from ") + IsoTime::format_local(next, true), 20,
-                                      UiKit::MUTED));
+        if (!offer.reason.isEmpty()) section->add(wrapped(offer.reason, 20, UiKit::WARNING));
+        if (offer.next_ms > 0)
+            section->add(UiKit::label(QStringLiteral("Next claim from ") + IsoTime::format_local(offer.next_ms, true),
+                                      20, UiKit::MUTED));
     }
     into->add(section);
 }
@@ -196,61 +185,20 @@ QCoro::Task<> WalletScreen::_claim(QPushButton* button, QString kind) {
     // The card is rebuilt while the claim runs, and the button with it.
     QPointer<QPushButton> guard(button);
     if (guard) guard->setEnabled(false);
-    Wallet* wallet = Wallet::instance();
-    if (!wallet) co_return;
-    const ApiResult r = co_await wallet->claim_free_points(kind);
-    if (!self) co_return;
+    const FreePoints::Outcome r = co_await FreePoints::claim(kind);
+    if (!self || r.skipped) co_return;
     Router* router = Router::instance();
     if (r.ok) {
         if (Sfx* sfx = Sfx::instance()) sfx->play(QStringLiteral("win"));
         if (router)
-            router->toast(kind == DAILY ? QStringLiteral("Daily bonus added.") : QStringLiteral("Free points added."),
+            router->toast(kind == FreePoints::DAILY ? QStringLiteral("Daily bonus added.")
+                                                    : QStringLiteral("Free points added."),
                           QStringLiteral("success"));
         _load_transactions(true);
     } else {
         if (guard) guard->setEnabled(true);
-        if (router)
-            router->toast(r.kind == QLatin1String("validation") ? r.first_error() : r.message, QStringLiteral("error"));
+        if (router) router->toast(r.error, QStringLiteral("error"));
     }
-}
-
-QCoro::Task<> WalletScreen::_load_transactions(bool reset) {
-    if (reset) {
-        // A page still on its way belongs to the list being dropped here.
-        ++_tx_generation;
-        clear_box(tx_list);
-        _page = 0;
-        _last_page = 1;
-    } else if (_tx_loading) {
-        // The running load decides whether there is more.
-        co_return;
-    }
-    if (_page >= _last_page && _page > 0) co_return;
-
-    const int generation = _tx_generation;
-    const int asked = _page + 1;
-    _tx_loading = true;
-    load_more->setEnabled(false);
-    QPointer<WalletScreen> self(this);
-    const QString path = QStringLiteral("/wallet/transactions");
-    const QueryMap query{{QStringLiteral("page"), asked}};
-    const ApiResult r = co_await Api::instance()->get_json(path, query, true);
-    if (!self || generation != _tx_generation) co_return;
-    _tx_loading = false;
-    load_more->setEnabled(true);
-
-    if (!r.ok) {
-        tx_list->add(empty_state(r.message));
-        co_return;
-    }
-    const QJsonObject meta = r.meta();
-    _page = int(J::num(meta, QStringLiteral("current_page"), asked));
-    _last_page = int(J::num(meta, QStringLiteral("last_page"), _page));
-    const QJsonArray rows = r.rows();
-    if (rows.isEmpty() && _page <= 1) tx_list->add(empty_state(NO_ACTIVITY));
-    for (const QJsonValue& v : rows) tx_list->add(_tx_row(v.toObject()));
-    UiKit::make_scrollable(tx_list);
-    load_more->setVisible(_page < _last_page);
 }
 
 QWidget* WalletScreen::_tx_row(const QJsonObject& tx) const {
@@ -269,10 +217,8 @@ QWidget* WalletScreen::_tx_row(const QJsonObject& tx) const {
     KitLabel* amount = UiKit::label(net_text(net), 24, net >= 0 ? UiKit::SUCCESS : UiKit::TEXT_SOFT, true);
     amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     right->add(amount);
-    const QJsonArray entries = tx.value(QStringLiteral("entries")).toArray();
-    if (!entries.isEmpty()) {
-        const qint64 after = Points::parse_or_zero(entries.last().toObject().value(QStringLiteral("balance_after")));
-        KitLabel* bal = UiKit::label(QStringLiteral("bal ") + Points::format(after), 18, UiKit::MUTED);
+    if (const std::optional<qint64> after = WalletActivity::balance_after(tx)) {
+        KitLabel* bal = UiKit::label(QStringLiteral("bal ") + Points::format(*after), 18, UiKit::MUTED);
         bal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         right->add(bal);
     }
@@ -280,33 +226,11 @@ QWidget* WalletScreen::_tx_row(const QJsonObject& tx) const {
     return card;
 }
 
-QCoro::Task<> WalletScreen::_load_gullak() {
-    QPointer<WalletScreen> self(this);
-    const QString path = QStringLiteral("/player/gullak/rewards");
-    const QueryMap no_query;
-    const ApiResult r = co_await Api::instance()->get_json(path, no_query, true);
-    if (!self) co_return;
-    clear_box(reward_list);
-    if (!r.ok) {
-        reward_list->add(empty_state(r.message));
-        co_return;
-    }
-    const QJsonArray rows = r.rows();
-    if (rows.isEmpty()) {
-        reward_list->add(empty_state(NO_REWARDS));
-        co_return;
-    }
-    for (const QJsonValue& v : rows) reward_list->add(_reward_row(v.toObject()));
-}
-
 QWidget* WalletScreen::_reward_row(const QJsonObject& reward) const {
     KitPanel* card = UiKit::card(UiKit::PANEL, 18, 18);
-    const QString game = J::text(reward, QStringLiteral("game"));
-    const QString round = J::text(reward, QStringLiteral("round_number"), QStringLiteral("?"));
-    const qint64 amount = Points::parse_or_zero(reward.value(QStringLiteral("amount")));
-    card->add(kv_row(QStringLiteral("%1 · round #%2").arg(game_name(game), round),
-                     QStringLiteral("+") + Points::format(amount, true), UiKit::SUCCESS));
-    const qint64 players = J::num(reward, QStringLiteral("eligible_players"), 0);
+    card->add(kv_row(WalletActivity::reward_title(reward),
+                     QStringLiteral("+") + Points::format(WalletActivity::reward_cents(reward), true), UiKit::SUCCESS));
+    const qint64 players = WalletActivity::reward_players(reward);
     card->add(kv_row(QStringLiteral("Shared with %1 players").arg(players),
                      when(reward.value(QStringLiteral("credited_at")))));
     return card;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/models/free_points.h"
+#include "services/models/wallet_activity.h"
 #include "ui/portrait_screen.h"
 
 #include <QJsonObject>
@@ -19,11 +21,7 @@ class WalletScreen : public PortraitScreen {
     Q_OBJECT
 public:
     // Transaction type -> label; a type not listed reads in title case.
-    static inline const QMap<QString, QString> TYPE_LABELS{
-        {"TRANSFER", "Points received"}, {"ADMIN_ADJUSTMENT", "Adjustment"}, {"REVERSAL", "Reversal"},
-        {"BET", "Bet placed"},           {"WIN", "Win"},                     {"REFUND", "Refund"},
-        {"VOID", "Void"},                {"GULLAK_REWARD", "Gullak reward"}, {"FREE_GRANT", "Free points"},
-    };
+    static inline const QMap<QString, QString>& TYPE_LABELS = WalletActivity::TYPE_LABELS;
     static inline const QString NO_ACTIVITY = QStringLiteral("No activity yet.");
     static inline const QString NO_REWARDS = QStringLiteral(
         "No Gullak rewards yet. Play rounds while the Gullak fills up to share in a distribution.");
@@ -47,26 +45,21 @@ public:
     KitBox* reward_list = nullptr;
     KitLabel* disclaimer_label = nullptr;
 
-    int page() const { return _page; }
-    int last_page() const { return _last_page; }
-    bool loading_transactions() const { return _tx_loading; }
+    int page() const { return _activity->transactions()->page(); }
+    int last_page() const { return _activity->transactions()->last_page(); }
+    bool loading_transactions() const { return _activity->transactions()->loading(); }
 
-    QCoro::Task<> _load_transactions(bool reset);
-    QCoro::Task<> _load_gullak();
+    QCoro::Task<> _load_transactions(bool reset) { return _activity->load_transactions(reset); }
+    QCoro::Task<> _load_gullak() { return _activity->load_rewards(); }
     QCoro::Task<> _claim(QPushButton* button, QString kind);
     void _render_free();
 
 private:
     QCoro::Task<> _refresh_wallet();
     void _show_balance(qint64 cents);
-    void _free_section(KitBox* into, const QString& title, const QString& info, const QJsonObject& offer,
-                       const QString& kind);
+    void _free_section(KitBox* into, const QString& title, const QString& info, const FreePoints::Offer& offer);
     QWidget* _tx_row(const QJsonObject& tx) const;
     QWidget* _reward_row(const QJsonObject& reward) const;
 
-    int _page = 0;
-    int _last_page = 1;
-    bool _tx_loading = false;
-    // Bumped by every reset: an answer for an older list is dropped.
-    int _tx_generation = 0;
+    WalletActivity* _activity = nullptr;
 };

@@ -1,4 +1,4 @@
-#include "screens/title_case.h"
+#include "core/title_case.h"
 
 QString TitleCase::of(const QString& code) {
     QString out;
