@@ -194,7 +194,14 @@ TEST_F(ContentStoreTest, StartUpRepairsAndDistrustsTheStateFile) {
         ContentStore store(root());
         EXPECT_FALSE(store.has_active(GAME));
         EXPECT_TRUE(QFileInfo::exists(root() + "/state.json.corrupt"));
+        ASSERT_TRUE(install(store, v1).ok);
+        ASSERT_TRUE(install(store, v2).ok);
     }
+    // Both folders gone: no pack at all.
+    QDir(root() + "/packs").removeRecursively();
+    ContentStore store(root());
+    EXPECT_FALSE(store.has_active(GAME));
+    EXPECT_TRUE(read_state()["games"].toObject()[GAME].toObject()["active"].isNull());
 }
 
 TEST_F(ContentStoreTest, InstallIdIsMadeOnceAndReplacedWhenTooShort) {
