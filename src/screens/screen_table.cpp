@@ -8,6 +8,10 @@
 #include "screens/profile/profile_screen.h"
 #include "screens/settings/settings_screen.h"
 #include "screens/wallet/wallet_screen.h"
+#include "services/router.h"
+#include "ui/desktop/desktop_login_screen.h"
+#include "ui/desktop/desktop_shell.h"
+#include "ui/desktop/desktop_splash_screen.h"
 
 #include <QHash>
 
@@ -22,6 +26,9 @@ QHash<QString, ScreenTable::Factory> packaged() {
         {QStringLiteral("screens/profile/profile"), []() -> QWidget* { return new ProfileScreen; }},
         {QStringLiteral("screens/settings/settings"), []() -> QWidget* { return new SettingsScreen; }},
         {QStringLiteral("screens/gullak/gullak"), []() -> QWidget* { return new GullakScreen; }},
+        {Router::DESKTOP_SPLASH, []() -> QWidget* { return new DesktopSplashScreen; }},
+        {Router::DESKTOP_LOGIN, []() -> QWidget* { return new DesktopLoginScreen; }},
+        {Router::DESKTOP_SHELL, []() -> QWidget* { return new DesktopShell; }},
     };
 }
 

@@ -193,10 +193,13 @@ void Router::open_first(const QString& route) {
         go(route);
         return;
     }
-    QWidget* screen = _make_screen(it.value(), route);
+    // The desktop edition starts on its own splash.
+    const bool desktop_start = _is_desktop() && route == QLatin1String("splash") && has_screen(DESKTOP_SPLASH);
+    const QString resource = desktop_start ? DESKTOP_SPLASH : it.value();
+    QWidget* screen = _make_screen(resource, route);
     if (!screen) return;
     _stage->set_screen(screen);
-    _resource = it.value();
+    _resource = resource;
     if (Fx* fx = Fx::instance()) fx->apply_window_scaling();
     current = route;
     if (Updates* updates = Updates::instance()) updates->follow_route();

@@ -37,6 +37,8 @@ public:
     static inline const QStringList SHELL_PAGES{"lobby", "wallet", "history", "gullak", "settings", "profile"};
     static inline const QString DESKTOP_LOGIN = QStringLiteral("ui/desktop/desktop_login");
     static inline const QString DESKTOP_SHELL = QStringLiteral("ui/desktop/desktop_shell");
+    // The desktop build's first screen; no route leads to it.
+    static inline const QString DESKTOP_SPLASH = QStringLiteral("ui/desktop/desktop_splash");
     static inline const QString GAME_PREFIX = QStringLiteral("game:");
     // Route -> packaged screen.
     static const QMap<QString, QString>& SCREENS();

@@ -1,0 +1,17 @@
+#include "ui/desktop/desktop_placeholder_page.h"
+
+#include "ui/desktop/desktop_kit.h"
+#include "ui/kit_label.h"
+
+#include <QVBoxLayout>
+
+DesktopPlaceholderPage::DesktopPlaceholderPage(const QString& title, QWidget* parent) : QWidget(parent) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(36, 28, 36, 28);
+    column->setSpacing(10);
+    column->addWidget(DesktopKit::heading(title));
+    KitLabel* line = DesktopKit::label(QStringLiteral("This page is coming in a later version."), 16, DesktopKit::MUTED);
+    line->setWordWrap(true);
+    column->addWidget(line);
+    column->addStretch(1);
+}

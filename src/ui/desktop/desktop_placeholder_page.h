@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QWidget>
+
+// A shell page that this build does not have yet: its title and a line.
+class DesktopPlaceholderPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit DesktopPlaceholderPage(const QString& title, QWidget* parent = nullptr);
+};

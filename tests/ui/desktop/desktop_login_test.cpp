@@ -1,0 +1,155 @@
+#include "desktop_fixture.h"
+
+#include "services/saved_login.h"
+#include "ui/desktop/desktop_login_screen.h"
+#include "ui/kit_check_box.h"
+#include "ui/kit_label.h"
+#include "ui/kit_panel.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+const QJsonObject PLAYER{{"id", 7}, {"username", "ana"}, {"name", "Ana"}, {"role", "player"}};
+
+class DesktopLoginTest : public DesktopFixture {
+protected:
+    DesktopLoginScreen* open_login(const QVariantMap& params = {}) {
+        open(QStringLiteral("login"), params);
+        return screen<DesktopLoginScreen>();
+    }
+    void accept_sign_in() {
+        handler = [](const QString&, const QString& path) -> std::optional<Reply> {
+            if (path == "/auth/login")
+                return Reply::json(200, {{"token", "tok-1"}, {"expires_in", 3600}, {"user", PLAYER}});
+            return std::nullopt;
+        };
+    }
+    void refuse_sign_in() {
+        handler = [](const QString&, const QString& path) -> std::optional<Reply> {
+            if (path == "/auth/login") return Reply::json(401, {{"message", "These credentials do not match."}});
+            return std::nullopt;
+        };
+    }
+    QString last_user() const { return config()->get_pref(DesktopLoginScreen::LAST_USER_KEY, "?").toString(); }
+    static void enter(QWidget* w) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(w, &press);
+    }
+};
+}  // namespace
+
+TEST_F(DesktopLoginTest, BlankFieldsSendNothingAndTheFirstEnterMovesToThePassword) {
+    DesktopLoginScreen* s = open_login();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(services->router()->current, "login");
+    s->user_field->setText("   ");
+    s->pass_field->setText("secret-pass-1");
+    s->on_submit();
+    EXPECT_FALSE(s->error_box->isHidden());
+    EXPECT_EQ(s->error_label->text(), DesktopLoginScreen::EMPTY_FIELDS);
+    EXPECT_EQ(sent("/auth/login"), 0);
+
+    s->error_box->hide();
+    s->user_field->setText("ana");
+    s->pass_field->clear();
+    s->user_field->setFocus();
+    enter(s->user_field);
+    EXPECT_TRUE(s->error_box->isHidden()) << "no error for a password still to type";
+    EXPECT_EQ(sent("/auth/login"), 0);
+    EXPECT_EQ(s->user_field->maxLength(), 64);
+    EXPECT_EQ(s->pass_field->maxLength(), 128);
+}
+
+TEST_F(DesktopLoginTest, ASuccessRemembersTheTrimmedUsernameOnlyWhileRememberIsTicked) {
+    struct Case {
+        bool remember;
+        QString expected;
+    };
+    for (const Case& c : {Case{true, "ana"}, Case{false, ""}}) {
+        make_services([] {
+            BuildFeatures f = dev_features();
+            f.desktop = true;
+            return f;
+        }());
+        show_desktop();
+        const int before = sent("/auth/login");
+        accept_sign_in();
+        DesktopLoginScreen* s = open_login();
+        ASSERT_NE(s, nullptr);
+        s->remember->setChecked(c.remember);
+        s->user_field->setText("  ana  ");
+        s->pass_field->setText("ana-pass-0001");
+        // Two quick Enters send one request.
+        enter(s->pass_field);
+        enter(s->pass_field);
+        EXPECT_EQ(s->submit->text(), DesktopLoginScreen::SIGNING_IN);
+        run(100);
+        EXPECT_EQ(sent("/auth/login"), before + 1);
+        EXPECT_EQ(last_user(), c.expected) << c.remember;
+        run(600);
+        EXPECT_NE(screen<DesktopShell>(), nullptr);
+    }
+}
+
+TEST_F(DesktopLoginTest, AFailureEmptiesAndFocusesThePasswordAndWritesNothing) {
+    config()->set_pref(DesktopLoginScreen::LAST_USER_KEY, "earlier");
+    refuse_sign_in();
+    DesktopLoginScreen* s = open_login();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->user_field->text(), "earlier") << "the remembered username comes back";
+    s->user_field->setText("ana");
+    s->pass_field->setText("wrong-pass-0001");
+    s->on_submit();
+    run(100);
+    EXPECT_FALSE(s->error_box->isHidden());
+    EXPECT_TRUE(s->pass_field->text().isEmpty());
+    EXPECT_TRUE(s->pass_field->hasFocus());
+    EXPECT_EQ(s->user_field->text(), "ana");
+    EXPECT_TRUE(s->submit->isEnabled());
+    EXPECT_EQ(last_user(), "earlier");
+    EXPECT_FALSE(QFile::exists(SavedLogin::file_path()));
+}
+
+TEST_F(DesktopLoginTest, UntickingRememberForgetsTheUsernameAtOnce) {
+    config()->set_pref(DesktopLoginScreen::LAST_USER_KEY, "ana");
+    DesktopLoginScreen* s = open_login();
+    ASSERT_NE(s, nullptr);
+    s->remember->setChecked(false);
+    EXPECT_EQ(last_user(), "");
+    EXPECT_FALSE(config()->get_pref(DesktopLoginScreen::REMEMBER_KEY, true).toBool());
+}
+
+TEST_F(DesktopLoginTest, ANoticeShowsUntilTheNextSubmitThatPassesTheBlankTest) {
+    refuse_sign_in();
+    DesktopLoginScreen* s = open_login({{"message", "Your session has ended."}});
+    ASSERT_NE(s, nullptr);
+    EXPECT_FALSE(s->error_box->isHidden());
+    EXPECT_EQ(s->error_label->text(), "Your session has ended.");
+    s->user_field->setText("ana");
+    s->pass_field->setText("pass-0001");
+    s->on_submit();
+    EXPECT_TRUE(s->error_box->isHidden());
+}
+
+TEST_F(DesktopLoginTest, WithoutACredentialStoreSavingIsNotOffered) {
+    DesktopLoginScreen* s = open_login();
+    ASSERT_NE(s, nullptr);
+    EXPECT_FALSE(s->save_password->isEnabled());
+    EXPECT_FALSE(s->save_password->isChecked());
+}
+
+TEST_F(DesktopLoginTest, ShowAndHideFlipThePasswordAndKeepItsFocus) {
+    DesktopLoginScreen* s = open_login();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->pass_field->echoMode(), QLineEdit::Password);
+    s->toggle_password();
+    EXPECT_EQ(s->pass_field->echoMode(), QLineEdit::Normal);
+    EXPECT_EQ(s->show_button->text(), "Hide");
+    s->toggle_password();
+    EXPECT_EQ(s->show_button->text(), "Show");
+    EXPECT_EQ(s->show_button->focusPolicy(), Qt::NoFocus);
+}
