@@ -131,6 +131,34 @@ TEST_F(ContentDownloadTest, CancelPausesAndKeepsThePartialFile) {
     EXPECT_EQ(part_size(), 50000);
 }
 
+// A download whose downloader, or whose network, goes while it runs ends
+// its wait instead of touching what is gone.
+TEST_F(ContentDownloadTest, DownloadOutlivingItsDownloaderOrTransportEnds) {
+    for (const bool transport_goes : {false, true}) {
+        SCOPED_TRACE(transport_goes ? "transport" : "downloader");
+        if (!services) make_services();
+        QFile::remove(part);
+        plan(Fault::Stall, 50000);
+        downloader = std::make_unique<ContentDownloader>();
+        std::optional<ContentResult> result;
+        auto task = [&]() -> QCoro::Task<> {
+            result = co_await downloader->download(url, {}, part, pack.archive.size(), pack.sha256);
+        };
+        task();
+        for (int i = 0; i < 2000 && part_size() < 50000; ++i) clock->advance_with_events(Clock::FRAME_MS);
+        ASSERT_EQ(part_size(), 50000);
+        if (transport_goes)
+            services.reset();
+        else
+            downloader.reset();
+        for (int i = 0; i < 10 && !result; ++i) clock->advance_with_events(Clock::FRAME_MS);
+        ASSERT_TRUE(result);
+        EXPECT_FALSE(result->ok);
+        EXPECT_EQ(part_size(), 50000);
+        downloader.reset();
+    }
+}
+
 TEST_F(ContentDownloadTest, ServerIgnoringTheRangeRestartsTheFile) {
     write_part(QByteArray(1000, 'g'));
     plan(Fault::IgnoreRange);
