@@ -2,6 +2,8 @@
 
 #include <QBuffer>
 
+#include <algorithm>
+
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 #include <quazip/quazipnewinfo.h>
@@ -38,7 +40,8 @@ Zip::Read Zip::read(const QString& name, qint64 max_bytes, QByteArray* out) {
     QuaZipFile file(_zip.get());
     if (!file.open(QIODevice::ReadOnly)) return Read::Damaged;
     for (;;) {
-        const QByteArray block = file.read(READ_BLOCK);
+        // Never more than one byte past the limit is inflated.
+        const QByteArray block = file.read(std::min<qint64>(READ_BLOCK, max_bytes + 1 - out->size()));
         if (block.isEmpty()) break;
         if (out->size() + block.size() > max_bytes) {
             out->clear();
