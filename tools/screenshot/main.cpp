@@ -23,6 +23,7 @@
 #include "kit_gallery.h"
 #include "game_shot.h"
 #include "ka_dam_shot.h"
+#include "roulette_shot.h"
 #include "live_session.h"
 
 #include "engine/clock.h"
@@ -179,6 +180,7 @@ int main(int argc, char** argv) {
         const QString slug = state.section(':', 1, 1);
         // 10 Ka Dam has a layout of its own.
         const QString error = slug == QLatin1String("10-ka-dam") ? ka_dam_shot(services, clock, state.section(':', 2))
+                              : slug.endsWith(QLatin1String("-roulette")) ? roulette_shot(services, clock, slug, state.section(':', 2))
                                                                  : game_shot(services, clock, slug, state.section(':', 2));
         if (!error.isEmpty()) {
             std::fprintf(stderr, "%s\n", qPrintable(error));

@@ -180,9 +180,10 @@ GlossButton* NumberGameScreen::_add_rules_and_fairness(KitBox* row, std::functio
 }
 
 Modal* NumberGameScreen::_open_rules(const QString& title, int width, const QList<QPair<QString, QString>>& rows,
-                                     int name_min_w, const QString& footer, int footer_px) {
+                                     int name_min_w, const QString& footer, int footer_px, const QStringList& pays) {
     auto* dialog = new Modal(title, width);
-    for (const auto& [name, text] : rows) {
+    for (int i = 0; i < rows.size(); ++i) {
+        const auto& [name, text] = rows.at(i);
         KitBox* row = UiKit::hbox(12);
         KitLabel* t = UiKit::label(name, 17, UiKit::GOLD_2);
         t->setMinimumWidth(name_min_w);
@@ -191,6 +192,12 @@ Modal* NumberGameScreen::_open_rules(const QString& title, int width, const QLis
         KitLabel* body = UiKit::label(text, 15, UiKit::TEXT_SOFT);
         body->setWordWrap(true);
         row->add(body, 1);
+        if (i < pays.size()) {
+            KitLabel* pay = UiKit::label(pays.at(i), 17, UiKit::TEXT);
+            pay->setMinimumWidth(50);
+            pay->setAlignment(Qt::AlignRight | Qt::AlignTop);
+            row->add(pay, 0, Qt::AlignTop);
+        }
         dialog->body()->add(row);
     }
     KitLabel* foot = UiKit::label(footer, footer_px, UiKit::MUTED);

@@ -162,9 +162,10 @@ protected:
     // Rules (opening `open_rules`) and Fairness; returns the Rules button.
     GlossButton* _add_rules_and_fairness(KitBox* row, std::function<void()> open_rules);
     // Opens a rules dialog: a row per (name, text) with the name column at
-    // least name_min_w wide, then the footer at footer_px, then Close.
+    // least name_min_w wide, then the footer at footer_px, then Close. With
+    // pays, row i ends in pays[i], right-aligned.
     Modal* _open_rules(const QString& title, int width, const QList<QPair<QString, QString>>& rows, int name_min_w,
-                       const QString& footer, int footer_px);
+                       const QString& footer, int footer_px, const QStringList& pays = {});
     // What the status line says of this round's bets and the slip: bets
     // placed, what is staged, the last rejection; empty when nothing is to be said.
     QStringList _bet_status_lines(const QList<LedgerEntry>& entries) const;

@@ -1,0 +1,551 @@
+#include "games/roulette/roulette_screen.h"
+
+#include "core/points.h"
+#include "core/roulette_layout.h"
+#include "games/roulette/roulette_wheel.h"
+#include "games/shared/bar_panel.h"
+#include "games/shared/casino_stage.h"
+#include "games/shared/chip_row.h"
+#include "games/shared/game_fx.h"
+#include "games/shared/mini_ball.h"
+#include "games/shared/result_history_row.h"
+#include "games/shared/result_reveal.h"
+#include "games/shared/roulette_table.h"
+#include "games/standard/status_line.h"
+#include "services/fx.h"
+#include "services/router.h"
+#include "ui/components/balance_chip.h"
+#include "ui/components/gloss_button.h"
+#include "ui/components/modal.h"
+#include "ui/kit_box.h"
+#include "ui/kit_label.h"
+#include "ui/kit_paint.h"
+#include "ui/kit_panel.h"
+#include "ui/ui_kit.h"
+
+#include <QBoxLayout>
+#include <QEvent>
+#include <QPointer>
+#include <QResizeEvent>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+// Coroutines here hold QPointers to the screen and its wheel, and return as
+// soon as either is gone after a wait.
+
+namespace {
+
+using BetState = LedgerEntry::State;
+
+const QColor FRAME_TOP(0x1d0a0d);
+const QColor FRAME_BOTTOM(0x060203);
+constexpr int FRAME_MARGIN = 12;
+const QColor BAR_FILL = QColor::fromRgbF(0.16f, 0.05f, 0.04f, 0.92f);
+const QColor STRIP_FILL = QColor::fromRgbF(0.12f, 0.04f, 0.03f, 0.6f);
+const QColor PLAQUE_FILL(0x2a140b);
+const QColor PLAQUE_BORDER(0xb8913e);
+const QColor PLAQUE_TEXT(0xf2d88c);
+constexpr int PLAQUE_PX = 12;
+constexpr int PLAQUE_GAP = 14;     // px between the plaque's bottom and the felt
+constexpr int TABLE_INSET = 4;     // px above and below the table in its box
+constexpr int STATUS_LINES = 3;
+constexpr double DETAIL_GOLD_S = 3.5;
+const QString DOT = QStringLiteral("  \u00b7  ");
+
+QString times(const QString& type) { return RouletteLayout::mult_text(type) + QStringLiteral("\u00d7"); }
+
+// The router's slug, set as the variant before anything is built.
+QString choose_variant() {
+    const Router* router = Router::instance();
+    const QString slug = router ? router->params.value(QStringLiteral("slug")).toString() : QString();
+    RouletteLayout::set_variant(slug.isEmpty() ? RouletteLayout::SLUG : slug);
+    return RouletteLayout::slug();
+}
+
+}  // namespace
+
+RouletteScreen::RouletteScreen(QWidget* parent) : NumberGameScreen(choose_variant(), parent) {
+    _title = RouletteLayout::american() ? QStringLiteral("AMERICAN ROULETTE") : QStringLiteral("EUROPEAN ROULETTE");
+}
+
+RouletteScreen::~RouletteScreen() {
+    *_alive = false;
+    if (!_left && is_ready()) RouletteScreen::_exit_tree();
+}
+
+void RouletteScreen::_exit_tree() {
+    NumberGameScreen::_exit_tree();
+    if (_wheel) _wheel->cancel();
+}
+
+// ---------------------------------------------------------------------------
+// Construction
+
+void RouletteScreen::_build_game_ui() {
+    QWidget* content = setup_frame(FRAME_TOP, FRAME_BOTTOM, FRAME_MARGIN);
+    _backdrop = new CasinoStage(this);
+    _backdrop->hall = false;
+    if (RouletteLayout::american()) _backdrop->felt_color = RouletteTable::FELT_BLUE;
+    _backdrop->setAttribute(Qt::WA_TransparentForMouseEvents);
+    _backdrop->setGeometry(rect());
+    _backdrop->stackUnder(content);
+
+    _make_slip();
+
+    QVBoxLayout* column = content_layout();
+    column->setSpacing(6);
+    column->addWidget(_make_top_bar(BAR_FILL, KitPaint::with_alpha(UiKit::GOLD, 0.45), _title));
+    column->addWidget(_build_history_strip());
+    column->addWidget(_build_body(), 1);
+    column->addWidget(_build_bottom_bar());
+
+    _build_overlays();
+    _banner->palette = QStringLiteral("roulette");
+    connect(_banner, &ResultReveal::finished, this, &RouletteScreen::_on_banner_finished);
+    connect(_banner, &ResultReveal::settlement_shown, this, &RouletteScreen::_on_settlement_shown);
+
+    connect(_slip, &BetSlip::changed, this, &RouletteScreen::_refresh_table);
+    disconnect(_place, &QAbstractButton::clicked, this, nullptr);
+    connect(_place, &QAbstractButton::clicked, this, [this]() { place_spots(); });
+    _refresh_table();
+    _place_plaque();
+    _on_phase_changed(phase);
+    _prewarm_later();
+}
+
+QWidget* RouletteScreen::_build_history_strip() {
+    KitPanel* strip = BarPanel::make(STRIP_FILL, 16, KitPaint::with_alpha(UiKit::GOLD, 0.2), 6);
+    KitBox* row = BarPanel::row_in(strip, 10);
+    row->add(UiKit::label(QStringLiteral("LAST 10"), 12, UiKit::MUTED, true), 0, Qt::AlignVCenter);
+
+    _history = new ResultHistoryRow;
+    _history->palette = QStringLiteral("roulette");
+    _history->ball_d = HISTORY_BALL;
+    _history->min_number = 0;
+    _history->max_number = RouletteLayout::american() ? RouletteLayout::DOUBLE_ZERO : 36;
+    // Only the American wheel's codes read as balls there; "00" is the ball 37.
+    if (RouletteLayout::american())
+        for (int n : RouletteLayout::wheel()) _history->code_map.insert(RouletteLayout::code(n), n);
+    connect(_history, &ResultHistoryRow::entry_tapped, this, &RouletteScreen::show_history_detail);
+    row->add(_history, 0, Qt::AlignVCenter);
+
+    _add_history_detail(row, IDLE_DETAIL);
+    GlossButton* rules = _add_rules_and_fairness(row, [this]() { open_rules(); });
+    rules->setMinimumWidth(84);
+    rules->setMaximumWidth(84);
+    _fair_btn->setMinimumWidth(96);
+    _fair_btn->setMaximumWidth(96);
+    return strip;
+}
+
+QWidget* RouletteScreen::_build_body() {
+    _body = new QWidget;
+    auto* row = new QHBoxLayout(_body);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(BODY_GAP);
+    _body->installEventFilter(this);
+
+    _wheel_box = new QWidget;
+    _wheel_box->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* wheel_fill = new QVBoxLayout(_wheel_box);
+    wheel_fill->setContentsMargins(0, 0, 0, 0);
+    _wheel = new RouletteWheel;
+    wheel_fill->addWidget(_wheel);
+    _wheel->installEventFilter(this);
+    row->addWidget(_wheel_box, 0);
+
+    _table_box = new QWidget;
+    _table_box->installEventFilter(this);
+    auto* table_fill = new QVBoxLayout(_table_box);
+    table_fill->setContentsMargins(0, TABLE_INSET, 0, TABLE_INSET);
+    _table = new RouletteTable;
+    _table->set_embedded(true, CasinoStage::CUSHION + 2);
+    table_fill->addWidget(_table);
+    _table->installEventFilter(this);
+    connect(_table, &RouletteTable::spot_pressed, this, &RouletteScreen::stage_spot);
+    connect(_table, &RouletteTable::hover_changed, this, [this](const QString&) { _place_plaque(); });
+
+    _plaque = BarPanel::make(PLAQUE_FILL, 8, PLAQUE_BORDER, 6);
+    _plaque->setParent(_table_box);
+    _plaque->setAttribute(Qt::WA_TransparentForMouseEvents);
+    _plaque_label = UiKit::label(QString(), PLAQUE_PX, PLAQUE_TEXT);
+    _plaque_label->setFont(UiKit::sized(RouletteTable::serif_font(), PLAQUE_PX));
+    _plaque_label->setAlignment(Qt::AlignCenter);
+    _plaque->add(_plaque_label);
+
+    _build_connection_banner(_table_box);
+    row->addWidget(_table_box, 1);
+    return _body;
+}
+
+QWidget* RouletteScreen::_build_bottom_bar() {
+    KitPanel* bar = BarPanel::make(BAR_FILL, 18, KitPaint::with_alpha(UiKit::GOLD, 0.4), 6);
+    KitBox* row = BarPanel::row_in(bar, 8);
+    _chip_row = new ChipRow(2);
+    row->add(_chip_row, 0, Qt::AlignVCenter);
+
+    auto* status = new StatusLine(STATUS_LINES);
+    status->setFont(UiKit::default_font(13));
+    status->set_color(UiKit::TEXT_SOFT);
+    status->setMaximumHeight(status->sizeHint().height());
+    _status = status;
+    row->add(_status, 1, Qt::AlignVCenter);
+
+    _add_slip_buttons(row, 56, 17, 72, true);
+    _add_stake_and_place(row, 11, 24, 84, 62, 22);
+    return bar;
+}
+
+// ---------------------------------------------------------------------------
+// Layout
+
+void RouletteScreen::resizeEvent(QResizeEvent* event) {
+    GameSceneBase::resizeEvent(event);
+    if (_backdrop) _backdrop->setGeometry(rect());
+    if (_fx_layer) _fx_layer->setGeometry(rect());
+    _sync_backdrop_later();
+}
+
+bool RouletteScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize) {
+        if (watched == _body) {
+            _split_body();
+            _sync_backdrop_later();
+        } else if (watched == _table_box) {
+            _place_plaque();
+            _place_connection_banner();
+        } else if (watched == _table || watched == _wheel) {
+            _sync_backdrop_later();
+            if (watched == _table) _place_plaque();
+        }
+    }
+    return NumberGameScreen::eventFilter(watched, event);
+}
+
+void RouletteScreen::_split_body() {
+    if (!_body || !_wheel_box) return;
+    const int avail = _body->width() - BODY_GAP;
+    const int h = _body->height();
+    if (avail <= 0 || h <= 0) return;
+    const double by_height = (h - 10) / RouletteWheel::HEIGHT_PER_R * 2 + 12;
+    double w = std::clamp(double(avail - TABLE_MIN), WHEEL_MIN_SHARE * avail, WHEEL_MAX_SHARE * avail);
+    w = std::min(w, by_height);
+    _wheel_box->setMinimumWidth(int(std::max(0.0, w)));
+    _wheel_box->setMaximumWidth(int(std::max(0.0, w)));
+}
+
+void RouletteScreen::_sync_backdrop_later() {
+    if (_sync_queued) return;
+    _sync_queued = true;
+    // Once the layout has settled.
+    QPointer<RouletteScreen> self(this);
+    QTimer::singleShot(0, this, [self]() {
+        if (!self) return;
+        self->_sync_queued = false;
+        self->_sync_backdrop();
+    });
+}
+
+void RouletteScreen::_sync_backdrop() {
+    if (!_backdrop || !_body || !_table || !_wheel) return;
+    const QPointF body_top = _to_window(_body, QPointF(0, 0));
+    const QPointF stage_left = _to_window(_backdrop, QPointF(0, 0));
+    const QRectF rect(stage_left.x() - 6, body_top.y(), _backdrop->width() + 12, _body->height());
+    const double slope = _table->edge_slope();
+    const QRectF well = _wheel->bowl_ellipse_global();
+    if (rect == _backdrop->table_rect() && slope == _backdrop->edge_slope() && well == _backdrop->wheel_rect()) return;
+    _backdrop->set_table(rect, slope, well);
+}
+
+void RouletteScreen::_place_plaque() {
+    if (!_plaque || !_table_box || !_table) return;
+    QString first, second;
+    const QString hover = _table->hover_spot();
+    if (!hover.isEmpty()) {
+        first = RouletteTable::hover_text(hover).toUpper();
+        second = QStringLiteral("TAP TO PLACE A CHIP");
+    } else {
+        const qint64 lo = min_cents > 0 ? min_cents : DEFAULT_MIN_CENTS;
+        const qint64 hi = max_cents > 0 ? max_cents : DEFAULT_MAX_CENTS;
+        first = QStringLiteral("TABLE LIMITS %1 \u2013 %2").arg(Points::format(lo), Points::format(hi));
+        const QString top = RouletteLayout::american()
+                                ? QStringLiteral("TOP LINE %1").arg(times(RouletteLayout::TOPLINE)) + DOT
+                                : QString();
+        second = QStringLiteral("STRAIGHT %1  \u00b7  SPLIT %2  \u00b7  STREET %3  \u00b7  CORNER %4  \u00b7  %5LINE %6  \u00b7  "
+                                "DOZEN %7  \u00b7  EVEN %8")
+                     .arg(times(RouletteLayout::STRAIGHT), times(RouletteLayout::SPLIT), times(RouletteLayout::STREET),
+                          times(RouletteLayout::CORNER), top, times(RouletteLayout::LINE), times(RouletteLayout::DOZEN),
+                          times(QStringLiteral("red")));
+    }
+    _plaque_label->setText(first + QLatin1Char('\n') + second);
+    _plaque->adjustSize();
+    const QSize s = _plaque->sizeHint().boundedTo(_table_box->size());
+    const QPolygonF quad = _table->felt_quad();
+    const double felt_top = _table->y() + (quad.isEmpty() ? 0.0 : quad.first().y());
+    const int y = std::max(0, int(std::round(felt_top - PLAQUE_GAP - s.height())));
+    _plaque->setGeometry((_table_box->width() - s.width()) / 2, y, s.width(), s.height());
+    const bool shown = felt_top > s.height() + 10;
+    _plaque->setVisible(shown);
+    if (shown) _plaque->raise();
+    if (_table->hover_label_external != shown) {
+        _table->hover_label_external = shown;
+        _table->update();
+    }
+}
+
+void RouletteScreen::_place_connection_banner() {
+    if (!_conn_banner || !_table_box) return;
+    _conn_banner->adjustSize();
+    const QSize s = _conn_banner->sizeHint().boundedTo(_table_box->size());
+    _conn_banner->setGeometry((_table_box->width() - s.width()) / 2, 0, s.width(), s.height());
+    _conn_banner->raise();
+}
+
+// ---------------------------------------------------------------------------
+// Staging and placing
+
+void RouletteScreen::stage_spot(const QString& bet_type, const QString& selection) {
+    if (_banner) _banner->dismiss(true);
+    if (!RouletteLayout::is_offered(bet_type)) return;
+    if (!_has_chip()) return;
+    const QString spot = RouletteLayout::spot_id(bet_type, selection);
+    if (!_stage_spot(spot)) return;
+    _table->flash(spot);
+    _staged_feedback(_table, _to_layer(_table, _table->spot_global_center(spot)), STAGE_CHIP_PX, STAGE_FLIGHT_S);
+}
+
+void RouletteScreen::_show_refused(const QString& spot) {
+    if (_table) _table->flash(spot);
+}
+
+QList<qint64> RouletteScreen::_chip_values(qint64 min_cents, qint64 max_cents) const {
+    return RouletteLayout::chip_values(min_cents, max_cents);
+}
+
+QJsonObject RouletteScreen::_spot_payload(const QString& round_uuid, const QString& spot, qint64 cents,
+                                          const QString& key) const {
+    const RouletteLayout::Spot s = RouletteLayout::parse_spot(spot);
+    return RouletteLayout::build_bet_payload(round_uuid, s.type, s.selection, cents, key);
+}
+
+// ---------------------------------------------------------------------------
+// What the table and the bar show
+
+void RouletteScreen::_refresh_table() {
+    if (!_table || !ledger) return;
+    const QList<LedgerEntry> entries = round.is_empty() ? QList<LedgerEntry>() : ledger->for_round(round.uuid);
+    const StakingController::PlacedLook look = _look_placed(entries);
+    // Within a round a grown stake is the server's confirmation of a bet.
+    if (!look.new_round)
+        for (const QString& spot : look.grew) {
+            _table->flash(spot);
+            ++confirm_fx_count;
+        }
+    _table->placed = look.placed;
+    QMap<QString, qint64> staged;
+    for (const BetSlip::Row& r : _slip->entries()) staged[r.spot] += r.cents;
+    _table->staged = staged;
+    _table->update();
+
+    _refresh_status(entries);
+    _total->setText(Points::format(_slip->total()));
+    _refresh_chips();
+    _refresh_controls();
+}
+
+void RouletteScreen::_refresh_status(const QList<LedgerEntry>& entries) {
+    if (!_status) return;
+    QStringList lines = _bet_status_lines(entries);
+    if (lines.isEmpty())
+        lines << QStringLiteral("Tap a number, or a line / corner between numbers for split %1\u00d7, street %2\u00d7, "
+                                "corner %3\u00d7, six line %4\u00d7 \u00b7 Rules for all bets")
+                     .arg(RouletteLayout::mult_text(RouletteLayout::SPLIT), RouletteLayout::mult_text(RouletteLayout::STREET),
+                          RouletteLayout::mult_text(RouletteLayout::CORNER), RouletteLayout::mult_text(RouletteLayout::LINE));
+    _status->setText(lines.join(QLatin1Char('\n')));
+}
+
+// ---------------------------------------------------------------------------
+// Round hooks
+
+void RouletteScreen::_on_round_changed(const RoundRecord& new_round, const RoundRecord& old_round) {
+    RouletteLayout::apply_round(new_round);
+    _refresh_round_label();
+    _last_countdown = -1;
+    _place_plaque();
+    _table->settling.clear();
+    if (!old_round.is_empty() && !old_round.uuid.isEmpty() && result_for(old_round.uuid).is_empty()) {
+        for (const LedgerEntry& e : ledger->for_round(old_round.uuid)) {
+            if (e.state != BetState::ACCEPTED && e.state != BetState::WON && e.state != BetState::LOST) continue;
+            _table->settling[e.spot] += e.cents;
+        }
+    }
+    _refresh_table();
+}
+
+void RouletteScreen::_on_phase_changed(RoundPhase::Phase p) {
+    if (!_phase_label) return;
+    const bool closed = _show_phase(p);
+    _table->locked = closed;
+    if (closed) _table->set_hover_spot(QString());
+    _table->update();
+    if (closed && _lock_round_once()) {
+        ++wheel_starts;
+        _wheel->start_spin();
+    }
+    _place_plaque();
+    _finish_phase_change(p);
+}
+
+void RouletteScreen::_on_result(const ResultRecord& result, bool is_live) {
+    const int n = RouletteLayout::num(result.code);
+    if (n < 0 || RouletteLayout::pocket_index(n) < 0) return;
+    const QString key = ResultHistoryRow::key_of(result.raw);
+    if (_animated.contains(key)) return;
+    const QString& uuid = result.round_uuid;
+    const bool fresh = is_live && _is_fresh(result, FRESH_MS);
+    const bool waiting_for_it =
+        !uuid.isEmpty() && uuid == _locked_round && _wheel->state == RouletteWheel::State::SPINNING;
+    if (!fresh && !waiting_for_it) return;
+
+    _animated.insert(key);
+    const bool has_bets = _round_has_bets(uuid);
+    // An earlier round's win waits no longer than the next reveal.
+    _show_pending_win();
+    _reveal_drawing = true;
+    _reveal_round = uuid;
+    _reveal_key = key;
+    _history->reserve(key, RESERVE_S);
+    _banner->begin(result.round_number, has_bets);
+    const double seconds = (is_late_result(result) || !fresh) ? LATE_LAND_S : NORMAL_LAND_S;
+    _land(n, key, result.round_number, has_bets, seconds);
+}
+
+QCoro::Task<> RouletteScreen::_land(int n, QString key, qint64 round_number, bool has_bets, double seconds) {
+    QPointer<RouletteScreen> self(this);
+    QPointer<RouletteWheel> wheel(_wheel);
+    const RollOutcome outcome = co_await wheel->land_on(n, seconds);
+    if (!self || _left) co_return;
+    const bool current = key == _reveal_key;
+    // A newer landing, a cancel or a void came first: no winner, no chips.
+    if (outcome != RollOutcome::Landed || !wheel || wheel->highlight != n) {
+        if (current) _end_reveal_draw(false);
+        co_return;
+    }
+    ++landings;
+    _table->winning = n;
+    _table->update();
+    _sound(QStringLiteral("impact"));
+    _banner->present(round_number, n, has_bets);
+    if (current) _end_reveal_draw(true);
+    _fly_result_ball(n, key);
+    _collect_losing_chips(n);
+}
+
+void RouletteScreen::_fly_result_ball(int n, const QString& key) {
+    if (key.isEmpty() || !_history->is_reserved(key)) return;
+    if (Fx::motion_reduced()) {
+        _history->release(key);
+        _history->settle_first();
+        return;
+    }
+    ++flights_started;
+    auto* ball = new MiniBall(n, TOKEN_PX, true);
+    ball->palette = QStringLiteral("roulette");
+    const QPointF from = _to_window(_wheel, _wheel->pocket_point(n));
+    GameFx::fly_to_history(_fx_layer, ball, from, _wheel_center_window(), _history, key, QStringLiteral("ball_bounce"));
+}
+
+void RouletteScreen::_collect_losing_chips(int winning) {
+    const QPointF house = _wheel_center_window();
+    const QMap<QString, qint64> stacks = _table->settling;
+    for (auto it = stacks.cbegin(); it != stacks.cend(); ++it) {
+        // Outside bets lose on 0 and 00 too.
+        if (RouletteLayout::wins(it.key(), winning)) continue;
+        _fly_stack(it.key(), it.value(), house);
+        _table->settling.remove(it.key());
+    }
+    _table->update();
+}
+
+void RouletteScreen::_fly_stack(const QString& spot, qint64 cents, QPointF target_window) {
+    ++chips_collected;
+    _fly_stack_on_layer(_to_layer(_fx_layer, _table->spot_global_center(spot)), _to_layer(_fx_layer, target_window),
+                        cents, STACK_CHIP_PX);
+}
+
+void RouletteScreen::_on_results_history(const QJsonArray& rows) {
+    _history->sync(rows);
+    _refresh_mode();
+    if (rows.isEmpty() || _wheel->has_ball() || _wheel->state != RouletteWheel::State::IDLE) return;
+    const int n = RouletteLayout::num(ResultRecord::parse(rows.first()).code);
+    if (n < 0 || RouletteLayout::pocket_index(n) < 0) return;
+    // A freshly opened screen shows the last ball lying in its pocket, unlit.
+    _wheel->ball_rel = RouletteLayout::pocket_angle(n);
+    _wheel->ball_radius = RouletteWheel::POCKET;
+    _wheel->update();
+}
+
+void RouletteScreen::_on_settlement_shown(qint64, qint64 payout_cents) {
+    const int n = _table->winning;
+    const QPointF origin = n >= 0 ? _to_window(_wheel, _wheel->pocket_point(n)) : _wheel_center_window();
+    if (!_settlement_feedback(payout_cents, origin)) return;
+    coins_spawned += GameFx::fly_coins(_fx_layer, _balance, origin, payout_cents, _coin_state);
+    const QPointF coin = _balance->coin_global_center();
+    const QMap<QString, qint64> stacks = _table->settling;
+    for (auto it = stacks.cbegin(); it != stacks.cend(); ++it) _fly_stack(it.key(), it.value(), coin);
+    _table->settling.clear();
+    _table->update();
+}
+
+void RouletteScreen::_on_banner_finished() {
+    _release_reveal();
+    _table->winning = -1;
+    _table->settling.clear();
+    _table->update();
+}
+
+void RouletteScreen::_on_round_void(const QString&) {
+    _wheel->cancel();
+    _banner->show_void();
+}
+
+void RouletteScreen::_on_pending_result_changed(qint64) { _refresh_round_label(); }
+
+// ---------------------------------------------------------------------------
+// Dialogs and the history detail
+
+Modal* RouletteScreen::open_rules() {
+    const qint64 lo = min_cents > 0 ? min_cents : DEFAULT_MIN_CENTS;
+    const qint64 hi = max_cents > 0 ? max_cents : DEFAULT_MAX_CENTS;
+    QList<QPair<QString, QString>> rows;
+    QStringList pays;
+    for (const RouletteLayout::RuleRow& r : RouletteLayout::rules()) {
+        rows.append({r.name, r.how});
+        pays.append(r.pays);
+    }
+    const QString title = (RouletteLayout::american() ? QStringLiteral("American") : QStringLiteral("European")) +
+                          QStringLiteral(" Roulette rules");
+    const QString footer =
+        RouletteLayout::zero_rule() +
+        QStringLiteral(" Payouts are total return (stake included). Limits %1 \u2013 %2 per bet. Results come from the "
+                       "server's Fair draw; points are virtual and non-redeemable.")
+            .arg(Points::format(lo), Points::format(hi));
+    return _open_rules(title, RULES_WIDTH, rows, 250, footer, 14, pays);
+}
+
+QString RouletteScreen::_history_detail_text(const HistoryEntry& entry, const QString& when) const {
+    return QStringLiteral("Round #%1  \u00b7  %2 %3%4")
+        .arg(entry.round_number)
+        .arg(RouletteLayout::code(entry.number), RouletteLayout::color(entry.number), when);
+}
+
+// ---------------------------------------------------------------------------
+// Readers and small doors
+
+QString RouletteScreen::plaque_text() const { return _plaque_label ? _plaque_label->text() : QString(); }
+QString RouletteScreen::status_text() const { return _status ? _status->text() : QString(); }
+QString RouletteScreen::title_text() const { return _title; }
+
+QPointF RouletteScreen::_wheel_center_window() const { return _to_window(_wheel, _wheel->center()); }
