@@ -26,6 +26,8 @@
 #include "games/shared/result_reveal.h"
 #include "games/standard/game_view.h"
 #include "games/standard/standard_game_screen.h"
+#include "games/titli_sorat/titli_chamber.h"
+#include "games/titli_sorat/titli_sorat_screen.h"
 #include "services/router.h"
 #include "services/wallet.h"
 
@@ -38,11 +40,13 @@
 
 namespace {
 
-const QStringList GAMES{"spin-wheel-12", "lucky-12-ball", "ping-pong", "10-ka-dam"};
+const QStringList GAMES{"spin-wheel-12", "lucky-12-ball", "ping-pong", "10-ka-dam", "titli-sorat-12"};
 const QSize SMALL{1280, 720};
 const QSize TARGET{1920, 1080};
 const QSize LARGE{2560, 1440};
 constexpr double TARGET_BUDGET_MS = 8.0;
+// Titli Sorat's reveal is held to one frame of a 60 Hz display at 1920x1080.
+constexpr double TITLI_TARGET_BUDGET_MS = 16.7;
 constexpr double LARGE_BUDGET_MS = 16.7;
 // Clock time to wait for the next busy moment (a round is 19 s here).
 constexpr qint64 MOMENT_WAIT_MS = 60000;
@@ -68,9 +72,17 @@ bool animal_revealing(NumberGameScreen* s) {
 
 bool result_rolling(NumberGameScreen* s) { return s && s->banner() && s->banner()->is_rolling(); }
 
+// The chamber's show and the landed symbol's bounce, rays and animation.
+bool chamber_revealing(NumberGameScreen* s) {
+    auto* ts = qobject_cast<TitliSoratScreen*>(s);
+    const TitliChamber* c = ts ? ts->chamber() : nullptr;
+    return c && (c->state() == TitliChamber::State::CYCLING || c->state() == TitliChamber::State::LANDED);
+}
+
 Busy busy_for(const QString& slug) {
     if (slug == "ping-pong") return animal_revealing;
     if (slug == "10-ka-dam") return result_rolling;
+    if (slug == "titli-sorat-12") return chamber_revealing;
     return view_spinning;
 }
 
@@ -132,7 +144,7 @@ int run_game(int argc, char** argv, const QString& slug) {
     }
     const double pixels = double(LARGE.width()) * LARGE.height() / (double(SMALL.width()) * SMALL.height());
     bench::report(QStringLiteral("game_frame_%1_%2x%3").arg(slug).arg(TARGET.width()).arg(TARGET.height()), target,
-                  TARGET_BUDGET_MS);
+                  slug == "titli-sorat-12" ? TITLI_TARGET_BUDGET_MS : TARGET_BUDGET_MS);
     bench::report(QStringLiteral("game_frame_%1_%2x%3").arg(slug).arg(LARGE.width()).arg(LARGE.height()), large,
                   LARGE_BUDGET_MS);
     bench::report(QStringLiteral("game_frame_%1_growth_%2x%3_over_%4x%5")

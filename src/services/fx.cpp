@@ -1,6 +1,7 @@
 #include "services/fx.h"
 
 #include "core/points.h"
+#include "core/titli_sorat_rules.h"
 #include "engine/clock.h"
 #include "engine/stage.h"
 #include "services/app_config.h"
@@ -35,6 +36,7 @@ qint64 resident_bytes() {
 Fx::Fx(QObject* parent) : QObject(parent), _kit(FxKit::make(*this)) {
     g_fx = this;
     _wall.start();
+    TitliSoratRules::set_texture_source([this](const QString& name) { return tex(name); });
     if (AppConfig* config = AppConfig::instance()) connect(config, &AppConfig::settings_changed, this, &Fx::_reload);
     _reload();
 }
@@ -42,6 +44,7 @@ Fx::Fx(QObject* parent) : QObject(parent), _kit(FxKit::make(*this)) {
 Fx::~Fx() {
     _set_perf_overlay(false);
     if (qApp) qApp->removeEventFilter(this);
+    TitliSoratRules::set_texture_source({});
     if (g_fx == this) g_fx = nullptr;
 }
 
@@ -180,7 +183,7 @@ void Fx::release_game_memory() {
     if (quality != LOW) return;
     _cache.clear();
     _retired.clear();
-    // The Titli Sorat symbol cache joins here once that game exists.
+    TitliSoratRules::release_cache();
 }
 
 QImage Fx::ball_tex(int number) {

@@ -187,7 +187,7 @@ void MiniBall::_paint_body(QPainter& p, QPointF c, double d) {
     } else if (palette == QLatin1String("titli")) {
         medallion(p, c, r, RIM_DARK, RIM_GOLD, 0.82, QColor(0x3d0f5c));
         const QString id = TitliSoratRules::symbol_of_number(n);
-        const QImage img = id.isEmpty() ? QImage() : tex(QStringLiteral("titli/") + id);
+        const QImage img = TitliSoratRules::texture(id);
         if (!img.isNull()) p.drawImage(QRectF(c.x() - 0.78 * r, c.y() - 0.78 * r, 1.56 * r, 1.56 * r), img,
                                        QRectF(img.rect()));
     } else {
