@@ -331,10 +331,10 @@ void NumberGameScreen::_add_slip_buttons(KitBox* row, int height, int text_px, i
 }
 
 void NumberGameScreen::_add_stake_and_place(KitBox* row, int caption_px, int total_px, int min_w, int place_h,
-                                            int place_px) {
+                                            int place_px, const QString& caption_text) {
     KitBox* stake = UiKit::vbox(0);
     stake->setMinimumWidth(min_w);
-    KitLabel* caption = UiKit::label(QStringLiteral("TOTAL STAKE"), caption_px, UiKit::MUTED, true);
+    KitLabel* caption = UiKit::label(caption_text, caption_px, UiKit::MUTED, true);
     caption->setAlignment(Qt::AlignCenter);
     stake->add(caption);
     _total = black_label(QStringLiteral("0"), total_px, UiKit::GOLD_2);

@@ -183,8 +183,9 @@ protected:
     // Undo, Clear, Repeat and ×2; `yielding` ones give up their padding
     // before what stretches beside them does.
     void _add_slip_buttons(KitBox* row, int height, int text_px, int min_w, bool yielding);
-    // The total stake, the last win and PLACE.
-    void _add_stake_and_place(KitBox* row, int caption_px, int total_px, int min_w, int place_h, int place_px);
+    // The total stake (under its caption), the last win and PLACE.
+    void _add_stake_and_place(KitBox* row, int caption_px, int total_px, int min_w, int place_h, int place_px,
+                              const QString& caption = QStringLiteral("TOTAL STAKE"));
     // The offline banner, floating over `holder` (which reports its resizes).
     void _build_connection_banner(QWidget* holder);
     // The gullak burst, the result banner and the effects layer over it all;

@@ -25,15 +25,26 @@ StakingController::Notice StakingController::needs_chip() const {
 StakingController::Notice StakingController::stage(const QString& spot, qint64 max_cents) {
     const QString refused = _slip->add(spot, _chosen_chip, max_cents);
     if (!refused.isEmpty()) return {refused, WARN};
-    _undo.append({spot, _chosen_chip});
+    _undo.append({{spot, _chosen_chip}});
     return {};
+}
+
+QStringList StakingController::stage_each(const QStringList& spots, qint64 max_cents) {
+    QStringList taken;
+    QList<QPair<QString, qint64>> step;
+    for (const QString& spot : spots) {
+        if (!_slip->add(spot, _chosen_chip, max_cents).isEmpty()) continue;
+        taken.append(spot);
+        step.append({spot, _chosen_chip});
+    }
+    if (!step.isEmpty()) _undo.append(step);
+    return taken;
 }
 
 bool StakingController::undo() {
     if (_undo.isEmpty()) return false;
-    const auto [spot, cents] = _undo.takeLast();
-    // The slip takes the spot out when it reaches 0.
-    _slip->subtract(spot, cents);
+    // The slip takes a spot out when it reaches 0.
+    for (const auto& [spot, cents] : _undo.takeLast()) _slip->subtract(spot, cents);
     return true;
 }
 

@@ -86,6 +86,8 @@ public:
     // --- the slip's controls ---
     // Adds the chosen chip on a spot; the slip's refusal, or nothing when staged.
     Notice stage(const QString& spot, qint64 max_cents);
+    // Adds the chosen chip on each spot as one undo step; the spots the slip took.
+    QStringList stage_each(const QStringList& spots, qint64 max_cents);
     // False when there was no step to take back.
     bool undo();
     void clear();
@@ -113,7 +115,8 @@ private:
     BetSlip* _slip = nullptr;
     qint64 _chosen_chip = 0;
     QList<qint64> _chip_values;
-    QList<QPair<QString, qint64>> _undo;
+    // One step per tap: every (spot, cents) it staged.
+    QList<QList<QPair<QString, qint64>>> _undo;
     std::optional<QList<BetSlip::Row>> _last_submitted;
     bool _submitting = false;
     QString _placed_round;

@@ -1,0 +1,561 @@
+#include "games/lucky_card/lucky_card_screen.h"
+
+#include "core/j.h"
+#include "core/lucky_card_rules.h"
+#include "core/points.h"
+#include "games/lucky_card/lucky_card_board.h"
+#include "games/lucky_card/lucky_card_wheel.h"
+#include "games/shared/bar_panel.h"
+#include "games/shared/card_atlas.h"
+#include "games/shared/casino_stage.h"
+#include "games/shared/chip_button.h"
+#include "games/shared/chip_row.h"
+#include "games/shared/game_fx.h"
+#include "games/shared/last_win_box.h"
+#include "games/shared/mini_ball.h"
+#include "games/shared/result_history_row.h"
+#include "games/shared/result_reveal.h"
+#include "games/standard/status_line.h"
+#include "services/fx.h"
+#include "services/wallet.h"
+#include "ui/components/balance_chip.h"
+#include "ui/components/gloss_button.h"
+#include "ui/components/modal.h"
+#include "ui/kit_box.h"
+#include "ui/kit_label.h"
+#include "ui/kit_paint.h"
+#include "ui/kit_panel.h"
+#include "ui/ui_kit.h"
+
+#include <QBoxLayout>
+#include <QEvent>
+#include <QPointer>
+#include <QResizeEvent>
+
+#include <algorithm>
+
+namespace {
+
+using R = LuckyCardRules;
+using BetState = LedgerEntry::State;
+
+const QString WARN = QStringLiteral("warn");
+const QString NO_PAYOUT = QStringLiteral("\u2014");
+constexpr int STATUS_LINES = 3;
+
+const QColor FRAME_TOP(0x2a0710);
+const QColor FRAME_BOTTOM(0x0a0204);
+const QColor ROOM_TOP(0x3a0a14);
+const QColor ROOM_BOTTOM(0x0a0204);
+const QColor BAR_FILL = QColor::fromRgbF(0.16f, 0.03f, 0.06f, 0.92f);
+const QColor STRIP_FILL = QColor::fromRgbF(0.12f, 0.02f, 0.05f, 0.6f);
+
+KitPanel* bar_panel(const QColor& fill, int radius, double border_alpha, int margin) {
+    return BarPanel::make(fill, radius, KitPaint::with_alpha(UiKit::GOLD, border_alpha), margin);
+}
+
+QString plural(int n) { return n > 1 ? QStringLiteral("s") : QString(); }
+
+}  // namespace
+
+LuckyCardScreen::LuckyCardScreen(QWidget* parent) : NumberGameScreen(R::SLUG, parent) {}
+
+LuckyCardScreen::~LuckyCardScreen() {
+    *_alive = false;
+    if (!_left && is_ready()) LuckyCardScreen::_exit_tree();
+}
+
+void LuckyCardScreen::_exit_tree() {
+    NumberGameScreen::_exit_tree();
+    if (_wheel) _wheel->cancel();
+}
+
+// ---------------------------------------------------------------------------
+// Construction
+
+void LuckyCardScreen::_build_game_ui() {
+    QWidget* content = setup_frame(FRAME_TOP, FRAME_BOTTOM, 12);
+    // The shared card picture lives as long as the screen.
+    _atlas = new CardAtlas(this);
+    auto* stage = new CasinoStage;
+    stage->room_top = ROOM_TOP;
+    stage->room_bottom = ROOM_BOTTOM;
+    stage->hall = true;
+    _backdrop = stage;
+    _backdrop->setParent(this);
+    _backdrop->setAttribute(Qt::WA_TransparentForMouseEvents);
+    _backdrop->setGeometry(rect());
+    _backdrop->stackUnder(content);
+
+    _make_slip();
+
+    QVBoxLayout* column = content_layout();
+    column->setSpacing(6);
+    column->addWidget(_make_top_bar(BAR_FILL, KitPaint::with_alpha(UiKit::GOLD, 0.45), QStringLiteral("DUZIV UVER 12")));
+
+    _body = new QWidget;
+    auto* body_row = new QHBoxLayout(_body);
+    body_row->setContentsMargins(0, 0, 0, 0);
+    body_row->setSpacing(BODY_SPACING);
+    _body->installEventFilter(this);
+
+    _wheel_column = new QWidget;
+    auto* wheel_col = new QVBoxLayout(_wheel_column);
+    wheel_col->setContentsMargins(0, 0, 0, 0);
+    wheel_col->setSpacing(2);
+    _wheel = new LuckyCardWheel;
+    _wheel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    wheel_col->addWidget(_wheel, 1);
+    KitLabel* note = UiKit::label(QStringLiteral("FOR AMUSEMENT ONLY \u00b7 VIRTUAL POINTS"), 11, UiKit::MUTED, true);
+    note->setAlignment(Qt::AlignCenter);
+    wheel_col->addWidget(note, 0);
+    body_row->addWidget(_wheel_column, 0);
+
+    _right = new QWidget;
+    auto* right_col = new QVBoxLayout(_right);
+    right_col->setContentsMargins(0, 0, 0, 0);
+    right_col->setSpacing(6);
+    right_col->addWidget(_build_history_strip());
+    _board_box = new QWidget;
+    auto* board_fill = new QVBoxLayout(_board_box);
+    board_fill->setContentsMargins(0, 0, 0, 0);
+    _board = new LuckyCardBoard;
+    board_fill->addWidget(_board);
+    connect(_board, &LuckyCardBoard::spot_pressed, this, [this](const QString& spot) { stage_spot(spot); });
+    right_col->addWidget(_board_box, 1);
+    body_row->addWidget(_right, 1);
+    column->addWidget(_body, 1);
+
+    _build_connection_banner(_board_box);
+    column->addWidget(_build_bottom_bar());
+
+    _build_overlays();
+    _banner->palette = QStringLiteral("card12");
+    connect(_banner, &ResultReveal::finished, this, &LuckyCardScreen::_on_banner_finished);
+    connect(_banner, &ResultReveal::settlement_shown, this, &LuckyCardScreen::_on_settlement_shown);
+    connect(_atlas, &CardAtlas::ready_to_draw, this, [this]() {
+        _board->refresh();
+        _wheel->update();
+    });
+
+    connect(_slip, &BetSlip::changed, this, &LuckyCardScreen::_refresh_board);
+    _refresh_board();
+    _on_phase_changed(phase);
+    _prewarm_later();
+}
+
+QWidget* LuckyCardScreen::_build_history_strip() {
+    KitPanel* panel = bar_panel(STRIP_FILL, 16, 0.2, 6);
+    KitBox* row = BarPanel::row_in(panel, 10);
+    row->add(UiKit::label(QStringLiteral("LAST 10"), 12, UiKit::MUTED, true), 0, Qt::AlignVCenter);
+
+    _history = new ResultHistoryRow;
+    _history->min_number = 1;
+    _history->max_number = 12;
+    _history->palette = QStringLiteral("card12");
+    for (auto it = R::CODE_MAP().cbegin(); it != R::CODE_MAP().cend(); ++it) _history->code_map.insert(it.key(), it.value());
+    _history->number_fn = [](const QJsonObject& row) { return R::result_number(ResultRecord::parse(row)); };
+    _history->ball_d = HISTORY_BALL;
+    _history->gap = HISTORY_GAP;
+    connect(_history, &ResultHistoryRow::entry_tapped, this, &LuckyCardScreen::show_history_detail);
+    row->add(_history, 0, Qt::AlignVCenter);
+
+    _add_history_detail(row);
+    _add_rules_and_fairness(row, [this]() { open_rules(); });
+    return panel;
+}
+
+QWidget* LuckyCardScreen::_build_bottom_bar() {
+    KitPanel* panel = bar_panel(BAR_FILL, 18, 0.4, 6);
+    KitBox* row = BarPanel::row_in(panel, 8);
+    _chip_row = new ChipRow(2);
+    row->add(_chip_row, 0, Qt::AlignVCenter);
+
+    auto* status = new StatusLine(STATUS_LINES);
+    status->setFont(UiKit::default_font(13));
+    status->set_color(UiKit::TEXT_SOFT);
+    status->setMaximumHeight(status->sizeHint().height());
+    _status = status;
+    row->add(_status, 1, Qt::AlignVCenter);
+
+    _add_slip_buttons(row, 56, 17, 72, true);
+    _add_stake_and_place(row, 11, 22, 84, 62, 22, QStringLiteral("PLAY"));
+    return panel;
+}
+
+ChipButton* LuckyCardScreen::_make_chip(qint64 cents) {
+    ChipButton* b = NumberGameScreen::_make_chip(cents);
+    b->setMinimumSize(CHIP_W, CHIP_H);
+    b->setFixedSize(CHIP_W, CHIP_H);
+    return b;
+}
+
+// ---------------------------------------------------------------------------
+// Layout
+
+void LuckyCardScreen::resizeEvent(QResizeEvent* event) {
+    GameSceneBase::resizeEvent(event);
+    if (_backdrop) _backdrop->setGeometry(rect());
+    if (_fx_layer) _fx_layer->setGeometry(rect());
+}
+
+bool LuckyCardScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize) {
+        if (watched == _body) _fit_wheel_column();
+        else if (watched == _board_box) _place_connection_banner();
+    }
+    return GameSceneBase::eventFilter(watched, event);
+}
+
+void LuckyCardScreen::_fit_wheel_column() {
+    if (!_body || !_wheel_column) return;
+    const int available = _body->width() - BODY_SPACING;
+    if (available <= 0) return;
+    const int w = int(std::min(WHEEL_SHARE * available, WHEEL_HEIGHT_SHARE * _body->height()));
+    _wheel_column->setMinimumWidth(w);
+    _wheel_column->setMaximumWidth(w);
+}
+
+void LuckyCardScreen::_place_connection_banner() {
+    if (!_conn_banner || !_board_box) return;
+    _conn_banner->adjustSize();
+    const QSize s = _conn_banner->sizeHint().boundedTo(_board_box->size());
+    _conn_banner->setGeometry((_board_box->width() - s.width()) / 2, 0, s.width(), s.height());
+    _conn_banner->raise();
+}
+
+// ---------------------------------------------------------------------------
+// Staging
+
+QStringList LuckyCardScreen::stage_spot(const QString& spot) {
+    if (_banner) _banner->dismiss(true);
+    if (!R::is_spot(spot) || !_has_chip()) return {};
+    const QList<QPair<QString, qint64>> staged = _stage_spread(R::spread_spots(spot), R::is_group(spot));
+    if (staged.isEmpty()) return {};
+    _board->flash(spot);
+    _sound(QStringLiteral("chip_tap"));
+    _vibrate(15);
+    QStringList spots;
+    for (const auto& [s, cents] : staged) {
+        spots << s;
+        if (Fx::motion_reduced() || !_fx_layer) continue;
+        ChipButton* from = _chosen_chip_button();
+        if (!from) continue;
+        _fly_chip_face(_fx_layer, _to_layer(_fx_layer, _to_window(from, QRectF(from->rect()).center())),
+                       _to_layer(_fx_layer, _to_window(_board, _board->chip_anchor(s))), STAGE_CHIP_PX,
+                       STAGE_FLIGHT_S);
+    }
+    return spots;
+}
+
+QList<QPair<QString, qint64>> LuckyCardScreen::_stage_spread(const QStringList& targets, bool group) {
+    const qint64 chip = _staking->chosen_chip();
+    int open_bets = 0;
+    if (ledger && !round.is_empty())
+        for (const LedgerEntry& e : ledger->for_round(round.uuid))
+            if (e.state != BetState::REJECTED) ++open_bets;
+
+    QStringList fit;
+    int over_max = 0, over_limit = 0, new_spots = 0;
+    for (const QString& spot : targets) {
+        const qint64 have = _slip->stake_for(spot);
+        if (max_cents > 0 && have + chip > max_cents) {
+            ++over_max;
+            continue;
+        }
+        if (have == 0) {
+            if (open_bets + _slip->count() + new_spots + 1 > R::MAX_BETS_PER_ROUND) {
+                ++over_limit;
+                continue;
+            }
+            ++new_spots;
+        }
+        fit << spot;
+    }
+    if (fit.isEmpty()) {
+        if (over_limit > 0)
+            _toast(QStringLiteral("You can place at most %1 bets in one round.").arg(R::MAX_BETS_PER_ROUND), WARN);
+        else
+            _toast(QStringLiteral("Maximum bet is %1 points per card.").arg(Points::format(max_cents)), WARN);
+        return {};
+    }
+    if (group) {
+        const Wallet* wallet = Wallet::instance();
+        const qint64 balance = wallet ? wallet->balance_cents : -1;
+        const qint64 needs = chip * fit.size();
+        if (balance >= 0 && _slip->total() + needs > balance) {
+            _toast(QStringLiteral("Not enough points: %1 cards \u00d7 %2 needs %3.")
+                       .arg(fit.size())
+                       .arg(Points::format(chip), Points::format(needs)),
+                   WARN);
+            return {};
+        }
+    }
+    QList<QPair<QString, qint64>> staged;
+    for (const QString& s : _staking->stage_each(fit, max_cents)) staged.append({s, chip});
+    if (over_max > 0)
+        _toast(QStringLiteral("%1 card%2 already at the maximum bet \u2014 skipped.").arg(over_max).arg(plural(over_max)),
+               WARN);
+    else if (over_limit > 0)
+        _toast(QStringLiteral("Bet limit for this round reached \u2014 %1 card%2 skipped.")
+                   .arg(over_limit)
+                   .arg(plural(over_limit)),
+               WARN);
+    _refresh_controls();
+    return staged;
+}
+
+void LuckyCardScreen::_show_refused(const QString& spot) { _board->flash(spot); }
+
+QList<qint64> LuckyCardScreen::_chip_values(qint64 min_cents, qint64 max_cents) const {
+    return R::chip_values(min_cents, max_cents);
+}
+
+QJsonObject LuckyCardScreen::_spot_payload(const QString& round_uuid, const QString& spot, qint64 cents,
+                                           const QString& key) const {
+    return R::build_bet_payload(round_uuid, spot, cents, key);
+}
+
+// ---------------------------------------------------------------------------
+// What the board and the bar show
+
+void LuckyCardScreen::_refresh_board() {
+    if (!_board || !ledger) return;
+    const QList<LedgerEntry> entries = round.is_empty() ? QList<LedgerEntry>() : ledger->for_round(round.uuid);
+    const StakingController::PlacedLook look = _look_placed(entries);
+    if (look.new_round && _wheel) _wheel->release();
+    for (const QString& spot : look.grew) {
+        _board->flash(spot);
+        ++confirm_fx_count;
+    }
+    QMap<QString, qint64> staged_now;
+    for (const BetSlip::Row& r : _slip->entries()) staged_now[r.spot] += r.cents;
+    _board->placed = look.placed;
+    _board->staged = staged_now;
+    _board->refresh();
+
+    QStringList lines = _bet_status_lines(entries);
+    if (lines.isEmpty())
+        lines << QStringLiteral("Tap a card, or a suit / rank to bet on each of its cards \u00b7 a card pays %1 \u00b7 "
+                                "Rules for details")
+                     .arg(_card_multiplier());
+    _status->setText(lines.join(QLatin1Char('\n')));
+
+    qint64 play = _slip->total();
+    for (const LedgerEntry& e : entries)
+        if (e.state != BetState::REJECTED) play += e.cents;
+    _total->setText(Points::format(play));
+    _refresh_chips();
+    _refresh_controls();
+}
+
+QString LuckyCardScreen::_card_multiplier() const {
+    const QString m = R::multipliers(round).value(QStringLiteral("card"));
+    return m.isEmpty() ? NO_PAYOUT : m + QStringLiteral("\u00d7");
+}
+
+// ---------------------------------------------------------------------------
+// Round hooks
+
+void LuckyCardScreen::_on_round_changed(const RoundRecord& new_round, const RoundRecord& old_round) {
+    _refresh_round_label();
+    _last_countdown = -1;
+    _board->set_multipliers(R::multipliers(new_round));
+    _board->set_limits(min_cents, max_cents);
+    _board->settling.clear();
+    if (!old_round.is_empty() && !old_round.uuid.isEmpty() && result_for(old_round.uuid).is_empty()) {
+        for (const LedgerEntry& e : ledger->for_round(old_round.uuid)) {
+            if (e.state != BetState::ACCEPTED && e.state != BetState::WON && e.state != BetState::LOST) continue;
+            _board->settling[e.spot] += e.cents;
+        }
+    }
+    _refresh_board();
+}
+
+void LuckyCardScreen::_on_phase_changed(RoundPhase::Phase p) {
+    if (!_phase_label) return;
+    const bool closed = _show_phase(p);
+    _board->locked = closed;
+    _board->set_limits(min_cents, max_cents);
+    if (closed && _lock_round_once()) {
+        // The last round's card stays lit through the next betting window.
+        _board->winning.clear();
+        _wheel->start_spin();
+    }
+    _board->refresh();
+    _finish_phase_change(p);
+}
+
+void LuckyCardScreen::_on_result(const ResultRecord& result, bool is_live) {
+    const QString card = R::result_card(result);
+    if (card.isEmpty()) return;
+    const QString key = ResultHistoryRow::key_of(result.raw);
+    if (_animated.contains(key)) return;
+    const QString& uuid = result.round_uuid;
+    const bool fresh = _is_fresh(result, FRESH_MS);
+    const LuckyCardWheel::State s = _wheel->state();
+    const bool waiting_for_it = !uuid.isEmpty() && uuid == _locked_round &&
+                                (s == LuckyCardWheel::State::SPINNING || s == LuckyCardWheel::State::IDLE);
+    if (!((is_live && fresh) || waiting_for_it)) return;
+
+    _animated.insert(key);
+    const bool has_bets = _round_has_bets(uuid);
+    _show_pending_win();
+    _reveal_drawing = true;
+    _reveal_round = uuid;
+    _reveal_key = key;
+    _history->reserve(key, RESERVE_S);
+    _banner->begin(result.round_number, has_bets);
+    _wheel->set_pending_text(QString());
+    const double seconds = (is_late_result(result) || !fresh) ? LATE_LAND_S : NORMAL_LAND_S;
+    _land(card, key, result.round_number, has_bets, seconds);
+}
+
+QCoro::Task<> LuckyCardScreen::_land(QString card, QString key, qint64 round_number, bool has_bets, double seconds) {
+    QPointer<LuckyCardScreen> self(this);
+    const RollOutcome outcome = co_await _wheel->land_on(card, seconds);
+    if (!self || _left) co_return;
+    const bool current = key == _reveal_key;
+    if (outcome != RollOutcome::Landed || _wheel->highlight() != card) {
+        if (current) _end_reveal_draw(false);
+        co_return;
+    }
+
+    ++landings;
+    _board->winning = card;
+    _board->refresh();
+    _sound(QStringLiteral("impact"));
+    Fx* fx = Fx::instance();
+    if (fx && !fx->simple_shading() && !Fx::motion_reduced() && _fx_layer)
+        fx->burst(_fx_layer, _to_layer(_fx_layer, _hub_window()), QStringLiteral("gold"), WIN_BURST);
+    const int number = R::number_of_card(card);
+    _banner->present(round_number, number, has_bets);
+    if (current) _end_reveal_draw(true);
+    _fly_result_token(number, key);
+    _collect_losing_chips(card);
+}
+
+void LuckyCardScreen::_fly_result_token(int number, const QString& key) {
+    if (key.isEmpty() || !_history->is_reserved(key)) return;
+    if (Fx::motion_reduced()) {
+        _history->release(key);
+        _history->settle_first();
+        return;
+    }
+    ++flights_started;
+    auto* token = new MiniBall(number, TOKEN_PX, true);
+    token->palette = QStringLiteral("card12");
+    const QPointF from = _hub_window();
+    GameFx::fly_to_history(_fx_layer, token, from, from - QPointF(0, TOKEN_LIFT), _history, key);
+}
+
+void LuckyCardScreen::_collect_losing_chips(const QString& card) {
+    const QPointF house = _hub_window();
+    const QMap<QString, qint64> stacks = _board->settling;
+    for (auto it = stacks.cbegin(); it != stacks.cend(); ++it) {
+        if (R::spot_wins(it.key(), card)) continue;
+        _fly_stack(it.key(), it.value(), house);
+        _board->settling.remove(it.key());
+    }
+    _board->refresh();
+}
+
+void LuckyCardScreen::_fly_stack(const QString& spot, qint64 cents, QPointF target_window) {
+    ++chips_collected;
+    _fly_stack_on_layer(_to_layer(_fx_layer, _to_window(_board, _board->chip_anchor(spot))),
+                        _to_layer(_fx_layer, target_window), cents, STACK_CHIP_PX);
+}
+
+void LuckyCardScreen::_on_results_history(const QJsonArray& rows) {
+    _history->sync(rows);
+    _refresh_mode();
+    if (rows.isEmpty() || _wheel->state() != LuckyCardWheel::State::IDLE || !_wheel->highlight().isEmpty()) return;
+    const QString card = R::result_card(ResultRecord::parse(rows.first()));
+    if (!card.isEmpty()) _wheel->show_card(card);
+}
+
+void LuckyCardScreen::_on_settlement_shown(qint64, qint64 payout_cents) {
+    const QString card = R::card_of_number(_banner->revealed_number);
+    const QPointF origin = card.isEmpty() ? _hub_window() : _board->spot_global_center(R::card_spot(card));
+    if (!_settlement_feedback(payout_cents, origin)) return;
+    coins_spawned += GameFx::fly_coins(_fx_layer, _balance, origin, payout_cents, _coin_state);
+    const QPointF coin = _balance->coin_global_center();
+    const QMap<QString, qint64> stacks = _board->settling;
+    for (auto it = stacks.cbegin(); it != stacks.cend(); ++it) _fly_stack(it.key(), it.value(), coin);
+    _board->settling.clear();
+    _board->refresh();
+}
+
+void LuckyCardScreen::_on_banner_finished() {
+    _release_reveal();
+    // The winning card stays lit until the next round locks.
+    _board->settling.clear();
+    _board->refresh();
+}
+
+void LuckyCardScreen::_on_round_void(const QString&) {
+    _wheel->cancel();
+    _banner->show_void();
+}
+
+void LuckyCardScreen::_on_pending_result_changed(qint64 round_number) {
+    _refresh_round_label();
+    _wheel->set_pending_text(round_number > 0 ? QStringLiteral("RESULT PENDING \u00b7 #%1").arg(round_number)
+                                              : QString());
+}
+
+// ---------------------------------------------------------------------------
+// Fairness, rules and the history detail
+
+FairnessCheck LuckyCardScreen::verify_fairness(const FairnessRecord& f) {
+    FairnessCheck check = R::verify(f);
+    // The verdict names the card.
+    check.derived_outcome = check.available ? R::card_name(check.derived_outcome) : QString();
+    return check;
+}
+
+QList<QPair<QString, QString>> LuckyCardScreen::fairness_rows(const FairnessRecord& f) {
+    const QJsonObject& d = f.details;
+    if (!d.contains(QStringLiteral("derived_card"))) return {};
+    auto shown = [&d](const char* key) {
+        const QJsonValue v = d.value(QLatin1String(key));
+        if (v.isUndefined() || v.isNull()) return QStringLiteral("?");
+        return J::text(d, QLatin1String(key));
+    };
+    const qint64 index = d.contains(QStringLiteral("index")) ? J::num(d, QStringLiteral("index")) + 1 : 0;
+    const QString algorithm = J::text(d, QStringLiteral("algorithm"));
+    return {
+        {QStringLiteral("Derived card"), QStringLiteral("%1 (#%2, word %3 of block %4)")
+                                             .arg(R::card_name(J::text(d, QStringLiteral("derived_card"))))
+                                             .arg(index)
+                                             .arg(shown("word"), shown("block"))},
+        {QStringLiteral("Algorithm"), algorithm.isEmpty() ? R::ALGORITHM : algorithm},
+    };
+}
+
+Modal* LuckyCardScreen::open_rules() {
+    const qint64 lo = min_cents > 0 ? min_cents : DEFAULT_MIN_CENTS;
+    const qint64 hi = max_cents > 0 ? max_cents : DEFAULT_MAX_CENTS;
+    const QString footer =
+        QStringLiteral("Payouts (set by the server, stake included): %1. 12 cards \u2014 every card has the same "
+                       "chance. Limits %2 \u2013 %3 per bet. In Fair mode the card is derived from the round's "
+                       "committed seed (%4) and the fairness panel re-derives it on this device. Points are "
+                       "virtual and non-redeemable.")
+            .arg(QStringLiteral("a card ") + _card_multiplier(), Points::format(lo), Points::format(hi), R::ALGORITHM);
+    return _open_rules(QStringLiteral("Duziv Uver 12 rules"), 820, R::RULES, 90, footer, 14);
+}
+
+QString LuckyCardScreen::_history_detail_text(const HistoryEntry& entry, const QString& when) const {
+    return QStringLiteral("Round #%1  \u00b7  %2%3")
+        .arg(entry.round_number)
+        .arg(R::card_name(R::card_of_number(entry.number)), when);
+}
+
+// ---------------------------------------------------------------------------
+// Readers and small doors
+
+QString LuckyCardScreen::status_text() const { return _status ? _status->text() : QString(); }
+
+QString LuckyCardScreen::win_text() const { return _last_win ? _last_win->amount_text() : QString(); }
+
+QPointF LuckyCardScreen::_hub_window() const { return _to_window(_wheel, _wheel->card_rect().center()); }
