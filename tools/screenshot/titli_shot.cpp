@@ -16,6 +16,8 @@
 namespace {
 // Half way through a normal show.
 constexpr qint64 REVEALING_SHOT_MS = 800;
+// The banner faded in and the coins on their way.
+constexpr qint64 WIN_SHOT_MS = 900;
 }  // namespace
 
 QString titli_shot(Services& services, Clock& clock, const QString& moment) {
@@ -54,8 +56,9 @@ QString titli_shot(Services& services, Clock& clock, const QString& moment) {
         round.wait(REVEALING_SHOT_MS);
         return {};
     }
-    if (!round.spin_until([&] { return s && s->last_win_cents > 0; }, 20000))
+    // Landed on the winner with the settlement shown: coins on their way.
+    if (!round.spin_until([&] { return s && s->chamber()->state() == State::LANDED && s->last_win_cents > 0; }, 20000))
         return QStringLiteral("the win was not settled");
-    round.wait(500);
+    round.wait(WIN_SHOT_MS);
     return {};
 }
