@@ -59,21 +59,15 @@ bool simple_shading() { return Fx::instance() && Fx::instance()->simple_shading(
 
 QImage texture(const QString& name) { return Fx::instance() ? Fx::instance()->tex(name) : QImage(); }
 
-// A shape inked with the tileable ink texture tinted by the colour, or the
-// plain colour without the texture.
+// A shape inked in the colour, with the tileable ink grain tinted by it laid
+// over (the grain is sparse flecks, so it textures the ink rather than being it).
 void ink(QPainter& p, const QPainterPath& shape, const QColor& color) {
+    p.fillPath(shape, lifted(color));
     const QImage grain = texture(QStringLiteral("felt_ink"));
-    p.setPen(Qt::NoPen);
-    if (grain.isNull()) {
-        p.fillPath(shape, color);
-        return;
-    }
+    if (grain.isNull()) return;
     QBrush brush(TintPaint::tinted(grain, lifted(color).toRgb()));
     brush.setTransform(QTransform::fromScale(TEXTURE_REPEAT / grain.width(), TEXTURE_REPEAT / grain.height()));
-    p.save();
-    p.setOpacity(INK_ALPHA);
     p.fillPath(shape, brush);
-    p.restore();
 }
 
 void ink_rect(QPainter& p, const QRectF& r, const QColor& color) {
