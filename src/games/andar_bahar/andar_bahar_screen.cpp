@@ -99,12 +99,12 @@ void AndarBaharScreen::_build_game_ui() {
     column->addWidget(_make_top_bar(BAR_FILL, KitPaint::with_alpha(UiKit::GOLD, 0.45), QStringLiteral("ANDAR BAHAR")));
     column->addWidget(_build_history_strip());
 
+    // The table fills the body and takes its taps; a body transparent to the
+    // pointer would hide the table from hit-testing as well.
     _body = new QWidget;
-    _body->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* fill = new QVBoxLayout(_body);
     fill->setContentsMargins(0, 0, 0, 0);
     _table = new AndarBaharTable;
-    _table->setAttribute(Qt::WA_TransparentForMouseEvents, false);
     fill->addWidget(_table);
     column->addWidget(_body, 1);
     _body->installEventFilter(this);

@@ -890,7 +890,12 @@ void AndarBaharTable::_paint_pill(QPainter& p, const QString& side) {
     const QString m = _multipliers.value(side);
     const QString text = (locked ? QStringLiteral("NO MORE BETS") : QStringLiteral("BET HERE")) +
                          QStringLiteral("  \u00b7  PAYS ") + (m.isEmpty() ? NONE : m + QStringLiteral("\u00d7"));
-    p.setFont(black(std::clamp(r.height() / 2, 11.0, 16.0)));
+    // The pill is sized by the lane; a long pays text gets a smaller face
+    // rather than being cut at the pill's ends.
+    double font_px = std::clamp(r.height() / 2, 11.0, 16.0);
+    while (font_px > 7 && QFontMetricsF(black(font_px)).horizontalAdvance(text) > r.width() - r.height() * 0.6)
+        font_px -= 1;
+    p.setFont(black(font_px));
     p.setPen(alpha(GOLD_LIGHT, locked ? 0.55 : 0.9));
     p.drawText(r, Qt::AlignCenter, text);
 }

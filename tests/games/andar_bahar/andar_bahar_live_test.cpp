@@ -46,6 +46,11 @@ TEST_F(AndarBaharLiveTest, ARoundPlayedThroughToAVerifiedSettlement) {
     EXPECT_EQ(s->table()->joker(), joker);
     EXPECT_EQ(s->table()->multipliers().value("andar"), "1.90");
 
+    // Taps on the zones reach the table through the screen's widgets.
+    for (const QString side : {QStringLiteral("andar"), QStringLiteral("bahar")}) {
+        const QPoint at = s->table()->mapTo(s, s->table()->lane_rect(side).center().toPoint());
+        EXPECT_EQ(s->childAt(at), s->table()) << side.toStdString();
+    }
     const qint64 chip = s->chip_list().first();
     s->choose_chip(chip);
     s->stage_side("andar");
