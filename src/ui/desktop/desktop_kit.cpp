@@ -25,7 +25,8 @@ QString css(const QColor& c) { return StyleBox::css_color(c); }
 QPushButton* desktop_button(const QString& text, int height, int font) {
     auto* b = new QPushButton(text);
     b->setMinimumHeight(height);
-    b->setFocusPolicy(Qt::StrongFocus);
+    // Keyboard focus, but a click does not leave the ring behind.
+    b->setFocusPolicy(Qt::TabFocus);
     b->setCursor(Qt::PointingHandCursor);
     b->setFont(UiKit::sized(UiKit::bold_font(), font));
     return b;
@@ -130,6 +131,16 @@ QString DesktopKit::ghost_qss() {
              css(UiKit::at(TEXT_SOFT, 60)));
 }
 
+QString DesktopKit::scroll_qss() {
+    return QStringLiteral("QScrollArea { background: transparent; border: none; }"
+                          "QScrollBar:vertical { background: transparent; width: 8px; margin: 4px 2px; }"
+                          "QScrollBar::handle:vertical { background: %1; border-radius: 3px; min-height: 40px; }"
+                          "QScrollBar::handle:vertical:hover { background: %2; }"
+                          "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+                          "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
+        .arg(css(UiKit::at(GOLD, 45)), css(GOLD));
+}
+
 QPushButton* DesktopKit::gold_button(const QString& text, int height, int font) {
     QPushButton* b = desktop_button(text, height, font);
     b->setStyleSheet(filled_qss(GOLD, GOLD_2, GOLD_PRESSED, GOLD_INK));
@@ -172,7 +183,7 @@ KitSwitch* DesktopKit::pref_toggle(const QString& text, const QString& key, bool
     AppConfig* config = AppConfig::instance();
     const bool on = config ? config->get_pref(key, default_on).toBool() : default_on;
     auto* s = new KitSwitch(text, on, 16);
-    s->setFocusPolicy(Qt::StrongFocus);
+    s->setFocusPolicy(Qt::TabFocus);
     s->setCursor(Qt::PointingHandCursor);
     QPalette pal = s->palette();
     pal.setColor(QPalette::ButtonText, TEXT_SOFT);

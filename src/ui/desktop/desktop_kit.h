@@ -71,4 +71,6 @@ public:
     // The style sheet of a filled desktop button (gold and red).
     static QString filled_qss(const QColor& normal, const QColor& hover, const QColor& pressed, const QColor& ink);
     static QString ghost_qss();
+    // A scroll area without a frame and with a thin gold-on-panel bar.
+    static QString scroll_qss();
 };

@@ -15,7 +15,6 @@
 #include "ui/ui_kit.h"
 #include "ui/kit_panel.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -136,6 +135,9 @@ KitCheckBox* DesktopLoginScreen::_check(const QString& text, bool on) {
 
 QWidget* DesktopLoginScreen::_form_card() {
     StyleBox look = DesktopKit::box(QColor::fromRgbF(0.07f, 0.03f, 0.04f, 0.94f), 16, DesktopKit::GOLD, 1, 34);
+    // A painted shadow: a graphics effect on a widget inside the stage's proxy repaints only in part.
+    look.shadow = QColor(0, 0, 0, 140);
+    look.shadow_size = 24;
     auto* card = new KitPanel(look);
     card->setMinimumWidth(430);
     card->setMaximumWidth(470);
@@ -149,11 +151,6 @@ QWidget* DesktopLoginScreen::_form_card() {
                                 .arg(css(DesktopKit::GOLD)));
     top_edge->setObjectName(QStringLiteral("top_edge"));
     card->installEventFilter(this);
-    auto* shadow = new QGraphicsDropShadowEffect(card);
-    shadow->setColor(QColor(0, 0, 0, 140));
-    shadow->setBlurRadius(24);
-    shadow->setOffset(0, 6);
-    card->setGraphicsEffect(shadow);
 
     card->add(DesktopKit::label(QStringLiteral("WELCOME BACK"), 14, DesktopKit::GOLD, true));
     card->add(DesktopKit::heading(QStringLiteral("Sign in to play"), 32));
@@ -224,6 +221,8 @@ QWidget* DesktopLoginScreen::_form_card() {
     connect(pass_field, &QLineEdit::returnPressed, this, [this]() { on_submit(); });
     connect(submit, &QPushButton::clicked, this, [this]() { on_submit(); });
     // The chain: username, password, SIGN IN and round again.
+    QWidget::setTabOrder(user_field, pass_field);
+    QWidget::setTabOrder(pass_field, submit);
     user_field->installEventFilter(this);
     pass_field->installEventFilter(this);
     submit->installEventFilter(this);

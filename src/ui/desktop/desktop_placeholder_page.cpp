@@ -3,6 +3,9 @@
 #include "ui/desktop/desktop_kit.h"
 #include "ui/kit_label.h"
 
+#include "services/session.h"
+#include "services/wallet.h"
+
 #include <QVBoxLayout>
 
 DesktopPlaceholderPage::DesktopPlaceholderPage(const QString& title, QWidget* parent) : QWidget(parent) {
@@ -14,4 +17,16 @@ DesktopPlaceholderPage::DesktopPlaceholderPage(const QString& title, QWidget* pa
     line->setWordWrap(true);
     column->addWidget(line);
     column->addStretch(1);
+}
+
+void DesktopPlaceholderPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The header's balance and the offers come from the wallet, which the
+    // games page keeps fresh while it has no list of its own.
+    if (!refreshes_wallet) return;
+    Session* session = Session::instance();
+    Wallet* wallet = Wallet::instance();
+    if (!session || !wallet || !session->is_signed_in()) return;
+    wallet->refresh();
+    wallet->refresh_free_points();
 }

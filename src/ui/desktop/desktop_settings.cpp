@@ -97,7 +97,7 @@ DesktopSettings::DesktopSettings(QWidget* parent) : QWidget(parent) {
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    scroll->setStyleSheet(DesktopKit::scroll_qss());
     scroll->viewport()->setAutoFillBackground(false);
     outer->addWidget(scroll);
     auto* holder = new QWidget;
@@ -188,7 +188,7 @@ DesktopSettings::DesktopSettings(QWidget* parent) : QWidget(parent) {
     account->add(_kv(QStringLiteral("Username"), session ? J::text(session->user, QStringLiteral("username")) : QString()));
     auto* account_buttons = new QHBoxLayout;
     account_buttons->setSpacing(10);
-    profile_button = DesktopKit::ghost_button(QStringLiteral("Profile & password"), 40, 15);
+    profile_button = DesktopKit::ghost_button(QStringLiteral("Profile && password"), 40, 15);
     connect(profile_button, &QPushButton::clicked, this, []() {
         if (Router* r = Router::instance()) r->go(QStringLiteral("profile"));
     });

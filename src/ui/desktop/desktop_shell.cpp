@@ -25,7 +25,12 @@ QHash<QString, DesktopShell::PageFactory> packaged_pages() {
     QHash<QString, DesktopShell::PageFactory> pages;
     for (const auto& [key, caption] : DesktopShell::PAGES) {
         const QString title = caption;
-        pages.insert(key, [title]() -> QWidget* { return new DesktopPlaceholderPage(title); });
+        const bool games = key == QLatin1String("lobby");
+        pages.insert(key, [title, games]() -> QWidget* {
+            auto* page = new DesktopPlaceholderPage(title);
+            page->refreshes_wallet = games;
+            return page;
+        });
     }
     pages.insert(QStringLiteral("settings"), []() -> QWidget* { return new DesktopSettings; });
     pages.insert(QStringLiteral("profile"), []() -> QWidget* { return new DesktopProfile; });
@@ -114,7 +119,7 @@ QWidget* DesktopShell::_header() {
     gap(18);
     for (const auto& [key, caption] : PAGES) {
         auto* tab = new QPushButton(caption);
-        tab->setFocusPolicy(Qt::StrongFocus);
+        tab->setFocusPolicy(Qt::TabFocus);
         tab->setCursor(Qt::PointingHandCursor);
         tab->setMinimumHeight(TAB_MIN_H);
         tab->setFont(UiKit::sized(UiKit::bold_font(), 15));

@@ -153,3 +153,20 @@ TEST_F(DesktopLoginTest, ShowAndHideFlipThePasswordAndKeepItsFocus) {
     EXPECT_EQ(s->show_button->text(), "Show");
     EXPECT_EQ(s->show_button->focusPolicy(), Qt::NoFocus);
 }
+
+TEST_F(DesktopLoginTest, TabThroughTheWindowGoesUsernamePasswordSignInAndRound) {
+    DesktopLoginScreen* s = open_login();
+    ASSERT_NE(s, nullptr);
+    run(50);
+    s->user_field->setFocus();
+    auto tab = [&](Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, mods);
+        QApplication::sendEvent(services->router()->stage(), &press);
+        // Inside the stage the focus is the screen's own.
+        return s->focusWidget();
+    };
+    EXPECT_EQ(tab(), s->pass_field);
+    EXPECT_EQ(tab(), s->submit);
+    EXPECT_EQ(tab(), s->user_field);
+    EXPECT_EQ(tab(Qt::ShiftModifier), s->submit);
+}
