@@ -19,9 +19,13 @@
 #include "devserver/dev_server.h"
 #include "engine/clock.h"
 #include "engine/stage.h"
+#include "games/andar_bahar/andar_bahar_screen.h"
+#include "games/andar_bahar/andar_bahar_table.h"
 #include "games/ping_pong/animal_reveal.h"
 #include "games/ping_pong/ping_pong_screen.h"
 #include "games/ping_pong/ping_pong_stage.h"
+#include "games/roulette/roulette_screen.h"
+#include "games/roulette/roulette_wheel.h"
 #include "games/shared/number_game_screen.h"
 #include "games/shared/result_reveal.h"
 #include "games/standard/game_view.h"
@@ -40,7 +44,8 @@
 
 namespace {
 
-const QStringList GAMES{"spin-wheel-12", "lucky-12-ball", "ping-pong", "10-ka-dam", "titli-sorat-12"};
+const QStringList GAMES{"spin-wheel-12", "lucky-12-ball", "ping-pong", "10-ka-dam", "titli-sorat-12",
+                        "european-roulette", "andar-bahar"};
 const QSize SMALL{1280, 720};
 const QSize TARGET{1920, 1080};
 const QSize LARGE{2560, 1440};
@@ -48,6 +53,11 @@ constexpr double TARGET_BUDGET_MS = 8.0;
 // Titli Sorat's reveal is held to one frame of a 60 Hz display at 1920x1080.
 constexpr double TITLI_TARGET_BUDGET_MS = 16.7;
 constexpr double LARGE_BUDGET_MS = 16.7;
+// Roulette's landing, the ball hopping into its pocket, is held to one frame
+// of a 60 Hz display at 1920x1080.
+constexpr double ROULETTE_TARGET_BUDGET_MS = 16.7;
+// Andar Bahar's deal, cards in flight over the felt, likewise.
+constexpr double ANDAR_BAHAR_TARGET_BUDGET_MS = 16.7;
 // Clock time to wait for the next busy moment (a round is 19 s here).
 constexpr qint64 MOMENT_WAIT_MS = 60000;
 // Draws held back this long keep the wheel and the machine spinning for
@@ -79,7 +89,22 @@ bool chamber_revealing(NumberGameScreen* s) {
     return c && (c->state() == TitliChamber::State::CYCLING || c->state() == TitliChamber::State::LANDED);
 }
 
+// The ball hopping toward its pocket over the turning rotor.
+bool ball_hopping(NumberGameScreen* s) {
+    auto* rs = qobject_cast<RouletteScreen*>(s);
+    const RouletteWheel* w = rs ? rs->wheel() : nullptr;
+    return w && w->state == RouletteWheel::State::LANDING && w->ball_hop > 0;
+}
+
+// Cards leaving the shoe and landing on the felt.
+bool cards_dealing(NumberGameScreen* s) {
+    auto* ab = qobject_cast<AndarBaharScreen*>(s);
+    return ab && ab->table() && ab->table()->dealing();
+}
+
 Busy busy_for(const QString& slug) {
+    if (slug == "andar-bahar") return cards_dealing;
+    if (slug.endsWith(QLatin1String("-roulette"))) return ball_hopping;
     if (slug == "ping-pong") return animal_revealing;
     if (slug == "10-ka-dam") return result_rolling;
     if (slug == "titli-sorat-12") return chamber_revealing;
@@ -117,7 +142,9 @@ int run_game(int argc, char** argv, const QString& slug) {
     }
     const QList<qint64> chips = round.screen()->chip_list();
     const qint64 chip = chips.value(std::min<int>(2, int(chips.size()) - 1));
-    if (const QString error = round.place({3, 3, 7}, chip); !error.isEmpty()) {
+    // Andar Bahar's spots are its two sides, numbered 1 and 2.
+    const QList<int> spots = slug == "andar-bahar" ? QList<int>{1, 2, 2} : QList<int>{3, 3, 7};
+    if (const QString error = round.place(spots, chip); !error.isEmpty()) {
         std::fprintf(stderr, "%s: %s\n", qPrintable(slug), qPrintable(error));
         return 1;
     }
@@ -144,7 +171,10 @@ int run_game(int argc, char** argv, const QString& slug) {
     }
     const double pixels = double(LARGE.width()) * LARGE.height() / (double(SMALL.width()) * SMALL.height());
     bench::report(QStringLiteral("game_frame_%1_%2x%3").arg(slug).arg(TARGET.width()).arg(TARGET.height()), target,
-                  slug == "titli-sorat-12" ? TITLI_TARGET_BUDGET_MS : TARGET_BUDGET_MS);
+                  slug == "titli-sorat-12"            ? TITLI_TARGET_BUDGET_MS
+                  : slug.endsWith(QLatin1String("-roulette")) ? ROULETTE_TARGET_BUDGET_MS
+                  : slug == "andar-bahar"                     ? ANDAR_BAHAR_TARGET_BUDGET_MS
+                                                            : TARGET_BUDGET_MS);
     bench::report(QStringLiteral("game_frame_%1_%2x%3").arg(slug).arg(LARGE.width()).arg(LARGE.height()), large,
                   LARGE_BUDGET_MS);
     bench::report(QStringLiteral("game_frame_%1_growth_%2x%3_over_%4x%5")

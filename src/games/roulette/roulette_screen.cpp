@@ -125,9 +125,10 @@ QWidget* RouletteScreen::_build_history_strip() {
     _history->ball_d = HISTORY_BALL;
     _history->min_number = 0;
     _history->max_number = RouletteLayout::american() ? RouletteLayout::DOUBLE_ZERO : 36;
-    // Only the American wheel's codes read as balls there; "00" is the ball 37.
-    if (RouletteLayout::american())
-        for (int n : RouletteLayout::wheel()) _history->code_map.insert(RouletteLayout::code(n), n);
+    // Only the codes of this wheel's pockets show: "00" is the ball 37 on the
+    // American wheel and no ball at all on the European one (read as a whole
+    // number it would pass for 0).
+    for (int n : RouletteLayout::wheel()) _history->code_map.insert(RouletteLayout::code(n), n);
     connect(_history, &ResultHistoryRow::entry_tapped, this, &RouletteScreen::show_history_detail);
     row->add(_history, 0, Qt::AlignVCenter);
 
@@ -314,6 +315,11 @@ void RouletteScreen::stage_spot(const QString& bet_type, const QString& selectio
     if (!_stage_spot(spot)) return;
     _table->flash(spot);
     _staged_feedback(_table, _to_layer(_table, _table->spot_global_center(spot)), STAGE_CHIP_PX, STAGE_FLIGHT_S);
+}
+
+void RouletteScreen::stage_number(int n) {
+    if (RouletteLayout::pocket_index(n) < 0) return;
+    stage_spot(RouletteLayout::STRAIGHT, RouletteLayout::code(n));
 }
 
 void RouletteScreen::_show_refused(const QString& spot) {

@@ -57,6 +57,8 @@ public:
 
     // --- the controls, as the table and the buttons call them ---
     void stage_spot(const QString& bet_type, const QString& selection);
+    // A straight bet on pocket n (37 for 00).
+    void stage_number(int n) override;
     QCoro::Task<> place_spots() { return _place_with_minimum_per(QStringLiteral("spot")); }
     Modal* open_rules();
 
