@@ -174,7 +174,14 @@ void DesktopProfile::_open_password() {
     connect(update_button, &QPushButton::clicked, this, [this]() { _submit_password(); });
     connect(confirm_field, &QLineEdit::returnPressed, this, [this]() { _submit_password(); });
     content->add(update_button);
-    dialog->add_close(QStringLiteral("Cancel"));
+    QPushButton* cancel = DesktopKit::ghost_button(QStringLiteral("Cancel"), 44, 15);
+    QPointer<Modal> guard(dialog);
+    connect(cancel, &QPushButton::clicked, dialog, [guard]() {
+        if (guard) guard->close();
+    });
+    content->add(cancel);
+    // The dialog in the desktop look.
+    dialog->card()->set_style(DesktopKit::box(DesktopKit::PANEL, 16, DesktopKit::GOLD, 1, 28));
     // On the page, so leaving the page takes the dialog with it.
     dialog->open_on(this);
     current_field->setFocus();
