@@ -1,9 +1,11 @@
 #include "ui/portrait_screen.h"
 
+#include "services/app_config.h"
 #include "services/router.h"
 #include "services/session.h"
 #include "ui/components/balance_chip.h"
 #include "ui/components/bottom_nav.h"
+#include "ui/desktop/desktop_kit.h"
 #include "ui/kit_box.h"
 #include "ui/kit_label.h"
 
@@ -14,7 +16,9 @@ PortraitScreen::PortraitScreen(QWidget* parent) : ScreenBase(parent) {}
 
 void PortraitScreen::build_layout(const QString& title_text, const QString& nav_key, bool show_balance) {
     nav_name = nav_key;
-    setup_frame(UiKit::BG_2, UiKit::BG, PAD);
+    // Inside the desktop window the frame takes the desktop edition's colours.
+    const bool desktop = AppConfig::instance() && AppConfig::instance()->desktop_edition;
+    setup_frame(desktop ? DesktopKit::BG_2 : UiKit::BG_2, desktop ? DesktopKit::BG : UiKit::BG, PAD);
     KitBox* column = UiKit::vbox(18);
     content_layout()->addWidget(column);
 
