@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
@@ -177,18 +178,24 @@ void TitliBoard::mouseReleaseEvent(QMouseEvent* event) { event->accept(); }
 
 void TitliBoard::_on_frame(double dt) {
     _t += dt;
-    bool live = false;
     for (auto it = _flashes.begin(); it != _flashes.end();) {
         it.value() -= FLASH_DECAY * dt;
-        if (it.value() <= 0.0) {
-            it = _flashes.erase(it);
-        } else {
-            live = true;
-            ++it;
-        }
+        it = it.value() <= 0.0 ? _flashes.erase(it) : std::next(it);
     }
-    if ((live || _flash_was_live || !winning.isEmpty()) && isVisible()) update();
-    _flash_was_live = live;
+    if (isVisible()) {
+        // Only the tiles that change are painted again: the flashing ones, the
+        // ones whose flash just ended, and the winner with its glow.
+        QRegion dirty;
+        for (auto it = _flashes.cbegin(); it != _flashes.cend(); ++it) dirty += tile_rect(it.key()).toAlignedRect();
+        for (const QString& id : std::as_const(_flashed_last)) dirty += tile_rect(id).toAlignedRect();
+        if (TitliSoratRules::is_symbol(winning)) {
+            const QRectF t = tile_rect(winning);
+            const double g = 0.4 * t.height() + 2;
+            dirty += t.adjusted(-g, -g, g, g).toAlignedRect();
+        }
+        if (!dirty.isEmpty()) update(dirty);
+    }
+    _flashed_last = _flashes.keys();
 }
 
 double TitliBoard::_pulse() const {

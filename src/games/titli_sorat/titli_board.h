@@ -7,6 +7,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 // The Titli Sorat betting surface: a framed velvet panel with a header and
@@ -85,7 +86,8 @@ private:
 
     QString _multiplier;
     QMap<QString, double> _flashes;
-    bool _flash_was_live = false;
+    // The tiles that flashed in the previous frame, painted once more after.
+    QStringList _flashed_last;
     double _t = 0.0;
     int _bake_generation = 0;
     // Raised by refresh(): the symbol and chip layers show the fields anew.

@@ -225,10 +225,14 @@ void TitliChamber::_on_frame(double dt) {
             _land(_sequence.last());
             return;
         }
-        update();
+        update(window_rect().toAlignedRect());
     } else if (_state == State::LANDED) {
         _since_land += dt;
-        if (_animate_landed() && isVisible()) update();
+        // The rays, the glow and the bouncing symbol stay within this square.
+        const QRectF s = symbol_rect();
+        const double half = 0.9 * s.width() + 2;
+        if (_animate_landed() && isVisible())
+            update(QRectF(s.center() - QPointF(half, half), QSizeF(2 * half, 2 * half)).toAlignedRect());
     }
 }
 

@@ -18,9 +18,9 @@ void draw_still(QPainter& p, const QString& id, QPointF c, double side) {
 void paint_card(QPainter& p, QPointF c, double r) {
     p.save();
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    draw_still(p, QStringLiteral("rose"), c + QPointF(-0.78 * r, 0.18 * r), 1.2 * r);
-    draw_still(p, QStringLiteral("kite"), c + QPointF(0.8 * r, -0.1 * r), 1.2 * r);
-    draw_still(p, QStringLiteral("butterfly"), c, 1.6 * r);
+    draw_still(p, QStringLiteral("rose"), c + QPointF(-0.62 * r, 0.16 * r), 1.05 * r);
+    draw_still(p, QStringLiteral("kite"), c + QPointF(0.62 * r, -0.08 * r), 1.05 * r);
+    draw_still(p, QStringLiteral("butterfly"), c, 1.45 * r);
     p.restore();
 }
 

@@ -106,23 +106,20 @@ void TitliSoratScreen::_build_game_ui() {
     body_row->setSpacing(BODY_SPACING);
     _body->installEventFilter(this);
 
+    // The boxes handle no input of their own; marking them transparent to the
+    // mouse would take it from the board and the chamber inside them too.
     _board_box = new QWidget;
-    _board_box->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* board_fill = new QVBoxLayout(_board_box);
     board_fill->setContentsMargins(0, 0, 0, 0);
     _board = new TitliBoard;
     board_fill->addWidget(_board);
-    // The box ignores input; the board inside it takes taps.
-    _board->setAttribute(Qt::WA_TransparentForMouseEvents, false);
     connect(_board, &TitliBoard::symbol_pressed, this, &TitliSoratScreen::stage_symbol);
     body_row->addWidget(_board_box, 1);
 
     _chamber_box = new QWidget;
-    _chamber_box->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* chamber_fill = new QVBoxLayout(_chamber_box);
     chamber_fill->setContentsMargins(0, 0, 0, 0);
     _chamber = new TitliChamber;
-    _chamber->setAttribute(Qt::WA_TransparentForMouseEvents, false);
     chamber_fill->addWidget(_chamber);
     body_row->addWidget(_chamber_box, 0);
     column->addWidget(_body, 1);

@@ -125,6 +125,10 @@ TEST_F(TitliScreenTest, LayoutRulesAndFairness) {
     EXPECT_NEAR(screen->chamber_box()->width(), std::min(0.3 * avail, 0.82 * body->height()), 1.0);
     EXPECT_LT(screen->chamber_box()->x(), body->width());
     EXPECT_GT(screen->chamber_box()->x(), screen->board_box()->x());
+    // Presses over a tile and over the chamber reach them.
+    const auto under = [&](QWidget* w, QPointF local) { return screen->childAt(w->mapTo(screen.get(), local.toPoint())); };
+    EXPECT_EQ(under(board(), board()->tile_rect("kite").center()), board());
+    EXPECT_EQ(under(chamber(), chamber()->symbol_rect().center()), chamber());
     EXPECT_TRUE(screen->rules_footer().contains("Limits 10 \u2013 10,000 per bet"))
         << screen->rules_footer().toStdString();
     EXPECT_TRUE(screen->rules_footer().contains("TS12-RS32-v1"));
