@@ -24,6 +24,7 @@
 #include "game_shot.h"
 #include "ka_dam_shot.h"
 #include "roulette_shot.h"
+#include "lucky_card_shot.h"
 #include "titli_shot.h"
 #include "live_session.h"
 
@@ -183,6 +184,7 @@ int main(int argc, char** argv) {
         const QString error = slug == QLatin1String("10-ka-dam") ? ka_dam_shot(services, clock, state.section(':', 2))
                               : slug.endsWith(QLatin1String("-roulette")) ? roulette_shot(services, clock, slug, state.section(':', 2))
                               : slug == QLatin1String("titli-sorat-12") ? titli_shot(services, clock, state.section(':', 2))
+                              : slug == QLatin1String("lucky-card-12") ? lucky_card_shot(services, clock, state.section(':', 2))
                                                                  : game_shot(services, clock, slug, state.section(':', 2));
         if (!error.isEmpty()) {
             std::fprintf(stderr, "%s\n", qPrintable(error));

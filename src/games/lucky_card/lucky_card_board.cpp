@@ -411,12 +411,9 @@ void LuckyCardBoard::_paint_suits(QPainter& p, bool simple) {
         const bool red = suit == QLatin1String("H") || suit == QLatin1String("D");
         LuckyCardArt::draw_suit(p, suit, c + QPointF(0, 0.03 * size), 1.08 * size, RIM_GOLD);
         LuckyCardArt::draw_suit(p, suit, c, size, red ? SUIT_RED : SUIT_BLACK);
-        if (!simple) {
-            p.save();
-            p.setClipRect(QRectF(c.x() - size / 2, c.y() - size / 2, size / 2, size / 2));
-            LuckyCardArt::draw_suit(p, suit, c, size, rgbf(1, 1, 1, 0.45));
-            p.restore();
-        }
+        // A soft white gloss over the symbol's upper left.
+        if (!simple)
+            glow(p, QRectF(c.x() - 0.42 * size, c.y() - 0.44 * size, 0.5 * size, 0.44 * size), rgbf(1, 1, 1, 0.45));
         const double px = std::clamp(0.27 * size, 9.0, 30.0);
         const double shift = suit == QLatin1String("H") ? -0.02 : suit == QLatin1String("D") ? 0.04 : 0.02;
         OutlinedText::draw(p, c + QPointF(0, shift * size), serif(px), PLAY,
