@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/andar_bahar_rules.h"
 #include "games/shared/number_game_screen.h"
 
 #include <QMap>
@@ -46,6 +47,8 @@ public:
 
     // --- the controls, as the felt and the buttons call them ---
     void stage_side(const QString& side);
+    // The sides by their numbers, 1 for andar and 2 for bahar.
+    void stage_number(int n) override { stage_side(AndarBaharRules::side_of_number(n)); }
     QCoro::Task<> place_sides();
     Modal* open_rules();
     QString rules_footer() const;

@@ -975,7 +975,47 @@ void AndarBaharTable::_paint_live(QPainter& p) {
     }
     const QSizeF cs = card_size();
     const QRectF tr = table_rect();
-    for (const DealtCard& c : _cards) {
+    // Cards at rest on a side do not move until the next clear: they are
+    // kept as one picture per side, and only cards in flight, bouncing or
+    // marked winning are painted each frame.
+    QList<bool> kept(_cards.size(), false);
+    if (_clear < 0) {
+        const QString quality = fx && fx->simple_shading() ? QStringLiteral("0") : QStringLiteral("1");
+        const QString atlas = CardAtlas::texture().isNull() ? QStringLiteral("0") : QStringLiteral("1");
+        for (int k = 0; k < int(AndarBaharRules::SIDES.size()); ++k) {
+            const QString& side = AndarBaharRules::SIDES[std::size_t(k)];
+            QList<int> resting;
+            for (int i = 0; i < _cards.size(); ++i) {
+                const DealtCard& c = _cards[i];
+                if (c.side != side) continue;
+                if (c.t < 1 || c.land > 0 || c.winning) break;
+                resting << i;
+            }
+            if (resting.isEmpty()) continue;
+            for (int i : resting) kept[i] = true;
+            const QRectF lane = lane_rect(side);
+            const QRect area = lane.adjusted(-0.15 * lane.width(), -0.15 * lane.height(), 0.15 * lane.width(),
+                                             0.15 * lane.height())
+                                   .toAlignedRect();
+            const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6x%7")
+                                    .arg(_dealt_round, side)
+                                    .arg(resting.size())
+                                    .arg(quality, atlas)
+                                    .arg(width())
+                                    .arg(height());
+            _rest[k].draw(p, area, key, [&](QPainter& q) {
+                q.setRenderHint(QPainter::Antialiasing);
+                q.setRenderHint(QPainter::SmoothPixmapTransform);
+                for (int i : resting) {
+                    const DealtCard& c = _cards[i];
+                    _draw_card(q, card_slot(c.side, c.index), cs.width(), cs.height(), c.jitter, 1, 1, c.card, 0);
+                }
+            });
+        }
+    }
+    for (int i = 0; i < _cards.size(); ++i) {
+        if (kept[i]) continue;
+        const DealtCard& c = _cards[i];
         const QPointF place = card_slot(c.side, c.index);
         const double e = 1 - std::pow(1 - c.t, 3);
         const QPointF control = (mouth + place) / 2 - QPointF(0, std::min(0.18 * tr.height(), 90.0));

@@ -129,6 +129,8 @@ public:
 
     // Developer counters.
     int static_renders() const { return _bake.renders; }
+    // Paints of the resting cards' pictures.
+    int resting_renders() const { return _rest[0].renders + _rest[1].renders; }
     int cards_landed = 0;
     int deals_completed = 0;
 
@@ -192,4 +194,5 @@ private:
     bool _press_inside = false;
     int _bake_generation = 0;
     PaintCache _bake;
+    std::array<PaintCache, 2> _rest;
 };

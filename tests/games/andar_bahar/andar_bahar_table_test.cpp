@@ -235,9 +235,18 @@ TEST_F(AndarBaharTableTest, StaticPictureIsPaintedOnlyWhenItChanges) {
     paint();
     const int first = table->static_renders();
     EXPECT_GE(first, 1);
+    QImage empty(table->size(), QImage::Format_ARGB32_Premultiplied);
+    table->render(&empty);
     table->deal(deal_of(5), "r", "instant");
     paint();
     EXPECT_EQ(table->static_renders(), first);
+    // Cards at rest are kept as pictures and still show on the felt.
+    const int kept = table->resting_renders();
+    QImage dealt(table->size(), QImage::Format_ARGB32_Premultiplied);
+    table->render(&dealt);
+    EXPECT_EQ(table->resting_renders(), kept);
+    const QPoint first_card = table->card_slot("andar", 0).toPoint();
+    EXPECT_NE(dealt.pixel(first_card), empty.pixel(first_card));
     table->set_multipliers({{"andar", "1.90"}, {"bahar", "2.00"}});
     paint();
     EXPECT_EQ(table->static_renders(), first + 1);
