@@ -15,12 +15,15 @@ namespace {
 
 constexpr double PI = std::numbers::pi;
 
-// A small wheel seen from above at a slant, its ball in a pocket.
-void paint_wheel(QPainter& p, QPointF c, double r, const QList<int>& order) {
+constexpr double FEATURED_TURN = 0.35;  // rad/s of the featured page's wheel
+
+// A small wheel seen from above at a slant, turned by `turn`, its ball in a pocket.
+void paint_wheel(QPainter& p, QPointF c, double r, const QList<int>& order, double turn = 0.0) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.translate(c);
     p.scale(1.0, 0.78);
+    p.rotate(turn * 180.0 / PI);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0x3a1f0e));
     p.drawEllipse(QPointF(0, 0.1 * r), 1.02 * r, 1.02 * r);
@@ -48,8 +51,8 @@ void paint_wheel(QPainter& p, QPointF c, double r, const QList<int>& order) {
     p.setBrush(QColor(0xffe3a0));
     p.drawEllipse(QPointF(0, 0), 0.1 * r, 0.1 * r);
     p.restore();
-    // The ball, round whatever the slant.
-    const double a = 0.3;
+    // The ball, round whatever the slant, riding its pocket.
+    const double a = 0.3 + turn;
     const QPointF ball = c + QPointF(std::sin(a) * 0.7 * r, -std::cos(a) * 0.7 * r * 0.78);
     QRadialGradient g(ball - QPointF(0.04 * r, 0.04 * r), 0.12 * r);
     g.setColorAt(0.0, Qt::white);
@@ -64,6 +67,9 @@ GameModule roulette_module(const QString& slug, const QList<int>& order) {
     m.slugs = {slug};
     m.make_screen = []() -> QWidget* { return new RouletteScreen; };
     m.paint_card = [order](QPainter& p, QPointF c, double r) { paint_wheel(p, c, 1.1 * r, order); };
+    m.paint_picture = [order](QPainter& p, QPointF c, double r, double t) {
+        paint_wheel(p, c, r, order, FEATURED_TURN * t);
+    };
     return m;
 }
 

@@ -343,7 +343,43 @@ void RouletteWheel::resizeEvent(QResizeEvent* event) {
 void RouletteWheel::_invalidate_bakes() {
     _face_for = 0;
     _bowl_for = 0;
+    _under_for = QSize();
     update();
+}
+
+void RouletteWheel::_ensure_under(double k, bool simple) {
+    if (!_under.isNull() && _under_for == size() && _under_scale == k && _under_simple == simple) return;
+    const QSize px(std::max(1, int(std::ceil(width() * k - 1e-6))), std::max(1, int(std::ceil(height() * k - 1e-6))));
+    _under = QImage(px, QImage::Format_ARGB32_Premultiplied);
+    _under.setDevicePixelRatio(k);
+    _under.fill(Qt::transparent);
+    _under_for = size();
+    _under_scale = k;
+    _under_simple = simple;
+    ++under_bakes;
+    QPainter p(&_under);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const double r = radius();
+    const QPointF c = center();
+    if (!simple) {
+        const QRectF shadow(c.x() - 1.2 * r, c.y() - 0.8 * TILT * r, 2.4 * r, 2.3 * TILT * r);
+        QRadialGradient g(QPointF(0.5, 0.5), 0.5);
+        g.setCoordinateMode(QGradient::ObjectMode);
+        g.setColorAt(0.0, QColor::fromRgbF(0, 0, 0, 0.65f));
+        g.setColorAt(0.35, QColor::fromRgbF(0, 0, 0, 0.36f));
+        g.setColorAt(1.0, QColor(0, 0, 0, 0));
+        p.setPen(Qt::NoPen);
+        p.setBrush(g);
+        p.drawEllipse(shadow);
+    }
+    fill_ellipse(p, c + QPointF(0, 0.13 * r), r, TILT * r, BOWL_SIDE_DARK);
+    fill_ellipse(p, c + QPointF(0, 0.07 * r), 0.998 * r, 0.998 * TILT * r, BOWL_SIDE);
+    _ensure_bowl(k);
+    if (!_bowl.isNull()) {
+        to_plane(p, c, 0.0);
+        p.drawImage(QRectF(-r, -r, 2 * r, 2 * r), _bowl);
+    }
 }
 
 void RouletteWheel::_ensure_face(double k) {
@@ -472,29 +508,8 @@ void RouletteWheel::paintEvent(QPaintEvent*) {
     const double rr = r * ROTOR;
     const bool simple = simple_shading();
 
-    if (!simple) {
-        const QRectF shadow(c.x() - 1.2 * r, c.y() - 0.8 * TILT * r, 2.4 * r, 2.3 * TILT * r);
-        QRadialGradient g(shadow.center(), 0.5);
-        g.setCoordinateMode(QGradient::ObjectMode);
-        g.setCenter(0.5, 0.5);
-        g.setFocalPoint(0.5, 0.5);
-        g.setColorAt(0.0, QColor::fromRgbF(0, 0, 0, 0.65f));
-        g.setColorAt(0.35, QColor::fromRgbF(0, 0, 0, 0.36f));
-        g.setColorAt(1.0, QColor(0, 0, 0, 0));
-        p.setPen(Qt::NoPen);
-        p.setBrush(g);
-        p.drawEllipse(shadow);
-    }
-    fill_ellipse(p, c + QPointF(0, 0.13 * r), r, TILT * r, BOWL_SIDE_DARK);
-    fill_ellipse(p, c + QPointF(0, 0.07 * r), 0.998 * r, 0.998 * TILT * r, BOWL_SIDE);
-
-    _ensure_bowl(k);
-    if (!_bowl.isNull()) {
-        p.save();
-        to_plane(p, c, 0.0);
-        p.drawImage(QRectF(-r, -r, 2 * r, 2 * r), _bowl);
-        p.restore();
-    }
+    _ensure_under(k, simple);
+    p.drawImage(QPointF(0, 0), _under);
     const QPointF sunk = c + QPointF(0, r * SINK);
     _ensure_face(k);
     if (!_face.isNull()) {
@@ -508,8 +523,6 @@ void RouletteWheel::paintEvent(QPaintEvent*) {
     if (state == State::SEATED && highlight >= 0 && RouletteLayout::pocket_index(highlight) >= 0) {
         const QPointF at = pocket_point(highlight);
         if (!simple) {
-            QRadialGradient g(at, 1.0);
-            g.setCoordinateMode(QGradient::LogicalMode);
             const QRectF box(at.x() - 0.22 * r, at.y() - 0.22 * TILT * r, 0.44 * r, 0.44 * TILT * r);
             QRadialGradient glow(QPointF(0.5, 0.5), 0.5);
             glow.setCoordinateMode(QGradient::ObjectMode);

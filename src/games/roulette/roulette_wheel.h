@@ -88,6 +88,7 @@ public:
     int generation() const { return _generation; }
     // Diagnostic counters.
     int face_bakes = 0;
+    int under_bakes = 0;
     int bounce_sounds = 0;
 
 protected:
@@ -101,6 +102,9 @@ private:
     int _face_px() const;
     void _ensure_face(double k);
     void _ensure_bowl(double k);
+    // The shadow, the bowl's side and the bowl, which never turn, in one
+    // picture of the whole view at device scale k.
+    void _ensure_under(double k, bool simple);
     void _paint_face_art(QPainter& p, double f) const;
     void _paint_bowl_art(QPainter& p, double r) const;
     void _paint_bands(QPainter& p, QPointF c, double rr) const;
@@ -117,4 +121,8 @@ private:
     QImage _bowl;
     int _bowl_for = 0;
     double _bowl_scale = 0.0;
+    QImage _under;
+    QSize _under_for;
+    double _under_scale = 0.0;
+    bool _under_simple = false;
 };

@@ -271,7 +271,9 @@ TEST_F(RouletteWheelTest, TheFaceIsBakedOncePerSizeAndTheSeatedPocketReadsInGold
         wheel->rotation_angle = 0.4 * i;
         wheel->render(&img);
     }
+    // What turns is baked once; what never turns too.
     EXPECT_EQ(wheel->face_bakes, 1);
+    EXPECT_EQ(wheel->under_bakes, 1);
     // Gold of the lit label near the number ring over 00.
     const double rr = wheel->radius() * RouletteWheel::ROTOR;
     const QPointF at = wheel->point_at(wheel->rotation_angle + RouletteLayout::pocket_angle(37), 0) +
@@ -288,6 +290,7 @@ TEST_F(RouletteWheelTest, TheFaceIsBakedOncePerSizeAndTheSeatedPocketReadsInGold
     wheel->resize(500, 400);
     wheel->render(&img);
     EXPECT_EQ(wheel->face_bakes, 2);
+    EXPECT_EQ(wheel->under_bakes, 2);
 }
 
 }  // namespace
