@@ -29,6 +29,8 @@ constexpr double TAU = 2.0 * PI;
 constexpr double STEP = R::STEP;
 constexpr double BLUR_SPEED = 2.5;
 constexpr double BLUR_LAG = 0.011;
+// The blurred face is made again once the speed drifts this share away from its own.
+constexpr double BLUR_REBAKE = 0.03;
 constexpr double LANDING_PITCH = 0.8;
 constexpr int ARC_POINTS = 13;
 constexpr int MINI_ARC_POINTS = 7;
@@ -237,6 +239,7 @@ void LuckyCardWheel::_rebake() {
 
 void LuckyCardWheel::_bake_face(double scale) {
     _face = QImage();
+    _blurred = QImage();
     _face_scale = scale;
     _face_radius = int(std::ceil((1.0 - RIM) * radius()));
     if (width() < MIN_FACE_PX || _face_radius < MIN_FACE_PX) return;
@@ -368,24 +371,41 @@ void LuckyCardWheel::_paint_bulbs(QPainter& p, QPointF c, double r, bool simple)
     }
 }
 
-void LuckyCardWheel::_paint_turning_face(QPainter& p, QPointF c, bool simple) const {
-    if (_face.isNull()) return;
-    const double F = _face_radius;
-    const auto draw_at = [&](double angle, double opacity) {
-        p.save();
-        p.setOpacity(opacity);
-        p.translate(c);
-        p.rotate(angle * 180.0 / PI);
-        p.drawImage(QRectF(-F, -F, 2 * F, 2 * F), _face);
-        p.restore();
-    };
-    draw_at(_motion.rotation, 1.0);
+const QImage& LuckyCardWheel::_turning_face(bool simple) {
     const double speed = _motion.velocity;
-    if (simple || std::abs(speed) <= BLUR_SPEED) return;
+    if (simple || std::abs(speed) <= BLUR_SPEED || _face.isNull()) return _face;
     const int copies = fx() && fx()->quality >= Fx::HIGH ? 2 : 1;
-    const double strength = std::clamp(std::abs(speed) / WheelMotion::SPIN_SPEED, 0.0, 1.0);
-    for (int k = 0; k < copies; ++k)
-        draw_at(_motion.rotation - BLUR_LAG * speed * (k + 1), (0.4 - 0.15 * k) * strength);
+    if (_blurred.isNull() || _blur_copies != copies || std::abs(speed - _blur_velocity) > BLUR_REBAKE * std::abs(speed)) {
+        // The copies lag the face by the same angles wherever it stands, so
+        // they are laid over it once, in the face's own frame.
+        _blur_velocity = speed;
+        _blur_copies = copies;
+        _blurred = _face.copy();
+        QPainter q(&_blurred);
+        q.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        const double F = _face_radius;
+        const double strength = std::clamp(std::abs(speed) / WheelMotion::SPIN_SPEED, 0.0, 1.0);
+        for (int k = 0; k < copies; ++k) {
+            q.save();
+            q.setOpacity((0.4 - 0.15 * k) * strength);
+            q.translate(F, F);
+            q.rotate(-BLUR_LAG * speed * (k + 1) * 180.0 / PI);
+            q.drawImage(QRectF(-F, -F, 2 * F, 2 * F), _face);
+            q.restore();
+        }
+    }
+    return _blurred;
+}
+
+void LuckyCardWheel::_paint_turning_face(QPainter& p, QPointF c, bool simple) {
+    const QImage& face = _turning_face(simple);
+    if (face.isNull()) return;
+    const double F = _face_radius;
+    p.save();
+    p.translate(c);
+    p.rotate(_motion.rotation * 180.0 / PI);
+    p.drawImage(QRectF(-F, -F, 2 * F, 2 * F), face);
+    p.restore();
 }
 
 void LuckyCardWheel::_paint_highlight(QPainter& p, QPointF c) const {

@@ -89,7 +89,8 @@ private:
     void _paint_face(QPainter& p, double F, bool simple) const;
     void _paint_body(QPainter& p, QPointF c, double r, bool simple);
     void _paint_bulbs(QPainter& p, QPointF c, double r, bool simple) const;
-    void _paint_turning_face(QPainter& p, QPointF c, bool simple) const;
+    const QImage& _turning_face(bool simple);
+    void _paint_turning_face(QPainter& p, QPointF c, bool simple);
     void _paint_highlight(QPainter& p, QPointF c) const;
     void _paint_medallion(QPainter& p, QPointF c, double r, bool simple) const;
     void _paint_pointer(QPainter& p, QPointF c, double r, bool simple) const;
@@ -108,5 +109,9 @@ private:
     int _face_radius = 0;
     double _face_scale = 0.0;
     QImage _face;
+    // The face with its motion-blur copies over it, for the speed it was made at.
+    QImage _blurred;
+    double _blur_velocity = 0.0;
+    int _blur_copies = 0;
     PaintCache _body_cache;
 };
