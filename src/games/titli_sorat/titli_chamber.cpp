@@ -385,16 +385,19 @@ void TitliChamber::paintEvent(QPaintEvent*) {
         if (!simple) {
             const QPointF c = s.center();
             const double len = 0.75 * s.width();
-            p.setPen(Qt::NoPen);
+            // All twelve rays in one fill: one gradient fades each from its centre.
+            QPainterPath rays;
+            rays.setFillRule(Qt::WindingFill);
             for (int i = 0; i < RAYS; ++i) {
                 const double a = _clock * 0.5 + i * 2 * std::numbers::pi / RAYS;
-                QRadialGradient g(c, len);
-                g.setColorAt(0.0, rgbf(1, 0.82, 0.4, 0.35));
-                g.setColorAt(1.0, rgbf(1, 0.82, 0.4, 0.0));
-                p.setBrush(g);
-                p.drawPolygon(QPolygonF{c, c + QPointF(std::cos(a - RAY_HALF_ANGLE), std::sin(a - RAY_HALF_ANGLE)) * len,
-                                        c + QPointF(std::cos(a + RAY_HALF_ANGLE), std::sin(a + RAY_HALF_ANGLE)) * len});
+                rays.addPolygon(QPolygonF{c, c + QPointF(std::cos(a - RAY_HALF_ANGLE), std::sin(a - RAY_HALF_ANGLE)) * len,
+                                          c + QPointF(std::cos(a + RAY_HALF_ANGLE), std::sin(a + RAY_HALF_ANGLE)) * len});
+                rays.closeSubpath();
             }
+            QRadialGradient g(c, len);
+            g.setColorAt(0.0, rgbf(1, 0.82, 0.4, 0.35));
+            g.setColorAt(1.0, rgbf(1, 0.82, 0.4, 0.0));
+            p.fillPath(rays, g);
             const QSizeF gs = s.size() * 1.8;
             TintPaint::glow(p, QRectF(c - QPointF(gs.width() / 2, gs.height() / 2), gs), rgbf(1, 0.8, 0.4, 0.45));
         }
