@@ -151,25 +151,10 @@ QWidget* AndarBaharScreen::_build_history_strip() {
 }
 
 QWidget* AndarBaharScreen::_build_bottom_bar() {
-    KitPanel* panel = bar_panel(BAR_FILL, 18, 0.4, 6);
-    KitBox* row = BarPanel::row_in(panel, 8);
-
-    _chip_row = new ChipRow(2);
-    row->add(_chip_row, 0, Qt::AlignVCenter);
-
     auto* status = new StatusLine(STATUS_LINES);
-    status->setFont(UiKit::default_font(13));
-    status->set_color(UiKit::TEXT_SOFT);
-    status->setMaximumHeight(status->sizeHint().height());
     _status = status;
-    row->add(_status, 1, Qt::AlignVCenter);
-
-    _add_slip_buttons(row, 56, 17, 72, true);
-    _add_stake_and_place(row, 11, 24, 84, 62, 22);
     // PLACE says its minimum per side.
-    disconnect(_place, &QAbstractButton::clicked, this, nullptr);
-    connect(_place, &QAbstractButton::clicked, this, [this]() { place_sides(); });
-    return panel;
+    return _make_bottom_bar(BAR_FILL, status, [this]() { place_sides(); });
 }
 
 void AndarBaharScreen::resizeEvent(QResizeEvent* event) {
@@ -183,13 +168,7 @@ bool AndarBaharScreen::eventFilter(QObject* watched, QEvent* event) {
     return GameSceneBase::eventFilter(watched, event);
 }
 
-void AndarBaharScreen::_place_connection_banner() {
-    if (!_conn_banner || !_body) return;
-    _conn_banner->adjustSize();
-    const QSize s = _conn_banner->sizeHint().boundedTo(_body->size());
-    _conn_banner->setGeometry((_body->width() - s.width()) / 2, 0, s.width(), s.height());
-    _conn_banner->raise();
-}
+void AndarBaharScreen::_place_connection_banner() { _center_connection_banner(_body); }
 
 // ---------------------------------------------------------------------------
 // Staging and the felt's stakes

@@ -362,6 +362,30 @@ void NumberGameScreen::_build_connection_banner(QWidget* holder) {
     holder->installEventFilter(this);
 }
 
+void NumberGameScreen::_center_connection_banner(QWidget* holder) {
+    if (!_conn_banner || !holder) return;
+    _conn_banner->adjustSize();
+    const QSize s = _conn_banner->sizeHint().boundedTo(holder->size());
+    _conn_banner->setGeometry((holder->width() - s.width()) / 2, 0, s.width(), s.height());
+    _conn_banner->raise();
+}
+
+KitPanel* NumberGameScreen::_make_bottom_bar(const QColor& fill, KitLabel* status, std::function<void()> place) {
+    KitPanel* panel = BarPanel::make(fill, 18, KitPaint::with_alpha(UiKit::GOLD, 0.4), 6);
+    KitBox* row = BarPanel::row_in(panel, 8);
+    _chip_row = new ChipRow(2);
+    row->add(_chip_row, 0, Qt::AlignVCenter);
+    status->setFont(UiKit::default_font(13));
+    status->set_color(UiKit::TEXT_SOFT);
+    status->setMaximumHeight(status->sizeHint().height());
+    row->add(status, 1, Qt::AlignVCenter);
+    _add_slip_buttons(row, 56, 17, 72, true);
+    _add_stake_and_place(row, 11, 24, 84, 62, 22);
+    disconnect(_place, &QAbstractButton::clicked, this, nullptr);
+    connect(_place, &QAbstractButton::clicked, this, [place = std::move(place)]() { place(); });
+    return panel;
+}
+
 void NumberGameScreen::_build_overlays() {
     _burst = new GullakBurst(this);
     connect(_burst, &GullakBurst::coins_released, this, &NumberGameScreen::_on_coins_released);

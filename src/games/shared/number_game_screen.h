@@ -188,6 +188,12 @@ protected:
                               const QString& caption = QStringLiteral("TOTAL STAKE"));
     // The offline banner, floating over `holder` (which reports its resizes).
     void _build_connection_banner(QWidget* holder);
+    // The offline banner centred along the top of `holder`, over it.
+    void _center_connection_banner(QWidget* holder);
+    // The landscape bottom bar: the chip row, `status` (three lines at 13 px,
+    // soft), Undo, Clear, Repeat and ×2, the stake and PLACE, which runs
+    // `place` instead of the plain placing.
+    KitPanel* _make_bottom_bar(const QColor& fill, KitLabel* status, std::function<void()> place);
     // The gullak burst, the result banner and the effects layer over it all;
     // then shows what the screen built while it was being shown.
     void _build_overlays();
