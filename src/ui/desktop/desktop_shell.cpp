@@ -8,9 +8,11 @@
 #include "services/wallet.h"
 #include "ui/components/brand_mark.h"
 #include "ui/desktop/desktop_kit.h"
+#include "ui/desktop/desktop_history.h"
 #include "ui/desktop/desktop_placeholder_page.h"
 #include "ui/desktop/desktop_profile.h"
 #include "ui/desktop/desktop_settings.h"
+#include "ui/desktop/desktop_wallet.h"
 #include "ui/kit_label.h"
 #include "ui/ui_kit.h"
 #include "ui/kit_panel.h"
@@ -32,6 +34,8 @@ QHash<QString, DesktopShell::PageFactory> packaged_pages() {
             return page;
         });
     }
+    pages.insert(QStringLiteral("wallet"), []() -> QWidget* { return new DesktopWallet; });
+    pages.insert(QStringLiteral("history"), []() -> QWidget* { return new DesktopHistory; });
     pages.insert(QStringLiteral("settings"), []() -> QWidget* { return new DesktopSettings; });
     pages.insert(QStringLiteral("profile"), []() -> QWidget* { return new DesktopProfile; });
     return pages;
