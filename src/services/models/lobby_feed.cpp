@@ -80,7 +80,7 @@ QCoro::Task<> LobbyFeed::load() {
     }
     if (r.kind == QLatin1String("unauthorized")) co_return;
     emit load_failed(r);
-    if (unreachable(r)) _go_offline(r.message);
+    if (tracks_offline && unreachable(r)) _go_offline(r.message);
 }
 
 QCoro::Task<> LobbyFeed::refresh_live() {
@@ -98,7 +98,7 @@ QCoro::Task<> LobbyFeed::refresh_live() {
         if (r.ok) {
             _back_online();
             apply_round(slug, r.dict(), r.request_ticks, r.response_ticks);
-        } else if (unreachable(r)) {
+        } else if (tracks_offline && unreachable(r)) {
             // The other games would only wait out the same failure.
             _go_offline(r.message);
             break;
@@ -158,6 +158,7 @@ QCoro::Task<> LobbyFeed::refresh_gullak() {
         const ApiResult status = co_await Api::instance()->get_json(status_path, QueryMap{}, true);
         if (!self) co_return;
         if (status.ok) apply_gullak_status(slug, J::obj(status.dict(), QStringLiteral("data")));
+        if (!reads_gullak_latest) continue;
         if (!Api::instance()) break;
         const ApiResult latest = co_await Api::instance()->get_json(latest_path, QueryMap{}, true);
         if (!self) co_return;

@@ -38,6 +38,13 @@ public:
 
     explicit LobbyFeed(QObject* parent = nullptr);
 
+    // Off: the gullak pass reads each game's status only, never its latest
+    // distribution (no burst is told).
+    bool reads_gullak_latest = true;
+    // Off: an unreachable server is one more failed reply; the live pass goes
+    // on with the next game and the countdowns keep running from what is known.
+    bool tracks_offline = true;
+
     // The game list (and the wallet's balance and offers beside it); on
     // success the first live and gullak passes follow at once.
     QCoro::Task<> load();
