@@ -7,7 +7,6 @@
 #include "games/andar_bahar/andar_bahar_table.h"
 #include "games/shared/bar_panel.h"
 #include "games/shared/card_atlas.h"
-#include "games/shared/casino_stage.h"
 #include "games/shared/chip_row.h"
 #include "games/shared/game_fx.h"
 #include "games/shared/mini_ball.h"
@@ -82,15 +81,7 @@ void AndarBaharScreen::_build_game_ui() {
     // The deck is painted while the screen lives; the felt bakes the card
     // back into its picture, so it bakes again once the deck is there.
     _atlas = new CardAtlas(this);
-    auto* stage = new CasinoStage;
-    stage->room_top = ROOM_TOP;
-    stage->room_bottom = ROOM_BOTTOM;
-    stage->hall = true;
-    _backdrop = stage;
-    _backdrop->setParent(this);
-    _backdrop->setAttribute(Qt::WA_TransparentForMouseEvents);
-    _backdrop->setGeometry(rect());
-    _backdrop->stackUnder(content);
+    _backdrop = _add_casino_backdrop(content, ROOM_TOP, ROOM_BOTTOM);
 
     _make_slip();
 

@@ -5,6 +5,7 @@
 #include "core/points.h"
 #include "engine/clock.h"
 #include "games/shared/bar_panel.h"
+#include "games/shared/casino_stage.h"
 #include "games/shared/chip_art.h"
 #include "games/shared/chip_button.h"
 #include "games/shared/chip_row.h"
@@ -360,6 +361,18 @@ void NumberGameScreen::_build_connection_banner(QWidget* holder) {
     _conn_banner->setAttribute(Qt::WA_TransparentForMouseEvents);
     _conn_banner->hide();
     holder->installEventFilter(this);
+}
+
+QWidget* NumberGameScreen::_add_casino_backdrop(QWidget* content, const QColor& room_top, const QColor& room_bottom) {
+    auto* stage = new CasinoStage;
+    stage->room_top = room_top;
+    stage->room_bottom = room_bottom;
+    stage->hall = true;
+    stage->setParent(this);
+    stage->setAttribute(Qt::WA_TransparentForMouseEvents);
+    stage->setGeometry(rect());
+    stage->stackUnder(content);
+    return stage;
 }
 
 void NumberGameScreen::_center_connection_banner(QWidget* holder) {

@@ -188,6 +188,9 @@ protected:
                               const QString& caption = QStringLiteral("TOTAL STAKE"));
     // The offline banner, floating over `holder` (which reports its resizes).
     void _build_connection_banner(QWidget* holder);
+    // The casino room with its hall behind `content`, as large as the screen
+    // (the screen keeps it so on resizes).
+    QWidget* _add_casino_backdrop(QWidget* content, const QColor& room_top, const QColor& room_bottom);
     // The offline banner centred along the top of `holder`, over it.
     void _center_connection_banner(QWidget* holder);
     // The landscape bottom bar: the chip row, `status` (three lines at 13 px,
