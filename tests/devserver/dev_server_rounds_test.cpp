@@ -19,6 +19,7 @@ const QStringList NUMBER_GAMES = {"spin-wheel-12", "lucky-12-ball", "ping-pong",
 const QStringList DICE_GAMES = {"bau-cua-ca-cop", "jhandi-munda", "7-up-7-down", "lucky-3-dice"};
 const QStringList ROULETTE_GAMES = {"european-roulette", "american-roulette"};
 const QStringList SYMBOL_GAMES = {"titli-sorat-12"};
+const QStringList CARD_GAMES = {"andar-bahar", "lucky-card-12"};
 
 class DevServerRounds : public DevServerTest {
 protected:
@@ -73,7 +74,8 @@ TEST_F(DevServerRounds, EveryGameServesBackToBackRoundsWithTiming) {
         // The commitment of the next round is public before its betting opens.
         EXPECT_EQ(next.value("server_seed_hash").toString().size(), 64);
         EXPECT_EQ(game.contains("winning_mode"), NUMBER_GAMES.contains(slug) || DICE_GAMES.contains(slug) ||
-                                                  ROULETTE_GAMES.contains(slug) || SYMBOL_GAMES.contains(slug));
+                                                  ROULETTE_GAMES.contains(slug) || SYMBOL_GAMES.contains(slug) ||
+                                                  CARD_GAMES.contains(slug));
     }
 }
 
