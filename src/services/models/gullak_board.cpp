@@ -40,19 +40,40 @@ void GullakBoard::refresh() {
     const QStringList all = slugs();
     if (all.isEmpty()) return;
     _busy = true;
+    if (one_at_a_time) {
+        _fetch_in_turn(all);
+        return;
+    }
     _pending = int(all.size());
     for (const QString& slug : all) _fetch(slug);
 }
 
-QCoro::Task<> GullakBoard::_fetch(QString slug) {
+QCoro::Task<bool> GullakBoard::_ask(QString slug) {
     QPointer<GullakBoard> self(this);
     const QString path = LobbyFeed::game_path(slug, QStringLiteral("/gullak/status"));
     ApiResult r;
     if (!path.isEmpty() && Api::instance()) r = co_await Api::instance()->get_json(path, QueryMap{}, true);
-    if (!self) co_return;
+    if (!self) co_return false;
     if (r.ok) {
         const QJsonValue data = r.dict().value(QStringLiteral("data"));
         emit status_arrived(slug, data.isObject() ? data.toObject() : QJsonObject());
     }
+    co_return true;
+}
+
+QCoro::Task<> GullakBoard::_fetch(QString slug) {
+    QPointer<GullakBoard> self(this);
+    const bool stands = co_await _ask(slug);
+    if (!stands || !self) co_return;
     if (--_pending <= 0) _busy = false;
+}
+
+QCoro::Task<> GullakBoard::_fetch_in_turn(QStringList slugs) {
+    QPointer<GullakBoard> self(this);
+    for (const QString& slug : slugs) {
+        const bool stands = co_await _ask(slug);
+        // The board went with its page: the pass ends here.
+        if (!stands || !self) co_return;
+    }
+    _busy = false;
 }

@@ -12,11 +12,15 @@
 #include <qcoro/qcorotask.h>
 
 // Every allowed game's gullak for either edition: the game list, then each
-// game's status, all asked at once in one pass; passes never overlap.
+// game's status in one pass, all asked at once or one after another; passes
+// never overlap.
 class GullakBoard : public QObject {
     Q_OBJECT
 public:
     explicit GullakBoard(QObject* parent = nullptr);
+
+    // One status request in flight at a time instead of all at once.
+    bool one_at_a_time = false;
 
     QCoro::Task<> load();
     // Keeps the allowed games of lobby rows.
@@ -35,6 +39,9 @@ signals:
 
 private:
     QCoro::Task<> _fetch(QString slug);
+    QCoro::Task<> _fetch_in_turn(QStringList slugs);
+    // Whether the status was asked and the board still stands.
+    QCoro::Task<bool> _ask(QString slug);
 
     QList<QVariantMap> _rows;
     bool _busy = false;

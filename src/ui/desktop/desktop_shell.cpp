@@ -9,6 +9,7 @@
 #include "ui/components/brand_mark.h"
 #include "ui/desktop/desktop_kit.h"
 #include "ui/desktop/desktop_lobby.h"
+#include "ui/desktop/desktop_gullak.h"
 #include "ui/desktop/desktop_history.h"
 #include "ui/desktop/desktop_placeholder_page.h"
 #include "ui/desktop/desktop_profile.h"
@@ -37,6 +38,7 @@ QHash<QString, DesktopShell::PageFactory> packaged_pages() {
     }
     pages.insert(QStringLiteral("wallet"), []() -> QWidget* { return new DesktopWallet; });
     pages.insert(QStringLiteral("history"), []() -> QWidget* { return new DesktopHistory; });
+    pages.insert(QStringLiteral("gullak"), []() -> QWidget* { return new DesktopGullak; });
     pages.insert(QStringLiteral("lobby"), []() -> QWidget* { return new DesktopLobby; });
     pages.insert(QStringLiteral("settings"), []() -> QWidget* { return new DesktopSettings; });
     pages.insert(QStringLiteral("profile"), []() -> QWidget* { return new DesktopProfile; });
