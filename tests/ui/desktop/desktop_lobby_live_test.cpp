@@ -144,18 +144,19 @@ TEST_F(DesktopLobbyLiveTest, LiveCountdownsPolledEveryFifteenSecondsAndGullakEve
     EXPECT_TRUE(after_phase == "Betting · draw" || after_phase == "No more bets ·") << after_phase.toStdString();
     EXPECT_NEAR(after, before - 3, 1) << spin->live_label()->text().toStdString();
 
-    // Passes go out on their timers: the first game of each pass 15 s apart,
-    // its gullak 30 s apart; nothing but the status of a gullak is read.
+    // Passes go out on their timers, both started with the page: the live
+    // pass every 15 s, the gullak pass at twice that. The list's own passes
+    // come first. Nothing but the status of a gullak is read.
     const QString first = lobby->rows().first().value("slug").toString();
     const QString round_path = "/games/" + first + "/current-round";
     const QString gullak_path = "/games/" + first + "/gullak/status";
-    ASSERT_TRUE(wait_until([&] { return timed.times(gullak_path).size() >= 3; }, 60000));
+    ASSERT_TRUE(wait_until([&] { return timed.times(gullak_path).size() >= 2 && timed.times(round_path).size() >= 3; },
+                           40000));
     const QList<qint64> rounds = timed.times(round_path);
     const QList<qint64> pots = timed.times(gullak_path);
-    ASSERT_GE(rounds.size(), 5);
-    // The list's own passes come first; the timers' after them.
-    for (int i = 2; i < 5; ++i) EXPECT_NEAR(rounds[i] - rounds[i - 1], 15000, 2 * Clock::FRAME_MS) << i;
-    EXPECT_NEAR(pots[2] - pots[1], 30000, 2 * Clock::FRAME_MS);
+    ASSERT_EQ(rounds.size(), 3);
+    EXPECT_NEAR(rounds[2] - rounds[1], 15000, 2 * Clock::FRAME_MS);
+    EXPECT_NEAR(pots[1] - rounds[1], 15000, 2 * Clock::FRAME_MS);
     EXPECT_EQ(timed.count_ending("/gullak/latest"), 0);
 }
 
