@@ -26,7 +26,7 @@ double percent_of(const QJsonValue& v) {
 }  // namespace
 
 DesktopGullak::Tile::Tile(const QVariantMap& lobby_row, QWidget* parent)
-    : KitPanel(DesktopKit::box(DesktopKit::PANEL, 14, DesktopKit::LINE, 1, 0), parent), row(lobby_row) {
+    : KitPanel(DesktopKit::box(DesktopKit::PANEL, RADIUS, DesktopKit::LINE, 1, 0), parent), row(lobby_row) {
     setMinimumWidth(int(TILE_MIN_W));
     content()->setContentsMargins(1, 1, 1, 14);
     content()->setSpacing(10);
@@ -35,6 +35,8 @@ DesktopGullak::Tile::Tile(const QVariantMap& lobby_row, QWidget* parent)
     thumb->accent = row.value(QStringLiteral("accent"), QColor(Qt::white)).value<QColor>();
     thumb->accent_2 = row.value(QStringLiteral("accent_2"), QColor(Qt::black)).value<QColor>();
     thumb->setFixedHeight(THUMB_H);
+    // Inside the tile's rounded border.
+    thumb->top_radius = RADIUS - 1;
     auto* art = new GameCard::Art;
     art->slug = row.value(QStringLiteral("slug")).toString();
     art->accent = thumb->accent;

@@ -17,6 +17,7 @@ class DesktopGullak::Tile : public KitPanel {
     Q_OBJECT
 public:
     static constexpr int THUMB_H = 96;
+    static constexpr int RADIUS = 14;
     static constexpr double HOT_PERCENT = 90.0;
 
     explicit Tile(const QVariantMap& lobby_row, QWidget* parent = nullptr);

@@ -39,7 +39,6 @@ QString picker_qss() {
     return QStringLiteral("QComboBox { background: %1; color: %2; border: 1px solid %3; border-radius: 10px;"
                           " padding: 4px 12px; min-height: 28px; }"
                           "QComboBox:focus { border: 2px solid %4; }"
-                          "QComboBox::drop-down { border: none; width: 24px; }"
                           "QComboBox QAbstractItemView { background: %5; color: %2; selection-background-color: %6;"
                           " selection-color: %7; border: 1px solid %3; outline: none; }")
         .arg(css(DesktopKit::FIELD_BG), css(DesktopKit::TEXT), css(DesktopKit::LINE), css(DesktopKit::GOLD),
