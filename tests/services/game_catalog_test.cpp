@@ -169,14 +169,16 @@ TEST_F(GameCatalogTest, AllActiveListSortsByCatalogOrderAndKeepsCatalogNames) {
         EXPECT_GE(GameCatalog::rank(r), last);
         last = GameCatalog::rank(r);
     }
-    // The playable games come first; the last is the last game still to come.
-    EXPECT_EQ(slugs_of(rows).last(), "lucky-card-12");
+    // The playable games come first; the last is the game still to come.
+    EXPECT_EQ(slugs_of(rows).last(), "horse-race");
 }
 
 TEST_F(GameCatalogTest, OnlyAGameWithAScreenInThisBuildIsPlayable) {
-    // This build packages eight game screens; the other catalog games wait for an update.
-    const QStringList with_screen{"10-ka-dam",   "spin-wheel-12", "7-up-7-down",  "lucky-3-dice",
-                                  "lucky-12-ball", "ping-pong",   "jhandi-munda", "bau-cua-ca-cop"};
+    // This build packages thirteen game screens; the other catalog game waits for an update.
+    const QStringList with_screen{"10-ka-dam",     "european-roulette", "american-roulette", "andar-bahar",
+                                  "spin-wheel-12", "7-up-7-down",       "titli-sorat-12",    "lucky-3-dice",
+                                  "lucky-12-ball", "ping-pong",         "lucky-card-12",     "jhandi-munda",
+                                  "bau-cua-ca-cop"};
     QList<QVariantMap> rows = GameCatalog::lobby_rows(all_active());
     for (const QVariantMap& r : rows) {
         const QString slug = r.value("slug").toString();
@@ -189,7 +191,7 @@ TEST_F(GameCatalogTest, OnlyAGameWithAScreenInThisBuildIsPlayable) {
         EXPECT_EQ(r.value("build").toInt(), int(screen ? GameCatalog::PLAYABLE : GameCatalog::COMING_SOON));
         EXPECT_EQ(GameCatalog::rank(r) / 1000, screen ? 0 : 1);
     }
-    EXPECT_EQ(slugs_of(rows).mid(0, 8), with_screen)
+    EXPECT_EQ(slugs_of(rows).mid(0, with_screen.size()), with_screen)
         << slugs_of(rows).join(' ').toStdString();
 
     // The rule follows the registered games, not the catalog's table.

@@ -34,13 +34,14 @@ TEST_F(GameRegistryTest, TheBuiltGamesRegisterThemselvesFromTheirFolders) {
         EXPECT_FALSE(m->catalog_row) << "a catalog game takes its row from the catalog";
         EXPECT_TRUE(GameRegistry::has_screen(slug));
     }
-    // The dice games: their screens and history tokens, no card art yet for the dice-bowl games.
-    for (const char* slug : {"bau-cua-ca-cop", "jhandi-munda", "lucky-3-dice", "7-up-7-down"}) {
+    // The dice, roulette, symbol and card games: their screens and history tokens.
+    for (const char* slug : {"bau-cua-ca-cop", "jhandi-munda", "lucky-3-dice", "7-up-7-down", "european-roulette",
+                             "american-roulette", "titli-sorat-12", "andar-bahar", "lucky-card-12"}) {
         SCOPED_TRACE(slug);
         ASSERT_NE(GameRegistry::find(slug), nullptr);
         EXPECT_TRUE(GameRegistry::has_screen(slug));
     }
-    EXPECT_EQ(GameRegistry::list().size(), 8);
+    EXPECT_EQ(GameRegistry::list().size(), 13);
 }
 
 TEST_F(GameRegistryTest, FindsAModuleByAnyOfItsSlugsAndNothingForAnUnknownOne) {
