@@ -88,7 +88,10 @@ QCoro::Task<> LobbyFeed::refresh_live() {
     _live_busy = true;
     QPointer<LobbyFeed> self(this);
     const QList<QVariantMap> rows = _rows;
-    for (const QVariantMap& row : rows) {
+    // An index, not a range-for: GCC 12 lays this loop's hidden iterator over
+    // the list in the coroutine frame once a row is skipped before an await.
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const QVariantMap row = rows.at(i);
         if (!row.value(QStringLiteral("playable")).toBool()) continue;
         const QString slug = row.value(QStringLiteral("slug")).toString();
         const QString path = game_path(slug, QStringLiteral("/current-round"));
