@@ -23,6 +23,14 @@ QJsonObject login_reply(const QString& role = "player") { return {{"token", "tok
 
 qint64 now_s() { return QDateTime::currentSecsSinceEpoch(); }
 
+// The expiry is taken from the wall clock while signing in, which a loaded
+// machine can stretch over seconds: it must fall between the clock before
+// and after the sign-in, plus the lifetime.
+void expect_expiry(qint64 expires_at, qint64 before, qint64 lifetime) {
+    EXPECT_GE(expires_at, before + lifetime);
+    EXPECT_LE(expires_at, now_s() + lifetime);
+}
+
 }  // namespace
 
 class SessionTest : public ServiceFixture {
@@ -47,6 +55,7 @@ TEST_F(SessionTest, SignInKeepsTheSessionAndStoresIt) {
     QSignalSpy out(session(), &Session::signed_out);
     QJsonObject sent;
     bool had_auth = true;
+    const qint64 before = now_s();
     auto r = drive_answering(session()->sign_in("  ana \t", " pw "), *clock, transport, [&](const ScriptedExchange& ex) {
         EXPECT_EQ(path_of(ex), "/auth/login");
         sent = body_of(ex);
@@ -61,7 +70,7 @@ TEST_F(SessionTest, SignInKeepsTheSessionAndStoresIt) {
     EXPECT_TRUE(session()->is_signed_in());
     EXPECT_EQ(session()->display_name(), "Ana");
     // Without "expires_in": twelve hours less a minute.
-    EXPECT_NEAR(double(session()->expires_at), double(now_s() + 43140), 2.0);
+    expect_expiry(session()->expires_at, before, 43140);
     EXPECT_EQ(in.count(), 1);
     EXPECT_EQ(out.count(), 0);
 
@@ -132,10 +141,11 @@ TEST_F(SessionTest, StaffAccountIsSignedOutAgainWithItsOwnToken) {
 TEST_F(SessionTest, ExpiresInComesFromTheReply) {
     QJsonObject reply = login_reply();
     reply.insert("expires_in", "3600");
+    const qint64 before = now_s();
     auto r = drive_answering(session()->sign_in("ana", "pw"), *clock, transport,
                              [&](const ScriptedExchange&) { return ScriptedReply::json(200, reply); });
     ASSERT_TRUE(r);
-    EXPECT_NEAR(double(session()->expires_at), double(now_s() + 3540), 2.0);
+    expect_expiry(session()->expires_at, before, 3540);
 }
 
 TEST_F(SessionTest, SignOutClearsEverythingAndRaisesOnce) {
@@ -385,11 +395,12 @@ TEST_F(SessionTest, ExpiresInIsHeldToASaneRange) {
         SCOPED_TRACE(c.what);
         QJsonObject reply = login_reply();
         reply.insert("expires_in", c.expires_in);
+        const qint64 before = now_s();
         auto r = drive_answering(session()->sign_in("ana", "pw"), *clock, transport,
                                  [&](const ScriptedExchange&) { return ScriptedReply::json(200, reply); });
         ASSERT_TRUE(r);
         EXPECT_EQ(*r, "");
-        EXPECT_NEAR(double(session()->expires_at), double(now_s() + c.lifetime - Session::EXPIRY_MARGIN), 2.0);
+        expect_expiry(session()->expires_at, before, c.lifetime - Session::EXPIRY_MARGIN);
         EXPECT_TRUE(session()->is_signed_in());
         EXPECT_EQ(J::num(stored(), "expires_at"), session()->expires_at);
     }
