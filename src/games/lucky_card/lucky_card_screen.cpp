@@ -7,7 +7,6 @@
 #include "games/lucky_card/lucky_card_wheel.h"
 #include "games/shared/bar_panel.h"
 #include "games/shared/card_atlas.h"
-#include "games/shared/casino_stage.h"
 #include "games/shared/chip_button.h"
 #include "games/shared/chip_row.h"
 #include "games/shared/game_fx.h"
@@ -77,15 +76,7 @@ void LuckyCardScreen::_build_game_ui() {
     QWidget* content = setup_frame(FRAME_TOP, FRAME_BOTTOM, 12);
     // The shared card picture lives as long as the screen.
     _atlas = new CardAtlas(this);
-    auto* stage = new CasinoStage;
-    stage->room_top = ROOM_TOP;
-    stage->room_bottom = ROOM_BOTTOM;
-    stage->hall = true;
-    _backdrop = stage;
-    _backdrop->setParent(this);
-    _backdrop->setAttribute(Qt::WA_TransparentForMouseEvents);
-    _backdrop->setGeometry(rect());
-    _backdrop->stackUnder(content);
+    _backdrop = _add_casino_backdrop(content, ROOM_TOP, ROOM_BOTTOM);
 
     _make_slip();
 
@@ -166,21 +157,9 @@ QWidget* LuckyCardScreen::_build_history_strip() {
 }
 
 QWidget* LuckyCardScreen::_build_bottom_bar() {
-    KitPanel* panel = bar_panel(BAR_FILL, 18, 0.4, 6);
-    KitBox* row = BarPanel::row_in(panel, 8);
-    _chip_row = new ChipRow(2);
-    row->add(_chip_row, 0, Qt::AlignVCenter);
-
     auto* status = new StatusLine(STATUS_LINES);
-    status->setFont(UiKit::default_font(13));
-    status->set_color(UiKit::TEXT_SOFT);
-    status->setMaximumHeight(status->sizeHint().height());
     _status = status;
-    row->add(_status, 1, Qt::AlignVCenter);
-
-    _add_slip_buttons(row, 56, 17, 72, true);
-    _add_stake_and_place(row, 11, 22, 84, 62, 22, QStringLiteral("PLAY"));
-    return panel;
+    return _make_bottom_bar(BAR_FILL, status, {}, 22, QStringLiteral("PLAY"));
 }
 
 ChipButton* LuckyCardScreen::_make_chip(qint64 cents) {
@@ -216,13 +195,7 @@ void LuckyCardScreen::_fit_wheel_column() {
     _wheel_column->setMaximumWidth(w);
 }
 
-void LuckyCardScreen::_place_connection_banner() {
-    if (!_conn_banner || !_board_box) return;
-    _conn_banner->adjustSize();
-    const QSize s = _conn_banner->sizeHint().boundedTo(_board_box->size());
-    _conn_banner->setGeometry((_board_box->width() - s.width()) / 2, 0, s.width(), s.height());
-    _conn_banner->raise();
-}
+void LuckyCardScreen::_place_connection_banner() { _center_connection_banner(_board_box); }
 
 // ---------------------------------------------------------------------------
 // Staging

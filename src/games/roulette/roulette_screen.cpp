@@ -85,12 +85,8 @@ void RouletteScreen::_exit_tree() {
 
 void RouletteScreen::_build_game_ui() {
     QWidget* content = setup_frame(FRAME_TOP, FRAME_BOTTOM, FRAME_MARGIN);
-    _backdrop = new CasinoStage(this);
-    _backdrop->hall = false;
+    _backdrop = _add_casino_stage(content);
     if (RouletteLayout::american()) _backdrop->felt_color = RouletteTable::FELT_BLUE;
-    _backdrop->setAttribute(Qt::WA_TransparentForMouseEvents);
-    _backdrop->setGeometry(rect());
-    _backdrop->stackUnder(content);
 
     _make_slip();
 
@@ -107,8 +103,6 @@ void RouletteScreen::_build_game_ui() {
     connect(_banner, &ResultReveal::settlement_shown, this, &RouletteScreen::_on_settlement_shown);
 
     connect(_slip, &BetSlip::changed, this, &RouletteScreen::_refresh_table);
-    disconnect(_place, &QAbstractButton::clicked, this, nullptr);
-    connect(_place, &QAbstractButton::clicked, this, [this]() { place_spots(); });
     _refresh_table();
     _place_plaque();
     _on_phase_changed(phase);
@@ -182,21 +176,9 @@ QWidget* RouletteScreen::_build_body() {
 }
 
 QWidget* RouletteScreen::_build_bottom_bar() {
-    KitPanel* bar = BarPanel::make(BAR_FILL, 18, KitPaint::with_alpha(UiKit::GOLD, 0.4), 6);
-    KitBox* row = BarPanel::row_in(bar, 8);
-    _chip_row = new ChipRow(2);
-    row->add(_chip_row, 0, Qt::AlignVCenter);
-
     auto* status = new StatusLine(STATUS_LINES);
-    status->setFont(UiKit::default_font(13));
-    status->set_color(UiKit::TEXT_SOFT);
-    status->setMaximumHeight(status->sizeHint().height());
     _status = status;
-    row->add(_status, 1, Qt::AlignVCenter);
-
-    _add_slip_buttons(row, 56, 17, 72, true);
-    _add_stake_and_place(row, 11, 24, 84, 62, 22);
-    return bar;
+    return _make_bottom_bar(BAR_FILL, status, [this]() { place_spots(); });
 }
 
 // ---------------------------------------------------------------------------
@@ -296,13 +278,7 @@ void RouletteScreen::_place_plaque() {
     }
 }
 
-void RouletteScreen::_place_connection_banner() {
-    if (!_conn_banner || !_table_box) return;
-    _conn_banner->adjustSize();
-    const QSize s = _conn_banner->sizeHint().boundedTo(_table_box->size());
-    _conn_banner->setGeometry((_table_box->width() - s.width()) / 2, 0, s.width(), s.height());
-    _conn_banner->raise();
-}
+void RouletteScreen::_place_connection_banner() { _center_connection_banner(_table_box); }
 
 // ---------------------------------------------------------------------------
 // Staging and placing

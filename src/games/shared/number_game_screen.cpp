@@ -364,10 +364,15 @@ void NumberGameScreen::_build_connection_banner(QWidget* holder) {
 }
 
 QWidget* NumberGameScreen::_add_casino_backdrop(QWidget* content, const QColor& room_top, const QColor& room_bottom) {
-    auto* stage = new CasinoStage;
+    CasinoStage* stage = _add_casino_stage(content);
     stage->room_top = room_top;
     stage->room_bottom = room_bottom;
     stage->hall = true;
+    return stage;
+}
+
+CasinoStage* NumberGameScreen::_add_casino_stage(QWidget* content) {
+    auto* stage = new CasinoStage;
     stage->setParent(this);
     stage->setAttribute(Qt::WA_TransparentForMouseEvents);
     stage->setGeometry(rect());
@@ -383,7 +388,8 @@ void NumberGameScreen::_center_connection_banner(QWidget* holder) {
     _conn_banner->raise();
 }
 
-KitPanel* NumberGameScreen::_make_bottom_bar(const QColor& fill, KitLabel* status, std::function<void()> place) {
+KitPanel* NumberGameScreen::_make_bottom_bar(const QColor& fill, KitLabel* status, std::function<void()> place,
+                                             int total_px, const QString& caption) {
     KitPanel* panel = BarPanel::make(fill, 18, KitPaint::with_alpha(UiKit::GOLD, 0.4), 6);
     KitBox* row = BarPanel::row_in(panel, 8);
     _chip_row = new ChipRow(2);
@@ -393,9 +399,11 @@ KitPanel* NumberGameScreen::_make_bottom_bar(const QColor& fill, KitLabel* statu
     status->setMaximumHeight(status->sizeHint().height());
     row->add(status, 1, Qt::AlignVCenter);
     _add_slip_buttons(row, 56, 17, 72, true);
-    _add_stake_and_place(row, 11, 24, 84, 62, 22);
-    disconnect(_place, &QAbstractButton::clicked, this, nullptr);
-    connect(_place, &QAbstractButton::clicked, this, [place = std::move(place)]() { place(); });
+    _add_stake_and_place(row, 11, total_px, 84, 62, 22, caption);
+    if (place) {
+        disconnect(_place, &QAbstractButton::clicked, this, nullptr);
+        connect(_place, &QAbstractButton::clicked, this, [place = std::move(place)]() { place(); });
+    }
     return panel;
 }
 

@@ -16,6 +16,7 @@
 #include <optional>
 
 class BalanceChip;
+class CasinoStage;
 class ChipButton;
 class ChipRow;
 class GlossButton;
@@ -191,12 +192,15 @@ protected:
     // The casino room with its hall behind `content`, as large as the screen
     // (the screen keeps it so on resizes).
     QWidget* _add_casino_backdrop(QWidget* content, const QColor& room_top, const QColor& room_bottom);
+    // A bare stage behind `content`, as large as the screen, for the caller to dress.
+    CasinoStage* _add_casino_stage(QWidget* content);
     // The offline banner centred along the top of `holder`, over it.
     void _center_connection_banner(QWidget* holder);
     // The landscape bottom bar: the chip row, `status` (three lines at 13 px,
     // soft), Undo, Clear, Repeat and ×2, the stake and PLACE, which runs
-    // `place` instead of the plain placing.
-    KitPanel* _make_bottom_bar(const QColor& fill, KitLabel* status, std::function<void()> place);
+    // `place` instead of the plain placing (when given).
+    KitPanel* _make_bottom_bar(const QColor& fill, KitLabel* status, std::function<void()> place, int total_px = 24,
+                               const QString& caption = QStringLiteral("TOTAL STAKE"));
     // The gullak burst, the result banner and the effects layer over it all;
     // then shows what the screen built while it was being shown.
     void _build_overlays();

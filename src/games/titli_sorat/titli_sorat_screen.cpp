@@ -4,7 +4,6 @@
 #include "core/points.h"
 #include "core/titli_sorat_rules.h"
 #include "games/shared/bar_panel.h"
-#include "games/shared/casino_stage.h"
 #include "games/shared/chip_button.h"
 #include "games/shared/chip_row.h"
 #include "games/shared/game_fx.h"
@@ -83,15 +82,7 @@ void TitliSoratScreen::_exit_tree() {
 
 void TitliSoratScreen::_build_game_ui() {
     QWidget* content = setup_frame(FRAME_TOP, FRAME_BOTTOM, FRAME_MARGIN);
-    auto* stage = new CasinoStage;
-    stage->room_top = ROOM_TOP;
-    stage->room_bottom = ROOM_BOTTOM;
-    stage->hall = true;
-    _backdrop = stage;
-    _backdrop->setParent(this);
-    _backdrop->setAttribute(Qt::WA_TransparentForMouseEvents);
-    _backdrop->setGeometry(rect());
-    _backdrop->stackUnder(content);
+    _backdrop = _add_casino_backdrop(content, ROOM_TOP, ROOM_BOTTOM);
 
     _make_slip();
 
@@ -160,25 +151,10 @@ QWidget* TitliSoratScreen::_build_history_strip() {
 }
 
 QWidget* TitliSoratScreen::_build_bottom_bar() {
-    KitPanel* panel = bar_panel(BAR_FILL, 18, 0.4, 6);
-    KitBox* row = BarPanel::row_in(panel, 8);
-
-    _chip_row = new ChipRow(2);
-    row->add(_chip_row, 0, Qt::AlignVCenter);
-
     auto* status = new StatusLine(STATUS_LINES);
-    status->setFont(UiKit::default_font(13));
-    status->set_color(UiKit::TEXT_SOFT);
-    status->setMaximumHeight(status->sizeHint().height());
     _status = status;
-    row->add(_status, 1, Qt::AlignVCenter);
-
-    _add_slip_buttons(row, 56, 17, 72, true);
-    _add_stake_and_place(row, 11, 24, 84, 62, 22);
     // PLACE says its minimum per symbol.
-    disconnect(_place, &QAbstractButton::clicked, this, nullptr);
-    connect(_place, &QAbstractButton::clicked, this, [this]() { place_symbols(); });
-    return panel;
+    return _make_bottom_bar(BAR_FILL, status, [this]() { place_symbols(); });
 }
 
 // ---------------------------------------------------------------------------
@@ -207,13 +183,7 @@ void TitliSoratScreen::_split_body() {
     _chamber_box->setMaximumWidth(std::max(0, w));
 }
 
-void TitliSoratScreen::_place_connection_banner() {
-    if (!_conn_banner || !_board_box) return;
-    _conn_banner->adjustSize();
-    const QSize s = _conn_banner->sizeHint().boundedTo(_board_box->size());
-    _conn_banner->setGeometry((_board_box->width() - s.width()) / 2, 0, s.width(), s.height());
-    _conn_banner->raise();
-}
+void TitliSoratScreen::_place_connection_banner() { _center_connection_banner(_board_box); }
 
 // ---------------------------------------------------------------------------
 // Staging
