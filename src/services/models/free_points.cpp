@@ -56,7 +56,11 @@ QCoro::Task<FreePoints::Outcome> FreePoints::claim(QString kind) {
     wallet->setProperty(mark.constData(), true);
     QPointer<Wallet> guard(wallet);
     const ApiResult r = co_await wallet->claim_free_points(kind);
-    if (guard) guard->setProperty(mark.constData(), QVariant());
+    if (guard) {
+        guard->setProperty(mark.constData(), QVariant());
+        // Offers drawn while the claim ran kept their button shut: draw them again.
+        emit guard->free_points_changed(guard->free_points);
+    }
     out.ok = r.ok;
     if (!r.ok) out.error = r.kind == QLatin1String("validation") ? r.first_error() : r.message;
     co_return out;

@@ -1,5 +1,6 @@
 #include "screens/scripted_screen_fixture.h"
 
+#include "services/models/free_points.h"
 #include "services/wallet.h"
 #include "ui/desktop/desktop_kit.h"
 #include "ui/desktop/desktop_table_row.h"
@@ -209,4 +210,26 @@ TEST_F(DesktopWalletTest, RewardsListItsEmptyLineOrItsError) {
     view->show_gullak({}, "The server is not responding. Check your connection and try again.");
     EXPECT_EQ(texts(view->reward_list),
               QStringList{"The server is not responding. Check your connection and try again."});
+}
+
+TEST_F(DesktopWalletTest, AClaimStartedElsewhereThatFailsOpensTheButtonAgain) {
+    sign_in_locally();
+    const QJsonObject offer{{"enabled", false},
+                            {"daily", QJsonObject{{"enabled", true}, {"eligible", true}, {"amount", "100.00"}}}};
+    services->wallet()->free_points = offer;
+    // The games page's claim is on its way when the wallet page opens.
+    QCoro::Task<FreePoints::Outcome> claim = FreePoints::claim(FreePoints::DAILY);
+    open_page();
+    ASSERT_NE(claim_button("daily"), nullptr);
+    EXPECT_FALSE(claim_button("daily")->isEnabled()) << "shut while that claim runs";
+    ScriptedExchange* post = nullptr;
+    for (const QPointer<ScriptedExchange>& ex : transport.started)
+        if (ex && ex->spec.method == "POST" && path_of(*ex) == FREE) post = ex;
+    ASSERT_NE(post, nullptr);
+    answer(post, 503, QJsonObject{{"message", "Try again later."}});
+    while (ScriptedExchange* again = first_open(FREE)) answer(again, 200, QJsonObject{{"data", offer}});
+    clock->advance(100);
+    EXPECT_FALSE(FreePoints::claiming(FreePoints::DAILY));
+    ASSERT_NE(claim_button("daily"), nullptr);
+    EXPECT_TRUE(claim_button("daily")->isEnabled()) << "the claim ended: the offer can be claimed again";
 }
