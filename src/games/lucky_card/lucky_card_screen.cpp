@@ -371,14 +371,7 @@ void LuckyCardScreen::_on_result(const ResultRecord& result, bool is_live) {
                                 (s == LuckyCardWheel::State::SPINNING || s == LuckyCardWheel::State::IDLE);
     if (!((is_live && fresh) || waiting_for_it)) return;
 
-    _animated.insert(key);
-    const bool has_bets = _round_has_bets(uuid);
-    _show_pending_win();
-    _reveal_drawing = true;
-    _reveal_round = uuid;
-    _reveal_key = key;
-    _history->reserve(key, RESERVE_S);
-    _banner->begin(result.round_number, has_bets);
+    const bool has_bets = _begin_reveal(result, key, RESERVE_S);
     _wheel->set_pending_text(QString());
     const double seconds = (is_late_result(result) || !fresh) ? LATE_LAND_S : NORMAL_LAND_S;
     _land(card, key, result.round_number, has_bets, seconds);
@@ -409,12 +402,7 @@ QCoro::Task<> LuckyCardScreen::_land(QString card, QString key, qint64 round_num
 }
 
 void LuckyCardScreen::_fly_result_token(int number, const QString& key) {
-    if (key.isEmpty() || !_history->is_reserved(key)) return;
-    if (Fx::motion_reduced()) {
-        _history->release(key);
-        _history->settle_first();
-        return;
-    }
+    if (!_result_token_may_fly(key)) return;
     ++flights_started;
     auto* token = new MiniBall(number, TOKEN_PX, true);
     token->palette = QStringLiteral("card12");

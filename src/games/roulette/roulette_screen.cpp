@@ -391,15 +391,7 @@ void RouletteScreen::_on_result(const ResultRecord& result, bool is_live) {
         !uuid.isEmpty() && uuid == _locked_round && _wheel->state == RouletteWheel::State::SPINNING;
     if (!fresh && !waiting_for_it) return;
 
-    _animated.insert(key);
-    const bool has_bets = _round_has_bets(uuid);
-    // An earlier round's win waits no longer than the next reveal.
-    _show_pending_win();
-    _reveal_drawing = true;
-    _reveal_round = uuid;
-    _reveal_key = key;
-    _history->reserve(key, RESERVE_S);
-    _banner->begin(result.round_number, has_bets);
+    const bool has_bets = _begin_reveal(result, key, RESERVE_S);
     const double seconds = (is_late_result(result) || !fresh) ? LATE_LAND_S : NORMAL_LAND_S;
     _land(n, key, result.round_number, has_bets, seconds);
 }
@@ -426,12 +418,7 @@ QCoro::Task<> RouletteScreen::_land(int n, QString key, qint64 round_number, boo
 }
 
 void RouletteScreen::_fly_result_ball(int n, const QString& key) {
-    if (key.isEmpty() || !_history->is_reserved(key)) return;
-    if (Fx::motion_reduced()) {
-        _history->release(key);
-        _history->settle_first();
-        return;
-    }
+    if (!_result_token_may_fly(key)) return;
     ++flights_started;
     auto* ball = new MiniBall(n, TOKEN_PX, true);
     ball->palette = QStringLiteral("roulette");

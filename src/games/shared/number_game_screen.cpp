@@ -707,6 +707,27 @@ bool NumberGameScreen::_round_has_bets(const QString& round_uuid) const {
     return false;
 }
 
+bool NumberGameScreen::_begin_reveal(const ResultRecord& result, const QString& key, double reserve_s) {
+    _animated.insert(key);
+    const bool has_bets = _round_has_bets(result.round_uuid);
+    // An earlier round's win waits no longer than the next reveal.
+    _show_pending_win();
+    _reveal_drawing = true;
+    _reveal_round = result.round_uuid;
+    _reveal_key = key;
+    _history->reserve(key, reserve_s);
+    _banner->begin(result.round_number, has_bets);
+    return has_bets;
+}
+
+bool NumberGameScreen::_result_token_may_fly(const QString& key) {
+    if (key.isEmpty() || !_history->is_reserved(key)) return false;
+    if (!Fx::motion_reduced()) return true;
+    _history->release(key);
+    _history->settle_first();
+    return false;
+}
+
 void NumberGameScreen::_release_reveal() {
     if (_coin_state->in_flight == 0) _balance->release_all();
     if (!_reveal_key.isEmpty() && _history->is_reserved(_reveal_key) && !_banner->is_rolling())

@@ -248,6 +248,13 @@ protected:
     // Results.
     bool _is_fresh(const ResultRecord& result, qint64 fresh_ms) const;
     bool _round_has_bets(const QString& round_uuid) const;
+    // A result's draw begins: the key is taken, an earlier win shows, the
+    // history holds the ball for `reserve_s` and the banner starts. True
+    // when the round had bets.
+    bool _begin_reveal(const ResultRecord& result, const QString& key, double reserve_s);
+    // False when the result's ball cannot fly to the history: not held there,
+    // or motion is reduced (the ball is let in at once).
+    bool _result_token_may_fly(const QString& key);
     // Lets the revealed ball into the history and the balance count on.
     void _release_reveal();
     // A screen whose view draws the result beside the banner calls this when

@@ -292,15 +292,7 @@ void TitliSoratScreen::_on_result(const ResultRecord& result, bool is_live) {
                                 (s == TitliChamber::State::LOCKED || s == TitliChamber::State::IDLE);
     if (!((is_live && fresh) || waiting_for_it)) return;
 
-    _animated.insert(key);
-    const bool has_bets = _round_has_bets(uuid);
-    // An earlier round's win waits no longer than the next reveal.
-    _show_pending_win();
-    _reveal_drawing = true;
-    _reveal_round = uuid;
-    _reveal_key = key;
-    _history->reserve(key, RESERVE_S);
-    _banner->begin(result.round_number, has_bets);
+    const bool has_bets = _begin_reveal(result, key, RESERVE_S);
     _chamber->set_pending_text(QString());
     const double seconds = (is_late_result(result) || !fresh) ? LATE_REVEAL_S : NORMAL_REVEAL_S;
     _land(symbol, key, result.round_number, has_bets, seconds);
@@ -333,12 +325,7 @@ QCoro::Task<> TitliSoratScreen::_land(QString symbol, QString key, qint64 round_
 }
 
 void TitliSoratScreen::_fly_result_token(const QString& symbol, const QString& key) {
-    if (key.isEmpty() || !_history->is_reserved(key)) return;
-    if (Fx::motion_reduced()) {
-        _history->release(key);
-        _history->settle_first();
-        return;
-    }
+    if (!_result_token_may_fly(key)) return;
     ++flights_started;
     auto* token = new MiniBall(R::index_of(symbol) + 1, TOKEN_PX, true);
     token->palette = QStringLiteral("titli");
