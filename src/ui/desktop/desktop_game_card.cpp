@@ -7,7 +7,7 @@
 #include "ui/components/game_card_art.h"
 #include "ui/components/game_card_live_dot.h"
 #include "ui/components/gullak_bar.h"
-#include "ui/desktop/desktop_elided_label.h"
+#include "ui/elided_label.h"
 #include "ui/desktop/desktop_game_card_thumb.h"
 #include "ui/desktop/desktop_kit.h"
 #include "ui/kit_label.h"
@@ -99,8 +99,8 @@ void DesktopGameCard::_build() {
     auto* lines = new QVBoxLayout(info);
     lines->setContentsMargins(14, 10, 14, 12);
     lines->setSpacing(4);
-    lines->addWidget(new DesktopElidedLabel(row.value(QStringLiteral("name")).toString(), 17, DesktopKit::TEXT, true));
-    lines->addWidget(new DesktopElidedLabel(row.value(QStringLiteral("tagline")).toString(), 13, DesktopKit::MUTED, false));
+    lines->addWidget(DesktopKit::elided_label(row.value(QStringLiteral("name")).toString(), 17, DesktopKit::TEXT, true));
+    lines->addWidget(DesktopKit::elided_label(row.value(QStringLiteral("tagline")).toString(), 13, DesktopKit::MUTED, false));
     lines->addStretch(1);
 
     auto* bottom = new QHBoxLayout;

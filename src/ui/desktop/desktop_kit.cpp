@@ -2,6 +2,7 @@
 
 #include "services/app_config.h"
 #include "services/sfx.h"
+#include "ui/elided_label.h"
 #include "ui/kit_box.h"
 #include "ui/kit_label.h"
 #include "ui/kit_panel.h"
@@ -81,6 +82,13 @@ StyleBox DesktopKit::box(const QColor& bg, double radius, const QColor& border, 
 
 KitLabel* DesktopKit::label(const QString& text, int size, const QColor& color, bool bold) {
     return UiKit::label(text, size, color, bold);
+}
+
+ElidedLabel* DesktopKit::elided_label(const QString& text, int size, const QColor& color, bool bold) {
+    auto* l = new ElidedLabel(text);
+    l->setFont(bold ? UiKit::sized(UiKit::bold_font(), size) : UiKit::default_font(size));
+    l->set_color(color);
+    return l;
 }
 
 KitLabel* DesktopKit::heading(const QString& text, int size) {

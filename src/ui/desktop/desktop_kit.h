@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class ElidedLabel;
 class KitLabel;
 class KitPanel;
 class KitSwitch;
@@ -49,6 +50,8 @@ public:
     static StyleBox box(const QColor& bg, double radius = 12, const QColor& border = Qt::transparent,
                         int border_w = 0, double pad = 12);
     static KitLabel* label(const QString& text, int size = 16, const QColor& color = TEXT, bool bold = false);
+    // A label() that cuts its text with an ellipsis to the width it is given.
+    static ElidedLabel* elided_label(const QString& text, int size = 16, const QColor& color = TEXT, bool bold = false);
     static KitLabel* heading(const QString& text, int size = 28);
     static KitPanel* panel(const QColor& bg = PANEL, int radius = 14, int pad = 18, const QColor& border = LINE);
     static QPushButton* gold_button(const QString& text, int height = 46, int font = 17);

@@ -10,7 +10,7 @@
 #include "services/session.h"
 #include "services/sfx.h"
 #include "services/wallet.h"
-#include "ui/desktop/desktop_elided_label.h"
+#include "ui/elided_label.h"
 #include "ui/desktop/desktop_game_card.h"
 #include "ui/desktop/desktop_hero.h"
 #include "ui/desktop/desktop_kit.h"
@@ -121,7 +121,7 @@ QWidget* DesktopLobby::_account_panel() {
     panel->add(DesktopKit::label(QStringLiteral("WELCOME BACK"), 12, DesktopKit::GOLD, true));
     QString name = Session::instance() ? Session::instance()->display_name() : QString();
     if (name.isEmpty()) name = QStringLiteral("Player");
-    auto* who = new DesktopElidedLabel(name, 22, DesktopKit::TEXT, true);
+    auto* who = DesktopKit::elided_label(name, 22, DesktopKit::TEXT, true);
     who->setFont(UiKit::sized(UiKit::black_font(), 22));
     who->setObjectName(QStringLiteral("player_name"));
     panel->add(who);

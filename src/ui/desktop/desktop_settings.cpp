@@ -10,6 +10,7 @@
 #include "services/sfx.h"
 #include "services/wallet.h"
 #include "ui/desktop/desktop_kit.h"
+#include "ui/elided_label.h"
 #include "ui/kit_label.h"
 #include "ui/kit_panel.h"
 #include "ui/kit_switch.h"
@@ -30,25 +31,6 @@ bool headless() {
     const QString p = QGuiApplication::platformName();
     return p == QLatin1String("offscreen") || p == QLatin1String("minimal") || !QGuiApplication::primaryScreen();
 }
-
-// An ellipsis label: the text is cut to the width it is given.
-class ElidedLabel : public KitLabel {
-public:
-    explicit ElidedLabel(const QString& text) : KitLabel(text), _full(text) {
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        setToolTip(text);
-    }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override {
-        KitLabel::resizeEvent(event);
-        const QString shown = fontMetrics().elidedText(_full, Qt::ElideRight, width());
-        if (shown != text()) setText(shown);
-    }
-
-private:
-    QString _full;
-};
 
 KitPanel* card(const QString& title, const QString& note = QString()) {
     KitPanel* panel = DesktopKit::panel();
