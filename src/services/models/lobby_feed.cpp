@@ -152,7 +152,10 @@ QCoro::Task<> LobbyFeed::refresh_gullak() {
     _gullak_busy = true;
     QPointer<LobbyFeed> self(this);
     const QList<QVariantMap> rows = _rows;
-    for (const QVariantMap& row : rows) {
+    // By index, as in the live pass: a row skipped before an await left
+    // GCC 12's hidden range-for iterator reading a corrupted list.
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const QVariantMap row = rows.at(i);
         if (!row.value(QStringLiteral("allowed")).toBool()) continue;
         const QString slug = row.value(QStringLiteral("slug")).toString();
         const QString status_path = game_path(slug, QStringLiteral("/gullak/status"));
