@@ -20,20 +20,7 @@
 
 DesktopGullak::DesktopGullak(QWidget* parent) : QWidget(parent), _board(new GullakBoard(this)) {
     _board->one_at_a_time = true;
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(DesktopKit::scroll_qss());
-    scroll->viewport()->setAutoFillBackground(false);
-    outer->addWidget(scroll);
-    auto* holder = new QWidget;
-    holder->setAutoFillBackground(false);
-    scroll->setWidget(holder);
-    auto* column = new QVBoxLayout(holder);
-    column->setContentsMargins(MARGIN, 24, MARGIN, 24);
+    QVBoxLayout* column = DesktopKit::scroll_page(this, MARGIN);
     column->setSpacing(16);
     column->addWidget(DesktopKit::heading(QStringLiteral("Gullak Jackpots")));
 

@@ -47,20 +47,7 @@ QString picker_qss() {
 }  // namespace
 
 DesktopHistory::DesktopHistory(QWidget* parent) : QWidget(parent), _history(new BetHistory(this)) {
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(DesktopKit::scroll_qss());
-    scroll->viewport()->setAutoFillBackground(false);
-    outer->addWidget(scroll);
-    auto* holder = new QWidget;
-    holder->setAutoFillBackground(false);
-    scroll->setWidget(holder);
-    auto* column = new QVBoxLayout(holder);
-    column->setContentsMargins(36, 24, 36, 24);
+    QVBoxLayout* column = DesktopKit::scroll_page(this, 36);
     column->setSpacing(16);
     column->addWidget(DesktopKit::heading(QStringLiteral("History")));
 

@@ -14,8 +14,10 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSlider>
 #include <QVariantAnimation>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -137,6 +139,24 @@ QString DesktopKit::ghost_qss() {
                           "QPushButton:disabled { %1 color: %7; }")
         .arg(normal.qss(), css(TEXT_SOFT), hover.qss(), css(GOLD_2), pressed.qss(), focus.qss(),
              css(UiKit::at(TEXT_SOFT, 60)));
+}
+
+QVBoxLayout* DesktopKit::scroll_page(QWidget* page, int side_margin) {
+    auto* outer = new QVBoxLayout(page);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(scroll_qss());
+    scroll->viewport()->setAutoFillBackground(false);
+    outer->addWidget(scroll);
+    auto* holder = new QWidget;
+    holder->setAutoFillBackground(false);
+    scroll->setWidget(holder);
+    auto* column = new QVBoxLayout(holder);
+    column->setContentsMargins(side_margin, 24, side_margin, 24);
+    return column;
 }
 
 QString DesktopKit::scroll_qss() {

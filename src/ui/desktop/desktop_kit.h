@@ -8,6 +8,7 @@
 #include <functional>
 
 class ElidedLabel;
+class QVBoxLayout;
 class KitLabel;
 class KitPanel;
 class KitSwitch;
@@ -52,6 +53,9 @@ public:
     static KitLabel* label(const QString& text, int size = 16, const QColor& color = TEXT, bool bold = false);
     // A label() that cuts its text with an ellipsis to the width it is given.
     static ElidedLabel* elided_label(const QString& text, int size = 16, const QColor& color = TEXT, bool bold = false);
+    // Fills page with a frameless vertical scroll area and returns the column
+    // inside it, its sides inset by side_margin and 24 px above and below.
+    static QVBoxLayout* scroll_page(QWidget* page, int side_margin);
     static KitLabel* heading(const QString& text, int size = 28);
     static KitPanel* panel(const QColor& bg = PANEL, int radius = 14, int pad = 18, const QColor& border = LINE);
     static QPushButton* gold_button(const QString& text, int height = 46, int font = 17);

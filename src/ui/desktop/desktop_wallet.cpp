@@ -52,20 +52,7 @@ QString DesktopWallet::balance_text(qint64 cents) {
 }
 
 DesktopWallet::DesktopWallet(QWidget* parent) : QWidget(parent), _activity(new WalletActivity(this)) {
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(DesktopKit::scroll_qss());
-    scroll->viewport()->setAutoFillBackground(false);
-    outer->addWidget(scroll);
-    auto* holder = new QWidget;
-    holder->setAutoFillBackground(false);
-    scroll->setWidget(holder);
-    auto* column = new QVBoxLayout(holder);
-    column->setContentsMargins(36, 24, 36, 24);
+    QVBoxLayout* column = DesktopKit::scroll_page(this, 36);
     column->setSpacing(16);
     column->addWidget(DesktopKit::heading(QStringLiteral("Wallet")));
 
