@@ -51,14 +51,17 @@ void read_all(const QJsonValue& d, int depth) {
             read_all(member, depth + 1);
             // Qt 6.4 sorts keys by code point but searches them by UTF-16
             // unit, so one object holding keys past U+FFFF and keys in
-            // U+E000..U+FFFF can't find some of its own keys. Readers ask
-            // for ASCII keys only, which it always finds.
+            // U+E000..U+FFFF can't find some of its own keys, and a repeated
+            // key can then survive parsing twice, with lookup finding the
+            // other copy. Readers ask for ASCII keys only, which it always
+            // finds, so the readers are checked against what lookup finds.
             if (!o.contains(key)) continue;
+            const QJsonValue found = o.value(key);
             const QString text = J::text(d, key, QStringLiteral("\x01"));
-            FUZZ_CHECK(member.isNull() == (text == QStringLiteral("\x01")), key);
-            if (member.isString()) FUZZ_CHECK(text == member.toString(), key);
+            FUZZ_CHECK(found.isNull() == (text == QStringLiteral("\x01")), key);
+            if (found.isString()) FUZZ_CHECK(text == found.toString(), key);
             J::num(d, key);
-            FUZZ_CHECK(J::obj(d, key) == (member.isObject() ? member.toObject() : QJsonObject()), key);
+            FUZZ_CHECK(J::obj(d, key) == (found.isObject() ? found.toObject() : QJsonObject()), key);
         }
         FUZZ_CHECK(J::text(d, QStringLiteral("\x02missing"), "def") == "def", "missing key");
     } else if (d.isArray()) {
