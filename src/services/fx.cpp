@@ -157,7 +157,7 @@ QImage Fx::tex(const QString& name) {
     auto it = _cache.constFind(name);
     if (it != _cache.constEnd()) return it.value();
     Updates* updates = Updates::instance();
-    if (updates && updates->has_content) {
+    if (updates && updates->has_content()) {
         const QImage pack = updates->content_texture(QStringLiteral("gfx/") + name + QStringLiteral(".png"));
         if (!pack.isNull()) {
             _cache.insert(name, pack);

@@ -13,7 +13,7 @@ void PingPongContent::install() {
     PingPongAnimals::ContentSource source;
     source.has_content = []() {
         const Updates* updates = Updates::instance();
-        return updates && updates->has_content;
+        return updates && updates->has_content();
     };
     source.content_path = [](const QString& rel) {
         const Updates* updates = Updates::instance();
@@ -28,7 +28,7 @@ void PingPongContent::install() {
     };
     art.content_stream = [](const QString& rel) -> std::shared_ptr<const AudioClip> {
         const Updates* updates = Updates::instance();
-        if (!updates || !updates->has_content) return nullptr;
+        if (!updates || !updates->has_content()) return nullptr;
         QString path = updates->content_path(rel + QStringLiteral(".ogg"));
         if (path.isEmpty()) path = updates->content_path(rel + QStringLiteral(".wav"));
         return path.isEmpty() ? nullptr : AudioClip::load(path);
