@@ -98,6 +98,7 @@ private:
     QCoro::Task<ContentResult> _download_and_install(QString code, ContentOffer offer);
     void _ack(const QString& release, const QString& status, const QString& message = {});
     void _report();
+    bool _signed_in() const;
     void _content_changed();
     QStringList _download_hashes() const;
 
