@@ -58,7 +58,9 @@ void read_all(const QJsonValue& d, int depth) {
             if (!o.contains(key)) continue;
             const QJsonValue found = o.value(key);
             const QString text = J::text(d, key, QStringLiteral("\x01"));
-            FUZZ_CHECK(found.isNull() == (text == QStringLiteral("\x01")), key);
+            // A text member may itself read "\x01": only null gives both defaults.
+            const bool defaulted = text == QStringLiteral("\x01") && J::text(d, key, QStringLiteral("\x02")) == QStringLiteral("\x02");
+            FUZZ_CHECK(found.isNull() == defaulted, key);
             if (found.isString()) FUZZ_CHECK(text == found.toString(), key);
             J::num(d, key);
             FUZZ_CHECK(J::obj(d, key) == (found.isObject() ? found.toObject() : QJsonObject()), key);
