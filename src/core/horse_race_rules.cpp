@@ -66,9 +66,10 @@ bool approx_equal(double a, double b) {
     return std::fabs(a - b) <= std::max(0.00001, 0.00001 * std::fabs(a));
 }
 
-// Big-endian 32-bit words of a 32-byte digest.
+// Big-endian 32-bit words of a 32-byte digest; none for a digest of another size.
 QList<quint32> words_of(const QByteArray& digest) {
     QList<quint32> out;
+    if (digest.size() != 32) return out;
     for (qsizetype i = 0; i + 4 <= digest.size(); i += 4)
         out << (quint32(quint8(digest[i])) << 24 | quint32(quint8(digest[i + 1])) << 16 |
                 quint32(quint8(digest[i + 2])) << 8 | quint32(quint8(digest[i + 3])));
@@ -316,32 +317,45 @@ HorseRaceRules::Race HorseRaceRules::result_race(const ResultRecord& row) {
     return race;
 }
 
-HorseRaceRules::Derivation HorseRaceRules::derive(const QString& server_seed, const QString& client_seed,
-                                                  qint64 nonce) {
-    const QString base = SeededOutcome::base(server_seed, client_seed, nonce);
-    Derivation d;
-    const QList<SeededOutcome::Word> w = SeededOutcome::accepted_words(base, HORSE_WORD, HORSES, 1);
-    d.winner = w.isEmpty() ? 1 : int(w.first().value % HORSES) + 1;
+int HorseRaceRules::winner_of_stream(const std::function<QByteArray(int)>& block) {
+    const QList<SeededOutcome::Word> w = SeededOutcome::accepted_words(block, HORSES, 1);
+    return w.isEmpty() ? 0 : int(w.first().value % HORSES) + 1;
+}
 
+QList<int> HorseRaceRules::order_of_stream(int winner, const std::function<QByteArray(int)>& block) {
     QList<int> rest;
     for (int n = 1; n <= HORSES; ++n)
-        if (n != d.winner) rest << n;
+        if (n != winner) rest << n;
     // One queue of words over the whole shuffle, refilled block by block.
-    const QByteArray prefix = (base + QLatin1Char(':') + ORDER_WORD + QLatin1Char(':')).toUtf8();
     QList<quint32> queue;
-    int block = 0;
-    const auto next_word = [&]() {
-        if (queue.isEmpty()) queue = words_of(Crypto::sha256(prefix + QByteArray::number(block++)));
+    int next_block = 0;
+    const auto next_word = [&]() -> std::optional<quint32> {
+        if (queue.isEmpty()) queue = words_of(block(next_block++));
+        if (queue.isEmpty()) return std::nullopt;
         return queue.takeFirst();
     };
     for (int i = int(rest.size()) - 1; i >= 1; --i) {
         const quint64 n = quint64(i) + 1;
         const quint64 limit = SeededOutcome::limit(qint64(n));
-        quint32 word = next_word();
-        while (word >= limit) word = next_word();
-        rest.swapItemsAt(i, qsizetype(word % n));
+        std::optional<quint32> word = next_word();
+        while (word && *word >= limit) word = next_word();
+        // A source that yields no digest has no order.
+        if (!word) return {};
+        rest.swapItemsAt(i, qsizetype(*word % n));
     }
-    d.order = QList<int>{d.winner} + rest;
+    return QList<int>{winner} + rest;
+}
+
+HorseRaceRules::Derivation HorseRaceRules::derive(const QString& server_seed, const QString& client_seed,
+                                                  qint64 nonce) {
+    const QString base = SeededOutcome::base(server_seed, client_seed, nonce);
+    const auto stream = [&base](const QString& word) {
+        const QByteArray prefix = (base + QLatin1Char(':') + word + QLatin1Char(':')).toUtf8();
+        return [prefix](int b) { return Crypto::sha256(prefix + QByteArray::number(b)); };
+    };
+    Derivation d;
+    d.winner = winner_of_stream(stream(HORSE_WORD));
+    d.order = order_of_stream(d.winner, stream(ORDER_WORD));
     d.race_seed = Crypto::sha256_hex((base + QStringLiteral(":race")).toUtf8());
     return d;
 }

@@ -5,6 +5,7 @@
 #include "core/result_record.h"
 #include "core/round_record.h"
 
+#include <QByteArray>
 #include <QColor>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -15,6 +16,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 
 // Everything fixed about the Horse Race: twelve horses, the server draws the
 // whole finishing order, and a bet on a horse wins when it finishes first.
@@ -207,6 +209,10 @@ public:
     static Race result_race(const ResultRecord& row);
     static int result_number(const ResultRecord& row) { return result_race(row).winner; }
     static Derivation derive(const QString& server_seed, const QString& client_seed, qint64 nonce);
+    // The two halves over any block source (block(b) is the 32-byte digest of block b).
+    static int winner_of_stream(const std::function<QByteArray(int block)>& block);
+    // The winner, then the other eleven shuffled by one queue of words.
+    static QList<int> order_of_stream(int winner, const std::function<QByteArray(int block)>& block);
     // A round not drawn in "fair" mode is unavailable, never failed.
     static Check verify(const FairnessRecord& f);
 
