@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -26,19 +27,23 @@ int main(int argc, char** argv) {
     const fs::path out = argv[1];
     std::error_code ec;
     fs::create_directories(out / "assets/audio/sfx", ec);
+    if (!ec) fs::create_directories(out / "assets/audio/horse", ec);
     if (ec) {
         std::fprintf(stderr, "sfx_synth: cannot create %s: %s\n", out.c_str(), ec.message().c_str());
         return 1;
     }
     std::string qrc = "<!DOCTYPE RCC>\n<RCC version=\"1.0\">\n  <qresource prefix=\"/\">\n";
-    for (const Recipe& r : effect_recipes()) {
-        NoiseSource rng(seed_of(r.key));
-        const std::string rel = std::string("assets/audio/sfx/") + r.key + ".wav";
-        if (!r.make(rng).write_wav((out / rel).string())) {
-            std::fprintf(stderr, "sfx_synth: cannot write %s\n", rel.c_str());
-            return 1;
+    for (const auto& [folder, recipes] : {std::pair{"assets/audio/sfx/", &effect_recipes()},
+                                          std::pair{"assets/audio/horse/", &horse_recipes()}}) {
+        for (const Recipe& r : *recipes) {
+            NoiseSource rng(seed_of(r.key));
+            const std::string rel = std::string(folder) + r.key + ".wav";
+            if (!r.make(rng).write_wav((out / rel).string())) {
+                std::fprintf(stderr, "sfx_synth: cannot write %s\n", rel.c_str());
+                return 1;
+            }
+            qrc += "    <file>" + rel + "</file>\n";
         }
-        qrc += "    <file>" + rel + "</file>\n";
     }
     NoiseSource rng(seed_of("ambience"));
     const std::string ambience = "assets/audio/ambience.mp3";
