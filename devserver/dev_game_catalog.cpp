@@ -2,6 +2,7 @@
 
 #include "devserver/dev_andar_bahar_game.h"
 #include "devserver/dev_dice_bowl_game.h"
+#include "devserver/dev_horse_race_game.h"
 #include "devserver/dev_lucky_card_game.h"
 #include "devserver/dev_lucky_dice_game.h"
 #include "devserver/dev_number_game.h"
@@ -41,7 +42,8 @@ QList<DevGameInfo> DevGameCatalog::games() {
     };
 }
 
-std::unique_ptr<DevGameRules> DevGameCatalog::rules_for(const QString& slug) {
+std::unique_ptr<DevGameRules> DevGameCatalog::rules_for(const QString& slug, const DevSchedule& schedule) {
+    if (slug == "horse-race") return std::make_unique<DevHorseRaceGame>(schedule);
     if (slug == "bau-cua-ca-cop") return std::make_unique<DevDiceBowlGame>(DevDiceBowlGame::bau_cua_ca_cop());
     if (slug == "jhandi-munda") return std::make_unique<DevDiceBowlGame>(DevDiceBowlGame::jhandi_munda());
     if (slug == "7-up-7-down") return std::make_unique<DevSevenUpDownGame>();

@@ -12,5 +12,6 @@ class DevGameCatalog {
 public:
     static QList<DevGameInfo> games();
     // The game's draw and bet rules; nullptr for games that do not draw here yet.
-    static std::unique_ptr<DevGameRules> rules_for(const QString& slug);
+    // The schedule is the one the game runs on (a game may publish its timing).
+    static std::unique_ptr<DevGameRules> rules_for(const QString& slug, const DevSchedule& schedule = {});
 };

@@ -38,7 +38,7 @@ DevPlay::DevPlay(Config config, DevWallets& wallets, qint64 origin_ms)
     : _settle_slice(std::max(1, config.settle_slice)), _wallets(wallets) {
     for (DevGameInfo info : DevGameCatalog::games()) {
         if (config.schedules.contains(info.slug)) info.schedule = config.schedules.value(info.slug);
-        auto rules = DevGameCatalog::rules_for(info.slug);
+        auto rules = DevGameCatalog::rules_for(info.slug, info.schedule);
         // Only games that draw here take stakes, so only they fill a pot.
         DevGullak gullak(rules != nullptr, config.gullak_threshold_cents,
                          config.gullak_contribution_bp);

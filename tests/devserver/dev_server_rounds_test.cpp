@@ -2,6 +2,7 @@
 
 #include "core/iso_time.h"
 #include "core/seeded_outcome.h"
+#include "devserver/dev_game_table.h"
 #include "engine/crypto.h"
 
 #include <QJsonArray>
@@ -20,6 +21,7 @@ const QStringList DICE_GAMES = {"bau-cua-ca-cop", "jhandi-munda", "7-up-7-down",
 const QStringList ROULETTE_GAMES = {"european-roulette", "american-roulette"};
 const QStringList SYMBOL_GAMES = {"titli-sorat-12"};
 const QStringList CARD_GAMES = {"andar-bahar", "lucky-card-12"};
+const QStringList RACE_GAMES = {"horse-race"};
 
 class DevServerRounds : public DevServerTest {
 protected:
@@ -75,7 +77,7 @@ TEST_F(DevServerRounds, EveryGameServesBackToBackRoundsWithTiming) {
         EXPECT_EQ(next.value("server_seed_hash").toString().size(), 64);
         EXPECT_EQ(game.contains("winning_mode"), NUMBER_GAMES.contains(slug) || DICE_GAMES.contains(slug) ||
                                                   ROULETTE_GAMES.contains(slug) || SYMBOL_GAMES.contains(slug) ||
-                                                  CARD_GAMES.contains(slug));
+                                                  CARD_GAMES.contains(slug) || RACE_GAMES.contains(slug));
     }
 }
 
@@ -151,15 +153,21 @@ TEST_F(DevServerRounds, ResultsAreNewestFirstAndLimited) {
     EXPECT_EQ(get("/games/spin-wheel-12/results", token).object().value("data").toArray().size(), 5);
 }
 
-TEST_F(DevServerRounds, GamesWithoutDrawsRunRoundsButTakeNoBets) {
-    const QString uuid = open_round_uuid("horse-race", token);
-    const DevReply r = place("horse-race", token, bet_body(uuid, "3", "10.00", "hr-000000000000000000000001"));
-    EXPECT_EQ(r.status, 422);
-    EXPECT_EQ(server->balance(PLAYER), START_CENTS);
-    run_ms(BETTING_MS + LOCK_MS + RESULT_MS);
-    const QJsonObject o = current_round("horse-race", token);
-    EXPECT_EQ(o.value("previous_round").toObject().value("uuid").toString(), uuid);
-    EXPECT_EQ(o.value("previous_round").toObject().value("result_status").toString(), "pending");
+// Every game of the catalog draws now; a table without rules still runs its
+// rounds and leaves their results pending.
+TEST_F(DevServerRounds, GamesWithoutDrawsRunRoundsButDrawNothing) {
+    DevGameInfo info;
+    info.slug = "no-draws";
+    info.schedule = DevSchedule{BETTING_MS, LOCK_MS, RESULT_MS};
+    DevGameTable table(info, nullptr, 0, DevGullak(false, 1000, 100));
+    EXPECT_TRUE(table.advance_to(BETTING_MS / 2).isEmpty());
+    EXPECT_TRUE(table.advance_to(BETTING_MS + LOCK_MS + RESULT_MS).isEmpty());
+    const DevRound* first = table.at(1);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(table.status(*first, BETTING_MS + LOCK_MS + RESULT_MS), "result_pending");
+    EXPECT_EQ(DevGameTable::result_status(*first), "pending");
+    EXPECT_TRUE(table.drawn(5).isEmpty());
+    EXPECT_FALSE(table.gullak().enabled());
 }
 
 TEST_F(DevServerRounds, VoidRoundRefundsAndRefusesBets) {

@@ -167,10 +167,13 @@ TEST_F(DevServerWallet, ArmedPotWaitsForARoundWithPlayers) {
     const QString other = login(PLAYER2, PLAYER2_PASS);
     EXPECT_TRUE(get("/games/spin-wheel-12/gullak/latest", other).object().value("data").toObject()
                     .value("player_reward").isNull());
-    // Games that do not draw here keep no pot.
-    EXPECT_FALSE(server->fill_gullak("horse-race", 1000));
-    EXPECT_FALSE(get("/games/horse-race/gullak/status", token).object().value("data").toObject()
-                     .value("enabled").toBool(true));
+    // A game that does not draw keeps no pot.
+    DevGullak off(false, 1000, 100);
+    off.contribute(100000);
+    off.fill(5000);
+    EXPECT_FALSE(off.armed());
+    EXPECT_FALSE(off.status_json().value("enabled").toBool(true));
+    EXPECT_FALSE(server->fill_gullak("no-such-game", 1000));
 }
 
 }  // namespace
