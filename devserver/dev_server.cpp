@@ -169,10 +169,11 @@ void DevServer::_add_routes() {
     _route("GET", "/wallet/free-points", bind(&DevServer::_free_points_status));
     _route("POST", "/wallet/free-points", bind(&DevServer::_free_points_claim));
 
-    _route("GET", "/client/app-update", [](const DevRequest&, const QStringList&) {
-        return DevReply::json(QJsonObject{{"data", QJsonObject{{"update_available", false},
-                                                               {"force", false},
-                                                               {"latest", QJsonValue()}}}});
+    _route("GET", "/client/app-update", [this](const DevRequest& r, const QStringList&) {
+        return _app_update.check(r, base_url());
+    });
+    _route("GET", QString(DevAppUpdate::INSTALLER_PATH) + "*", [this](const DevRequest& r, const QStringList& a) {
+        return _app_update.download(r, a[0]);
     });
     _route("GET", "/client/catalog", [this](const DevRequest&, const QStringList&) { return _content.catalog(); });
     _route("GET", "/client/content/*", [this](const DevRequest&, const QStringList& a) {
@@ -533,6 +534,15 @@ void DevServer::_add_control_routes() {
     add("POST", "/gullak/fill", [this, done](const DevRequest& r, const QStringList&) {
         const qint64 cents = Points::parse(r.json.value("amount"));
         return done(cents > 0 && fill_gullak(r.json.value("slug").toString(), cents));
+    });
+    add("POST", "/app-update", [this](const DevRequest& r, const QStringList&) {
+        DevAppUpdate::Offer offer;
+        if (!DevAppUpdate::parse_offer(r.json.value("offer").toString(), &offer))
+            return DevReply::field_error("offer", "The offer must be none, optional or forced.");
+        _app_update.set_offer(offer, r.json.value("version_code").toInt(DevAppUpdate::DEFAULT_VERSION_CODE),
+                              r.json.value("version_name").toString(), r.json.value("notes").toString(),
+                              r.json.value("size").toInteger(DevAppUpdate::DEFAULT_SIZE));
+        return DevReply::json(QJsonObject{{"ok", true}, {"sha256", _app_update.sha256()}});
     });
     add("POST", "/games/enabled", [this](const DevRequest& r, const QStringList&) {
         set_game_enabled(r.json.value("username").toString(), r.json.value("slug").toString(),

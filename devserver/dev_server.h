@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devserver/dev_accounts.h"
+#include "devserver/dev_app_update.h"
 #include "devserver/dev_connection.h"
 #include "devserver/dev_content.h"
 #include "devserver/dev_fault.h"
@@ -85,6 +86,8 @@ public:
     DevPlay& play() { return _play; }
     // Content packs, their downloads and what the app reported.
     DevContent& content() { return _content; }
+    // The app-update offer and its installer.
+    DevAppUpdate& app_update() { return _app_update; }
 
     static constexpr auto DISCLAIMER =
         "Points are virtual entertainment credits with no cash value. They cannot be bought, "
@@ -151,5 +154,6 @@ private:
     DevFreePoints _free_points;
     DevPlay _play;
     DevContent _content;
+    DevAppUpdate _app_update;
     QTimer _settle_timer;
 };

@@ -1,12 +1,15 @@
 // mirovel-devserver [--port N] [--accounts FILE] [--control]
 //                   [--signing-key FILE] [--public-key-out FILE]
+//                   [--app-update none|optional|forced] [--app-update-code N]
 //
 // The local game server for development runs, on 127.0.0.1 only. Accounts come
 // from FILE; without --accounts the demo file devserver/accounts.json is used
 // (see its "_comment" for the demo sign-ins). --control also serves the test
 // control routes under "/control". Content packs are signed with the PEM
 // private key of --signing-key, or with a key pair made at start; the public
-// half is written to --public-key-out for an app build to trust.
+// half is written to --public-key-out for an app build to trust. --app-update
+// offers build N (8 unless --app-update-code says otherwise) with an installer
+// served here; the control route POST /control/app-update changes the offer.
 
 #include "devserver/dev_pack_signer.h"
 #include "devserver/dev_server.h"
@@ -53,7 +56,11 @@ int main(int argc, char** argv) {
     QCommandLineOption control_opt("control", "Serve the test control routes under /control.");
     QCommandLineOption key_opt("signing-key", "PEM private key that signs content packs.", "FILE");
     QCommandLineOption public_key_opt("public-key-out", "Writes the content-signing public key (PEM) here.", "FILE");
-    parser.addOptions({port_opt, accounts_opt, control_opt, key_opt, public_key_opt});
+    QCommandLineOption app_update_opt("app-update", "App-update offer: none, optional or forced (default none).",
+                                      "OFFER", "none");
+    QCommandLineOption app_code_opt("app-update-code", "Build number the app-update offer names (default 8).", "N",
+                                    QString::number(DevAppUpdate::DEFAULT_VERSION_CODE));
+    parser.addOptions({port_opt, accounts_opt, control_opt, key_opt, public_key_opt, app_update_opt, app_code_opt});
     parser.process(app);
 
     bool port_ok = false;
@@ -102,8 +109,17 @@ int main(int argc, char** argv) {
         }
     }
 
+    DevAppUpdate::Offer offer;
+    bool code_ok = false;
+    const int app_code = parser.value(app_code_opt).toInt(&code_ok);
+    if (!DevAppUpdate::parse_offer(parser.value(app_update_opt), &offer) || !code_ok || app_code < 1) {
+        std::fprintf(stderr, "mirovel-devserver: bad --app-update or --app-update-code value\n");
+        return 2;
+    }
+
     Clock clock(Clock::Mode::Real);
     DevServer server(config, &clock);
+    server.app_update().set_offer(offer, app_code);
     if (!server.listen(quint16(port))) {
         std::fprintf(stderr, "mirovel-devserver: cannot listen on 127.0.0.1:%u\n", port);
         return 1;
