@@ -47,7 +47,7 @@ public:
     static constexpr int MAX_BETS_PER_ROUND = 60;
     // The part of the server's race duration that is not running.
     static constexpr double RACE_OVERHEAD_S = 6.0;
-    static inline const QString THUMBS = QStringLiteral("assets/horse_race/thumbs");
+    static inline const QString THUMBS = QStringLiteral(":/assets/horse_race/thumbs");
     // Horses whose number is printed in dark ink.
     static constexpr std::array<int, 2> DARK_TEXT{5, 6};
     static inline const QColor DARK_INK = QColor(0x1b1406);

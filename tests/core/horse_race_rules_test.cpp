@@ -229,9 +229,9 @@ TEST(HorseRaceRules, SilksInksAndThumbnailsClampTheHorse) {
     EXPECT_EQ(R::silk(99), R::silk(12));
     for (int n = 1; n <= 12; ++n)
         EXPECT_EQ(R::number_color(n), n == 5 || n == 6 ? QColor(0x1b1406) : QColor(Qt::white)) << n;
-    EXPECT_EQ(R::thumb_path(7, false), "assets/horse_race/thumbs/hd/horse07.png");
-    EXPECT_EQ(R::thumb_path(12, true), "assets/horse_race/thumbs/sd/horse12.png");
-    EXPECT_EQ(R::thumb_path(-3, true), "assets/horse_race/thumbs/sd/horse01.png");
+    EXPECT_EQ(R::thumb_path(7, false), ":/assets/horse_race/thumbs/hd/horse07.png");
+    EXPECT_EQ(R::thumb_path(12, true), ":/assets/horse_race/thumbs/sd/horse12.png");
+    EXPECT_EQ(R::thumb_path(-3, true), ":/assets/horse_race/thumbs/sd/horse01.png");
 }
 
 TEST(HorseRaceRules, NamesFallBackPerHorse) {
