@@ -38,7 +38,6 @@ namespace {
 using R = LuckyCardRules;
 using BetState = LedgerEntry::State;
 
-const QString WARN = QStringLiteral("warn");
 const QString NO_PAYOUT = QStringLiteral("\u2014");
 constexpr int STATUS_LINES = 3;
 
@@ -52,8 +51,6 @@ const QColor STRIP_FILL = QColor::fromRgbF(0.12f, 0.02f, 0.05f, 0.6f);
 KitPanel* bar_panel(const QColor& fill, int radius, double border_alpha, int margin) {
     return BarPanel::make(fill, radius, KitPaint::with_alpha(UiKit::GOLD, border_alpha), margin);
 }
-
-QString plural(int n) { return n > 1 ? QStringLiteral("s") : QString(); }
 
 }  // namespace
 
@@ -203,7 +200,9 @@ void LuckyCardScreen::_place_connection_banner() { _center_connection_banner(_bo
 QStringList LuckyCardScreen::stage_spot(const QString& spot) {
     if (_banner) _banner->dismiss(true);
     if (!R::is_spot(spot) || !_has_chip()) return {};
-    const QList<QPair<QString, qint64>> staged = _stage_spread(R::spread_spots(spot), R::is_group(spot));
+    const QList<QPair<QString, qint64>> staged = _stage_spread(R::spread_spots(spot), R::is_group(spot),
+                                                                R::MAX_BETS_PER_ROUND, QStringLiteral("card"),
+                                                                QStringLiteral("round"));
     if (staged.isEmpty()) return {};
     _board->flash(spot);
     _sound(QStringLiteral("chip_tap"));
@@ -219,63 +218,6 @@ QStringList LuckyCardScreen::stage_spot(const QString& spot) {
                        STAGE_FLIGHT_S);
     }
     return spots;
-}
-
-QList<QPair<QString, qint64>> LuckyCardScreen::_stage_spread(const QStringList& targets, bool group) {
-    const qint64 chip = _staking->chosen_chip();
-    int open_bets = 0;
-    if (ledger && !round.is_empty())
-        for (const LedgerEntry& e : ledger->for_round(round.uuid))
-            if (e.state != BetState::REJECTED) ++open_bets;
-
-    QStringList fit;
-    int over_max = 0, over_limit = 0, new_spots = 0;
-    for (const QString& spot : targets) {
-        const qint64 have = _slip->stake_for(spot);
-        if (max_cents > 0 && have + chip > max_cents) {
-            ++over_max;
-            continue;
-        }
-        if (have == 0) {
-            if (open_bets + _slip->count() + new_spots + 1 > R::MAX_BETS_PER_ROUND) {
-                ++over_limit;
-                continue;
-            }
-            ++new_spots;
-        }
-        fit << spot;
-    }
-    if (fit.isEmpty()) {
-        if (over_limit > 0)
-            _toast(QStringLiteral("You can place at most %1 bets in one round.").arg(R::MAX_BETS_PER_ROUND), WARN);
-        else
-            _toast(QStringLiteral("Maximum bet is %1 points per card.").arg(Points::format(max_cents)), WARN);
-        return {};
-    }
-    if (group) {
-        const Wallet* wallet = Wallet::instance();
-        const qint64 balance = wallet ? wallet->balance_cents : -1;
-        const qint64 needs = chip * fit.size();
-        if (balance >= 0 && _slip->total() + needs > balance) {
-            _toast(QStringLiteral("Not enough points: %1 cards \u00d7 %2 needs %3.")
-                       .arg(fit.size())
-                       .arg(Points::format(chip), Points::format(needs)),
-                   WARN);
-            return {};
-        }
-    }
-    QList<QPair<QString, qint64>> staged;
-    for (const QString& s : _staking->stage_each(fit, max_cents)) staged.append({s, chip});
-    if (over_max > 0)
-        _toast(QStringLiteral("%1 card%2 already at the maximum bet \u2014 skipped.").arg(over_max).arg(plural(over_max)),
-               WARN);
-    else if (over_limit > 0)
-        _toast(QStringLiteral("Bet limit for this round reached \u2014 %1 card%2 skipped.")
-                   .arg(over_limit)
-                   .arg(plural(over_limit)),
-               WARN);
-    _refresh_controls();
-    return staged;
 }
 
 void LuckyCardScreen::_show_refused(const QString& spot) { _board->flash(spot); }

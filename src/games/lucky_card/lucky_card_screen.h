@@ -103,7 +103,6 @@ private:
 
     void _refresh_board();
     QString _card_multiplier() const;
-    QList<QPair<QString, qint64>> _stage_spread(const QStringList& targets, bool group);
 
     QCoro::Task<> _land(QString card, QString key, qint64 round_number, bool has_bets, double seconds);
     void _fly_result_token(int number, const QString& key);

@@ -213,7 +213,6 @@ Modal* NumberGameScreen::_open_rules(const QString& title, int width, const QLis
 namespace {
 constexpr int VIBRATE_STAGE_MS = 15;
 constexpr int VIBRATE_WIN_MS = 80;
-constexpr int GOLD_BURST = 40;
 constexpr int SPARK_BURST = 18;
 constexpr int CONFETTI_BURST = 60;
 constexpr int STACK_CHIPS = 3;
@@ -222,7 +221,7 @@ constexpr double STACK_STEP_S = 0.05;
 const QPointF STACK_STEP(3, -4);
 }  // namespace
 
-bool NumberGameScreen::_settlement_feedback(qint64 payout_cents, QPointF origin_window) {
+bool NumberGameScreen::_settlement_feedback(qint64 payout_cents, QPointF origin_window, int gold_particles) {
     if (payout_cents <= 0) {
         _sound(QStringLiteral("lose"));
         _balance->release_all();
@@ -232,7 +231,7 @@ bool NumberGameScreen::_settlement_feedback(qint64 payout_cents, QPointF origin_
     _vibrate(VIBRATE_WIN_MS);
     if (Fx* fx = Fx::instance(); fx && _fx_layer) {
         const QPointF at = _to_layer(_fx_layer, origin_window);
-        fx->burst(_fx_layer, at, QStringLiteral("gold"), GOLD_BURST);
+        fx->burst(_fx_layer, at, QStringLiteral("gold"), gold_particles);
         fx->burst(_fx_layer, at, QStringLiteral("sparks"), SPARK_BURST);
         if (fx->quality >= Fx::HIGH)
             fx->burst(_fx_layer, QPointF(_fx_layer->width() / 2.0, 0), QStringLiteral("confetti"), CONFETTI_BURST);
@@ -313,7 +312,8 @@ void NumberGameScreen::_add_gullak_and_balance(KitBox* row, int balance_px) {
     row->add(_balance, 0, Qt::AlignVCenter);
 }
 
-void NumberGameScreen::_add_slip_buttons(KitBox* row, int height, int text_px, int min_w, bool yielding) {
+void NumberGameScreen::_add_slip_buttons(KitBox* row, int height, int text_px, int min_w, bool yielding,
+                                         bool with_double) {
     auto small = [&](const QString& text) {
         auto* b = new GlossButton(text, GlossButton::Look::DARK, height, text_px);
         b->setMinimumWidth(min_w);
@@ -324,10 +324,11 @@ void NumberGameScreen::_add_slip_buttons(KitBox* row, int height, int text_px, i
     _undo_btn = small(QStringLiteral("Undo"));
     _clear_btn = small(QStringLiteral("Clear"));
     _repeat_btn = small(QStringLiteral("Repeat"));
-    _double_btn = small(QStringLiteral("\u00d72"));
     connect(_undo_btn, &QAbstractButton::clicked, this, &NumberGameScreen::undo);
     connect(_clear_btn, &QAbstractButton::clicked, this, &NumberGameScreen::clear_slip);
     connect(_repeat_btn, &QAbstractButton::clicked, this, &NumberGameScreen::repeat_last);
+    if (!with_double) return;
+    _double_btn = small(QStringLiteral("\u00d72"));
     connect(_double_btn, &QAbstractButton::clicked, this, &NumberGameScreen::double_slip);
 }
 
@@ -407,20 +408,22 @@ KitPanel* NumberGameScreen::_make_bottom_bar(const QColor& fill, KitLabel* statu
     return panel;
 }
 
-void NumberGameScreen::_build_overlays() {
+void NumberGameScreen::_build_overlays(bool with_banner) {
     _burst = new GullakBurst(this);
     connect(_burst, &GullakBurst::coins_released, this, &NumberGameScreen::_on_coins_released);
-    _banner = new ResultReveal(this);
-    _reveal = _banner;
-    connect(_banner, &ResultReveal::settlement_shown, this, [this](qint64, qint64 payout) {
-        _pending_win.reset();
-        _last_win->show_cents(payout);
-    });
-    // Gone without telling the settlement (dismissed): the box tells it once
-    // the draw is over.
-    connect(_banner, &ResultReveal::finished, this, [this]() {
-        if (!_reveal_drawing) _show_pending_win();
-    });
+    if (with_banner) {
+        _banner = new ResultReveal(this);
+        _reveal = _banner;
+        connect(_banner, &ResultReveal::settlement_shown, this, [this](qint64, qint64 payout) {
+            _pending_win.reset();
+            _last_win->show_cents(payout);
+        });
+        // Gone without telling the settlement (dismissed): the box tells it once
+        // the draw is over.
+        connect(_banner, &ResultReveal::finished, this, [this]() {
+            if (!_reveal_drawing) _show_pending_win();
+        });
+    }
     _fx_layer = new QWidget(this);
     _fx_layer->setObjectName(QStringLiteral("effects_layer"));
     _fx_layer->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -461,6 +464,67 @@ bool NumberGameScreen::_stage_spot(const QString& spot) {
     const StakingController::Notice refused = _staking->stage(spot, max_cents);
     _toast(refused);
     return refused.is_empty();
+}
+
+QList<QPair<QString, qint64>> NumberGameScreen::_stage_spread(const QStringList& targets, bool group, int max_bets,
+                                                              const QString& unit, const QString& round_noun) {
+    const QString warn = QStringLiteral("warn");
+    auto plural = [](int n) { return n > 1 ? QStringLiteral("s") : QString(); };
+    const qint64 chip = _staking->chosen_chip();
+    int open_bets = 0;
+    if (ledger && !round.is_empty())
+        for (const LedgerEntry& e : ledger->for_round(round.uuid))
+            if (e.state != LedgerEntry::State::REJECTED) ++open_bets;
+
+    QStringList fit;
+    int over_max = 0, over_limit = 0, new_spots = 0;
+    for (const QString& spot : targets) {
+        const qint64 have = _slip->stake_for(spot);
+        if (max_cents > 0 && have + chip > max_cents) {
+            ++over_max;
+            continue;
+        }
+        if (have == 0) {
+            if (open_bets + _slip->count() + new_spots + 1 > max_bets) {
+                ++over_limit;
+                continue;
+            }
+            ++new_spots;
+        }
+        fit << spot;
+    }
+    if (fit.isEmpty()) {
+        if (over_limit > 0)
+            _toast(QStringLiteral("You can place at most %1 bets in one %2.").arg(max_bets).arg(round_noun), warn);
+        else
+            _toast(QStringLiteral("Maximum bet is %1 points per %2.").arg(Points::format(max_cents), unit), warn);
+        return {};
+    }
+    if (group) {
+        const Wallet* wallet = Wallet::instance();
+        const qint64 balance = wallet ? wallet->balance_cents : -1;
+        const qint64 needs = chip * fit.size();
+        if (balance >= 0 && _slip->total() + needs > balance) {
+            _toast(QStringLiteral("Not enough points: %1 %2s \u00d7 %3 needs %4.")
+                       .arg(fit.size())
+                       .arg(unit, Points::format(chip), Points::format(needs)),
+                   warn);
+            return {};
+        }
+    }
+    QList<QPair<QString, qint64>> staged;
+    for (const QString& s : _staking->stage_each(fit, max_cents)) staged.append({s, chip});
+    if (over_max > 0)
+        _toast(QStringLiteral("%1 %2%3 already at the maximum bet \u2014 skipped.").arg(over_max).arg(unit, plural(over_max)),
+               warn);
+    else if (over_limit > 0)
+        _toast(QStringLiteral("Bet limit for this %1 reached \u2014 %2 %3%4 skipped.")
+                   .arg(round_noun)
+                   .arg(over_limit)
+                   .arg(unit, plural(over_limit)),
+               warn);
+    _refresh_controls();
+    return staged;
 }
 
 ChipButton* NumberGameScreen::_chosen_chip_button() const {
@@ -591,11 +655,11 @@ void NumberGameScreen::_refresh_controls() {
     const bool empty = _slip->is_empty();
     _place->setEnabled(accepts_bets() && !busy && !empty);
     if (busy) _place->setText(QStringLiteral("PLACING\u2026"));
-    else if (empty) _place->setText(QStringLiteral("PLACE BET"));
-    else _place->setText(QStringLiteral("PLACE %1").arg(Points::format(_slip->total())));
+    else if (empty) _place->setText(QStringLiteral("%1 BET").arg(_place_word));
+    else _place->setText(QStringLiteral("%1 %2").arg(_place_word, Points::format(_slip->total())));
     _undo_btn->setEnabled(_staking->undo_depth() > 0);
     _clear_btn->setEnabled(!empty);
-    _double_btn->setEnabled(!empty);
+    if (_double_btn) _double_btn->setEnabled(!empty);
     _repeat_btn->setEnabled(_staking->has_last_submitted());
 }
 
@@ -616,7 +680,8 @@ void NumberGameScreen::_refresh_mode() {
 
 void NumberGameScreen::_refresh_round_label() {
     if (!_round_label) return;
-    QString text = round.is_empty() ? QStringLiteral("No round") : QStringLiteral("Round #%1").arg(round.round_number);
+    QString text = round.is_empty() ? QStringLiteral("No %1").arg(_round_noun.toLower())
+                                    : QStringLiteral("%1 #%2").arg(_round_noun).arg(round.round_number);
     if (_pending_shown > 0) text += QStringLiteral("  \u00b7  #%1 result pending\u2026").arg(_pending_shown);
     const QList<qint64> overdue = settlement_pending_rounds();
     if (!overdue.isEmpty()) text += QStringLiteral("  \u00b7  #%1 settlement pending\u2026").arg(overdue.last());
@@ -787,10 +852,12 @@ void NumberGameScreen::_end_reveal_draw(bool landed) {
 void NumberGameScreen::_on_ledger_changed() { _refresh_bets(); }
 
 void NumberGameScreen::_on_connection(bool ok, const QString& message) {
-    if (!_conn_banner) return;
-    _conn_text->setText(CONNECTION_LOST + message);
-    _conn_banner->setVisible(!ok);
-    if (!ok) _place_connection_banner();
+    if (_conn_banner) {
+        _conn_text->setText(CONNECTION_LOST + message);
+        _conn_banner->setVisible(!ok);
+        if (!ok) _place_connection_banner();
+    }
+    if (!_live_dot) return;
     const QColor color = ok ? UiKit::SUCCESS : UiKit::WARNING;
     static_cast<Dot*>(_live_dot)->color = color;
     _live_dot->update();
@@ -859,7 +926,7 @@ void NumberGameScreen::show_history_detail(const HistoryEntry& entry) {
     _detail->set_color(UiKit::GOLD_2);
     const int gen = ++_detail_generation;
     if (Clock* c = Clock::instance())
-        c->call_after(qint64(DETAIL_SECONDS * 1000), this, [this, gen]() {
+        c->call_after(qint64(_detail_seconds * 1000), this, [this, gen]() {
             if (gen != _detail_generation || _left) return;
             _detail->setText(_idle_detail());
             _detail->set_color(UiKit::MUTED);

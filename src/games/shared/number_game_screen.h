@@ -172,7 +172,7 @@ protected:
     QStringList _bet_status_lines(const QList<LedgerEntry>& entries) const;
     // A settlement's first feedback: a loss sounds and lets the balance go
     // (false); a win sounds, vibrates and bursts at origin, a window point (true).
-    bool _settlement_feedback(qint64 payout_cents, QPointF origin_window);
+    bool _settlement_feedback(qint64 payout_cents, QPointF origin_window, int gold_particles = 40);
     // A chip just staged: its tap and buzz, and the chosen chip's face
     // flying to anchor, a point of view.
     void _staged_feedback(QWidget* view, QPointF anchor, int chip_px, double seconds);
@@ -183,7 +183,7 @@ protected:
     void _fly_stack_on_layer(QPointF from, QPointF to, qint64 cents, int chip_px);
     // Undo, Clear, Repeat and ×2; `yielding` ones give up their padding
     // before what stretches beside them does.
-    void _add_slip_buttons(KitBox* row, int height, int text_px, int min_w, bool yielding);
+    void _add_slip_buttons(KitBox* row, int height, int text_px, int min_w, bool yielding, bool with_double = true);
     // The total stake (under its caption), the last win and PLACE.
     void _add_stake_and_place(KitBox* row, int caption_px, int total_px, int min_w, int place_h, int place_px,
                               const QString& caption = QStringLiteral("TOTAL STAKE"));
@@ -203,7 +203,7 @@ protected:
                                const QString& caption = QStringLiteral("TOTAL STAKE"));
     // The gullak burst, the result banner and the effects layer over it all;
     // then shows what the screen built while it was being shown.
-    void _build_overlays();
+    void _build_overlays(bool with_banner = true);
     void _prewarm_later();
     // The phase label and its colour, and the ring's lock; true while the
     // round no longer takes bets (locked or drawing).
@@ -222,6 +222,13 @@ protected:
     bool _has_chip();
     // Adds the chosen chip on a spot; false, with a toast, when the slip refuses.
     bool _stage_spot(const QString& spot);
+    // Adds the chosen chip on each of one tap's targets as one undo step,
+    // skipping those at the maximum and new ones past max_bets for the round
+    // (its open bets and the slip count); a group must fit the balance whole.
+    // Toasts name the targets by `unit` ("card") and the round by `round_noun`.
+    // The (spot, cents) pairs staged.
+    QList<QPair<QString, qint64>> _stage_spread(const QStringList& targets, bool group, int max_bets,
+                                                const QString& unit, const QString& round_noun);
     ChipButton* _chosen_chip_button() const;
     // A chip face flying on a layer; it lands with a sound unless the screen
     // is gone by then.
@@ -288,6 +295,12 @@ protected:
     std::optional<PendingWin> _pending_win;
     // The view still draws the result of the reveal round.
     bool _reveal_drawing = false;
+
+    // How long a tapped ball's detail line stays.
+    double _detail_seconds = DETAIL_SECONDS;
+    // What the round label calls a round, and the word on the PLACE button.
+    QString _round_noun = QStringLiteral("Round");
+    QString _place_word = QStringLiteral("PLACE");
 
     // Round hooks.
     QString _locked_round;

@@ -75,7 +75,7 @@ StakingController::Notice StakingController::double_slip(qint64 max_cents) {
 
 std::optional<StakingController::Notice> StakingController::refusal(const PlaceState& state) const {
     if (state.engine_busy || _submitting || _slip->is_empty()) return Notice{};
-    if (!state.accepts_bets) return Notice{QStringLiteral("Betting is closed for this round."), WARN};
+    if (!state.accepts_bets) return Notice{QStringLiteral("Betting is closed for this %1.").arg(round_noun), WARN};
     if (state.min_cents > 0 && !_slip->below_minimum(state.min_cents).isEmpty())
         return Notice{QStringLiteral("Minimum bet is %1 points per number.").arg(Points::format(state.min_cents)),
                       WARN};
@@ -116,7 +116,7 @@ StakingController::SubmitOutcome StakingController::finish_submit(const Submissi
         if (!summary.sent_spots.contains(r.spot)) out.refused.append(r.spot);
 
     if (summary.accepted > 0 && summary.rejected == 0 && summary.unknown == 0) {
-        out.notice = {QStringLiteral("Bet%1 placed.").arg(summary.accepted > 1 ? QStringLiteral("s") : QString()),
+        out.notice = {QStringLiteral("Bet%1 %2.").arg(summary.accepted > 1 ? QStringLiteral("s") : QString(), taken_word),
                       QStringLiteral("success")};
     } else if (!summary.message.isEmpty()) {
         out.notice = {summary.message, summary.unknown > 0 ? WARN : QStringLiteral("error"), MESSAGE_SECONDS};

@@ -72,6 +72,11 @@ public:
 
     explicit StakingController(PayloadBuilder payload, QObject* parent = nullptr);
 
+    // The toasts' words: what the game calls a round, and what a bet the
+    // server took has become.
+    QString round_noun = QStringLiteral("round");
+    QString taken_word = QStringLiteral("placed");
+
     BetSlip* slip() const { return _slip; }
 
     // --- chips ---
