@@ -7,6 +7,8 @@
 #include "services/fx_kit.h"
 #include "services/router_kit.h"
 #include "services/screen_source.h"
+#include "services/updates.h"
+#include "ui/components/app_update_dialog.h"
 #include "ui/kit_fx.h"
 #include "ui/kit_router.h"
 
@@ -18,6 +20,11 @@ const bool wired = [] {
                               return new PlaceholderScreen(route_name);
                           });
     RouterKit::install(std::make_unique<KitRouter>());
+    Updates::install_dialog([]() -> QObject* {
+        auto* dialog = new AppUpdateDialog;
+        dialog->open_on_stage();
+        return dialog;
+    });
     FxKit::install([](Fx& fx) -> std::unique_ptr<FxKit> { return std::make_unique<KitFx>(fx); });
     return true;
 }();

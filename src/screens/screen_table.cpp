@@ -1,5 +1,6 @@
 #include "screens/screen_table.h"
 
+#include "screens/app_update/app_update_screen.h"
 #include "screens/lobby/lobby_screen.h"
 #include "screens/login/login_screen.h"
 #include "screens/splash/splash_screen.h"
@@ -26,6 +27,7 @@ QHash<QString, ScreenTable::Factory> packaged() {
         {QStringLiteral("screens/profile/profile"), []() -> QWidget* { return new ProfileScreen; }},
         {QStringLiteral("screens/settings/settings"), []() -> QWidget* { return new SettingsScreen; }},
         {QStringLiteral("screens/gullak/gullak"), []() -> QWidget* { return new GullakScreen; }},
+        {QStringLiteral("screens/app_update/app_update"), []() -> QWidget* { return new AppUpdateScreen; }},
         {Router::DESKTOP_SPLASH, []() -> QWidget* { return new DesktopSplashScreen; }},
         {Router::DESKTOP_LOGIN, []() -> QWidget* { return new DesktopLoginScreen; }},
         {Router::DESKTOP_SHELL, []() -> QWidget* { return new DesktopShell; }},

@@ -25,6 +25,7 @@
 #include "ui/components/game_card.h"
 #include "ui/components/gloss_button.h"
 #include "ui/components/gullak_summary.h"
+#include "ui/components/update_panel.h"
 #include "ui/kit_box.h"
 #include "ui/kit_label.h"
 #include "ui/kit_panel.h"
@@ -85,6 +86,7 @@ void LobbyScreen::_build() {
     header->box()->insertWidget(0, _brand_row(), 1);
 
     body->add(_player_strip());
+    body->add(new UpdatePanel);
 
     _banner = new KitPanel(UiKit::box(UiKit::at(UiKit::GOLD, 10), 22, UiKit::at(UiKit::GOLD, 55), 1, 18));
     _banner->content()->setSpacing(12);

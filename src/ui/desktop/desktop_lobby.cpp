@@ -10,6 +10,7 @@
 #include "services/session.h"
 #include "services/sfx.h"
 #include "services/wallet.h"
+#include "ui/components/update_panel.h"
 #include "ui/elided_label.h"
 #include "ui/desktop/desktop_game_card.h"
 #include "ui/desktop/desktop_hero.h"
@@ -78,6 +79,7 @@ DesktopLobby::DesktopLobby(QWidget* parent) : QWidget(parent), _feed(new LobbyFe
     top->addWidget(_hero, 24);
     top->addWidget(_account_panel(), 10);
     column->addLayout(top);
+    column->addWidget(new UpdatePanel);
 
     column->addWidget(_tab_bar());
 
