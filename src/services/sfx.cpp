@@ -4,6 +4,7 @@
 #include "engine/audio_voice.h"
 #include "engine/device.h"
 #include "services/app_config.h"
+#include "services/content_packs.h"
 #include "services/updates.h"
 
 #include <QGuiApplication>
@@ -74,9 +75,8 @@ Sfx::ContentSource Sfx::_update_service_source() {
     source.content_stream = [](const QString& rel) -> std::shared_ptr<const AudioClip> {
         const Updates* updates = Updates::instance();
         if (!updates || !updates->has_content()) return nullptr;
-        QString path = updates->content_path(rel + QStringLiteral(".ogg"));
-        if (path.isEmpty()) path = updates->content_path(rel + QStringLiteral(".wav"));
-        return path.isEmpty() ? nullptr : AudioClip::load(path);
+        ContentPacks* packs = updates->content_packs();
+        return packs ? packs->content_stream(rel) : nullptr;
     };
     return source;
 }

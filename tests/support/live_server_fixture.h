@@ -69,6 +69,7 @@ protected:
         o.config.features.dev_server = true;
         o.config.features.debug_build = true;
         o.transport = app_transport;
+        if (!environment.isEmpty()) o.config.environment_path = environment;
         services = std::make_unique<Services>(o);
     }
 
@@ -96,4 +97,6 @@ protected:
     std::unique_ptr<Services> services;
     // The app's transport when a test brings its own (null: real HTTP).
     HttpTransport* app_transport = nullptr;
+    // The app's environment file (empty: the packaged one).
+    QString environment;
 };

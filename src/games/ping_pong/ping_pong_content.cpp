@@ -4,6 +4,7 @@
 #include "games/ping_pong/ping_pong_art.h"
 #include "engine/audio_clip.h"
 #include "games/shared/spin_wheel_board.h"
+#include "services/content_packs.h"
 #include "services/updates.h"
 
 void PingPongContent::install() {
@@ -29,9 +30,8 @@ void PingPongContent::install() {
     art.content_stream = [](const QString& rel) -> std::shared_ptr<const AudioClip> {
         const Updates* updates = Updates::instance();
         if (!updates || !updates->has_content()) return nullptr;
-        QString path = updates->content_path(rel + QStringLiteral(".ogg"));
-        if (path.isEmpty()) path = updates->content_path(rel + QStringLiteral(".wav"));
-        return path.isEmpty() ? nullptr : AudioClip::load(path);
+        ContentPacks* packs = updates->content_packs();
+        return packs ? packs->content_stream(rel) : nullptr;
     };
     PingPongArt::content_source = art;
 
