@@ -49,3 +49,33 @@ function(mirovel_build_definitions out)
   endforeach()
   set(${out} ${defs} PARENT_SCOPE)
 endfunction()
+
+# A build-time generator of art or sound (an executable of the checkout) and
+# its output packaged as a Qt resource: the tool runs offscreen as
+# `<tool> [ARGS...] <out folder> <RESOURCE>.qrc`, and the resource becomes the
+# static library LIBRARY, which the app links whole so it registers itself.
+function(mirovel_generated_assets tool)
+  cmake_parse_arguments(G "" "RESOURCE;LIBRARY;COMMENT" "ARGS;DEPENDS" ${ARGN})
+  set_target_properties(${tool} PROPERTIES AUTOMOC OFF AUTORCC OFF AUTOUIC OFF)
+  # Optimized and unsanitized even in Debug builds: it draws or synthesizes a lot.
+  target_compile_options(${tool} PRIVATE -O2 -fno-sanitize=all)
+  target_link_options(${tool} PRIVATE -fno-sanitize=all)
+  set(_out ${CMAKE_CURRENT_BINARY_DIR}/assets)
+  set(_qrc ${_out}/${G_RESOURCE}.qrc)
+  set(_cpp ${CMAKE_CURRENT_BINARY_DIR}/qrc_${G_RESOURCE}.cpp)
+  add_custom_command(OUTPUT ${_qrc}
+    COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen $<TARGET_FILE:${tool}> ${G_ARGS} ${_out} ${G_RESOURCE}.qrc
+    DEPENDS ${tool} ${G_DEPENDS}
+    COMMENT "${G_COMMENT}"
+    VERBATIM)
+  # The files are compressed images and sounds already.
+  add_custom_command(OUTPUT ${_cpp}
+    COMMAND Qt6::rcc --name ${G_RESOURCE} --no-compress --output ${_cpp} ${_qrc}
+    DEPENDS ${_qrc} ${tool}
+    COMMENT "Packaging ${G_RESOURCE}"
+    VERBATIM)
+  add_library(${G_LIBRARY} STATIC ${_cpp})
+  set_target_properties(${G_LIBRARY} PROPERTIES AUTOMOC OFF AUTORCC OFF AUTOUIC OFF)
+  target_compile_options(${G_LIBRARY} PRIVATE -O0 -fno-sanitize=all)
+  target_link_libraries(${G_LIBRARY} PUBLIC Qt6::Core)
+endfunction()

@@ -8,6 +8,7 @@
 #include "asset_files.h"
 #include "horse_figure.h"
 #include "horse_pose.h"
+#include "sheet_palette.h"
 
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -111,8 +112,8 @@ QImage sheet(int racer, const Anim& a, const QRect& crop, double scale) {
 QString save(const QImage& img, const QString& out, const QString& rel, QStringList& files) {
     const QString path = out + QLatin1Char('/') + rel;
     QDir().mkpath(QFileInfo(path).path());
-    // Highest compression: the sheets are packaged into the app.
-    if (!img.save(path, "PNG", 0)) return QStringLiteral("cannot write %1").arg(path);
+    // One palette and the highest compression: the sheets are packaged into the app.
+    if (!SheetPalette::reduce(img).save(path, "PNG", 0)) return QStringLiteral("cannot write %1").arg(path);
     files.append(rel);
     return {};
 }

@@ -10,6 +10,35 @@ using Partial = SoundBuffer::Partial;
 using Noise = SoundBuffer::Noise;
 using Shape = SoundBuffer::Shape;
 
+// Noise in a band around `band` Hz on one side, rising over `attack` and
+// fading with `decay` (1e9: steady).
+Noise band_noise(double length, double amp, double band, double pan, double attack = 0.0, double decay = 1e9) {
+    Noise n;
+    n.length = length;
+    n.amp = amp;
+    n.attack = attack;
+    n.decay = decay;
+    n.band_hz = band;
+    n.q = 0.75;
+    n.pan = pan;
+    return n;
+}
+
+// One voice out of a crowd: a short vowel-like swell of band noise whose
+// pitch drifts by a factor between glide_lo and glide_hi.
+void voice(SoundBuffer& s, NoiseSource& rng, double t, double amp, double lo_hz, double hi_hz, double glide_lo,
+           double glide_hi) {
+    Noise v;
+    v.length = rng.range(0.18, 0.55);
+    v.amp = amp;
+    v.shape = Shape::SWELL;
+    v.band_hz = rng.range(lo_hz, hi_hz);
+    v.band_to = v.band_hz * rng.range(glide_lo, glide_hi);
+    v.q = rng.range(3.0, 6.0);
+    v.pan = rng.range(-0.9, 0.9);
+    s.noise(t, v, rng);
+}
+
 // A stand full of people: a broad murmur that breathes, with voices rising
 // out of it now and then. Every part wraps, so the loop has no seam.
 SoundBuffer crowd_loop(NoiseSource& rng) {
@@ -19,34 +48,15 @@ SoundBuffer crowd_loop(NoiseSource& rng) {
     {
         constexpr double FADE = 1.5;
         SoundBuffer bed(LOOP + FADE, 2);
-        for (int side = 0; side < 2; ++side) {
-            for (double band : {320.0, 700.0, 1400.0}) {
-                Noise n;
-                n.length = LOOP + FADE;
-                n.amp = band < 1000 ? 0.5 : 0.22;
-                n.attack = 0.0;
-                n.decay = 1e9;
-                n.band_hz = band;
-                n.q = 0.7;
-                n.pan = side == 0 ? -1.0 : 1.0;
-                bed.noise(0.0, n, rng);
-            }
-        }
+        for (const double pan : {-1.0, 1.0})
+            for (const double band : {320.0, 700.0, 1400.0})
+                bed.noise(0.0, band_noise(LOOP + FADE, band < 1000 ? 0.5 : 0.22, band, pan), rng);
         bed.finish_loop(0.45);
         s.add_loop(bed, FADE);
     }
     // Voices: short vowel-like swells of band noise spread across the stand.
-    for (double t = 0.0; t < LOOP; t += rng.range(0.05, 0.16)) {
-        Noise v;
-        v.length = rng.range(0.18, 0.5);
-        v.amp = rng.range(0.05, 0.16);
-        v.shape = Shape::SWELL;
-        v.band_hz = rng.range(450, 1100);
-        v.band_to = v.band_hz * rng.range(0.85, 1.25);
-        v.q = rng.range(3.0, 6.0);
-        v.pan = rng.range(-0.9, 0.9);
-        s.noise(t, v, rng);
-    }
+    for (double t = 0.0; t < LOOP; t += rng.range(0.05, 0.16))
+        voice(s, rng, t, rng.range(0.05, 0.16), 450, 1100, 0.85, 1.25);
     s.finish_loop(0.55);
     return s;
 }
@@ -125,30 +135,11 @@ SoundBuffer bell(NoiseSource& rng) {
 SoundBuffer finish(NoiseSource& rng) {
     constexpr double LENGTH = 3.6;
     SoundBuffer s(LENGTH, 2);
-    for (int side = 0; side < 2; ++side) {
-        for (double band : {600.0, 1300.0, 2400.0}) {
-            Noise roar;
-            roar.length = LENGTH;
-            roar.amp = band < 2000 ? 0.5 : 0.25;
-            roar.attack = 0.25;
-            roar.decay = 1.3;
-            roar.band_hz = band;
-            roar.q = 0.8;
-            roar.pan = side == 0 ? -1.0 : 1.0;
-            s.noise(0.0, roar, rng);
-        }
-    }
-    for (double t = 0.05; t < 2.6; t += rng.range(0.03, 0.08)) {
-        Noise v;
-        v.length = rng.range(0.2, 0.55);
-        v.amp = rng.range(0.08, 0.2) * std::exp(-t / 1.6);
-        v.shape = Shape::SWELL;
-        v.band_hz = rng.range(600, 1500);
-        v.band_to = v.band_hz * rng.range(1.0, 1.4);
-        v.q = rng.range(3.0, 6.0);
-        v.pan = rng.range(-0.9, 0.9);
-        s.noise(t, v, rng);
-    }
+    for (const double pan : {-1.0, 1.0})
+        for (const double band : {600.0, 1300.0, 2400.0})
+            s.noise(0.0, band_noise(LENGTH, band < 2000 ? 0.5 : 0.25, band, pan, 0.25, 1.3), rng);
+    for (double t = 0.05; t < 2.6; t += rng.range(0.03, 0.08))
+        voice(s, rng, t, rng.range(0.08, 0.2) * std::exp(-t / 1.6), 600, 1500, 1.0, 1.4);
     for (double t = 0.2; t < 3.0; t += rng.range(0.02, 0.06)) {
         Noise clap;
         clap.length = 0.03;
