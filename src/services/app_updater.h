@@ -72,6 +72,7 @@ public:
     void cleanup(int installed_code);
 
     AppUpdaterPlatform* platform() const { return _platform.get(); }
+    void set_platform(std::unique_ptr<AppUpdaterPlatform> platform) { _platform = std::move(platform); }
     ContentDownloader* downloader() const { return _downloader.get(); }
 
 signals:

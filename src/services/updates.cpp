@@ -5,6 +5,7 @@
 #include "services/app_config.h"
 #include "services/app_updater.h"
 #include "services/build_info.h"
+#include "services/content_packs.h"
 #include "services/router.h"
 #include "services/update_requests.h"
 
@@ -50,6 +51,12 @@ Updates::Updates(Options options, QObject* parent) : QObject(parent) {
     g_updates = this;
     quit_app = []() { QCoreApplication::quit(); };
     _requests = std::make_unique<UpdateRequests>();
+    // The content half opens its store, makes its downloader and drops every
+    // partial pack download of an earlier run (no offer exists yet).
+    _packs = new ContentPacks(_requests.get(), QString(), options.transport, this);
+    connect(_packs, &ContentPacks::offers_changed, this, &Updates::offers_changed);
+    connect(_packs, &ContentPacks::progress, this, &Updates::progress);
+    connect(_packs, &ContentPacks::content_activated, this, &Updates::content_activated);
     _app_updater = std::make_unique<AppUpdater>(std::move(options.platform), QString(), options.transport);
     connect(_app_updater.get(), &AppUpdater::progress, this, &Updates::app_progress);
     // Only installers of builds newer than this one are worth keeping.
@@ -60,6 +67,9 @@ Updates::Updates(Options options, QObject* parent) : QObject(parent) {
 }
 
 Updates::~Updates() {
+    // The content half uses the request machinery: it goes first.
+    delete _packs;
+    _packs = nullptr;
     if (g_updates == this) g_updates = nullptr;
 }
 
@@ -132,7 +142,9 @@ QCoro::Task<QJsonObject> Updates::check_app_update(double timeout) {
     const QJsonValue data = result.data.isObject() ? result.data.toObject().value(QStringLiteral("data")) : QJsonValue();
     _app_update = data.isObject() ? data.toObject() : QJsonObject();
     emit app_update_changed();
-    co_return _app_update;
+    // A copy: GCC 12 moves from a member named in co_return.
+    const QJsonObject answer = _app_update;
+    co_return answer;
 }
 
 QString Updates::app_prompt() const {
@@ -242,6 +254,9 @@ QCoro::Task<> Updates::handle_foreground_return() {
 QCoro::Task<> Updates::handle_window_focus() {
     const AppConfig* config = AppConfig::instance();
     if (!config || !config->windows_updates() || is_game_route(route_now()) || _app_state.busy) co_return;
+    // The window's first focus comes with start-up, whose gate checks anyway.
+    const QString route = route_now();
+    if (route.isEmpty() || route == QLatin1String("splash")) co_return;
     if (_now_ms() - _last_app_check_ms < static_cast<qint64>(DESKTOP_CHECK_INTERVAL * 1000.0)) co_return;
     QPointer<Updates> self(this);
     co_await check_app_update(API_TIMEOUT);
@@ -253,8 +268,9 @@ void Updates::follow_route() {
     if (route == _router_current) return;
     _router_current = route;
     const QString code = is_game_route(route) ? route.mid(Router::GAME_PREFIX.size()) : QString();
-    _game = code;
+    if (code != _packs->current_game()) _packs->set_current_game(code);
     if (!code.isEmpty()) return;
+    _packs->apply_safe_offers();
     // Once per route change, after the new screen had its frame.
     if (_prompt_scheduled) return;
     _prompt_scheduled = true;
@@ -265,10 +281,10 @@ void Updates::follow_route() {
         });
 }
 
-QString Updates::current_game() const { return _game; }
+QString Updates::current_game() const { return _packs->current_game(); }
 
-bool Updates::has_content() const { return false; }
+bool Updates::has_content() const { return _packs->has_content(); }
 
-QString Updates::content_path(const QString&) const { return {}; }
+QString Updates::content_path(const QString& rel) const { return _packs->content_path(rel); }
 
-QImage Updates::content_texture(const QString&) { return {}; }
+QImage Updates::content_texture(const QString& rel) { return _packs->content_texture(rel); }

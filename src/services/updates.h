@@ -96,6 +96,9 @@ public:
     // Opens the offer's address in the browser.
     bool open_app_download();
 
+    // The text shown for a failed download or install, by its kind.
+    static QString _app_error(const AppUpdateResult& result, const QJsonObject& record);
+
     // Platform reports: the app came back to the foreground (phones); a
     // window got the focus (the Windows desktop edition).
     QCoro::Task<> handle_foreground_return();
@@ -138,7 +141,6 @@ signals:
 
 private:
     void _set_app_state(const AppState& state);
-    static QString _app_error(const AppUpdateResult& result, const QJsonObject& record);
     void _act_on_prompt();
     void _watch_platform();
     qint64 _now_ms() const;
@@ -155,5 +157,4 @@ private:
     bool _prompt_scheduled = false;
     QPointer<QObject> _dialog;
     QString _router_current;
-    QString _game;
 };
