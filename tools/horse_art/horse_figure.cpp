@@ -356,18 +356,22 @@ void HorseFigure::_paint_tack(QPainter& p, const QTransform& t) const {
 }
 
 HorseFigure::Rider HorseFigure::_rider(const HorsePose& pose, const QTransform& t) const {
-    // Key points sitting up (c = 0.25) and in the racing crouch (c = 1),
-    // extrapolated past 1 for the drive to the line.
-    const double w = (pose.crouch - 0.25) / 0.75;
-    auto pick = [&](QPointF up, QPointF race) { return t.map(up + (race - up) * w) + QPointF(0, pose.rider_bob); };
+    // Key points sitting up (c = 0.25), in the racing crouch (c = 1) and
+    // driving for the line (c = 1.3): lower and tucked, not longer.
+    const double w = std::clamp((pose.crouch - 0.25) / 0.75, 0.0, 1.0);
+    const double d = std::clamp((pose.crouch - 1.0) / 0.3, 0.0, 1.0);
+    auto pick = [&](QPointF up, QPointF race, QPointF drive) {
+        const QPointF at = up + (race - up) * w + (drive - race) * d;
+        return t.map(at) + QPointF(0, pose.rider_bob);
+    };
     Rider r;
-    r.hip = pick({352, 234}, {350, 212});
-    r.knee = pick({410, 268}, {446, 236});
-    r.ankle = pick({392, 330}, {414, 318});
+    r.hip = pick({352, 234}, {350, 210}, {356, 214});
+    r.knee = pick({410, 268}, {446, 236}, {448, 240});
+    r.ankle = pick({392, 330}, {414, 318}, {414, 318});
     r.toe = r.ankle + QPointF(26, 2);
-    r.shoulder = pick({384, 150}, {430, 158});
-    r.head = pick({400, 108}, {466, 134});
-    const QPointF hand_rest = pick({468, 232}, {530, 232});
+    r.shoulder = pick({386, 150}, {426, 164}, {430, 176});
+    r.head = pick({402, 108}, {458, 138}, {464, 150});
+    const QPointF hand_rest = pick({468, 232}, {526, 236}, {530, 244});
     r.hand = hand_rest + QPointF(pose.hands, pose.hands * 0.25);
     const QPointF far_shoulder = r.shoulder + QPointF(8, -4);
     r.far_hand = r.hand + QPointF(12, -6);
@@ -377,8 +381,7 @@ HorseFigure::Rider HorseFigure::_rider(const HorsePose& pose, const QTransform& 
 }
 
 QPainterPath HorseFigure::_jersey_path(const Rider& r) const {
-    QPainterPath torso = segment(r.hip + QPointF(-4, 4), r.shoulder, 56, 50);
-    return torso.united(segment(r.shoulder, r.elbow, 24, 21));
+    return segment(r.hip + QPointF(-4, 4), r.shoulder, 54, 50);
 }
 
 void HorseFigure::_paint_rider(QPainter& p, const Rider& r, bool far_arm_only) const {
@@ -429,8 +432,7 @@ void HorseFigure::_paint_rider(QPainter& p, const Rider& r, bool far_arm_only) c
         break;
     }
     case Pattern::SLEEVES:
-        p.drawPath(segment(r.shoulder, r.elbow, 30, 30));
-        p.drawEllipse(r.hip + back * 0.5, 9, 9);
+        p.drawEllipse(r.hip + back * 0.5, 10, 10);
         break;
     case Pattern::HALVES:
         p.drawPolygon(QPolygonF({r.hip + back * 0.5 + nb * 60, r.shoulder + ub * 40 + nb * 60,
@@ -443,8 +445,10 @@ void HorseFigure::_paint_rider(QPainter& p, const Rider& r, bool far_arm_only) c
     p.setPen(QPen(silk_ink, 3.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(Qt::NoBrush);
     p.drawPath(jersey);
-    QPainterPath forearm = segment(r.elbow, r.hand, 19, 16);
-    fill_outlined(p, forearm, _look.pattern == Pattern::SLEEVES ? _look.silk_2 : _look.silk, silk_ink, 3.0);
+    // The near arm over the body, outlined on its own so it reads apart from it.
+    const QColor sleeve = _look.pattern == Pattern::SLEEVES ? _look.silk_2 : _look.silk;
+    fill_outlined(p, segment(r.shoulder, r.elbow, 23, 20).united(segment(r.elbow, r.hand, 19, 16)), sleeve,
+                  silk_ink, 3.0);
     // Glove.
     p.setBrush(QColor(0xf1efe8));
     p.setPen(QPen(QColor(0x5b5a55), 2.2));

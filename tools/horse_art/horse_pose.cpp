@@ -94,7 +94,7 @@ HorsePose HorsePose::gallop(double t, double drive) {
     place(p, NEAR_FORE, fore, t, 0.40, duty);
     p.crouch = 1.0 + 0.3 * drive;
     // Hands follow the horse's head; when driving they push out and back each stride.
-    p.hands = 6.0 * std::cos(a - TAU * 0.55) + drive * 20.0 * std::sin(a - TAU * 0.2);
+    p.hands = 6.0 * std::cos(a - TAU * 0.55) + drive * 14.0 * std::sin(a - TAU * 0.2);
     p.rider_bob = -0.6 * p.bob;
     return p;
 }
