@@ -1,0 +1,135 @@
+#include "live_server_fixture.h"
+#include "pack_builder.h"
+#include "trusted_environment.h"
+
+#include "services/content_packs.h"
+#include "services/content_store.h"
+#include "services/fx.h"
+#include "services/game_registry.h"
+#include "services/router.h"
+#include "services/updates.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QWidget>
+
+namespace {
+
+const QString GAME = "spin-wheel-12";
+
+QByteArray png(QRgb colour) {
+    QImage image(8, 8, QImage::Format_ARGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// The whole app's services against the local server: the update service's
+// content half fetches, checks and installs the server's packs, and the
+// image service draws from the open game's pack.
+class ContentPackServerTest : public LiveServerFixture {
+protected:
+    static constexpr QRgb FIRST = 0xffd03030;
+    static constexpr QRgb SECOND = 0xff3070d0;
+
+    DevServerConfig server_config() override {
+        DevServerConfig c = LiveServerFixture::server_config();
+        c.content_signing_key = PackBuilder::signer().private_pem();
+        return c;
+    }
+    void SetUp() override {
+        LiveServerFixture::SetUp();
+        environment = write_trusting_environment(dir.filePath("environment.cfg"), DevContent::KEY_ID,
+                                                 PackBuilder::signer().public_der());
+        ASSERT_FALSE(environment.isEmpty());
+        make_services();
+        GameRegistry::set_screen(GAME, []() -> QWidget* { return new QWidget; });
+        sign_in();
+    }
+    void TearDown() override {
+        GameRegistry::reset();
+        LiveServerFixture::TearDown();
+    }
+
+    Updates* updates() const { return services->updates(); }
+    ContentPacks* packs() const { return updates()->content_packs(); }
+    ContentStore* store() const { return packs()->store(); }
+
+    void open_game() {
+        services->router()->open_game(GAME);
+        clock->advance(1000);
+        ASSERT_EQ(updates()->current_game(), GAME);
+    }
+    void to_lobby() {
+        services->router()->go("lobby");
+        clock->advance(1000);
+        ASSERT_EQ(updates()->current_game(), "");
+    }
+    void refresh() { ASSERT_TRUE(run_void(packs()->refresh())); }
+    QRgb badge() const {
+        const QImage image = services->fx()->tex("badge");
+        return image.isNull() ? 0 : image.pixel(0, 0);
+    }
+    void settle() {
+        for (qint64 t = 0; api()->pending_waits() > 0 && t < WAIT_MS; t += Clock::FRAME_MS)
+            clock->advance_with_events(Clock::FRAME_MS);
+    }
+};
+
+}  // namespace
+
+TEST_F(ContentPackServerTest, OfferedPackIsInstalledAndDrawnThenARollbackRestoresThePreviousOne) {
+    ASSERT_NE(updates(), nullptr);
+    ASSERT_NE(packs(), nullptr);
+    const DevContent::Pack first =
+        server->content().publish(GAME, "Spin Wheel 12", "1.0.0", {{"gfx/badge.png", png(FIRST)}});
+    to_lobby();
+    refresh();
+    ASSERT_EQ(packs()->offer(GAME).kind, ContentOffer::DOWNLOAD);
+    auto r = run(updates()->content_packs()->apply(GAME));
+    ASSERT_TRUE(r && r->ok) << (r ? r->error.toStdString() : "never finished");
+
+    open_game();
+    EXPECT_TRUE(updates()->has_content());
+    EXPECT_EQ(badge(), FIRST);
+
+    // A second release, installed from the lobby, replaces what the game draws.
+    to_lobby();
+    EXPECT_EQ(badge(), 0u);  // no pack outside games, and nothing packaged by that name
+    server->content().publish(GAME, "Spin Wheel 12", "2.0.0", {{"gfx/badge.png", png(SECOND)}});
+    refresh();
+    r = run(packs()->apply(GAME));
+    ASSERT_TRUE(r && r->ok) << (r ? r->error.toStdString() : "never finished");
+    open_game();
+    EXPECT_EQ(badge(), SECOND);
+
+    // The server steps back to the first pack while the game is open: the
+    // rollback waits for the lobby, needs no download and is drawn at once.
+    const qsizetype downloads = server->content().downloads.size();
+    DevContent::Pack again = first;
+    again.uuid = first.uuid + "-again";
+    server->content().publish_raw(GAME, "Spin Wheel 12", again);
+    refresh();
+    EXPECT_EQ(packs()->offer(GAME).kind, ContentOffer::ROLLBACK);
+    EXPECT_EQ(badge(), SECOND);
+    to_lobby();
+    EXPECT_TRUE(packs()->offers().isEmpty());
+    EXPECT_EQ(store()->active(GAME).sha256, first.sha256);
+    open_game();
+    EXPECT_EQ(badge(), FIRST);
+    EXPECT_EQ(server->content().downloads.size(), downloads);
+
+    // Back in the lobby the server's release is the pack in force.
+    to_lobby();
+    refresh();
+    EXPECT_TRUE(packs()->offers().isEmpty());
+    settle();
+    QStringList statuses;
+    for (const QJsonObject& a : server->content().acks) statuses << a.value("status").toString();
+    EXPECT_EQ(statuses, (QStringList{"downloaded", "activated", "downloaded", "activated", "rolled_back"}));
+    ASSERT_FALSE(server->content().reports.isEmpty());
+    EXPECT_EQ(server->content().reports.last().value("content").toObject(), (QJsonObject{{GAME, "1.0.0"}}));
+}
