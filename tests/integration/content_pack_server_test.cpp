@@ -95,16 +95,22 @@ TEST_F(ContentPackServerTest, OfferedPackIsInstalledAndDrawnThenARollbackRestore
     open_game();
     EXPECT_TRUE(updates()->has_content());
     EXPECT_EQ(badge(), FIRST);
+    // What the pack lacks comes from the packaged images.
+    const QImage packaged(Fx::GFX_DIR + "coin.png");
+    ASSERT_FALSE(packaged.isNull());
+    EXPECT_EQ(services->fx()->tex("coin"), packaged);
 
     // A second release, installed from the lobby, replaces what the game draws.
     to_lobby();
     EXPECT_EQ(badge(), 0u);  // no pack outside games, and nothing packaged by that name
-    server->content().publish(GAME, "Spin Wheel 12", "2.0.0", {{"gfx/badge.png", png(SECOND)}});
+    server->content().publish(GAME, "Spin Wheel 12", "2.0.0",
+                              {{"gfx/badge.png", png(SECOND)}, {"gfx/coin.png", png(SECOND)}});
     refresh();
     r = run(packs()->apply(GAME));
     ASSERT_TRUE(r && r->ok) << (r ? r->error.toStdString() : "never finished");
     open_game();
     EXPECT_EQ(badge(), SECOND);
+    EXPECT_EQ(services->fx()->tex("coin").pixel(0, 0), SECOND);
 
     // The server steps back to the first pack while the game is open: the
     // rollback waits for the lobby, needs no download and is drawn at once.
@@ -120,6 +126,7 @@ TEST_F(ContentPackServerTest, OfferedPackIsInstalledAndDrawnThenARollbackRestore
     EXPECT_EQ(store()->active(GAME).sha256, first.sha256);
     open_game();
     EXPECT_EQ(badge(), FIRST);
+    EXPECT_EQ(services->fx()->tex("coin"), packaged);
     EXPECT_EQ(server->content().downloads.size(), downloads);
 
     // Back in the lobby the server's release is the pack in force.
