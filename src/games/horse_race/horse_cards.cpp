@@ -48,6 +48,8 @@ HorseCards::~HorseCards() = default;
 
 void HorseCards::_build() {
     auto* column = new QVBoxLayout(this);
+    // The screen gives the board its area; the board never asks for more.
+    column->setSizeConstraint(QLayout::SetNoConstraint);
     column->setContentsMargins(10, 4, 10, 8);
     column->setSpacing(8);
 
@@ -143,6 +145,9 @@ void HorseCards::_relayout_grids() {
     for (GroupButton* g : _groups) _group_grid->removeWidget(g);
     for (int i = 0; i < _cards.size(); ++i) _card_grid->addWidget(_cards[i], i / card_cols, i % card_cols);
     for (int i = 0; i < _groups.size(); ++i) _group_grid->addWidget(_groups[i], i / group_cols, i % group_cols);
+    // The groups keep their height; the cards take what is left.
+    const int group_rows = int((_groups.size() + group_cols - 1) / group_cols);
+    _group_row->setFixedHeight(group_rows * GroupButton::MIN_H + (group_rows - 1) * _group_grid->verticalSpacing());
     for (int c = 0; c < 6; ++c) _card_grid->setColumnStretch(c, c < card_cols ? 1 : 0);
     for (int r = 0; r < 4; ++r) _card_grid->setRowStretch(r, r < (R::HORSES + card_cols - 1) / card_cols ? 1 : 0);
 }
