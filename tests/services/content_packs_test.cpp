@@ -296,6 +296,28 @@ TEST_F(ContentPacksTest, RefusedManifestIsAnInvalidOfferAckedFailedOncePerRefres
     EXPECT_EQ(download_count(), 0);
 }
 
+TEST_F(ContentPacksTest, DamagedDownloadIsDeletedAndAcknowledgedAsFailed) {
+    sign_in();
+    // The signed manifest names one archive; the address serves another of the same size.
+    DevContent::Pack p = publish("1.0.0", RED);
+    const QString named = p.sha256;
+    p.archive[p.archive.size() / 2] = char(p.archive[p.archive.size() / 2] ^ 0x5a);
+    p.sha256 = Crypto::sha256_hex(p.archive);
+    server->content().publish_raw(GAME, GAME_NAME, p);
+    refresh();
+    ASSERT_EQ(packs->offer(GAME).kind, ContentOffer::DOWNLOAD);
+
+    const ContentResult r = apply();
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.kind, "integrity");
+    EXPECT_EQ(packs->offer(GAME).error, r.error);
+    EXPECT_FALSE(packs->offer(GAME).busy);
+    EXPECT_FALSE(QFileInfo::exists(store()->download_path(named)));
+    EXPECT_FALSE(store()->has_active(GAME));
+    ASSERT_EQ(ack_statuses(), QStringList{"failed"});
+    EXPECT_EQ(server->content().acks.first().value("message").toString(), r.error);
+}
+
 TEST_F(ContentPacksTest, ApplyInAGameIsDeferredWithoutARequest) {
     sign_in();
     publish("1.0.0", RED);
