@@ -325,6 +325,7 @@ void HorseRaceView::set_low_graphics(bool on) {
     _low_graphics = on;
     if (_sprites) _sprites->release();
     if (_sprites || _entered) _sprites = std::make_unique<HorseSprites>(on);
+    for (HorseFrameCache& frames : _frames) frames.clear();
     _warm = false;
     if (isVisible()) bake_if_needed(_baked_scale > 0 ? _baked_scale : 1.0);
     update();
@@ -423,7 +424,10 @@ void HorseRaceView::paintEvent(QPaintEvent*) {
     if (has_plan) _paint_horses(p, g, rt);
     RaceCourseArt::paint_near_rail(p, f);
     if (!has_plan) return;
-    RaceCourseArt::paint_lane_plates(p, g);
+    const QRect plates(0, int(std::floor(g.lanes_top)), 2 * plate_font_size() + 8,
+                       int(std::ceil(RaceLanes::LANES * g.lane_h)) + 2);
+    _plates.draw(p, plates, QStringLiteral("%1x%2").arg(width()).arg(height()),
+                 [&g](QPainter& q) { RaceCourseArt::paint_lane_plates(q, g); });
     _paint_strip(p, rt);
     _paint_overlays(p, g, rt);
 }
@@ -454,9 +458,14 @@ void HorseRaceView::_paint_horses(QPainter& p, const RaceLanes& g, double rt) {
         if (sx < -3 * hh || sx > W + 3 * hh) continue;
         const QString anim = R::animation(_plan, n, rt);
         const double speed = R::speed(_plan, n, rt);
-        p.setPen(Qt::NoPen);
-        p.setBrush(alpha(Qt::black, 0.28));
-        p.drawEllipse(QPointF(sx - 0.05 * hh, ground - 2), 0.62 * hh, 0.07 * hh);
+        const QSizeF shadow(1.24 * hh + 2, 0.14 * hh + 2);
+        _shadows[size_t(n - 1)].draw(p, QPointF(sx - 0.05 * hh, ground - 2) - QPointF(shadow.width(), shadow.height()) / 2,
+                                     shadow, QStringLiteral("shadow"), 1.0, [shadow](QPainter& q) {
+                                         q.setRenderHint(QPainter::Antialiasing);
+                                         q.setPen(Qt::NoPen);
+                                         q.setBrush(alpha(Qt::black, 0.28));
+                                         q.drawEllipse(QRectF(QPointF(1, 1), shadow - QSizeF(2, 2)));
+                                     });
         if (!sprites) {
             p.fillRect(QRectF(sx - 0.6 * hh, ground - 0.8 * hh, 1.3 * hh, 0.8 * hh), R::silk(n));
             continue;
@@ -464,6 +473,9 @@ void HorseRaceView::_paint_horses(QPainter& p, const RaceLanes& g, double rt) {
         const QImage sheet = _sprites->texture(n, anim);
         if (sheet.isNull() || _sprites->frame_count(anim) <= 0) continue;
         if (!_low_graphics && speed > 0.02 && rt > 0) {
+            // Small and faint: not worth antialiasing.
+            p.setRenderHint(QPainter::Antialiasing, false);
+            p.setPen(Qt::NoPen);
             const double ph = frac(view_distance(n, rt) * TRACK_LEN / 37.0);
             for (int i = 0; i < 5; ++i) {
                 const double l = frac(ph + i / 5.0);
@@ -472,22 +484,30 @@ void HorseRaceView::_paint_horses(QPainter& p, const RaceLanes& g, double rt) {
                 p.drawEllipse(QPointF(sx - 0.36 * hh - 0.6 * hh * l, ground - 2 - 0.07 * hh * l), r, r);
             }
         }
-        const QRectF dest = sprite_rect(n, anim, sx, g);
-        p.drawImage(dest, sheet, QRectF(_sprites->region(anim, frame_of(n, anim, rt))));
+        const int frame = frame_of(n, anim, rt);
+        _frames[size_t(n - 1)].draw(p, sprite_rect(n, anim, sx, g), sheet, _sprites->region(anim, frame), anim, frame);
         const double k = hh / _sprites->reference_height();
         badges << Badge{n, QPointF(sx, ground) + SADDLE * _sprites->scale() * k, hh};
     }
     for (const Badge& b : badges) {
         const double r = badge_radius(b.n);
-        p.setPen(Qt::NoPen);
-        p.setBrush(alpha(Qt::black, 0.55));
-        p.drawEllipse(b.at, r + 2, r + 2);
-        p.setBrush(R::silk(b.n));
-        p.setPen(QPen(Qt::white, 2));
-        p.drawEllipse(b.at, r, r);
         const int fs = number_font_size(b.n);
-        OutlinedText::draw(p, b.at, RaceOverlayArt::bold(fs), QString::number(b.n), R::number_color(b.n),
-                           alpha(Qt::black, 0.6), std::max(2.0, fs / 6.0));
+        const double half = r + 3;
+        const int n = b.n;
+        _badges[size_t(n - 1)].draw(p, b.at - QPointF(half, half), QSizeF(2 * half, 2 * half),
+                                    QStringLiteral("%1:%2").arg(r).arg(fs), 1.0, [n, r, fs, half](QPainter& q) {
+                                        const QPointF c(half, half);
+                                        q.setRenderHint(QPainter::Antialiasing);
+                                        q.setPen(Qt::NoPen);
+                                        q.setBrush(alpha(Qt::black, 0.55));
+                                        q.drawEllipse(c, r + 2, r + 2);
+                                        q.setBrush(R::silk(n));
+                                        q.setPen(QPen(Qt::white, 2));
+                                        q.drawEllipse(c, r, r);
+                                        OutlinedText::draw(q, c, RaceOverlayArt::bold(fs), QString::number(n),
+                                                           R::number_color(n), alpha(Qt::black, 0.6),
+                                                           std::max(2.0, fs / 6.0));
+                                    });
     }
     p.restore();
 }

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "core/horse_race_rules.h"
+#include "games/horse_race/horse_frame_cache.h"
 #include "games/horse_race/horse_sprites.h"
 #include "games/horse_race/race_lanes.h"
+#include "games/shared/device_sprite.h"
+#include "ui/paint_cache.h"
 
 #include <QFont>
 #include <QHash>
@@ -195,6 +198,11 @@ private:
     bool _entered = false;
     std::unique_ptr<HorseSprites> _sprites;
     std::unique_ptr<RaceSounds> _sounds;
+    // Per horse: its frames, badge and shadow at device pixels; the plates.
+    std::array<HorseFrameCache, 12> _frames;
+    std::array<DeviceSprite, 12> _badges;
+    std::array<DeviceSprite, 12> _shadows;
+    PaintCache _plates;
     QImage _stadium;
     QImage _dirt;
     QSize _baked_size;

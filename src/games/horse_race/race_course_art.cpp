@@ -192,9 +192,10 @@ void RaceCourseArt::paint_dirt(QPainter& p, QSizeF area, bool low) {
 QImage RaceCourseArt::bake(QSizeF area, double scale, bool low, void (*painter)(QPainter&, QSizeF, bool)) {
     if (area.width() < 1 || area.height() < 1 || scale <= 0) return {};
     const QSize px(int(std::ceil(area.width() * scale - 1e-6)), int(std::ceil(area.height() * scale - 1e-6)));
-    QImage image(px, QImage::Format_ARGB32_Premultiplied);
+    // Both layers cover every pixel: opaque, they are copied rather than blended.
+    QImage image(px, QImage::Format_RGB32);
     image.setDevicePixelRatio(scale);
-    image.fill(Qt::transparent);
+    image.fill(Qt::black);
     QPainter p(&image);
     painter(p, area, low);
     p.end();
