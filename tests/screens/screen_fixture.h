@@ -67,9 +67,10 @@ protected:
             ScriptedExchange* ex = p.data();
             if (!ex || ex->aborted || ex->result != -1 || offered.contains(ex)) continue;
             offered.insert(ex);
-            if (!handler) continue;
-            if (const std::optional<Reply> r = handler(ex->spec.method, path_of(*ex)))
-                ex->complete(r->status, r->body, r->result);
+            std::optional<Reply> r = handler ? handler(ex->spec.method, path_of(*ex)) : std::nullopt;
+            if (!r && no_app_update && path_of(*ex) == QLatin1String("/client/app-update"))
+                r = Reply::json(200, {{"data", QJsonObject{{"update_available", false}, {"force", false}}}});
+            if (r) ex->complete(r->status, r->body, r->result);
         }
     }
 
@@ -93,5 +94,8 @@ protected:
     }
 
     Handler handler;
+    // The app-update check the splash makes is answered "none" when the
+    // handler leaves it.
+    bool no_app_update = false;
     QSet<ScriptedExchange*> offered;
 };

@@ -3,7 +3,9 @@
 #include "screens/login/login_screen.h"
 #include "screens/splash/splash_screen.h"
 #include "services/api.h"
+#include "services/build_info.h"
 #include "services/session.h"
+#include "services/updates.h"
 #include "ui/kit_label.h"
 
 #include <QApplication>
@@ -14,6 +16,10 @@ const QJsonObject PLAYER{{"id", 7}, {"username", "ana"}, {"name", "Ana"}, {"role
 
 class SplashTest : public ScreenFixture {
 protected:
+    void SetUp() override {
+        ScreenFixture::SetUp();
+        no_app_update = true;
+    }
     // Leaves a stored session behind, as a sign-in of an earlier run would.
     void store_session() {
         handler = [](const QString&, const QString& path) -> std::optional<Reply> {
@@ -48,7 +54,9 @@ TEST_F(SplashTest, WithoutStoredSessionOpensSignInWithoutNotice) {
     ASSERT_NE(login, nullptr);
     EXPECT_EQ(services->router()->current, "login");
     EXPECT_TRUE(login->error_line()->isHidden());
-    EXPECT_TRUE(transport.started.isEmpty());  // nothing to check with the server
+    // Only the app-update check: no session to check with the server.
+    EXPECT_EQ(sent("/client/app-update"), 1);
+    EXPECT_EQ(transport.started.size(), 1);
 }
 
 TEST_F(SplashTest, StoredSessionWithoutNetworkOpensTheLobbyOffline) {
@@ -107,4 +115,63 @@ TEST_F(SplashTest, AtLaunchShowsAtOnceAndRestoresOnlyAfterItsPause) {
     run(100);
     EXPECT_EQ(splash->status_text(), SplashScreen::CHECKING);
     EXPECT_EQ(sent("/me"), 1);
+}
+
+namespace {
+QJsonObject app_update_answer(bool force, int version_code) {
+    return {{"data", QJsonObject{{"update_available", true},
+                                 {"force", force},
+                                 {"latest", QJsonObject{{"version_code", version_code},
+                                                        {"version_name", "2.0.0"},
+                                                        {"url", "https://example.test/app.apk"},
+                                                        {"sha256", QString(64, 'a')},
+                                                        {"size", 1000}}}}}};
+}
+}  // namespace
+
+// The splash holds start-up for the app-update check: a forced offer of a
+// newer build replaces it with the update screen, anything else goes on to
+// the session check, a silent server after at most the gate's limit.
+TEST_F(SplashTest, StartUpGate) {
+    struct Case {
+        const char* name;
+        std::optional<QJsonObject> answer;  // nullopt: never answered
+        bool forced;
+    };
+    const std::vector<Case> cases{
+        {"forced newer", app_update_answer(true, BuildInfo::VERSION_CODE + 1), true},
+        {"optional newer", app_update_answer(false, BuildInfo::VERSION_CODE + 1), false},
+        {"forced naming this build", app_update_answer(true, BuildInfo::VERSION_CODE), false},
+        {"no answer", std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store_session();
+        transport.started.clear();
+        offered.clear();
+        no_app_update = false;
+        handler = [&c](const QString&, const QString& path) -> std::optional<Reply> {
+            if (path == "/client/app-update" && c.answer) return Reply::json(200, *c.answer);
+            return std::nullopt;  // /me stays unanswered
+        };
+        services->router()->open_first(QStringLiteral("splash"));
+        auto* splash = screen<SplashScreen>();
+        ASSERT_NE(splash, nullptr);
+        const int gate_ms = int(1000 * (SplashScreen::START_DELAY_S + Updates::GATE_TIMEOUT));
+        if (!c.answer) {
+            run(gate_ms - 100);
+            EXPECT_EQ(splash->status_text(), SplashScreen::LOADING);
+            EXPECT_EQ(sent("/me"), 0);
+        }
+        run(c.answer ? 1500 : 300);
+        EXPECT_EQ(sent("/client/app-update"), 1);
+        if (c.forced) {
+            EXPECT_EQ(services->router()->current, "app_update");
+            EXPECT_EQ(sent("/me"), 0);
+        } else {
+            ASSERT_EQ(screen<SplashScreen>(), splash);
+            EXPECT_EQ(splash->status_text(), SplashScreen::CHECKING);
+            EXPECT_EQ(sent("/me"), 1);
+        }
+    }
 }

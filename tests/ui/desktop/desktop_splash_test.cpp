@@ -1,5 +1,6 @@
 #include "desktop_fixture.h"
 
+#include "services/build_info.h"
 #include "services/fx.h"
 #include "ui/desktop/desktop_login_screen.h"
 #include "ui/desktop/desktop_splash_screen.h"
@@ -79,4 +80,29 @@ TEST_F(DesktopSplashTest, EscapeOnTheSplashDoesNothing) {
     ASSERT_NE(splash, nullptr);
     splash->on_back();
     EXPECT_EQ(services->router()->quit_dialog(), nullptr);
+}
+
+// The Windows edition asks for app updates: a forced newer build replaces
+// the splash before any session check.
+TEST_F(DesktopSplashTest, AForcedUpdateOnWindowsOpensTheUpdateScreenInsteadOfSignIn) {
+    BuildFeatures windows = dev_features();
+    windows.desktop = true;
+    windows.windows = true;
+    make_services(windows);
+    show_desktop();
+    handler = [](const QString&, const QString& path) -> std::optional<Reply> {
+        if (path != "/client/app-update") return std::nullopt;
+        return Reply::json(
+            200, {{"data", QJsonObject{{"update_available", true},
+                                       {"force", true},
+                                       {"latest", QJsonObject{{"version_code", BuildInfo::VERSION_CODE + 1},
+                                                              {"url", "https://example.test/setup.exe"},
+                                                              {"sha256", QString(64, 'a')},
+                                                              {"size", 1000}}}}}});
+    };
+    ASSERT_NE(start(), nullptr);
+    run(2500);
+    EXPECT_EQ(services->router()->current, "app_update");
+    EXPECT_EQ(sent("/client/app-update"), 1);
+    EXPECT_EQ(transport.started.size(), 1);
 }
