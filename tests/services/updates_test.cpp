@@ -8,6 +8,7 @@
 #include "services/update_requests.h"
 #include "services/updates.h"
 
+#include <QGuiApplication>
 #include <QPointer>
 #include <QUrlQuery>
 #include <QWidget>
@@ -411,5 +412,35 @@ TEST_F(UpdatesTest, OpenAppDownloadOpensOnlyAllowedAddresses) {
         platform->opened_urls.clear();
         EXPECT_EQ(updates()->open_app_download(), c.opened);
         EXPECT_EQ(platform->opened_urls, c.opened ? QStringList{c.url} : QStringList{});
+    }
+}
+
+// The platform's reports reach the service: a phone app back from the
+// background re-checks, a Windows window that gets the focus re-checks, and
+// an ordinary activation of a phone window does not.
+TEST_F(UpdatesTest, ApplicationStateChangesAreTheForegroundAndFocusReports) {
+    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    ASSERT_NE(app, nullptr);
+    struct Case {
+        const char* name;
+        Edition edition;
+        Qt::ApplicationState before;
+        bool checked;
+    };
+    const std::vector<Case> cases{
+        {"phone back from the background", Edition::Phone, Qt::ApplicationSuspended, true},
+        {"phone window hidden, then shown", Edition::Phone, Qt::ApplicationHidden, true},
+        {"phone window only activated", Edition::Phone, Qt::ApplicationInactive, false},
+        {"windows window focused", Edition::WindowsDesktop, Qt::ApplicationInactive, true},
+        {"linux desktop window focused", Edition::LinuxDesktop, Qt::ApplicationInactive, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        edition(c.edition);
+        router()->current = "lobby";
+        emit app->applicationStateChanged(c.before);
+        emit app->applicationStateChanged(Qt::ApplicationActive);
+        clock->advance(Clock::FRAME_MS);
+        EXPECT_EQ(checks_sent(), c.checked ? 1 : 0);
     }
 }
