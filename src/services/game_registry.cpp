@@ -60,9 +60,14 @@ const GameModule* GameRegistry::find(const QString& slug) { return holder_of(slu
 
 const GameModule* GameRegistry::find_palette(const QString& palette) {
     if (palette.isEmpty()) return nullptr;
-    for (const auto& m : modules())
-        if (m->token_palette == palette) return m.get();
-    return nullptr;
+    // A game may use another's tokens: it names the palette without drawing it.
+    const GameModule* named = nullptr;
+    for (const auto& m : modules()) {
+        if (m->token_palette != palette) continue;
+        if (m->paint_token) return m.get();
+        if (!named) named = m.get();
+    }
+    return named;
 }
 
 QList<const GameModule*> GameRegistry::list() {

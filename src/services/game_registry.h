@@ -25,7 +25,7 @@ public:
     static bool remove(const QString& slug);
     // Null for a slug no module holds. Valid until that module is removed.
     static const GameModule* find(const QString& slug);
-    // The module whose result tokens use palette, or null.
+    // The module whose result tokens use palette, one that draws them first; or null.
     static const GameModule* find_palette(const QString& palette);
     // In registration order.
     static QList<const GameModule*> list();

@@ -80,7 +80,7 @@ TEST_F(LobbyLiveTest, SplashSignInAndALiveLobby) {
             EXPECT_TRUE(c->live_pill()->isHidden());
         }
     }
-    EXPECT_EQ(with_screen, 13);
+    EXPECT_EQ(with_screen, 14);
     EXPECT_EQ(lobby->carousel()->pages.size(), with_screen);
     const QString before = lobby->card("spin-wheel-12")->live_label()->text();
     clock->advance_with_events(2100);

@@ -254,7 +254,9 @@ TEST_F(LobbyTest, FirstLoadFailingShowsTheCatalogAloneAndTheRetryText) {
 }
 
 TEST_F(LobbyTest, AGameWithoutAScreenIsNeitherLiveNorFeaturedAndSaysItIsComingSoon) {
-    // Horse Race is in the catalog, but this build has no screen for it.
+    // Horse Race is in the catalog; here its screen is left out of the build
+    // (the fixture brings the registry back for the next test).
+    ASSERT_TRUE(GameRegistry::remove("horse-race"));
     ASSERT_FALSE(GameRegistry::has_screen("horse-race"));
     handler = [&](const QString&, const QString& path) -> std::optional<Reply> {
         if (path == "/player/games")

@@ -169,16 +169,16 @@ TEST_F(GameCatalogTest, AllActiveListSortsByCatalogOrderAndKeepsCatalogNames) {
         EXPECT_GE(GameCatalog::rank(r), last);
         last = GameCatalog::rank(r);
     }
-    // The playable games come first; the last is the game still to come.
-    EXPECT_EQ(slugs_of(rows).last(), "horse-race");
+    // Every catalog game has its screen in this build.
+    for (const QVariantMap& r : rows) EXPECT_EQ(GameCatalog::rank(r) / 1000, 0) << r.value("slug").toString().toStdString();
 }
 
 TEST_F(GameCatalogTest, OnlyAGameWithAScreenInThisBuildIsPlayable) {
-    // This build packages thirteen game screens; the other catalog game waits for an update.
-    const QStringList with_screen{"10-ka-dam",     "european-roulette", "american-roulette", "andar-bahar",
-                                  "spin-wheel-12", "7-up-7-down",       "titli-sorat-12",    "lucky-3-dice",
-                                  "lucky-12-ball", "ping-pong",         "lucky-card-12",     "jhandi-munda",
-                                  "bau-cua-ca-cop"};
+    // This build packages all fourteen game screens.
+    const QStringList with_screen{"10-ka-dam",      "european-roulette", "american-roulette", "horse-race",
+                                  "andar-bahar",    "spin-wheel-12",     "7-up-7-down",       "titli-sorat-12",
+                                  "lucky-3-dice",   "lucky-12-ball",     "ping-pong",         "lucky-card-12",
+                                  "jhandi-munda",   "bau-cua-ca-cop"};
     QList<QVariantMap> rows = GameCatalog::lobby_rows(all_active());
     for (const QVariantMap& r : rows) {
         const QString slug = r.value("slug").toString();
@@ -196,9 +196,12 @@ TEST_F(GameCatalogTest, OnlyAGameWithAScreenInThisBuildIsPlayable) {
 
     // The rule follows the registered games, not the catalog's table.
     GameRegistry::remove("spin-wheel-12");
+    GameRegistry::remove("horse-race");
     GameModule horse_race;
     horse_race.slugs = {"horse-race"};
     horse_race.make_screen = []() -> QWidget* { return nullptr; };
+    rows = GameCatalog::lobby_rows(all_active());
+    EXPECT_FALSE(row_of(rows, "horse-race").value("playable").toBool());
     GameRegistry::add(horse_race);
     rows = GameCatalog::lobby_rows(all_active());
     EXPECT_FALSE(row_of(rows, "spin-wheel-12").value("playable").toBool());

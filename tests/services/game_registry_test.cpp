@@ -34,14 +34,18 @@ TEST_F(GameRegistryTest, TheBuiltGamesRegisterThemselvesFromTheirFolders) {
         EXPECT_FALSE(m->catalog_row) << "a catalog game takes its row from the catalog";
         EXPECT_TRUE(GameRegistry::has_screen(slug));
     }
-    // The dice, roulette, symbol and card games: their screens and history tokens.
+    // The dice, roulette, symbol, card and race games: their screens and history tokens.
     for (const char* slug : {"bau-cua-ca-cop", "jhandi-munda", "lucky-3-dice", "7-up-7-down", "european-roulette",
-                             "american-roulette", "titli-sorat-12", "andar-bahar", "lucky-card-12"}) {
+                             "american-roulette", "titli-sorat-12", "andar-bahar", "lucky-card-12", "horse-race"}) {
         SCOPED_TRACE(slug);
         ASSERT_NE(GameRegistry::find(slug), nullptr);
         EXPECT_TRUE(GameRegistry::has_screen(slug));
     }
-    EXPECT_EQ(GameRegistry::list().size(), 13);
+    EXPECT_EQ(GameRegistry::list().size(), 14);
+    // The race's balls are the 12-ball game's: the palette is found where it is drawn.
+    const GameModule* balls = GameRegistry::find_palette(GameRegistry::find("horse-race")->token_palette);
+    ASSERT_NE(balls, nullptr);
+    EXPECT_TRUE(balls->paint_token);
 }
 
 TEST_F(GameRegistryTest, FindsAModuleByAnyOfItsSlugsAndNothingForAnUnknownOne) {
@@ -52,7 +56,7 @@ TEST_F(GameRegistryTest, FindsAModuleByAnyOfItsSlugsAndNothingForAnUnknownOne) {
     EXPECT_EQ(GameRegistry::find_palette("test-pockets"), eu);
     EXPECT_EQ(GameRegistry::list().last(), eu);
 
-    for (const char* unknown : {"", "test-roulette", "TEST-ROULETTE-EU", "horse-race"}) {
+    for (const char* unknown : {"", "test-roulette", "TEST-ROULETTE-EU", "horse-racing"}) {
         SCOPED_TRACE(unknown);
         EXPECT_EQ(GameRegistry::find(unknown), nullptr);
         EXPECT_FALSE(GameRegistry::has_screen(unknown));
@@ -60,6 +64,19 @@ TEST_F(GameRegistryTest, FindsAModuleByAnyOfItsSlugsAndNothingForAnUnknownOne) {
     }
     EXPECT_EQ(GameRegistry::find_palette(""), nullptr);
     EXPECT_EQ(GameRegistry::find_palette("no-such-palette"), nullptr);
+}
+
+TEST_F(GameRegistryTest, APaletteIsFoundAtTheGameThatDrawsItWhoeverNamesItFirst) {
+    // A game borrowing the tokens registers before the one that paints them.
+    ASSERT_TRUE(GameRegistry::add(module_of({"test-borrower"}, "test-balls")));
+    GameModule painter = module_of({"test-painter"}, "test-balls");
+    painter.paint_token = [](QPainter&, QPointF, double, int, bool) {};
+    ASSERT_TRUE(GameRegistry::add(painter));
+    EXPECT_EQ(GameRegistry::find_palette("test-balls"), GameRegistry::find("test-painter"));
+    // Named only by games that do not draw it: the first of them.
+    ASSERT_TRUE(GameRegistry::add(module_of({"test-only-a"}, "test-plain")));
+    ASSERT_TRUE(GameRegistry::add(module_of({"test-only-b"}, "test-plain")));
+    EXPECT_EQ(GameRegistry::find_palette("test-plain"), GameRegistry::find("test-only-a"));
 }
 
 TEST_F(GameRegistryTest, ASecondClaimOnASlugIsRefusedAndChangesNothing) {

@@ -114,6 +114,11 @@ TEST(DesktopLobbyColumns, FromTheContentWidth) {
 }
 
 TEST_F(DesktopLobbyTest, TheShellsGamesTabIsThisPageAndItsGridFollowsThePageWidth) {
+    // A catalog game without its screen in the build is left out of the grid.
+    struct Restore {
+        ~Restore() { GameRegistry::reset(); }
+    } restore;
+    ASSERT_TRUE(GameRegistry::remove("horse-race"));
     DesktopLobby* lobby = open_lobby(QJsonArray{game(SPIN), game("10-ka-dam"), game("andar-bahar")});
     ASSERT_NE(lobby, nullptr);
     EXPECT_EQ(lobby->columns(), 5);  // a 1280 page
@@ -122,7 +127,7 @@ TEST_F(DesktopLobbyTest, TheShellsGamesTabIsThisPageAndItsGridFollowsThePageWidt
     for (const GameCatalog::Entry& e : GameCatalog::GAMES) with_screen += GameRegistry::has_screen(e.slug);
     EXPECT_EQ(lobby->visible_count(), with_screen);
     EXPECT_TRUE(lobby->card("lucky-12-ball") && !lobby->card("lucky-12-ball")->playable());
-    EXPECT_EQ(lobby->card("horse-race"), nullptr) << "no screen in this build";
+    EXPECT_EQ(lobby->card("horse-race"), nullptr) << "no screen for it";
     lobby->resize(720, lobby->height());
     EXPECT_EQ(lobby->columns(), 2);
     lobby->resize(1280, lobby->height());
