@@ -7,20 +7,15 @@
 #include "services/fx.h"
 #include "ui/ui_kit.h"
 
-#include <QEnterEvent>
 #include <QPainter>
 
 #include <algorithm>
 
 using R = HorseRaceRules;
 
-GroupButton::GroupButton(const QString& spot, QWidget* parent) : QAbstractButton(parent), _spot(spot) {
-    setFocusPolicy(Qt::NoFocus);
-    setCursor(Qt::PointingHandCursor);
-    setToolTip(R::spot_label(spot));
+GroupButton::GroupButton(const QString& spot, QWidget* parent) : BoardButton(spot, parent) {
     setMinimumSize(MIN_W, MIN_H);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setAttribute(Qt::WA_Hover);
     _label = R::spot_label(spot);
     _covers = R::covers(spot);
     _pay = QStringLiteral("\u2014");
@@ -32,15 +27,9 @@ void GroupButton::set_pay(const QString& pay) {
     update();
 }
 
-void GroupButton::set_selected(bool on) {
-    if (on == _selected) return;
-    _selected = on;
-    update();
-}
-
 QString GroupButton::caption() const {
     const QString label = _label.toUpper();
-    const bool range = _spot == QLatin1String("low") || _spot == QLatin1String("high");
+    const bool range = spot() == QLatin1String("low") || spot() == QLatin1String("high");
     const QString full = range ? QStringLiteral("HORSES ") + label : label + QStringLiteral(" HORSES");
     const double room = width() - ODDS_W - 12 - 18;
     const QFont f = UiKit::sized(UiKit::black_font(), 15);
@@ -48,40 +37,10 @@ QString GroupButton::caption() const {
 }
 
 void GroupButton::place_badge() {
-    if (!_badge) return;
-    const QSize s = _badge->sizeHint();
-    _badge->setGeometry(width() - BADGE_RIGHT - s.width(), (height() - s.height()) / 2, s.width(), s.height());
-}
-
-void GroupButton::enterEvent(QEnterEvent* event) {
-    _hovered = isEnabled();
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void GroupButton::leaveEvent(QEvent* event) {
-    _hovered = false;
-    update();
-    QAbstractButton::leaveEvent(event);
-}
-
-void GroupButton::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::EnabledChange) {
-        if (!isEnabled()) _hovered = false;
-        update();
-    }
-    QAbstractButton::changeEvent(event);
-}
-
-void GroupButton::resizeEvent(QResizeEvent* event) {
-    QAbstractButton::resizeEvent(event);
-    place_badge();
-    if (_halo) _halo->follow();
-}
-
-void GroupButton::moveEvent(QMoveEvent* event) {
-    QAbstractButton::moveEvent(event);
-    if (_halo) _halo->follow();
+    StakeBadge* b = badge();
+    if (!b) return;
+    const QSize s = b->sizeHint();
+    b->setGeometry(width() - BADGE_RIGHT - s.width(), (height() - s.height()) / 2, s.width(), s.height());
 }
 
 void GroupButton::paintEvent(QPaintEvent*) {
@@ -91,7 +50,7 @@ void GroupButton::paintEvent(QPaintEvent*) {
     const Fx* fx = Fx::instance();
     const bool simple = fx && fx->simple_shading();
     const bool enabled = isEnabled();
-    const bool hot = enabled && (_hovered || _selected);
+    const bool hot = enabled && (hovered() || selected());
     const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -4);
     const double radius = r.height() / 2;
     if (!simple) {
@@ -100,7 +59,7 @@ void GroupButton::paintEvent(QPaintEvent*) {
         p.drawPolygon(HorseCards::rounded(r.translated(0, 3), radius));
     }
     const QPolygonF body = HorseCards::rounded(r, radius);
-    const QColor top = !enabled ? QColor(0x262a40) : _hovered ? QColor(0x3c40a8) : QColor(0x2c2f86);
+    const QColor top = !enabled ? QColor(0x262a40) : hovered() ? QColor(0x3c40a8) : QColor(0x2c2f86);
     HorseCards::fill_v(p, body, top, enabled ? QColor(0x0c0f34) : QColor(0x12141f));
     const QRectF gloss(r.left() + radius / 2, r.top() + 3, r.width() - radius, 0.4 * r.height() - 3);
     HorseCards::fill_v(p, HorseCards::rounded(gloss, gloss.height() / 2), UiKit::at(Qt::white, 18),

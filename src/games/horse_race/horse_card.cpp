@@ -7,7 +7,6 @@
 #include "services/fx.h"
 #include "ui/ui_kit.h"
 
-#include <QEnterEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -34,18 +33,12 @@ QImage greyed(const QImage& src) {
 
 }  // namespace
 
-HorseCard::HorseCard(int number, QWidget* parent) : QAbstractButton(parent), _number(number) {
-    setFocusPolicy(Qt::NoFocus);
-    setCursor(Qt::PointingHandCursor);
-    setToolTip(R::spot_label(spot()));
+HorseCard::HorseCard(int number, QWidget* parent) : BoardButton(R::horse_spot(number), parent), _number(number) {
     setMinimumSize(MIN_SIZE, MIN_SIZE);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    setAttribute(Qt::WA_Hover);
     _name = R::name_of({}, number);
     _pay = QStringLiteral("\u2014");
 }
-
-QString HorseCard::spot() const { return R::horse_spot(_number); }
 
 void HorseCard::set_name(const QString& name) {
     if (name == _name) return;
@@ -59,27 +52,20 @@ void HorseCard::set_pay(const QString& pay) {
     update();
 }
 
-void HorseCard::set_selected(bool on) {
-    if (on == _selected) return;
-    _selected = on;
-    _sync_lift();
-    update();
-}
-
-bool HorseCard::lit() const { return (_selected || _hovered) && isEnabled(); }
+bool HorseCard::lit() const { return (selected() || hovered()) && isEnabled(); }
 
 double HorseCard::frame_width() const {
     double w = 3.0;
-    if (_hovered && isEnabled()) w += 1.0;
-    if (_selected && isEnabled()) w += 1.5;
+    if (hovered() && isEnabled()) w += 1.0;
+    if (selected() && isEnabled()) w += 1.5;
     return w;
 }
 
-double HorseCard::lift() const { return _selected && isEnabled() ? LIFT : 0.0; }
+double HorseCard::lift() const { return selected() && isEnabled() ? LIFT : 0.0; }
 
-void HorseCard::_sync_lift() {
+void HorseCard::state_changed() {
     setProperty("lift", lift());
-    if (_halo) _halo->follow();
+    follow();
     place_badge();
 }
 
@@ -109,43 +95,12 @@ QRectF HorseCard::plate_rect() const {
 }
 
 void HorseCard::place_badge() {
-    if (!_badge) return;
+    StakeBadge* b = badge();
+    if (!b) return;
     const QRectF plate = plate_rect();
-    const QSize s = _badge->sizeHint();
-    _badge->setGeometry(int(width() - 9 - s.width()), int(plate.top() - s.height() - 2 - lift()), s.width(),
+    const QSize s = b->sizeHint();
+    b->setGeometry(int(width() - 9 - s.width()), int(plate.top() - s.height() - 2 - lift()), s.width(),
                         s.height());
-}
-
-void HorseCard::enterEvent(QEnterEvent* event) {
-    _hovered = isEnabled();
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void HorseCard::leaveEvent(QEvent* event) {
-    _hovered = false;
-    update();
-    QAbstractButton::leaveEvent(event);
-}
-
-void HorseCard::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::EnabledChange) {
-        if (!isEnabled()) _hovered = false;
-        _sync_lift();
-        update();
-    }
-    QAbstractButton::changeEvent(event);
-}
-
-void HorseCard::resizeEvent(QResizeEvent* event) {
-    QAbstractButton::resizeEvent(event);
-    place_badge();
-    if (_halo) _halo->follow();
-}
-
-void HorseCard::moveEvent(QMoveEvent* event) {
-    QAbstractButton::moveEvent(event);
-    if (_halo) _halo->follow();
 }
 
 void HorseCard::paintEvent(QPaintEvent*) {
@@ -162,7 +117,7 @@ void HorseCard::paintEvent(QPaintEvent*) {
 
     if (!simple) {
         p.setPen(Qt::NoPen);
-        p.setBrush(UiKit::at(Qt::black, _selected ? 60 : 45));
+        p.setBrush(UiKit::at(Qt::black, selected() ? 60 : 45));
         p.drawPolygon(HorseCards::rounded(r.translated(0, 5), RADIUS));
     }
     _paint_body(p, r, simple);
@@ -278,7 +233,7 @@ void HorseCard::_paint_picture(QPainter& p, const QRectF& r, const QRectF& plate
     const double room_w = r.width() - 16;
     if (room_h <= 4 || room_w <= 4) return;
     double k = std::min(room_h / _thumb.height(), room_w / _thumb.width());
-    if (_hovered && isEnabled()) k *= 1.05;
+    if (hovered() && isEnabled()) k *= 1.05;
     const QSizeF s(_thumb.width() * k, _thumb.height() * k);
     const QRectF at(r.center().x() - s.width() / 2, stand - s.height(), s.width(), s.height());
     p.drawImage(at, isEnabled() ? _thumb : greyed(_thumb));

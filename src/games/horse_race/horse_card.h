@@ -1,15 +1,13 @@
 #pragma once
 
-#include <QAbstractButton>
-#include <QImage>
+#include "games/horse_race/board_button.h"
 
-class Halo;
-class StakeBadge;
+#include <QImage>
 
 // One horse on the board: its silk-coloured card with the portrait, number
 // medallion, name ribbon and LED pay tag, a metal frame lit when selected or
 // hovered, and the stake badge and selection halo that go with it.
-class HorseCard : public QAbstractButton {
+class HorseCard : public BoardButton {
     Q_OBJECT
 public:
     static constexpr int MIN_SIZE = 96;
@@ -19,14 +17,10 @@ public:
     HorseCard(int number, QWidget* parent = nullptr);
 
     int number() const { return _number; }
-    QString spot() const;
     QString name() const { return _name; }
     void set_name(const QString& name);
     QString pay() const { return _pay; }
     void set_pay(const QString& pay);
-    bool selected() const { return _selected; }
-    void set_selected(bool on);
-    bool hovered() const { return _hovered; }
     // Lit: selected or hovered, and enabled.
     bool lit() const;
     double frame_width() const;
@@ -41,23 +35,15 @@ public:
     // The name plate, in the card's own coordinates (before lifting).
     QRectF plate_rect() const;
 
-    void set_halo(Halo* halo) { _halo = halo; }
-    Halo* halo() const { return _halo; }
-    void set_badge(StakeBadge* badge) { _badge = badge; }
-    StakeBadge* badge() const { return _badge; }
-    // Puts the stake badge at the right edge just above the plate.
-    void place_badge();
+    // At the right edge just above the plate.
+    void place_badge() override;
 
     QSize minimumSizeHint() const override { return {MIN_SIZE, MIN_SIZE}; }
     QSize sizeHint() const override { return {150, 150}; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
+    void state_changed() override;
 
 private:
     void _load_thumb();
@@ -65,16 +51,11 @@ private:
     void _paint_picture(QPainter& p, const QRectF& r, const QRectF& plate, double medallion_mid);
     void _paint_ribbon(QPainter& p, const QRectF& plate);
     void _paint_medallion(QPainter& p, const QRectF& r);
-    void _sync_lift();
 
     int _number;
     QString _name;
     QString _pay;
-    bool _selected = false;
-    bool _hovered = false;
     bool _low = false;
     bool _thumb_tried = false;
     QImage _thumb;
-    Halo* _halo = nullptr;
-    StakeBadge* _badge = nullptr;
 };

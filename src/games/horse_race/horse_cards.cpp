@@ -209,12 +209,9 @@ void HorseCards::show_state(const QMap<QString, qint64>& staked, bool open, int 
         if (won) burst->follow();
         burst->setVisible(won);
         const bool on = open && cents > 0 && glowing.contains(spot);
-        if (auto* c = qobject_cast<HorseCard*>(b)) {
-            c->set_selected(on);
-            c->halo()->set_shown(on);
-        } else if (auto* g = qobject_cast<GroupButton*>(b)) {
-            g->set_selected(on);
-            g->halo()->set_shown(on);
+        if (auto* board_button = qobject_cast<BoardButton*>(b)) {
+            board_button->set_selected(on);
+            board_button->halo()->set_shown(on);
         }
     }
 }

@@ -4,6 +4,7 @@
 #include "service_fixture.h"
 
 #include "core/horse_race_rules.h"
+#include "games/horse_race/board_button.h"
 #include "games/horse_race/chip_stack.h"
 #include "games/horse_race/gold_title.h"
 #include "games/horse_race/group_button.h"
@@ -90,12 +91,9 @@ TEST_F(HorseCardsTest, ShowStateEnablesLightsAndMarksTheSpots) {
     const auto glowing = [&] {
         QStringList out;
         for (auto it = board->buttons.cbegin(); it != board->buttons.cend(); ++it) {
-            const bool on = qobject_cast<HorseCard*>(it.value())
-                                ? qobject_cast<HorseCard*>(it.value())->selected()
-                                : qobject_cast<GroupButton*>(it.value())->selected();
-            const Halo* halo = qobject_cast<HorseCard*>(it.value()) ? qobject_cast<HorseCard*>(it.value())->halo()
-                                                                     : qobject_cast<GroupButton*>(it.value())->halo();
-            EXPECT_EQ(halo->isHidden(), !on) << it.key().toStdString();
+            const auto* b = qobject_cast<BoardButton*>(it.value());
+            const bool on = b->selected();
+            EXPECT_EQ(b->halo()->isHidden(), !on) << it.key().toStdString();
             if (on) out << it.key();
         }
         out.sort();
