@@ -18,6 +18,8 @@
 //   quit             the exit confirmation over a placeholder screen
 //   game:SLUG:MOMENT a number game against a server inside the tool, at
 //                    MOMENT betting, spinning, landing, seated or win
+//   horse_preview:MOMENT  the Horse Race's race preview at a moment of a mock
+//                    race (--param race=N picks it)
 
 #include "game_kit_gallery.h"
 #include "kit_gallery.h"
@@ -26,6 +28,7 @@
 #include "roulette_shot.h"
 #include "lucky_card_shot.h"
 #include "titli_shot.h"
+#include "horse_preview_shot.h"
 #include "live_session.h"
 
 #include "engine/clock.h"
@@ -176,6 +179,15 @@ int main(int argc, char** argv) {
             router->confirm_quit();
         }
         if (settle_ms < 0) settle(clock, 800);
+    } else if (state.startsWith("horse_preview:")) {
+        stage->resize(size.isEmpty() ? Router::LANDSCAPE_SIZE : size);
+        stage->show();
+        const QString error =
+            horse_preview_shot(stage, clock, state.section(':', 1), params.value("race", 1).toInt());
+        if (!error.isEmpty()) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return 1;
+        }
     } else if (state.startsWith("game:")) {
         stage->resize(size.isEmpty() ? Router::LANDSCAPE_SIZE : size);
         stage->show();

@@ -19,10 +19,15 @@ using R = HorseRaceRules;
 const QColor GROUP_FILL(0x1a2456);
 const QColor GROUP_INK(0xf4f7ff);
 
+// The header row is this tall, so the panel's three rows fit PANEL_H.
+constexpr int HEADER_H = 20;
+constexpr int PICK_H = 14;
+
 QPushButton* small_button(const QString& text) {
-    auto* b = UiKit::secondary(text, 20);
+    auto* b = UiKit::secondary(text, HEADER_H);
     b->setFont(UiKit::default_font(13));
-    b->setFixedHeight(20);
+    b->setFixedHeight(HEADER_H);
+    b->setStyleSheet(b->styleSheet() + QStringLiteral("QPushButton:enabled { padding: 0 10px; }"));
     return b;
 }
 }  // namespace
@@ -75,8 +80,11 @@ QWidget* HorseRacePreview::_build_panel() {
     connect(_replay, &QPushButton::clicked, this, &HorseRacePreview::replay);
     header->addWidget(_replay);
     _low = UiKit::check_box(QStringLiteral("Low graphics"), _view->low_graphics(), 13);
+    _low->setFixedHeight(HEADER_H);
     connect(_low, &QCheckBox::toggled, this, [this](bool on) { _view->set_low_graphics(on); });
     header->addWidget(_low);
+    for (int i = 0; i < header->count(); ++i)
+        if (QWidget* w = header->itemAt(i)->widget()) w->setMaximumHeight(HEADER_H);
     column->addLayout(header);
 
     auto* bets = new QHBoxLayout;
@@ -99,12 +107,15 @@ QWidget* HorseRacePreview::_build_panel() {
     bets->addStretch(1);
     _confirm = UiKit::primary(QStringLiteral("CONFIRM BET"), 46);
     _confirm->setFixedSize(150, 46);
+    _confirm->setFont(UiKit::sized(UiKit::bold_font(), 15));
+    _confirm->setStyleSheet(_confirm->styleSheet() + QStringLiteral("QPushButton { padding: 0; }"));
     _confirm->setEnabled(false);
     _confirm->setToolTip(CONFIRM_TIP);
     bets->addWidget(_confirm);
     column->addLayout(bets);
 
     _pick = UiKit::label(PICK_HINT, 12, UiKit::MUTED);
+    _pick->setFixedHeight(PICK_H);
     column->addWidget(_pick);
     return panel;
 }
