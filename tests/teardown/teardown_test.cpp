@@ -6,6 +6,7 @@
 #include "games/shared/gullak_burst.h"
 #include "games/spin_wheel/spin_wheel12_view.h"
 #include "services/router.h"
+#include "services/updates.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -33,6 +34,11 @@ QCoro::Task<> two_requests(Api* api, std::shared_ptr<QStringList> kinds) {
 QCoro::Task<> land_and_note(SpinWheel12View* view, int n, double seconds, std::shared_ptr<int> returned) {
     co_await view->land_on(n, seconds);
     ++*returned;
+}
+
+QCoro::Task<> gate_and_note(Updates* updates, std::shared_ptr<QList<bool>> results) {
+    const bool forced = co_await updates->startup_gate();
+    results->append(forced);
 }
 
 class TeardownTest : public SceneFixture {
@@ -194,3 +200,16 @@ TEST_F(TeardownTest, AScheduledReconcileEndsWhenTheScreenThenTheServicesGo) {
 }
 
 }  // namespace
+
+TEST_F(TeardownTest, AStartUpGateWaitingForItsCheckEndsOnceWhenTheServicesGo) {
+    hold_every_request();
+    auto results = std::make_shared<QList<bool>>();
+    gate_and_note(services->updates(), results);
+    run(500);
+    ASSERT_GT(api()->pending_waits(), 0);
+    ASSERT_TRUE(results->isEmpty());
+
+    services.reset();
+    EXPECT_EQ(*results, QList<bool>{false});
+    EXPECT_TRUE(tear_down().isEmpty());
+}
