@@ -1,5 +1,7 @@
 #include "live_server_fixture.h"
 #include "pack_builder.h"
+#include "scripted_replies.h"
+#include "service_fixture.h"
 #include "trusted_environment.h"
 #include "services/content_packs.h"
 #include "services/content_store.h"
@@ -480,4 +482,106 @@ TEST_F(ContentPacksTest, ServesTheOpenGamesPackAndForgetsItWhenThePackChanges) {
     packs->set_current_game(GAME);
     EXPECT_EQ(pixel(packs->content_texture("gfx/badge.png")), BLUE);
     EXPECT_FALSE(packs->content_stream("sfx/win"));
+}
+
+// The catalog and content answers read without a network: a scripted
+// server whose every game has a release with a refused signature, so each
+// game asked about ends up with an "invalid" offer.
+class ContentCatalogTest : public ServiceFixture {
+protected:
+    void SetUp() override {
+        ServiceFixture::SetUp();
+        requests = std::make_unique<UpdateRequests>(api());
+        packs = std::make_unique<ContentPacks>(requests.get(), dir.filePath("packs"));
+    }
+    void TearDown() override {
+        packs.reset();
+        requests.reset();
+        ServiceFixture::TearDown();
+    }
+    // Answers the catalog with catalog_body (or catalog_status), and each game
+    // with a refused release unless it is in failing.
+    void refresh() {
+        ASSERT_TRUE(drive_answering_void(packs->refresh(), *clock, transport, [&](const ScriptedExchange& ex) {
+            const QString path = path_of(ex);
+            if (path == "/client/catalog") return std::optional<ScriptedReply>({catalog_status, catalog_body});
+            asked << path.mid(QStringLiteral("/client/content/").size());
+            urls << ex.spec.url;
+            if (failing.contains(asked.last())) return std::optional<ScriptedReply>({500, "{}"});
+            const QJsonObject package{{"sha256", QString(64, 'a')},
+                                      {"size", 10},
+                                      {"manifest_json", "{}"},
+                                      {"signature", QJsonObject{{"value", "AAAA"}, {"key_id", "dev-1"}}}};
+            return std::optional<ScriptedReply>(ScriptedReply::json(
+                200, {{"data", QJsonObject{{"release", QJsonObject{{"uuid", "r-" + asked.last()}, {"number", 1}}},
+                                           {"package", package}}}}));
+        }));
+    }
+    QStringList offered() const { return packs->offers().keys(); }
+
+    std::unique_ptr<UpdateRequests> requests;
+    std::unique_ptr<ContentPacks> packs;
+    int catalog_status = 200;
+    QByteArray catalog_body;
+    QStringList failing;
+    QStringList asked;
+    QStringList urls;
+};
+
+TEST_F(ContentCatalogTest, CatalogEntriesAreReadLenientlyAndOnlySafeCodesAreAsked) {
+    struct Case {
+        const char* what;
+        QByteArray body;
+        QStringList asked;
+    };
+    const QList<Case> cases{
+        {"data array",
+         R"({"data":[{"code":"spin-wheel-12","name":"Spin Wheel 12"},{"code":""},{"name":"no code"},
+                     {"code":"../etc"},{"code":"a/b"},{"code":"a?b=1"},{"code":"ping-pong"}]})",
+         {GAME, OTHER}},
+        {"bare array", R"([{"code":"ping-pong"}])", {OTHER}},
+        {"neither", R"({"data":{"code":"spin-wheel-12"}})", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        asked.clear();
+        urls.clear();
+        catalog_body = c.body;
+        refresh();
+        EXPECT_EQ(asked, c.asked);
+        // No active pack: no "current" in the query, so no query at all.
+        for (const QString& url : std::as_const(urls)) EXPECT_FALSE(url.contains('?')) << url.toStdString();
+        for (const QString& code : c.asked) EXPECT_EQ(packs->offer(code).kind, ContentOffer::INVALID);
+    }
+    EXPECT_EQ(offered(), (QStringList{OTHER, GAME}));
+    EXPECT_EQ(packs->name(GAME), GAME_NAME);
+    EXPECT_EQ(packs->offer(GAME).name, GAME_NAME);
+    EXPECT_EQ(packs->name(OTHER), OTHER);
+}
+
+TEST_F(ContentCatalogTest, FailedRequestsKeepTheEarlierOffers) {
+    catalog_body = R"({"data":[{"code":"spin-wheel-12"},{"code":"ping-pong"}]})";
+    refresh();
+    ASSERT_EQ(offered(), (QStringList{OTHER, GAME}));
+    int changes = 0;
+    QObject::connect(packs.get(), &ContentPacks::offers_changed, [&]() { ++changes; });
+
+    // A failed catalog: nothing asked, nothing changed, nothing told.
+    asked.clear();
+    catalog_status = 503;
+    refresh();
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_EQ(offered(), (QStringList{OTHER, GAME}));
+    EXPECT_EQ(changes, 0);
+
+    // One game's request fails: its offer stays; a game no longer in the
+    // catalog keeps its offer too.
+    catalog_status = 200;
+    catalog_body = R"({"data":[{"code":"spin-wheel-12"}]})";
+    failing = QStringList{GAME};
+    refresh();
+    EXPECT_EQ(asked, QStringList{GAME});
+    EXPECT_EQ(offered(), (QStringList{OTHER, GAME}));
+    EXPECT_EQ(packs->offer(GAME).kind, ContentOffer::INVALID);
+    EXPECT_EQ(changes, 1);
 }
