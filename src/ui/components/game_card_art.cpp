@@ -29,11 +29,6 @@ const QHash<QString, UnbuiltArt>& unbuilt_art() {
     static const QHash<QString, UnbuiltArt> by_slug{
         {QStringLiteral("jhandi-munda"), [](QPainter& p, QPointF c, double r) { return SymbolDiceArt::draw_jhandi(p, c, r); }},
         {QStringLiteral("bau-cua-ca-cop"), [](QPainter& p, QPointF c, double r) { return SymbolDiceArt::draw_bau(p, c, r); }},
-        {QStringLiteral("horse-race"),
-         [](QPainter& p, QPointF c, double r) {
-             GameCard::Art::paint_horse(p, c, r);
-             return 0;
-         }},
         {QStringLiteral("european-roulette"), [](QPainter& p, QPointF c, double r) { return paint_roulette(p, c, r, false); }},
         {QStringLiteral("american-roulette"), [](QPainter& p, QPointF c, double r) { return paint_roulette(p, c, r, true); }},
     };
