@@ -8,6 +8,8 @@
 #include "services/update_requests.h"
 #include "services/updates.h"
 
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QUrlQuery>
@@ -443,4 +445,19 @@ TEST_F(UpdatesTest, ApplicationStateChangesAreTheForegroundAndFocusReports) {
         clock->advance(Clock::FRAME_MS);
         EXPECT_EQ(checks_sent(), c.checked ? 1 : 0);
     }
+}
+
+// Each start keeps only the installers of builds newer than the running one.
+TEST_F(UpdatesTest, StartingTheServiceClearsOutdatedInstallers) {
+    const QString updates_dir = dir.filePath("updates");
+    QDir().mkpath(updates_dir);
+    const QString old_apk = AppUpdater::apk_name(BuildInfo::VERSION_CODE);
+    const QString new_part = AppUpdater::apk_name(BuildInfo::VERSION_CODE + 1) + ".part";
+    for (const QString& name : {old_apk, new_part}) {
+        QFile f(QDir(updates_dir).filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    edition(Edition::Phone);
+    EXPECT_EQ(QDir(updates_dir).entryList(QDir::Files), QStringList{new_part});
 }
