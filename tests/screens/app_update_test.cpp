@@ -1,4 +1,8 @@
+#include "live_screen_fixture.h"
 #include "screen_fixture.h"
+
+#include "devserver/dev_app_update.h"
+#include "devserver/dev_fault.h"
 
 #include "pack_builder.h"
 #include "screens/app_update/app_update_screen.h"
@@ -331,8 +335,12 @@ TEST_F(UpdatePanelOffersTest, RefusedPackIsListedWithItsReason) {
     const ContentOffer offer = updates()->content_packs()->offer("ping-pong");
     ASSERT_EQ(offer.kind, ContentOffer::INVALID);
     EXPECT_FALSE(panel.isHidden());
-    EXPECT_EQ(panel.texts(), QStringList{"Ping Pong: an update was refused (" + offer.error +
+    QString reason = offer.error;
+    if (reason.endsWith('.')) reason.chop(1);
+    EXPECT_EQ(panel.texts(), QStringList{"Ping Pong: an update was refused (" + reason +
                                          "). Your current game keeps working."});
+    EXPECT_EQ(UpdatePanel::invalid_row_text("Ping Pong", "Bad signature."),
+              "Ping Pong: an update was refused (Bad signature). Your current game keeps working.");
     EXPECT_EQ(panel.game_button("ping-pong"), nullptr);
 }
 
@@ -385,4 +393,36 @@ TEST_F(UpdatePanelOffersTest, RollbackAndResetOffersAreNeverListed) {
     ASSERT_EQ(packs->offer("spin-wheel-12").kind, ContentOffer::RESET);
     EXPECT_TRUE(panel.isHidden());
     EXPECT_EQ(panel.row_count(), 0);
+}
+
+namespace {
+// The card over real HTTP to a local server whose installer answers late.
+class AppUpdateLiveTest : public LiveScreenTest {};
+}  // namespace
+
+TEST_F(AppUpdateLiveTest, WindowsCancelStopsTheDownloadAndSaysItIsPaused) {
+    config()->desktop_edition = true;
+    config()->windows_platform = true;
+    server->app_update().set_offer(DevAppUpdate::Offer::Optional, BuildInfo::VERSION_CODE + 1);
+    DevFault slow;
+    slow.path = QString(DevAppUpdate::INSTALLER_PATH) + "*";
+    slow.kind = DevFault::Kind::Delay;
+    slow.delay_ms = 120'000;
+    slow.sticky = true;
+    server->add_fault(slow);
+    const std::optional<QJsonObject> answer = drive(services->updates()->check_app_update(), *clock, WAIT_MS, true);
+    ASSERT_TRUE(answer && !answer->isEmpty());
+
+    AppUpdateCard card;
+    card.update_button()->click();
+    ASSERT_TRUE(wait_until([]() { return Updates::instance()->app_state().busy; }));
+    EXPECT_EQ(card.update_button()->text(), AppUpdateCard::CANCEL_DOWNLOAD);
+    EXPECT_TRUE(card.update_button()->isEnabled());
+    EXPECT_FALSE(card.later_button()->isEnabled());
+
+    card.update_button()->click();
+    ASSERT_TRUE(wait_until([]() { return !Updates::instance()->app_state().busy; }));
+    EXPECT_EQ(card.status_label()->text(), "Download paused. Tap Update Now to continue where it stopped.");
+    EXPECT_EQ(card.update_button()->text(), AppUpdateCard::UPDATE_NOW);
+    EXPECT_TRUE(card.later_button()->isEnabled());
 }

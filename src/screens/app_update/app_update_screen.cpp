@@ -7,6 +7,7 @@
 #include "ui/kit_box.h"
 #include "ui/kit_label.h"
 
+#include <QFontMetrics>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -28,6 +29,8 @@ AppUpdateScreen::AppUpdateScreen(QWidget* parent) : ScreenBase(parent) {
     _status = UiKit::label(QString(), 20, UiKit::MUTED);
     _status->setWordWrap(true);
     _status->setAlignment(Qt::AlignCenter);
+    // A line is kept for it, so the column doesn't jump when a text appears.
+    _status->setMinimumHeight(QFontMetrics(_status->font()).lineSpacing());
     column->add(_status);
 
     content_layout()->addStretch(1);

@@ -55,7 +55,10 @@ QString UpdatePanel::download_row_text(const QString& name, qint64 size) {
 }
 
 QString UpdatePanel::invalid_row_text(const QString& name, const QString& error) {
-    return QStringLiteral("%1: an update was refused (%2). Your current game keeps working.").arg(name, error);
+    // The refusal is a sentence of its own; its full stop would end up before ")."
+    QString reason = error.trimmed();
+    if (reason.endsWith(QLatin1Char('.'))) reason.chop(1);
+    return QStringLiteral("%1: an update was refused (%2). Your current game keeps working.").arg(name, reason);
 }
 
 void UpdatePanel::_clear() {
