@@ -29,13 +29,11 @@ constexpr double CAMERA_SPEED_RATE = 6.0;
 constexpr double CHIP_RATE = 9.0;
 // The layers are drawn sharp up to this device scale.
 constexpr double MAX_BAKE_SCALE = 2.0;
+constexpr double MIN_BAKE_SCALE = 0.25;
 const QColor BAND(0xffd977);
 const QColor DUST(0xc99a68);
 
-QColor alpha(QColor c, double a) {
-    c.setAlphaF(float(std::clamp(a, 0.0, 1.0)));
-    return c;
-}
+QColor alpha(const QColor& c, double a) { return RaceOverlayArt::faded(c, a); }
 
 double frac(double x) { return x - std::floor(x); }
 
@@ -353,7 +351,10 @@ void HorseRaceView::_update_sound() {
 
 void HorseRaceView::bake_if_needed(double scale) {
     const RaceLanes g = lanes();
-    const double k = _low_graphics ? 1.0 : std::clamp(scale, 1.0, MAX_BAKE_SCALE);
+    // At the device scale, so the layers are copied 1:1 (a shrunk window
+    // would otherwise filter each tile on its own and show the seams); in low
+    // graphics never above 1.
+    const double k = std::clamp(scale, MIN_BAKE_SCALE, _low_graphics ? 1.0 : MAX_BAKE_SCALE);
     if (size() == _baked_size && std::abs(k - _baked_scale) < 1e-6 && _low_graphics == _baked_low) return;
     if (!g.drawable()) return;
     _bake(k);

@@ -3,6 +3,7 @@
 #include "core/horse_race_rules.h"
 #include "engine/seeded_rng.h"
 #include "games/horse_race/horse_race_view.h"
+#include "games/horse_race/race_overlay_art.h"
 #include "games/shared/motion_curves.h"
 #include "games/shared/outlined_text.h"
 #include "ui/ui_kit.h"
@@ -47,10 +48,7 @@ const std::array<Board, 4> BOARDS{Board{QColor(0xb3122a), "MIROVEL DERBY"},
                                   Board{QColor(0x1f47c2), "12 HORSES \u00b7 ONE WINNER"},
                                   Board{QColor(0x6d28d9), "FAIR \u00b7 VERIFIABLE"}};
 
-QColor alpha(QColor c, double a) {
-    c.setAlphaF(float(std::clamp(a, 0.0, 1.0)));
-    return c;
-}
+QColor alpha(const QColor& c, double a) { return RaceOverlayArt::faded(c, a); }
 
 // Non-negative remainder.
 double wrap(double x, double m) {
@@ -60,16 +58,10 @@ double wrap(double x, double m) {
 
 double frac(double x) { return x - std::floor(x); }
 
-QFont bold(int px) {
-    QFont f = UiKit::default_font(px);
-    f.setWeight(QFont::ExtraBold);
-    return f;
-}
+QFont bold(int px) { return RaceOverlayArt::bold(px); }
 
-// Baseline of a text centred on x whose middle is at y.
 void centred_text(QPainter& p, double x, double baseline, const QString& text) {
-    const double w = p.fontMetrics().horizontalAdvance(text);
-    p.drawText(QPointF(x - w / 2, baseline), text);
+    RaceOverlayArt::centred(p, x, baseline, text);
 }
 
 void paint_crowd_row(QPainter& p, SeededRng& rng, double w, double y, int tier, bool low) {

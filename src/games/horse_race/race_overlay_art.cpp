@@ -12,13 +12,10 @@
 namespace {
 using R = HorseRaceRules;
 
-QColor alpha(QColor c, double a) {
-    c.setAlphaF(float(std::clamp(a, 0.0, 1.0)));
-    return c;
-}
+QColor alpha(const QColor& c, double a) { return RaceOverlayArt::faded(c, a); }
 
 void centred(QPainter& p, double x, double baseline, const QString& text) {
-    p.drawText(QPointF(x - p.fontMetrics().horizontalAdvance(text) / 2.0, baseline), text);
+    RaceOverlayArt::centred(p, x, baseline, text);
 }
 
 const char* const PLACES[] = {"1st", "2nd", "3rd"};
@@ -31,6 +28,15 @@ QFont RaceOverlayArt::bold(int px) {
 }
 
 QFont RaceOverlayArt::regular(int px) { return UiKit::default_font(px); }
+
+QColor RaceOverlayArt::faded(QColor c, double a) {
+    c.setAlphaF(float(std::clamp(a, 0.0, 1.0)));
+    return c;
+}
+
+void RaceOverlayArt::centred(QPainter& p, double x, double baseline, const QString& text) {
+    p.drawText(QPointF(x - p.fontMetrics().horizontalAdvance(text) / 2.0, baseline), text);
+}
 
 QString RaceOverlayArt::phase_caption(const QString& phase) {
     if (phase == QLatin1String("gates")) return QStringLiteral("AT THE GATES");

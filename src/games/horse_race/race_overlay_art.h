@@ -34,6 +34,10 @@ public:
     // The bold face of every text of the view (weight 800).
     static QFont bold(int px);
     static QFont regular(int px);
+    // c at opacity a (0 to 1).
+    static QColor faded(QColor c, double a);
+    // Text in the painter's font centred on x, its baseline at baseline.
+    static void centred(QPainter& p, double x, double baseline, const QString& text);
 
     struct Strip {
         double width = 0.0;
