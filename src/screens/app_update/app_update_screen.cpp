@@ -10,6 +10,7 @@
 #include <QFontMetrics>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 AppUpdateScreen::AppUpdateScreen(QWidget* parent) : ScreenBase(parent) {
@@ -33,9 +34,23 @@ AppUpdateScreen::AppUpdateScreen(QWidget* parent) : ScreenBase(parent) {
     _status->setMinimumHeight(QFontMetrics(_status->font()).lineSpacing());
     column->add(_status);
 
-    content_layout()->addStretch(1);
-    content_layout()->addWidget(column, 0, Qt::AlignHCenter);
-    content_layout()->addStretch(1);
+    // Centred when it fits; a short window (the desktop edition's portrait
+    // base in a wide window) scrolls it instead of crushing it.
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* holder = new QWidget;
+    holder->setAutoFillBackground(false);
+    auto* holder_layout = new QVBoxLayout(holder);
+    holder_layout->setContentsMargins(0, 0, 0, 0);
+    holder_layout->addStretch(1);
+    holder_layout->addWidget(column, 0, Qt::AlignHCenter);
+    holder_layout->addStretch(1);
+    scroll->setWidget(holder);
+    content_layout()->addWidget(scroll, 1);
+    UiKit::keep_scrollable(scroll);
 }
 
 // Leaving is only by updating or by an answer that no longer requires it.
