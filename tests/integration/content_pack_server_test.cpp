@@ -1,12 +1,15 @@
 #include "live_server_fixture.h"
 #include "pack_builder.h"
 #include "trusted_environment.h"
+#include "wav_bytes.h"
 
 #include "services/content_packs.h"
 #include "services/content_store.h"
 #include "services/fx.h"
 #include "services/game_registry.h"
 #include "services/router.h"
+#include "engine/audio_voice.h"
+#include "services/sfx.h"
 #include "services/updates.h"
 
 #include <QBuffer>
@@ -73,6 +76,16 @@ protected:
         const QImage image = services->fx()->tex("badge");
         return image.isNull() ? 0 : image.pixel(0, 0);
     }
+    // The clip the sound service starts for the key.
+    std::shared_ptr<const AudioClip> played(const QString& key) {
+        Sfx* sfx = services->sfx();
+        std::vector<int> before;
+        for (int i = 0; i < Sfx::VOICES; ++i) before.push_back(sfx->voice(i)->plays);
+        sfx->play(key);
+        for (int i = 0; i < Sfx::VOICES; ++i)
+            if (sfx->voice(i)->plays != before[size_t(i)]) return sfx->voice(i)->clip();
+        return nullptr;
+    }
     void settle() {
         for (qint64 t = 0; api()->pending_waits() > 0 && t < WAIT_MS; t += Clock::FRAME_MS)
             clock->advance_with_events(Clock::FRAME_MS);
@@ -104,13 +117,16 @@ TEST_F(ContentPackServerTest, OfferedPackIsInstalledAndDrawnThenARollbackRestore
     to_lobby();
     EXPECT_EQ(badge(), 0u);  // no pack outside games, and nothing packaged by that name
     server->content().publish(GAME, "Spin Wheel 12", "2.0.0",
-                              {{"gfx/badge.png", png(SECOND)}, {"gfx/coin.png", png(SECOND)}});
+                              {{"gfx/badge.png", png(SECOND)}, {"gfx/coin.png", png(SECOND)}, {"sfx/win.wav", wav_bytes()}});
     refresh();
     r = run(packs()->apply(GAME));
     ASSERT_TRUE(r && r->ok) << (r ? r->error.toStdString() : "never finished");
     open_game();
     EXPECT_EQ(badge(), SECOND);
     EXPECT_EQ(services->fx()->tex("coin").pixel(0, 0), SECOND);
+    const auto pack_win = packs()->content_stream("sfx/win");
+    ASSERT_TRUE(pack_win);
+    EXPECT_EQ(played("win"), pack_win);
 
     // The server steps back to the first pack while the game is open: the
     // rollback waits for the lobby, needs no download and is drawn at once.
@@ -127,6 +143,8 @@ TEST_F(ContentPackServerTest, OfferedPackIsInstalledAndDrawnThenARollbackRestore
     open_game();
     EXPECT_EQ(badge(), FIRST);
     EXPECT_EQ(services->fx()->tex("coin"), packaged);
+    ASSERT_TRUE(services->sfx()->builtin("win"));
+    EXPECT_EQ(played("win"), services->sfx()->builtin("win"));
     EXPECT_EQ(server->content().downloads.size(), downloads);
 
     // Back in the lobby the server's release is the pack in force.

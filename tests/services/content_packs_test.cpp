@@ -3,6 +3,7 @@
 #include "scripted_replies.h"
 #include "service_fixture.h"
 #include "trusted_environment.h"
+#include "wav_bytes.h"
 #include "services/content_packs.h"
 #include "services/content_store.h"
 #include "services/fx.h"
@@ -13,7 +14,6 @@
 #include "engine/crypto.h"
 
 #include <QBuffer>
-#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -33,23 +33,6 @@ QByteArray png(QRgb colour) {
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
-}
-
-// A short mono 16-bit WAV.
-QByteArray wav() {
-    const int rate = 8000;
-    QByteArray samples(rate / 10 * 2, '\0');
-    QByteArray out;
-    QDataStream s(&out, QIODevice::WriteOnly);
-    s.setByteOrder(QDataStream::LittleEndian);
-    s.writeRawData("RIFF", 4);
-    s << quint32(36 + samples.size());
-    s.writeRawData("WAVEfmt ", 8);
-    s << quint32(16) << quint16(1) << quint16(1) << quint32(rate) << quint32(rate * 2) << quint16(2) << quint16(16);
-    s.writeRawData("data", 4);
-    s << quint32(samples.size());
-    s.writeRawData(samples.constData(), samples.size());
-    return out;
 }
 
 QRgb pixel(const QImage& image) { return image.isNull() ? 0 : image.pixel(0, 0); }
@@ -439,7 +422,7 @@ TEST_F(ContentPacksTest, ReportTextsKeepPlainCharactersOnly) {
 
 TEST_F(ContentPacksTest, ServesTheOpenGamesPackAndForgetsItWhenThePackChanges) {
     sign_in();
-    install("1.0.0", RED, {{"sfx/win.wav", wav()}, {"animals.json", "{\"a\": 1}"}});
+    install("1.0.0", RED, {{"sfx/win.wav", wav_bytes()}, {"animals.json", "{\"a\": 1}"}});
 
     // Outside games nothing is served.
     EXPECT_FALSE(packs->has_content());
