@@ -25,7 +25,7 @@ struct Events {
     QList<QList<int>> finished;
     void listen(V* view) {
         QObject::connect(view, &V::phase_changed, view,
-                         [this, view](const QString& phase) { log << QStringLiteral("phase:") + phase; (void)view; });
+                         [this](const QString& phase) { log << QStringLiteral("phase:") + phase; });
         QObject::connect(view, &V::winner_crossed, view, [this](int horse) {
             log << QStringLiteral("crossed:%1").arg(horse);
             crossed << horse;
@@ -92,7 +92,9 @@ TEST_F(HorseRaceViewTest, AShowFromTheStartRunsItsPhasesAndEventsInOrder) {
     const QList<double> due = {1.0, 4.0, -1, 4.0 + f, view->result_time()};
     for (int i = 0; i < marks.size(); ++i) {
         EXPECT_EQ(marks[i].phase, phases[i]);
-        if (due[i] >= 0) EXPECT_NEAR(marks[i].t, due[i], frame) << qPrintable(phases[i]);
+        if (due[i] >= 0) {
+            EXPECT_NEAR(marks[i].t, due[i], frame) << qPrintable(phases[i]);
+        }
     }
     EXPECT_NEAR(crossed_at, 4.0 + f, frame);
     EXPECT_NEAR(bell_at, 4.0, frame);
