@@ -1,7 +1,6 @@
 #include "games/horse_race/confirm_glow.h"
 
 #include "engine/clock.h"
-#include "ui/components/tint_paint.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -67,7 +66,18 @@ bool ConfirmGlow::eventFilter(QObject* watched, QEvent* event) {
 
 void ConfirmGlow::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    // Rings of the button's shape laid over one another, densest at its
+    // edge: a stretched radial glow would have faded out where the button ends.
+    const QRectF button = QRectF(rect()).adjusted(REACH_SIDE, REACH_ABOVE, -REACH_SIDE, -REACH_BELOW);
+    constexpr int RINGS = 10;
     QColor tint = WARM;
-    tint.setAlphaF(float(STRENGTH * _strength));
-    TintPaint::glow(p, QRectF(rect()), tint);
+    tint.setAlphaF(float(STRENGTH * _strength / RINGS * 2.0));
+    p.setBrush(tint);
+    for (int i = 0; i < RINGS; ++i) {
+        const double k = 1.0 - double(i) / RINGS;
+        const QRectF r = button.adjusted(-REACH_SIDE * k, -REACH_ABOVE * k, REACH_SIDE * k, REACH_BELOW * k);
+        p.drawRoundedRect(r, 14 + 10 * k, 14 + 10 * k);
+    }
 }

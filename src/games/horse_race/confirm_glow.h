@@ -3,8 +3,8 @@
 #include <QPointer>
 #include <QWidget>
 
-// The warm glow behind the Horse Race confirm button: the shared glow
-// texture tinted, reaching past the button's sides, and, with ambient
+// The warm glow behind the Horse Race confirm button, reaching past the
+// button's sides, and, with ambient
 // motion, breathing between 40% and full strength. It follows the button
 // it is given and never takes a tap.
 class ConfirmGlow : public QWidget {

@@ -137,6 +137,8 @@ void HorseRaceScreen::_build_game_ui() {
     _build_overlays(false);
 
     connect(_slip, &BetSlip::changed, this, &HorseRaceScreen::_refresh_panel);
+    // The status line tells the balance when nothing else is to be said.
+    if (Wallet* wallet = Wallet::instance()) connect(wallet, &Wallet::balance_changed, this, &HorseRaceScreen::_refresh_panel);
     connect(_cards, &HorseCards::spot_pressed, this, [this](const QString& spot) { tap_spot(spot); });
     connect(_view, &HorseRaceView::winner_crossed, this, &HorseRaceScreen::_on_winner_crossed);
     connect(_view, &HorseRaceView::race_finished, this, [this](const QList<int>&) { _on_race_finished(); });
@@ -261,6 +263,7 @@ KitPanel* HorseRaceScreen::_build_bet_panel() {
     _potential = add_total(totals_row, QStringLiteral("POTENTIAL WIN"), POTENTIAL_INK);
     totals_row->add(divider(), 0, Qt::AlignVCenter);
     _last_win = new LastWinBox(10, 20, 80);
+    _last_win->set_caption(QStringLiteral("LAST WIN"));
     totals_row->add(_last_win, 0, Qt::AlignVCenter);
     totals->add(totals_row);
     row_b->add(totals, 0, Qt::AlignVCenter);
@@ -313,8 +316,11 @@ void HorseRaceScreen::_layout_course() {
     }
     if (!Tween::find(this, SWITCH_TWEEN)) _cards->setGeometry(area);
     if (_race_banner && _race_banner->isVisible()) {
-        _race_banner->adjustSize();
-        const int w = std::min(_race_banner->sizeHint().width(), std::max(0, area.width() - 20));
+        // One line when the course is wide enough; the wrapping label alone would ask for a narrow box.
+        const QMargins m = _race_banner->content()->contentsMargins();
+        const int one_line = _banner_label->fontMetrics().horizontalAdvance(_banner_label->text()) + m.left() +
+                             m.right() + 2 * BANNER_PAD;
+        const int w = std::min(one_line, std::max(0, area.width() - 20));
         const int h = std::max(30, _race_banner->heightForWidth(w) > 0 ? _race_banner->heightForWidth(w)
                                                                       : _race_banner->sizeHint().height());
         _race_banner->setGeometry((area.width() - w) / 2, area.height() - BANNER_LOW - h, w, h);
@@ -519,7 +525,9 @@ void HorseRaceScreen::_refresh_panel() {
     if (!rejection.isEmpty()) lines << QStringLiteral("\u2715 ") + rejection;
     if (lines.isEmpty()) {
         const Wallet* wallet = Wallet::instance();
-        const qint64 balance = wallet ? wallet->balance_cents : -1;
+        qint64 balance = wallet ? wallet->balance_cents : -1;
+        // A win held for the crossing is not told here either.
+        if (balance >= 0 && _held) balance = std::max<qint64>(0, balance - _held->payout_cents);
         lines << QStringLiteral("Balance %1").arg(balance >= 0 ? Points::format(balance) : DASH);
     }
     _status->setText(rejection.isEmpty() ? lines.first() : lines.last());
@@ -751,6 +759,7 @@ void HorseRaceScreen::_on_winner_crossed(int horse) {
         const SettlementSummary held = *_held;
         _held.reset();
         _present(held);
+        _refresh_panel();
         return;
     }
     const BonusInfo bonus = _bonus.value(_race_round);

@@ -51,6 +51,7 @@ public:
     static constexpr int BOARD_RISE_PX = 60;
     static constexpr int BOARD_DROP_PX = 40;
     static constexpr int BANNER_LOW = 34;
+    static constexpr int BANNER_PAD = 16;
     static constexpr int CHIP_W = 52;
     static constexpr int CHIP_H = 60;
 

@@ -25,3 +25,5 @@ LastWinBox::LastWinBox(int caption_size, int amount_size, int min_width, QWidget
 void LastWinBox::show_cents(qint64 cents) { _amount->setText(Points::format(cents)); }
 
 QString LastWinBox::amount_text() const { return _amount->text(); }
+
+void LastWinBox::set_caption(const QString& text) { _caption->setText(text); }

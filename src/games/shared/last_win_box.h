@@ -12,6 +12,7 @@ public:
     explicit LastWinBox(int caption_size = 11, int amount_size = 24, int min_width = 100, QWidget* parent = nullptr);
 
     void show_cents(qint64 cents);
+    void set_caption(const QString& text);
     QString amount_text() const;
 
 private:

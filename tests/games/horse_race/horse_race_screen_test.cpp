@@ -11,6 +11,7 @@
 #include "games/horse_race/horse_cards.h"
 #include "games/horse_race/horse_race_screen.h"
 #include "games/horse_race/horse_race_view.h"
+#include "games/horse_race/confirm_glow.h"
 #include "games/horse_race/gold_title.h"
 #include "games/horse_race/stake_badge.h"
 #include "games/horse_race/win_burst.h"
@@ -191,6 +192,9 @@ TEST_F(HorseRaceScreenTest, AGroupTapIsOneUndoStepAndASecondTapStacksOnEachHorse
     EXPECT_EQ(screen->pick_text(), "Horse 3 \u00b7 Sultan \u00b7 10 \u00b7 pays 115 (11.50\u00d7)");
     EXPECT_EQ(screen->status_text(), "Staged 10 \u00b7 not sent yet");
     EXPECT_EQ(screen->confirm_button()->text(), "CONFIRM 10");
+    EXPECT_TRUE(screen->findChild<ConfirmGlow*>()->isVisibleTo(screen.get()));
+    screen->clear_slip();
+    EXPECT_FALSE(screen->findChild<ConfirmGlow*>()->isVisibleTo(screen.get()));
 }
 
 TEST_F(HorseRaceScreenTest, ConfirmSendsHorseBetsAndRefusesWhatCannotBeSent) {
@@ -353,6 +357,8 @@ TEST_F(HorseRaceScreenTest, AWinIsHeldUntilTheWinnerCrossesThenToldOnce) {
     EXPECT_FALSE(screen->banner_shown());
     EXPECT_EQ(screen->last_win_text(), "0");
     EXPECT_EQ(screen->settlements_presented, 0);
+    // Nor does the status line's balance give the win away.
+    EXPECT_EQ(screen->status_text(), "Balance 1,000");
 
     ASSERT_TRUE(run_until([&] { return screen->crossings == 1; }, 20000));
     EXPECT_FALSE(screen->holds_settlement());
@@ -360,6 +366,7 @@ TEST_F(HorseRaceScreenTest, AWinIsHeldUntilTheWinnerCrossesThenToldOnce) {
     EXPECT_EQ(screen->banner_text(), "Race #1 \u00b7 you won 115.00 (net +105.00)");
     EXPECT_TRUE(screen->banner_shown());
     EXPECT_EQ(screen->last_win_text(), "115");
+    EXPECT_EQ(screen->status_text(), "Balance 1,115");
     // The winning horse lights on the board only now.
     EXPECT_FALSE(screen->cards()->rings.value("horse:7")->isHidden());
     EXPECT_FALSE(screen->cards()->rings.value("odd")->isHidden());
