@@ -81,14 +81,15 @@ TEST_F(HorseRaceViewTest, AShowFromTheStartRunsItsPhasesAndEventsInOrder) {
     QObject::connect(view, &V::phase_changed, view, [&](const QString& p) { marks << Mark{view->time(), p}; });
     double crossed_at = -1, bell_at = -1;
     QObject::connect(view, &V::winner_crossed, view, [&](int) { crossed_at = view->time(); });
+    // On the app's clock, frame by frame, as a shown view runs.
     while (view->time() < total + 1) {
-        view->advance(1.0 / 60);
+        clock->advance(Clock::FRAME_MS);
         if (bell_at < 0 && view->bell_rung()) bell_at = view->time();
     }
 
     const QStringList phases = {V::COUNTDOWN, V::RUNNING, V::FINAL, V::FINISH, V::RESULT};
     ASSERT_EQ(marks.size(), phases.size());
-    const double frame = 1.0 / 60 + 1e-9;
+    const double frame = Clock::FRAME_MS / 1000.0 + 1e-9;
     const QList<double> due = {1.0, 4.0, -1, 4.0 + f, view->result_time()};
     for (int i = 0; i < marks.size(); ++i) {
         EXPECT_EQ(marks[i].phase, phases[i]);
