@@ -237,6 +237,8 @@ KitPanel* HorseRaceScreen::_build_bet_panel() {
     text->setMinimumHeight(72);
     _pick = UiKit::label(QString(), 13, UiKit::GOLD_2, true);
     _pick->setWordWrap(true);
+    // Two lines at most, read from the top; the whole line is its tooltip.
+    _pick->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     _pick->setMaximumHeight(2 * _pick->fontMetrics().lineSpacing() + 2);
     _pick->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     _status = UiKit::label(QString(), 12, UiKit::TEXT_SOFT);
@@ -515,6 +517,7 @@ void HorseRaceScreen::_refresh_panel() {
         pick = open ? QStringLiteral("Tap a horse, or a group to bet on all its horses")
                     : QStringLiteral("Betting is closed for this race");
     _pick->setText(pick);
+    _pick->setToolTip(pick);
 
     // The status line: its first line, or the rejection when there is one.
     QStringList lines;

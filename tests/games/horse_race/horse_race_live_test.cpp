@@ -82,13 +82,5 @@ TEST_F(HorseRaceLiveTest, AGroupRacedThroughToAVerifiedSettlement) {
         EXPECT_EQ(e.state_text(), e.spot == R::horse_spot(race.winner) ? "won" : "lost") << e.spot.toStdString();
 
     wait_for_betting(3000);
-    EXPECT_EQ(s->fairness_round(), round_uuid);
-    s->open_fairness();
-    ASSERT_NE(s->fairness_dialog(), nullptr);
-    KitLabel* verdict = nullptr;
-    ASSERT_TRUE(spin_until(
-        [&] { return (verdict = s->fairness_dialog()->findChild<KitLabel*>("fairness_verdict")) != nullptr; }, 10000));
-    EXPECT_EQ(verdict->text(),
-              QStringLiteral("Verified on this device: seed matches its commitment and re-derives result Horse %1.")
-                  .arg(race.winner));
+    expect_verified_on_device(round_uuid, QStringLiteral("Horse %1").arg(race.winner));
 }

@@ -73,27 +73,12 @@ protected:
         return row;
     }
     void open_bets(int n) {
-        for (int i = 0; i < n; ++i) {
-            const QString key = QString("hr-open-%1").arg(++_opened);
-            screen->ledger->add_intent(R::SLUG, "r1", R::horse_spot(i % 12 + 1), 500,
-                                       R::build_bet_payload("r1", R::horse_spot(1), 500, key));
-            _open_keys << key;
-        }
-    }
-    void drop_open_bets() {
-        for (const QString& k : std::as_const(_open_keys)) screen->ledger->mark_rejected(k, "gone");
-        _open_keys.clear();
-    }
-    QStringList staged() const {
-        QStringList out;
-        for (const BetSlip::Row& r : screen->slip->entries()) out << QString("%1=%2").arg(r.spot).arg(r.cents);
-        return out;
+        NumberScreenFixture::open_bets(
+            n, [](int i) { return R::horse_spot(i % 12 + 1); },
+            [](const QString& spot, const QString& key) { return R::build_bet_payload("r1", spot, 500, key); });
     }
     // Runs until the round has drawn and the screen is in its race state.
     void run_to_draw() { run(END_1 - clock->ticks_msec() + 100); }
-
-    QStringList _open_keys;
-    int _opened = 0;
 };
 
 QStringList horses(std::initializer_list<int> ns, qint64 cents) {

@@ -42,26 +42,10 @@ protected:
         row["details"] = QJsonObject{{"lucky_card", QJsonObject{{"card", details_card.isEmpty() ? card : details_card}}}};
         return row;
     }
-    // Open bets of round 1 already in the ledger.
     void open_bets(int n) {
-        for (int i = 0; i < n; ++i) {
-            const QString key = QString("lc-open-%1").arg(++_opened);
-            screen->ledger->add_intent(R::SLUG, "r1", R::card_spot(R::CARDS[size_t(i % 12)]), 500,
-                                       R::build_bet_payload("r1", "card:JH", 500, key));
-            _open_keys << key;
-        }
-    }
-    // Refused bets no longer count.
-    void drop_open_bets() {
-        for (const QString& k : std::as_const(_open_keys)) screen->ledger->mark_rejected(k, "gone");
-        _open_keys.clear();
-    }
-    QStringList _open_keys;
-    int _opened = 0;
-    QStringList staged() const {
-        QStringList out;
-        for (const BetSlip::Row& r : screen->slip->entries()) out << QString("%1=%2").arg(r.spot).arg(r.cents);
-        return out;
+        NumberScreenFixture::open_bets(
+            n, [](int i) { return R::card_spot(R::CARDS[size_t(i % 12)]); },
+            [](const QString& spot, const QString& key) { return R::build_bet_payload("r1", spot, 500, key); });
     }
 };
 

@@ -101,6 +101,10 @@ protected:
     }
     // The fairness panel opens on `round_uuid` and re-derives `drawn` on the device.
     void expect_verified_on_device(const QString& round_uuid, int drawn) {
+        expect_verified_on_device(round_uuid, QString::number(drawn));
+    }
+    // The same, for a game whose verdict names the result in words.
+    void expect_verified_on_device(const QString& round_uuid, const QString& drawn) {
         Screen* s = screen();
         EXPECT_EQ(s->fairness_round(), round_uuid);
         s->open_fairness();

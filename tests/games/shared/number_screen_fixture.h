@@ -13,6 +13,7 @@
 
 #include <QApplication>
 
+#include <functional>
 #include <memory>
 
 struct Toast {
@@ -88,6 +89,32 @@ protected:
         ASSERT_TRUE(*done);
     }
 
+    // n bets of round 1 already in the ledger, bet i on spot_of(i); they
+    // count as the round's bets until drop_open_bets() turns them down.
+    void open_bets(int n, const std::function<QString(int)>& spot_of,
+                   const std::function<QJsonObject(const QString& spot, const QString& key)>& payload) {
+        for (int i = 0; i < n; ++i) {
+            const QString key = QString("open-%1").arg(++_opened);
+            const QString spot = spot_of(i);
+            screen->ledger->add_intent(screen->slug, "r1", spot, 500, payload(spot, key));
+            _open_keys << key;
+        }
+    }
+    void drop_open_bets() {
+        for (const QString& k : std::as_const(_open_keys)) screen->ledger->mark_rejected(k, "gone");
+        _open_keys.clear();
+    }
+    // The slip as "spot=cents", in staging order.
+    QStringList staged() const {
+        QStringList out;
+        for (const BetSlip::Row& r : screen->slip->entries()) out << QString("%1=%2").arg(r.spot).arg(r.cents);
+        return out;
+    }
+
     QJsonObject r1, r2;
     std::unique_ptr<Probe> screen;
+
+private:
+    QStringList _open_keys;
+    int _opened = 0;
 };
