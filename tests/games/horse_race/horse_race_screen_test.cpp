@@ -90,67 +90,28 @@ QStringList horses(std::initializer_list<int> ns, qint64 cents) {
 }  // namespace
 
 TEST_F(HorseRaceScreenTest, GroupsSpreadUnderTheBetLimitTheMaximumAndTheBalance) {
-    struct Case {
-        const char* what;
-        int open;
-        QList<QPair<QString, qint64>> before;  // staged first, straight on the slip
-        qint64 chip;
-        qint64 balance;
-        const char* tap;
-        QStringList after;
-        const char* toast;
-    };
-    const Case cases[] = {
-        {"six free horses", 0, {}, 1000, -1, "odd", horses({1, 3, 5, 7, 9, 11}, 1000), ""},
-        {"two at the maximum", 0, {{"horse:2", 5000}, {"horse:4", 5000}}, 1000, -1, "even",
-         horses({2, 4}, 5000) + horses({6, 8, 10, 12}, 1000), "2 horses already at the maximum bet \u2014 skipped."},
-        {"all six at the maximum", 0,
-         {{"horse:7", 5000}, {"horse:8", 5000}, {"horse:9", 5000}, {"horse:10", 5000}, {"horse:11", 5000},
-          {"horse:12", 5000}},
-         1000, -1, "high", horses({7, 8, 9, 10, 11, 12}, 5000), "Maximum bet is 50 points per horse."},
-        {"57 counted: only three new horses", 57, {}, 1000, -1, "low", horses({1, 2, 3}, 1000),
-         "Bet limit for this race reached \u2014 3 horses skipped."},
-        {"54 sent and 3 staged count as 57", 54, {{"horse:7", 1000}, {"horse:8", 1000}, {"horse:9", 1000}}, 1000, -1,
-         "low", horses({1, 2, 3}, 1000), "Bet limit for this race reached \u2014 3 horses skipped."},
-        {"staked horses take more past the limit", 55, {{"horse:1", 1000}, {"horse:2", 1000}}, 1000, -1, "low",
-         horses({1, 2}, 2000) + horses({3, 4, 5}, 1000), "Bet limit for this race reached \u2014 1 horse skipped."},
-        {"60 counted: no new horse", 60, {}, 1000, -1, "horse:4", {}, "You can place at most 60 bets in one race."},
-        {"a group past the balance", 0, {}, 1000, 5000, "odd", {}, "Not enough points: 6 horses \u00d7 10 needs 60."},
-        {"one horse is not held against the balance", 0, {}, 5000, 100, "horse:9", horses({9}, 5000), ""},
-        {"not a spot", 0, {}, 1000, -1, "horse:07", {}, ""},
-    };
     open_screen();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        screen->clear_slip();
-        drop_open_bets();
-        open_bets(c.open);
-        for (const auto& [spot, cents] : c.before) screen->slip->add(spot, cents, 0);
-        Wallet::instance()->balance_cents = c.balance;
-        screen->choose_chip(c.chip);
-        const int depth = screen->undo_depth();
-        const int toasts_before = int(toasts().size());
-        screen->tap_spot(c.tap);
-        QStringList want = c.after;
-        for (const auto& [spot, cents] : c.before) {
-            const QString s = QString("%1=%2").arg(spot).arg(cents);
-            bool grown = false;
-            for (const QString& a : c.after) grown = grown || a.startsWith(spot + "=");
-            if (!grown) want.prepend(s);
-        }
-        QStringList have = staged(), expect = want;
-        have.sort();
-        expect.sort();
-        EXPECT_EQ(have, expect);
-        const bool took = screen->slip->total() > [&] {
-            qint64 t = 0;
-            for (const auto& b : c.before) t += b.second;
-            return t;
-        }();
-        EXPECT_EQ(screen->undo_depth(), depth + (took ? 1 : 0));
-        if (*c.toast) EXPECT_EQ(last_toast(), c.toast);
-        else EXPECT_EQ(int(toasts().size()), toasts_before) << last_toast().toStdString();
-    }
+    expect_spreads(
+        {
+            {"six free horses", 0, {}, 1000, -1, "odd", horses({1, 3, 5, 7, 9, 11}, 1000), ""},
+            {"two at the maximum", 0, {{"horse:2", 5000}, {"horse:4", 5000}}, 1000, -1, "even",
+             horses({2, 4}, 5000) + horses({6, 8, 10, 12}, 1000), "2 horses already at the maximum bet \u2014 skipped."},
+            {"all six at the maximum", 0,
+             {{"horse:7", 5000}, {"horse:8", 5000}, {"horse:9", 5000}, {"horse:10", 5000}, {"horse:11", 5000},
+              {"horse:12", 5000}},
+             1000, -1, "high", horses({7, 8, 9, 10, 11, 12}, 5000), "Maximum bet is 50 points per horse."},
+            {"57 counted: only three new horses", 57, {}, 1000, -1, "low", horses({1, 2, 3}, 1000),
+             "Bet limit for this race reached \u2014 3 horses skipped."},
+            {"54 sent and 3 staged count as 57", 54, {{"horse:7", 1000}, {"horse:8", 1000}, {"horse:9", 1000}}, 1000, -1,
+             "low", horses({1, 2, 3}, 1000), "Bet limit for this race reached \u2014 3 horses skipped."},
+            {"staked horses take more past the limit", 55, {{"horse:1", 1000}, {"horse:2", 1000}}, 1000, -1, "low",
+             horses({1, 2}, 2000) + horses({3, 4, 5}, 1000), "Bet limit for this race reached \u2014 1 horse skipped."},
+            {"60 counted: no new horse", 60, {}, 1000, -1, "horse:4", {}, "You can place at most 60 bets in one race."},
+            {"a group past the balance", 0, {}, 1000, 5000, "odd", {}, "Not enough points: 6 horses \u00d7 10 needs 60."},
+            {"one horse is not held against the balance", 0, {}, 5000, 100, "horse:9", horses({9}, 5000), ""},
+            {"not a spot", 0, {}, 1000, -1, "horse:07", {}, ""},
+        },
+        [this](int n) { open_bets(n); }, [this](const QString& spot) { screen->tap_spot(spot); });
 }
 
 TEST_F(HorseRaceScreenTest, AGroupTapIsOneUndoStepAndASecondTapStacksOnEachHorse) {

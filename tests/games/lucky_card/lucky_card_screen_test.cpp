@@ -52,54 +52,25 @@ protected:
 }  // namespace
 
 TEST_F(LuckyCardScreenTest, GroupsSpreadUnderTheBetLimitTheMaximumAndTheBalance) {
-    struct Case {
-        const char* what;
-        int open;
-        QList<QPair<QString, qint64>> before;  // staged first, straight on the slip
-        qint64 chip;
-        qint64 balance;
-        const char* tap;
-        QStringList after;
-        const char* toast;
-    };
-    const Case cases[] = {
-        {"58 open: a rank takes two cards", 58, {}, 1000, -1, "rank:J",
-         {"card:JH=1000", "card:JS=1000"}, "Bet limit for this round reached \u2014 2 cards skipped."},
-        {"60 open: no new card", 60, {}, 1000, -1, "card:QH", {}, "You can place at most 60 bets in one round."},
-        {"one card of the suit at the maximum", 0, {{"card:KH", 5000}}, 1000, -1, "suit:hearts",
-         {"card:KH=5000", "card:JH=1000", "card:QH=1000"}, "1 card already at the maximum bet \u2014 skipped."},
-        {"both reasons: only the maximum is told", 58, {{"card:KH", 5000}}, 1000, -1, "suit:hearts",
-         {"card:KH=5000", "card:JH=1000"}, "1 card already at the maximum bet \u2014 skipped."},
-        {"a card at the maximum", 0, {{"card:KD", 5000}}, 1000, -1, "card:KD", {"card:KD=5000"},
-         "Maximum bet is 50 points per card."},
-        {"a suit past the balance", 0, {}, 1000, 2000, "suit:clubs", {}, "Not enough points: 3 cards \u00d7 10 needs 30."},
-        {"a suit while the balance is unknown", 0, {}, 1000, -1, "suit:clubs",
-         {"card:JC=1000", "card:QC=1000", "card:KC=1000"}, ""},
-        {"one card is not held against the balance", 0, {}, 5000, 100, "card:QS", {"card:QS=5000"}, ""},
-        {"not a spot", 0, {}, 1000, -1, "suit:Hearts", {}, ""},
-    };
     open_screen();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        screen->clear_slip();
-        drop_open_bets();
-        open_bets(c.open);
-        for (const auto& [spot, cents] : c.before) screen->slip->add(spot, cents, 0);
-        Wallet::instance()->balance_cents = c.balance;
-        screen->choose_chip(c.chip);
-        const int depth = screen->undo_depth();
-        const int toasts_before = int(toasts().size());
-        screen->stage_spot(c.tap);
-        QStringList want;
-        for (const auto& [spot, cents] : c.before) want << QString("%1=%2").arg(spot).arg(cents);
-        for (const QString& s : c.after)
-            if (!want.contains(s)) want << s;
-        EXPECT_EQ(staged(), want);
-        const bool took = want.size() > int(c.before.size());
-        EXPECT_EQ(screen->undo_depth(), depth + (took ? 1 : 0));
-        if (*c.toast) EXPECT_EQ(last_toast(), c.toast);
-        else EXPECT_EQ(int(toasts().size()), toasts_before) << last_toast().toStdString();
-    }
+    expect_spreads(
+        {
+            {"58 open: a rank takes two cards", 58, {}, 1000, -1, "rank:J",
+             {"card:JH=1000", "card:JS=1000"}, "Bet limit for this round reached \u2014 2 cards skipped."},
+            {"60 open: no new card", 60, {}, 1000, -1, "card:QH", {}, "You can place at most 60 bets in one round."},
+            {"one card of the suit at the maximum", 0, {{"card:KH", 5000}}, 1000, -1, "suit:hearts",
+             {"card:KH=5000", "card:JH=1000", "card:QH=1000"}, "1 card already at the maximum bet \u2014 skipped."},
+            {"both reasons: only the maximum is told", 58, {{"card:KH", 5000}}, 1000, -1, "suit:hearts",
+             {"card:KH=5000", "card:JH=1000"}, "1 card already at the maximum bet \u2014 skipped."},
+            {"a card at the maximum", 0, {{"card:KD", 5000}}, 1000, -1, "card:KD", {"card:KD=5000"},
+             "Maximum bet is 50 points per card."},
+            {"a suit past the balance", 0, {}, 1000, 2000, "suit:clubs", {}, "Not enough points: 3 cards \u00d7 10 needs 30."},
+            {"a suit while the balance is unknown", 0, {}, 1000, -1, "suit:clubs",
+             {"card:JC=1000", "card:QC=1000", "card:KC=1000"}, ""},
+            {"one card is not held against the balance", 0, {}, 5000, 100, "card:QS", {"card:QS=5000"}, ""},
+            {"not a spot", 0, {}, 1000, -1, "suit:Hearts", {}, ""},
+        },
+        [this](int n) { open_bets(n); }, [this](const QString& spot) { screen->stage_spot(spot); });
     // A card that already has a stake takes more chips past the limit, up to the maximum.
     screen->clear_slip();
     drop_open_bets();

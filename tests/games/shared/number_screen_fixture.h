@@ -7,12 +7,14 @@
 #include "games/shared/scene_fixture.h"
 
 #include "services/router.h"
+#include "services/wallet.h"
 #include "ui/kit_label.h"
 #include "ui/kit_panel.h"
 #include "ui/ui_kit.h"
 
 #include <QApplication>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -103,6 +105,51 @@ protected:
     void drop_open_bets() {
         for (const QString& k : std::as_const(_open_keys)) screen->ledger->mark_rejected(k, "gone");
         _open_keys.clear();
+    }
+    // One tap whose chip spreads over several spots, from a clear slip.
+    struct SpreadCase {
+        const char* what;
+        int open;                              // the round's bets already sent
+        QList<QPair<QString, qint64>> before;  // staged first, straight on the slip
+        qint64 chip;
+        qint64 balance;
+        const char* tap;
+        QStringList after;  // "spot=cents" the tap leaves; a staged spot keeps its place
+        const char* toast;  // empty: none
+    };
+    // Runs each case: the slip afterwards, one undo step when the tap staged
+    // anything, and its toast. open_bets(n) puts n sent bets in the round.
+    void expect_spreads(const QList<SpreadCase>& cases, const std::function<void(int)>& open_bets_of,
+                        const std::function<void(const QString&)>& tap) {
+        for (const SpreadCase& c : cases) {
+            SCOPED_TRACE(c.what);
+            screen->clear_slip();
+            drop_open_bets();
+            open_bets_of(c.open);
+            QStringList want;
+            qint64 before_total = 0;
+            for (const auto& [spot, cents] : c.before) {
+                screen->slip->add(spot, cents, 0);
+                want << QString("%1=%2").arg(spot).arg(cents);
+                before_total += cents;
+            }
+            for (const QString& s : c.after) {
+                const QString spot = s.section('=', 0, 0);
+                const auto kept = std::find_if(want.begin(), want.end(),
+                                               [&](const QString& w) { return w.section('=', 0, 0) == spot; });
+                if (kept != want.end()) *kept = s;
+                else want << s;
+            }
+            Wallet::instance()->balance_cents = c.balance;
+            screen->choose_chip(c.chip);
+            const int depth = screen->undo_depth();
+            const int toasts_before = int(toasts().size());
+            tap(QString::fromUtf8(c.tap));
+            EXPECT_EQ(staged(), want);
+            EXPECT_EQ(screen->undo_depth(), depth + (screen->slip->total() > before_total ? 1 : 0));
+            if (*c.toast) EXPECT_EQ(last_toast(), QString::fromUtf8(c.toast));
+            else EXPECT_EQ(int(toasts().size()), toasts_before) << last_toast().toStdString();
+        }
     }
     // The slip as "spot=cents", in staging order.
     QStringList staged() const {
