@@ -149,6 +149,9 @@ TEST_F(RouterTest, SwitchEndsOneFrameAfterTheScreenWithoutWaitingForTheFadeIn) {
 TEST_F(RouterTest, GamesThatCannotOpenToastAndStay) {
     router()->go("lobby");
     settle();
+    // Every game of the catalog has a screen now: take one away, as a build
+    // without that game's module would have it.
+    GameRegistry::set_screen(QStringLiteral("horse-race"), {});
     // Not in the catalog, and in the catalog without a screen in this build.
     for (const QString& slug : {QStringLiteral("no-such-game"), QStringLiteral("horse-race")}) {
         router()->open_game(slug);
@@ -171,8 +174,10 @@ TEST_F(RouterTest, UnknownRouteChangesNothing) {
 }
 
 TEST_F(RouterTest, RoutesWithoutAScreenShowThePlaceholder) {
+    // Every route has a screen now: take one away, as a build without it would.
     const QString route = QStringLiteral("app_update");
-    if (ScreenTable::has(Router::SCREENS().value(route))) GTEST_SKIP() << "the update screen exists";
+    save(Router::SCREENS().value(route));
+    ScreenTable::remove(Router::SCREENS().value(route));
     router()->go(route);
     settle();
     auto* screen = qobject_cast<PlaceholderScreen*>(router()->current_screen());
