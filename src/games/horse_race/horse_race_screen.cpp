@@ -700,7 +700,12 @@ void HorseRaceScreen::_start_race(const ResultRecord& result) {
     race.run_s = R::run_seconds(R::timing(timed).race);
     race.names = R::names(timed);
 
-    const qint64 since = ms_since_draw(result);
+    qint64 since = ms_since_draw(result);
+    // The base counts a round without a known end as long drawn; a race of
+    // such a round is dated by its row instead of being skipped.
+    const RoundRecord& own = result.round_uuid == round.uuid ? round : previous_round;
+    if (!result.round_uuid.isEmpty() && own.uuid == result.round_uuid && own.ends_ms < 0)
+        since = result.generated_ms > 0 ? clock.now_ms() - result.generated_ms : -1;
     const double offset = since > 0 ? since / 1000.0 : 0.0;
     const double window = HorseRaceView::window_for(R::plan(race));
     if (offset >= window) {

@@ -285,10 +285,8 @@ qint64 RoundLoop::ms_since_draw(const ResultRecord& result) const {
     const RoundRecord& previous = _scene.previous_round;
     const QString& uuid = result.round_uuid;
     const qint64 now = _scene.clock.now_ms();
-    // A round without a known end time falls back to the row's time.
-    if (!uuid.isEmpty() && !round.is_empty() && uuid == round.uuid && round.ends_ms >= 0) return now - round.ends_ms;
-    if (!uuid.isEmpty() && !previous.is_empty() && uuid == previous.uuid && previous.ends_ms >= 0)
-        return now - previous.ends_ms;
+    if (!uuid.isEmpty() && !round.is_empty() && uuid == round.uuid) return now - round.ends_ms;
+    if (!uuid.isEmpty() && !previous.is_empty() && uuid == previous.uuid) return now - previous.ends_ms;
     return result.generated_ms > 0 ? now - result.generated_ms : -1;
 }
 
