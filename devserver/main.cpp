@@ -55,12 +55,14 @@ int main(int argc, char** argv) {
     QCommandLineOption accounts_opt("accounts", "Accounts file (JSON).", "FILE");
     QCommandLineOption control_opt("control", "Serve the test control routes under /control.");
     QCommandLineOption key_opt("signing-key", "PEM private key that signs content packs.", "FILE");
+    QCommandLineOption demo_packs_opt("demo-packs",
+                                      "Publish signed demo content packs (the app installs them only when it trusts the key).");
     QCommandLineOption public_key_opt("public-key-out", "Writes the content-signing public key (PEM) here.", "FILE");
     QCommandLineOption app_update_opt("app-update", "App-update offer: none, optional or forced (default none).",
                                       "OFFER", "none");
     QCommandLineOption app_code_opt("app-update-code", "Build number the app-update offer names (default 8).", "N",
                                     QString::number(DevAppUpdate::DEFAULT_VERSION_CODE));
-    parser.addOptions({port_opt, accounts_opt, control_opt, key_opt, public_key_opt, app_update_opt, app_code_opt});
+    parser.addOptions({port_opt, accounts_opt, control_opt, key_opt, demo_packs_opt, public_key_opt, app_update_opt, app_code_opt});
     parser.process(app);
 
     bool port_ok = false;
@@ -100,7 +102,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     config.content_signing_key = signer->private_pem();
-    config.content_demo_packs = true;
+    // Off by default: an app that does not trust this run's key would list
+    // every demo pack as refused.
+    config.content_demo_packs = parser.isSet(demo_packs_opt);
     if (parser.isSet(public_key_opt)) {
         QSaveFile out(parser.value(public_key_opt));
         if (!out.open(QIODevice::WriteOnly) || out.write(signer->public_pem()) < 0 || !out.commit()) {
