@@ -275,10 +275,20 @@ void Updates::follow_route() {
     if (_prompt_scheduled) return;
     _prompt_scheduled = true;
     if (Clock* clock = Clock::instance())
-        clock->call_after(0, this, [this]() {
-            _prompt_scheduled = false;
-            _act_on_prompt();
-        });
+        clock->call_after(0, this, [this]() { _prompt_when_settled(); });
+}
+
+void Updates::_prompt_when_settled() {
+    // The router drops a switch asked for while one runs: the forced screen
+    // would be lost to the switch that scheduled this prompt.
+    const Router* router = Router::instance();
+    Clock* clock = Clock::instance();
+    if (router && router->switching() && clock) {
+        clock->call_after(Clock::FRAME_MS, this, [this]() { _prompt_when_settled(); });
+        return;
+    }
+    _prompt_scheduled = false;
+    _act_on_prompt();
 }
 
 QString Updates::current_game() const { return _packs->current_game(); }

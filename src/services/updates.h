@@ -142,6 +142,7 @@ signals:
 private:
     void _set_app_state(const AppState& state);
     void _act_on_prompt();
+    void _prompt_when_settled();
     void _watch_platform();
     qint64 _now_ms() const;
 

@@ -218,6 +218,18 @@ TEST_F(AppUpdateTest, BackOnTheForcedScreenDoesNothing) {
     EXPECT_EQ(services->router()->quit_dialog(), nullptr);
 }
 
+TEST_F(AppUpdateTest, AForcedAnswerOpensTheForcedScreenAtTheNextScreenSwitch) {
+    // Held without being acted on, as after a check made in a game.
+    open(QStringLiteral("login"));
+    store_answer(answer(true, true, latest(BuildInfo::VERSION_CODE + 1)));
+    EXPECT_EQ(services->router()->current, "login");
+    // The prompt of the next switch must not be lost to the switch still running.
+    open(QStringLiteral("lobby"));
+    run(600);
+    EXPECT_EQ(services->router()->current, "app_update");
+    EXPECT_NE(this->screen<AppUpdateScreen>(), nullptr);
+}
+
 TEST_F(AppUpdateTest, PanelListsTheAppRowEvenForAVersionThatIsNotNewer) {
     store_answer(answer(true, false, latest(BuildInfo::VERSION_CODE, 1000, "  ")));
     UpdatePanel panel;
