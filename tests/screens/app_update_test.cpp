@@ -23,6 +23,7 @@
 #include <QJsonArray>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace {
 QJsonObject latest(int version_code, qint64 size = 52'428'800, const QString& notes = "Faster tables.") {
@@ -232,7 +233,8 @@ TEST_F(AppUpdateTest, AForcedAnswerOpensTheForcedScreenAtTheNextScreenSwitch) {
 
 TEST_F(AppUpdateTest, PanelListsTheAppRowEvenForAVersionThatIsNotNewer) {
     store_answer(answer(true, false, latest(BuildInfo::VERSION_CODE, 1000, "  ")));
-    UpdatePanel panel;
+    QWidget lobby;
+    UpdatePanel panel(&lobby);
     EXPECT_FALSE(panel.isHidden());
     EXPECT_EQ(panel.texts(), QStringList{"App update 2.0.0 available."});
     ASSERT_NE(panel.app_button(), nullptr);
@@ -246,6 +248,21 @@ TEST_F(AppUpdateTest, PanelListsTheAppRowEvenForAVersionThatIsNotNewer) {
     EXPECT_NE(updates()->app_update_dialog(), nullptr);
 }
 
+TEST_F(AppUpdateTest, APanelMadeBeforeItsLobbyHoldsItOpensNoWindowOfItsOwn) {
+    store_answer(answer(true, false, latest(BuildInfo::VERSION_CODE + 1)));
+    // The lobbies make the panel first and add it to their column after.
+    auto* panel = new UpdatePanel;
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(panel->windowHandle(), nullptr);
+    QWidget lobby;
+    auto* column = new QVBoxLayout(&lobby);
+    column->addWidget(panel);
+    lobby.show();
+    run(50);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->row_count(), 1);
+}
+
 TEST_F(AppUpdateTest, PanelIsHiddenWithoutAppUpdateOrListedOffers) {
     // A catalog game with no release and no pack on the device has no offer.
     content_handler = [](const QString& path) -> std::optional<Reply> {
@@ -256,7 +273,8 @@ TEST_F(AppUpdateTest, PanelIsHiddenWithoutAppUpdateOrListedOffers) {
         return std::nullopt;
     };
     store_answer(answer(false, false, latest(BuildInfo::VERSION_CODE + 1)));
-    UpdatePanel panel;
+    QWidget lobby;
+    UpdatePanel panel(&lobby);
     run(200);
     EXPECT_EQ(sent("/client/catalog"), 1);
     EXPECT_EQ(sent("/client/content/ping-pong"), 1);
@@ -310,7 +328,8 @@ protected:
 
 TEST_F(UpdatePanelOffersTest, DownloadOfferShowsItsSizeProgressAndFailure) {
     serve_pack(1'572'864, true);
-    UpdatePanel panel;
+    QWidget lobby;
+    UpdatePanel panel(&lobby);
     run(200);
     ASSERT_EQ(updates()->content_packs()->offer("ping-pong").kind, ContentOffer::DOWNLOAD);
     EXPECT_FALSE(panel.isHidden());
@@ -342,7 +361,8 @@ TEST_F(UpdatePanelOffersTest, DownloadOfferShowsItsSizeProgressAndFailure) {
 
 TEST_F(UpdatePanelOffersTest, RefusedPackIsListedWithItsReason) {
     serve_pack(1000, false);
-    UpdatePanel panel;
+    QWidget lobby;
+    UpdatePanel panel(&lobby);
     run(200);
     const ContentOffer offer = updates()->content_packs()->offer("ping-pong");
     ASSERT_EQ(offer.kind, ContentOffer::INVALID);
@@ -359,7 +379,8 @@ TEST_F(UpdatePanelOffersTest, RefusedPackIsListedWithItsReason) {
 TEST_F(UpdatePanelOffersTest, DesktopPanelFetchesNoPacks) {
     serve_pack(1000, true);
     config()->desktop_edition = true;
-    UpdatePanel panel;
+    QWidget lobby;
+    UpdatePanel panel(&lobby);
     run(200);
     EXPECT_EQ(sent("/client/catalog"), 0);
     EXPECT_TRUE(panel.isHidden());
@@ -399,7 +420,8 @@ TEST_F(UpdatePanelOffersTest, RollbackAndResetOffersAreNeverListed) {
         return std::nullopt;
     };
     serve_app_update(answer(false, false, {}));
-    UpdatePanel panel;
+    QWidget lobby;
+    UpdatePanel panel(&lobby);
     run(200);
     ASSERT_EQ(packs->offer("ping-pong").kind, ContentOffer::ROLLBACK);
     ASSERT_EQ(packs->offer("spin-wheel-12").kind, ContentOffer::RESET);

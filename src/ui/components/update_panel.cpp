@@ -150,7 +150,9 @@ void UpdatePanel::rebuild() {
         ++_rows;
     }
     UiKit::make_scrollable(_box);
-    setVisible(_rows > 0);
+    // Without its lobby yet, showing would open a window of its own; it
+    // shows with the lobby's column unless hidden.
+    if (parentWidget() || _rows == 0) setVisible(_rows > 0);
 }
 
 QStringList UpdatePanel::texts() const {
