@@ -36,6 +36,16 @@ const QString TIMES = QStringLiteral("\u00d7");
 // The band of x in [0, 1] that maps to a metal colour.
 QColor lerp(const QColor& a, const QColor& b, double t) { return KitPaint::mix(a, b, std::clamp(t, 0.0, 1.0)); }
 
+// Lays the header out at once: a layout request that arrives while the board
+// is hidden is dropped and never asked again, and the title would keep the
+// width of its earlier, shorter text.
+void relayout_header(QWidget* header) {
+    if (QLayout* l = header ? header->layout() : nullptr) {
+        l->invalidate();
+        l->activate();
+    }
+}
+
 }  // namespace
 
 HorseCards::HorseCards(QWidget* parent) : QWidget(parent) {
@@ -176,6 +186,7 @@ void HorseCards::apply(const QStringList& names, const QMap<QString, QString>& m
         _headline->set_text(headline);
         _headline->set_urgent(headline == LAST_CALL);
     }
+    relayout_header(_title->parentWidget());
     update();
 }
 
@@ -183,7 +194,10 @@ void HorseCards::set_countdown(double fraction, int seconds, bool urgent, const 
     if (!_ring) return;
     _ring->set_state(fraction, seconds < 0 ? QStringLiteral("--") : QString::number(seconds), QString(),
                      urgent ? UiKit::DANGER : UiKit::GOLD, urgent);
-    _clock->setText(caption);
+    if (caption != _clock->text()) {
+        _clock->setText(caption);
+        relayout_header(_clock->parentWidget());
+    }
     if (urgent != _urgent) {
         _urgent = urgent;
         _clock->set_color(urgent ? UiKit::lightened(UiKit::DANGER, 0.25) : UiKit::TEXT);

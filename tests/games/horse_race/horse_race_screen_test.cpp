@@ -482,3 +482,19 @@ TEST_F(HorseRaceScreenTest, APortraitScreenStacksThePanelAndKeepsTheRaceShort) {
     EXPECT_EQ(screen->view()->width(), course->width());
     EXPECT_EQ(screen->cards()->geometry(), course->rect());
 }
+
+
+TEST_F(HorseRaceScreenTest, APortraitBoardHeaderKeepsItsWholeTitleAndClock) {
+    // Opened straight in portrait: the header is first laid out for the texts
+    // without a round, then takes the round's.
+    screen = std::make_unique<HrProbe>();
+    screen->resize(720, 1280);
+    screen->show();
+    QApplication::processEvents();
+    run(300);
+    ASSERT_EQ(screen->cards()->title_label()->text(), "RACE #1");
+    for (const KitLabel* l : {screen->cards()->title_label(), screen->cards()->clock_label()}) {
+        SCOPED_TRACE(l->text().toStdString());
+        EXPECT_GE(l->width(), l->sizeHint().width());
+    }
+}
