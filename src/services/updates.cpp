@@ -19,13 +19,6 @@ Updates::DialogFactory& dialog_factory() {
     return make;
 }
 
-bool flag(const QJsonObject& o, const QString& key) {
-    const QJsonValue v = o.value(key);
-    if (v.isBool()) return v.toBool();
-    if (v.isDouble()) return v.toDouble() != 0.0;
-    return false;
-}
-
 QString route_now() {
     const Router* router = Router::instance();
     return router ? router->current : QString();
@@ -298,3 +291,10 @@ bool Updates::has_content() const { return _packs->has_content(); }
 QString Updates::content_path(const QString& rel) const { return _packs->content_path(rel); }
 
 QImage Updates::content_texture(const QString& rel) { return _packs->content_texture(rel); }
+
+bool Updates::flag(const QJsonObject& o, const QString& key) {
+    const QJsonValue v = o.value(key);
+    if (v.isBool()) return v.toBool();
+    if (v.isDouble()) return v.toDouble() != 0.0;
+    return false;
+}

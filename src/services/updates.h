@@ -73,6 +73,9 @@ public:
     QJsonObject latest() const;
     // True when the stored answer offers a build newer than this one.
     bool offers_newer() const;
+    // A true/false field of an answer, read leniently: a number counts as
+    // true when it is not 0, anything else as false.
+    static bool flag(const QJsonObject& answer, const QString& key);
     AppState app_state() const { return _app_state; }
 
     // Waits for the app-update check (at most GATE_TIMEOUT). True when the

@@ -184,6 +184,10 @@ TEST_F(AppUpdateTest, CheckAgainStaysOrLeavesByTheAnswer) {
         {"no longer forced", answer(true, false, latest(BuildInfo::VERSION_CODE + 1)), "", true},
         // The same build as this one can't be required.
         {"forced but not newer", answer(true, true, latest(BuildInfo::VERSION_CODE)), "", true},
+        // Flags are read as leniently as the start-up gate reads them.
+        {"forced as a number",
+         QJsonObject{{"update_available", 1}, {"force", 1}, {"latest", latest(BuildInfo::VERSION_CODE + 1)}},
+         AppUpdateScreen::STILL_REQUIRED, false},
     };
     for (const Case& c : cases) {
         serve_app_update(answer(true, true, latest(BuildInfo::VERSION_CODE + 1)));

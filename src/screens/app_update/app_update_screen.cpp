@@ -70,7 +70,7 @@ QCoro::Task<> AppUpdateScreen::check_again() {
         co_return;
     }
     // Only a newer build can be required: the same test as the start-up gate.
-    if (!answer.value(QStringLiteral("force")).toBool() || !updates->offers_newer()) {
+    if (!Updates::flag(answer, QStringLiteral("force")) || !updates->offers_newer()) {
         _status->clear();
         if (Router* router = Router::instance()) router->go(QStringLiteral("splash"));
         co_return;

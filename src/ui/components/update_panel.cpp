@@ -88,7 +88,7 @@ void UpdatePanel::rebuild() {
 
     const QJsonObject answer = updates->app_update();
     const QJsonValue latest = answer.value(QStringLiteral("latest"));
-    if (answer.value(QStringLiteral("update_available")).toBool() && latest.isObject()) {
+    if (Updates::flag(answer, QStringLiteral("update_available")) && latest.isObject()) {
         auto* row = new QWidget;
         auto* line = new QVBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
