@@ -483,7 +483,6 @@ TEST_F(HorseRaceScreenTest, APortraitScreenStacksThePanelAndKeepsTheRaceShort) {
     EXPECT_EQ(screen->cards()->geometry(), course->rect());
 }
 
-
 TEST_F(HorseRaceScreenTest, APortraitBoardHeaderKeepsItsWholeTitleAndClock) {
     // Opened straight in portrait: the header is first laid out for the texts
     // without a round, then takes the round's.
