@@ -81,7 +81,7 @@ void AndarBaharScreen::_build_game_ui() {
     // The deck is painted while the screen lives; the felt bakes the card
     // back into its picture, so it bakes again once the deck is there.
     _atlas = new CardAtlas(this);
-    _backdrop = _add_casino_backdrop(content, ROOM_TOP, ROOM_BOTTOM);
+    _add_casino_backdrop(content, ROOM_TOP, ROOM_BOTTOM);
 
     _make_slip();
 
@@ -146,12 +146,6 @@ QWidget* AndarBaharScreen::_build_bottom_bar() {
     _status = status;
     // PLACE says its minimum per side.
     return _make_bottom_bar(BAR_FILL, status, [this]() { place_sides(); });
-}
-
-void AndarBaharScreen::resizeEvent(QResizeEvent* event) {
-    GameSceneBase::resizeEvent(event);
-    if (_backdrop) _backdrop->setGeometry(rect());
-    if (_fx_layer) _fx_layer->setGeometry(rect());
 }
 
 bool AndarBaharScreen::eventFilter(QObject* watched, QEvent* event) {
@@ -325,7 +319,8 @@ void AndarBaharScreen::_on_result(const ResultRecord& result, bool is_live) {
     const QString side = result.code;
     if (!R::is_side(side)) return;
     const QString key = ResultHistoryRow::key_of(result.raw);
-    if (!is_live || _animated.contains(key) || !_is_fresh(result, FRESH_MS)) return;
+    // The deal runs only for a live, fresh result: the table has no locked wait.
+    if (!_may_reveal(result, key, is_live, _is_fresh(result, FRESH_MS), false)) return;
 
     _animated.insert(key);
     const QString& uuid = result.round_uuid;

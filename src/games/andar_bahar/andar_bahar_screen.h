@@ -84,7 +84,6 @@ protected:
     void _on_round_void(const QString& round_uuid) override;
     void _on_pending_result_changed(qint64 round_number) override;
 
-    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -107,7 +106,6 @@ private:
     QPointF _to_layer(QPointF window_point) const { return _to_layer(_fx_layer, window_point); }
 
     CardAtlas* _atlas = nullptr;
-    QWidget* _backdrop = nullptr;
     QWidget* _body = nullptr;
     AndarBaharTable* _table = nullptr;
     QWidget* _status = nullptr;

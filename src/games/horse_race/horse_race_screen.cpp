@@ -289,7 +289,6 @@ ChipButton* HorseRaceScreen::_make_chip(qint64 cents) {
 
 void HorseRaceScreen::resizeEvent(QResizeEvent* event) {
     NumberGameScreen::resizeEvent(event);
-    if (_fx_layer) _fx_layer->setGeometry(rect());
     _apply_orientation();
 }
 

@@ -73,7 +73,7 @@ void LuckyCardScreen::_build_game_ui() {
     QWidget* content = setup_frame(FRAME_TOP, FRAME_BOTTOM, 12);
     // The shared card picture lives as long as the screen.
     _atlas = new CardAtlas(this);
-    _backdrop = _add_casino_backdrop(content, ROOM_TOP, ROOM_BOTTOM);
+    _add_casino_backdrop(content, ROOM_TOP, ROOM_BOTTOM);
 
     _make_slip();
 
@@ -168,12 +168,6 @@ ChipButton* LuckyCardScreen::_make_chip(qint64 cents) {
 
 // ---------------------------------------------------------------------------
 // Layout
-
-void LuckyCardScreen::resizeEvent(QResizeEvent* event) {
-    GameSceneBase::resizeEvent(event);
-    if (_backdrop) _backdrop->setGeometry(rect());
-    if (_fx_layer) _fx_layer->setGeometry(rect());
-}
 
 bool LuckyCardScreen::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Resize) {
@@ -305,13 +299,11 @@ void LuckyCardScreen::_on_result(const ResultRecord& result, bool is_live) {
     const QString card = R::result_card(result);
     if (card.isEmpty()) return;
     const QString key = ResultHistoryRow::key_of(result.raw);
-    if (_animated.contains(key)) return;
-    const QString& uuid = result.round_uuid;
     const bool fresh = _is_fresh(result, FRESH_MS);
     const LuckyCardWheel::State s = _wheel->state();
-    const bool waiting_for_it = !uuid.isEmpty() && uuid == _locked_round &&
-                                (s == LuckyCardWheel::State::SPINNING || s == LuckyCardWheel::State::IDLE);
-    if (!((is_live && fresh) || waiting_for_it)) return;
+    if (!_may_reveal(result, key, is_live, fresh,
+                     s == LuckyCardWheel::State::SPINNING || s == LuckyCardWheel::State::IDLE))
+        return;
 
     const bool has_bets = _begin_reveal(result, key, RESERVE_S);
     _wheel->set_pending_text(QString());

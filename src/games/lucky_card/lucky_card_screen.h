@@ -92,7 +92,6 @@ protected:
     void _on_round_void(const QString& round_uuid) override;
     void _on_pending_result_changed(qint64 round_number) override;
 
-    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -113,7 +112,6 @@ private:
     QPointF _hub_window() const;
 
     CardAtlas* _atlas = nullptr;
-    QWidget* _backdrop = nullptr;
     QWidget* _body = nullptr;
     QWidget* _wheel_column = nullptr;
     LuckyCardWheel* _wheel = nullptr;

@@ -185,9 +185,7 @@ QWidget* RouletteScreen::_build_bottom_bar() {
 // Layout
 
 void RouletteScreen::resizeEvent(QResizeEvent* event) {
-    GameSceneBase::resizeEvent(event);
-    if (_backdrop) _backdrop->setGeometry(rect());
-    if (_fx_layer) _fx_layer->setGeometry(rect());
+    NumberGameScreen::resizeEvent(event);
     _sync_backdrop_later();
 }
 
@@ -384,12 +382,9 @@ void RouletteScreen::_on_result(const ResultRecord& result, bool is_live) {
     const int n = RouletteLayout::num(result.code);
     if (n < 0 || RouletteLayout::pocket_index(n) < 0) return;
     const QString key = ResultHistoryRow::key_of(result.raw);
-    if (_animated.contains(key)) return;
-    const QString& uuid = result.round_uuid;
+    // Only a live result counts as fresh here, for the landing time too.
     const bool fresh = is_live && _is_fresh(result, FRESH_MS);
-    const bool waiting_for_it =
-        !uuid.isEmpty() && uuid == _locked_round && _wheel->state == RouletteWheel::State::SPINNING;
-    if (!fresh && !waiting_for_it) return;
+    if (!_may_reveal(result, key, is_live, fresh, _wheel->state == RouletteWheel::State::SPINNING)) return;
 
     const bool has_bets = _begin_reveal(result, key, RESERVE_S);
     const double seconds = (is_late_result(result) || !fresh) ? LATE_LAND_S : NORMAL_LAND_S;

@@ -74,12 +74,7 @@ void DiceBowlScreen::_build_game_ui() {
     _make_slip();
 
     _backdrop = _make_backdrop();
-    if (_backdrop) {
-        _backdrop->setParent(this);
-        _backdrop->setAttribute(Qt::WA_TransparentForMouseEvents);
-        _backdrop->setGeometry(rect());
-        _backdrop->stackUnder(content());
-    }
+    _set_room(_backdrop, content());
 
     QVBoxLayout* column = content_layout();
     column->setSpacing(COLUMN_GAP);
@@ -174,9 +169,7 @@ QWidget* DiceBowlScreen::_build_bottom_bar() {
 // Layout
 
 void DiceBowlScreen::resizeEvent(QResizeEvent* event) {
-    GameSceneBase::resizeEvent(event);
-    if (_backdrop) _backdrop->setGeometry(rect());
-    if (_fx_layer) _fx_layer->setGeometry(rect());
+    NumberGameScreen::resizeEvent(event);
     _place_table();
 }
 

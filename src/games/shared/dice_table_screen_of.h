@@ -142,15 +142,7 @@ protected:
 
     void _build_game_ui() override {
         QWidget* content = setup_frame(FRAME_TOP, FRAME_BOTTOM, FRAME_MARGIN);
-        auto* room = new CasinoStage;
-        room->room_top = ROOM_TOP;
-        room->room_bottom = ROOM_BOTTOM;
-        room->hall = true;
-        _backdrop = room;
-        _backdrop->setParent(this);
-        _backdrop->setAttribute(Qt::WA_TransparentForMouseEvents);
-        _backdrop->setGeometry(rect());
-        _backdrop->stackUnder(content);
+        this->_add_casino_backdrop(content, ROOM_TOP, ROOM_BOTTOM);
 
         _make_slip();
 
@@ -256,12 +248,6 @@ protected:
     }
 
     QString _drawing_caption() const override { return QStringLiteral("rolling"); }
-
-    void resizeEvent(QResizeEvent* event) override {
-        GameSceneBase::resizeEvent(event);
-        if (_backdrop) _backdrop->setGeometry(rect());
-        if (_fx_layer) _fx_layer->setGeometry(rect());
-    }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == _table_box && event->type() == QEvent::Resize) _place_connection_banner();
@@ -421,7 +407,6 @@ private:
 
     Look _look;
     StageMaker _make_stage;
-    QWidget* _backdrop = nullptr;
     QWidget* _table_box = nullptr;
     TableT* _table = nullptr;
     KitLabel* _status = nullptr;

@@ -374,11 +374,23 @@ QWidget* NumberGameScreen::_add_casino_backdrop(QWidget* content, const QColor& 
 
 CasinoStage* NumberGameScreen::_add_casino_stage(QWidget* content) {
     auto* stage = new CasinoStage;
-    stage->setParent(this);
-    stage->setAttribute(Qt::WA_TransparentForMouseEvents);
-    stage->setGeometry(rect());
-    stage->stackUnder(content);
+    _set_room(stage, content);
     return stage;
+}
+
+void NumberGameScreen::_set_room(QWidget* room, QWidget* content) {
+    _room = room;
+    if (!room) return;
+    room->setParent(this);
+    room->setAttribute(Qt::WA_TransparentForMouseEvents);
+    room->setGeometry(rect());
+    room->stackUnder(content);
+}
+
+void NumberGameScreen::resizeEvent(QResizeEvent* event) {
+    GameSceneBase::resizeEvent(event);
+    if (_room) _room->setGeometry(rect());
+    if (_fx_layer) _fx_layer->setGeometry(rect());
 }
 
 void NumberGameScreen::_center_connection_banner(QWidget* holder) {
@@ -764,6 +776,13 @@ void NumberGameScreen::_on_countdown(int seconds) {
 bool NumberGameScreen::_is_fresh(const ResultRecord& result, qint64 fresh_ms) const {
     if (result.generated_ms < 0) return true;
     return clock.now_ms() - result.generated_ms <= fresh_ms;
+}
+
+bool NumberGameScreen::_may_reveal(const ResultRecord& result, const QString& key, bool is_live, bool fresh,
+                                   bool stage_waits) const {
+    if (_animated.contains(key)) return false;
+    const bool waiting_for_it = stage_waits && !result.round_uuid.isEmpty() && result.round_uuid == _locked_round;
+    return (is_live && fresh) || waiting_for_it;
 }
 
 bool NumberGameScreen::_round_has_bets(const QString& round_uuid) const {

@@ -194,6 +194,10 @@ protected:
     QWidget* _add_casino_backdrop(QWidget* content, const QColor& room_top, const QColor& room_bottom);
     // A bare stage behind `content`, as large as the screen, for the caller to dress.
     CasinoStage* _add_casino_stage(QWidget* content);
+    // Puts `room` behind `content`, as large as the screen; the screen keeps
+    // it so, and the effects layer too, on resizes.
+    void _set_room(QWidget* room, QWidget* content);
+    void resizeEvent(QResizeEvent* event) override;
     // The offline banner centred along the top of `holder`, over it.
     void _center_connection_banner(QWidget* holder);
     // The landscape bottom bar: the chip row, `status` (three lines at 13 px,
@@ -254,6 +258,10 @@ protected:
 
     // Results.
     bool _is_fresh(const ResultRecord& result, qint64 fresh_ms) const;
+    // Whether the stage draws a result now: one not drawn before that is
+    // live and fresh, or the round the stage locked for while it still waits.
+    bool _may_reveal(const ResultRecord& result, const QString& key, bool is_live, bool fresh,
+                     bool stage_waits) const;
     bool _round_has_bets(const QString& round_uuid) const;
     // A result's draw begins: the key is taken, an earlier win shows, the
     // history holds the ball for `reserve_s` and the banner starts. True
@@ -340,6 +348,7 @@ protected:
     GullakBurst* _burst = nullptr;
     ResultReveal* _banner = nullptr;
     QWidget* _fx_layer = nullptr;
+    QWidget* _room = nullptr;
 
 private:
     // Where the connection banner goes when it shows.

@@ -77,13 +77,7 @@ QWidget* StandardGameScreen::_make_backdrop() {
 
 void StandardGameScreen::_build_game_ui() {
     QWidget* content = setup_frame(_values.frame_top, _values.frame_bottom, _values.frame_margin);
-    _backdrop = _make_backdrop();
-    if (_backdrop) {
-        _backdrop->setParent(this);
-        _backdrop->setAttribute(Qt::WA_TransparentForMouseEvents);
-        _backdrop->setGeometry(rect());
-        _backdrop->stackUnder(content);
-    }
+    _set_room(_make_backdrop(), content);
 
     _make_slip();
 
@@ -181,12 +175,6 @@ QWidget* StandardGameScreen::_build_bottom_bar() {
 
 // ---------------------------------------------------------------------------
 // Layout
-
-void StandardGameScreen::resizeEvent(QResizeEvent* event) {
-    GameSceneBase::resizeEvent(event);
-    if (_backdrop) _backdrop->setGeometry(rect());
-    if (_fx_layer) _fx_layer->setGeometry(rect());
-}
 
 bool StandardGameScreen::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Resize) {

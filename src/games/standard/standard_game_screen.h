@@ -134,7 +134,6 @@ protected:
     void _on_pending_result_changed(qint64 round_number) override;
     QList<QPair<QString, QString>> fairness_rows(const FairnessRecord& f) override;
 
-    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -162,7 +161,6 @@ private:
     Values _values;
 
     // Widgets.
-    QWidget* _backdrop = nullptr;
     QWidget* _body = nullptr;
     QWidget* _view_box = nullptr;
     GameView* _view = nullptr;

@@ -204,11 +204,6 @@ QWidget* TenKaDamScreen::_build_bottom_bar() {
 // ---------------------------------------------------------------------------
 // Layout
 
-void TenKaDamScreen::resizeEvent(QResizeEvent* event) {
-    GameSceneBase::resizeEvent(event);
-    if (_fx_layer) _fx_layer->setGeometry(rect());
-}
-
 bool TenKaDamScreen::eventFilter(QObject* watched, QEvent* event) {
     if (watched == _holder && event->type() == QEvent::Resize) _place_connection_banner();
     return GameSceneBase::eventFilter(watched, event);

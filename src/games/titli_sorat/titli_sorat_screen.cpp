@@ -82,7 +82,7 @@ void TitliSoratScreen::_exit_tree() {
 
 void TitliSoratScreen::_build_game_ui() {
     QWidget* content = setup_frame(FRAME_TOP, FRAME_BOTTOM, FRAME_MARGIN);
-    _backdrop = _add_casino_backdrop(content, ROOM_TOP, ROOM_BOTTOM);
+    _add_casino_backdrop(content, ROOM_TOP, ROOM_BOTTOM);
 
     _make_slip();
 
@@ -159,12 +159,6 @@ QWidget* TitliSoratScreen::_build_bottom_bar() {
 
 // ---------------------------------------------------------------------------
 // Layout
-
-void TitliSoratScreen::resizeEvent(QResizeEvent* event) {
-    GameSceneBase::resizeEvent(event);
-    if (_backdrop) _backdrop->setGeometry(rect());
-    if (_fx_layer) _fx_layer->setGeometry(rect());
-}
 
 bool TitliSoratScreen::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Resize) {
@@ -284,13 +278,10 @@ void TitliSoratScreen::_on_result(const ResultRecord& result, bool is_live) {
     const QString symbol = R::result_symbol(result);
     if (symbol.isEmpty()) return;
     const QString key = ResultHistoryRow::key_of(result.raw);
-    if (_animated.contains(key)) return;
-    const QString& uuid = result.round_uuid;
     const bool fresh = _is_fresh(result, FRESH_MS);
     const TitliChamber::State s = _chamber->state();
-    const bool waiting_for_it = !uuid.isEmpty() && uuid == _locked_round &&
-                                (s == TitliChamber::State::LOCKED || s == TitliChamber::State::IDLE);
-    if (!((is_live && fresh) || waiting_for_it)) return;
+    if (!_may_reveal(result, key, is_live, fresh, s == TitliChamber::State::LOCKED || s == TitliChamber::State::IDLE))
+        return;
 
     const bool has_bets = _begin_reveal(result, key, RESERVE_S);
     _chamber->set_pending_text(QString());

@@ -92,7 +92,6 @@ protected:
     void _on_round_void(const QString& round_uuid) override;
     void _on_pending_result_changed(qint64 round_number) override;
 
-    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -116,7 +115,6 @@ private:
     QWidget* _chamber_box = nullptr;
     TitliBoard* _board = nullptr;
     TitliChamber* _chamber = nullptr;
-    QWidget* _backdrop = nullptr;
     QWidget* _status = nullptr;
     GlossButton* _rules_btn = nullptr;
 };
