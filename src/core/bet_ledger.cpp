@@ -1,6 +1,7 @@
 #include "core/bet_ledger.h"
 
 #include "core/j.h"
+#include "core/json_text.h"
 #include "core/points.h"
 
 #include <QDateTime>
@@ -129,9 +130,30 @@ LedgerEntry BetLedger::add_intent(const QString& game, const QString& round_uuid
     e.state = LedgerEntry::State::SENDING;
     e.payload = payload;
     e.sent_at = now_s();
-    _entries.insert(e.key, e);
-    _changed(e.key);
+    Slot& slot = _slot(e.key);
+    slot.entry = e;
+    _changed(slot);
     return e;
+}
+
+LedgerEntry BetLedger::get_entry(const QString& key) const {
+    const Slot* slot = _index.value(key);
+    return slot ? slot->entry : LedgerEntry();
+}
+
+BetLedger::Slot& BetLedger::_slot(const QString& key) {
+    if (Slot* slot = _index.value(key)) return *slot;
+    // A map's elements stay where they are as others come and go.
+    Slot* slot = &*_slots.insert(key, Slot());
+    _index.insert(key, slot);
+    return *slot;
+}
+
+QList<LedgerEntry> BetLedger::all_entries() const {
+    QList<LedgerEntry> out;
+    out.reserve(_slots.size());
+    for (const Slot& slot : _slots) out.append(slot.entry);
+    return out;
 }
 
 bool BetLedger::apply_server_bet(const QJsonObject& bet, const QString& game_slug) {
@@ -155,114 +177,163 @@ int BetLedger::apply_server_bets(const QJsonArray& rows, const QString& game_slu
     return merged;
 }
 
-BetLedger::Merge BetLedger::_merge(const QJsonObject& bet, const QString& game_slug) {
-    const QString key = J::text(bet, QStringLiteral("idempotency_key"));
-    if (key.isEmpty()) return {};
-    const QJsonValue round_v = bet.value(QStringLiteral("round"));
-    const QJsonObject round = round_v.toObject();
+namespace {
+// Sets a field that differs; a listing compares every open bet field by field
+// instead of copying each entry to compare it whole.
+template <typename T>
+void update(T& field, T value, bool& changed) {
+    if (field == value) return;
+    field = std::move(value);
+    changed = true;
+}
+}  // namespace
 
-    auto it = _entries.find(key);
-    const bool is_new = it == _entries.end();
-    LedgerEntry before;
+BetLedger::Merge BetLedger::_merge(const QJsonObject& bet, const QString& game_slug) {
+    // The row's members in one pass: each look-up by name costs a search
+    // with text comparisons, and a listing reads every open bet.
+    const auto end = bet.constEnd();
+    auto key_v = end, round_v = end, uuid = end, stake = end, status_v = end, settlement = end;
+    for (auto member = bet.constBegin(); member != end; ++member) {
+        const QString name = member.key();
+        switch (name.size()) {
+        case 4:
+            if (name == QLatin1StringView("uuid")) uuid = member;
+            break;
+        case 5:
+            if (name == QLatin1StringView("round")) round_v = member;
+            break;
+        case 6:
+            if (name == QLatin1StringView("status")) status_v = member;
+            break;
+        case 10:
+            if (name == QLatin1StringView("settlement")) settlement = member;
+            break;
+        case 11:
+            if (name == QLatin1StringView("total_stake")) stake = member;
+            break;
+        case 15:
+            if (name == QLatin1StringView("idempotency_key")) key_v = member;
+            break;
+        default:
+            break;
+        }
+    }
+    const QString key = key_v == end ? QString() : J::as_text(key_v.value());
+    if (key.isEmpty()) return {};
+    const QJsonValue round_value = round_v == end ? QJsonValue(QJsonValue::Undefined) : round_v.value();
+    const QJsonObject round = round_value.toObject();
+
+    Slot* slot = _index.value(key);
+    const bool is_new = !slot;
     if (is_new) {
-        LedgerEntry e;
+        slot = &_slot(key);
+        LedgerEntry& e = slot->entry;
         e.key = key;
         e.game = J::text(J::obj(bet, QStringLiteral("game")), QStringLiteral("slug"));
         if (e.game.isEmpty()) e.game = game_slug;
         e.round_uuid = J::text(round, QStringLiteral("uuid"));
         e.spot = server_spot(bet);
         e.state = LedgerEntry::State::ACCEPTED;
-        it = _entries.insert(key, e);
-    } else {
-        before = *it;
     }
-    LedgerEntry& e = *it;
-    if (round_v.isObject() && round.contains(QStringLiteral("round_number")))
-        e.round_number = J::num(round, QStringLiteral("round_number"));
-    if (bet.contains(QStringLiteral("uuid"))) e.bet_uuid = J::text(bet, QStringLiteral("uuid"));
-    if (bet.contains(QStringLiteral("total_stake")))
-        e.cents = Points::parse_or_zero(bet.value(QStringLiteral("total_stake")));
+    LedgerEntry& e = slot->entry;
+    // Compared field by field as it is merged, not copied to compare whole.
+    bool changed = is_new;
+    if (round_value.isObject()) {
+        const QJsonValue number = round.value(QLatin1StringView("round_number"));
+        if (!number.isUndefined()) update(e.round_number, J::as_num(number), changed);
+    }
+    if (uuid != end) update(e.bet_uuid, J::as_text(uuid.value()), changed);
+    if (stake != end) update(e.cents, Points::parse_or_zero(stake.value()), changed);
     // The server's word wins, also over a state set on this device.
-    QString status = J::text(bet, QStringLiteral("status"));
-    if (status.isEmpty() || status == QLatin1String("pending"))
-        status = LedgerEntry::text_of(LedgerEntry::State::ACCEPTED);
+    const QString status = status_v == end ? QString() : J::as_text(status_v.value());
+    const LedgerEntry::State state = status.isEmpty() || status == QLatin1String("pending")
+                                         ? LedgerEntry::State::ACCEPTED
+                                         : LedgerEntry::state_of(status);
     // A settled bet is never settled back: an open status here comes from a
     // listing that was taken before the settlement and answered after it.
     const bool server_final = e.is_final() && e.state != LedgerEntry::State::REJECTED;
-    if (!server_final || LedgerEntry::is_final_state(status)) e.set_state_text(status);
-    const QJsonValue settlement = bet.value(QStringLiteral("settlement"));
-    if (settlement.isObject()) {
-        const QJsonObject s = settlement.toObject();
-        e.payout_cents = Points::parse_or_zero(s.value(QStringLiteral("payout")));
+    if (!server_final || LedgerEntry::is_final_state(state)) {
+        update(e.state, state, changed);
+        update(e.other_state, state == LedgerEntry::State::OTHER ? status : QString(), changed);
+    }
+    if (settlement != end && settlement.value().isObject()) {
+        const QJsonObject s = settlement.value().toObject();
+        update(e.payout_cents, Points::parse_or_zero(s.value(QStringLiteral("payout"))), changed);
         const QJsonValue number = s.value(QStringLiteral("winning_number"));
-        e.winning_number = number.isUndefined() ? QJsonValue(QJsonValue::Null) : number;
+        update(e.winning_number, number.isUndefined() ? QJsonValue(QJsonValue::Null) : number, changed);
     }
     // The server knows the bet: it is never sent again.
-    e.payload = QJsonObject();
+    if (!e.payload.isEmpty()) {
+        e.payload = QJsonObject();
+        changed = true;
+    }
 
     Merge m;
     m.merged = true;
-    m.entry_changed = is_new || e != before;
+    m.entry_changed = changed;
     // Final entries are not in the file: a change among them leaves it as it is.
-    m.file_changed = m.entry_changed && _recache(key);
+    m.file_changed = changed && _recache(*slot);
     return m;
 }
 
 void BetLedger::mark_rejected(const QString& key, const QString& message) {
-    auto it = _entries.find(key);
-    if (it == _entries.end()) return;
-    it->state = LedgerEntry::State::REJECTED;
-    it->message = message;
-    _changed(key);
+    Slot* slot = _index.value(key);
+    if (!slot) return;
+    slot->entry.state = LedgerEntry::State::REJECTED;
+    slot->entry.message = message;
+    _changed(*slot);
 }
 
 void BetLedger::mark_unknown(const QString& key, const QString& message) {
-    auto it = _entries.find(key);
-    if (it == _entries.end()) return;
-    it->state = LedgerEntry::State::UNKNOWN;
-    it->message = message;
-    _changed(key);
+    Slot* slot = _index.value(key);
+    if (!slot) return;
+    slot->entry.state = LedgerEntry::State::UNKNOWN;
+    slot->entry.message = message;
+    _changed(*slot);
 }
 
 QList<LedgerEntry> BetLedger::for_round(const QString& round_uuid) const {
     QList<LedgerEntry> out;
-    for (const LedgerEntry& e : _entries)
-        if (e.round_uuid == round_uuid) out.append(e);
+    for (const Slot& slot : _slots)
+        if (slot.entry.round_uuid == round_uuid) out.append(slot.entry);
     return out;
 }
 
 QList<LedgerEntry> BetLedger::open_entries(const QString& game) const {
     QList<LedgerEntry> out;
-    for (const LedgerEntry& e : _entries)
+    for (const Slot& slot : _slots) {
+        const LedgerEntry& e = slot.entry;
         if ((game.isEmpty() || e.game == game) && !e.is_final()) out.append(e);
+    }
     return out;
 }
 
 QList<LedgerEntry> BetLedger::unknown_entries(const QString& game) const {
     QList<LedgerEntry> out;
-    for (const LedgerEntry& e : _entries)
+    for (const Slot& slot : _slots) {
+        const LedgerEntry& e = slot.entry;
         if ((game.isEmpty() || e.game == game) && e.is_unknown()) out.append(e);
+    }
     return out;
 }
 
 void BetLedger::expire_unknown(qint64 max_age_s) {
     const qint64 now = now_s();
-    QStringList expired;
-    for (LedgerEntry& e : _entries) {
+    bool any = false;
+    for (Slot& slot : _slots) {
+        LedgerEntry& e = slot.entry;
         if (!e.is_unknown() || now - e.sent_at <= max_age_s) continue;
         e.state = LedgerEntry::State::REJECTED;
         e.message = NOT_CONFIRMED_MESSAGE;
-        expired.append(e.key);
+        any |= _recache(slot);
     }
-    bool any = false;
-    for (const QString& key : std::as_const(expired)) any |= _recache(key);
     if (any) _file_changed();
 }
 
 void BetLedger::prune(int keep_final) {
     QList<const LedgerEntry*> finals;
-    for (const LedgerEntry& e : _entries)
-        if (e.is_final()) finals.append(&e);
+    for (const Slot& slot : _slots)
+        if (slot.entry.is_final()) finals.append(&slot.entry);
     if (finals.size() <= keep_final) return;
     std::sort(finals.begin(), finals.end(),
               [](const LedgerEntry* a, const LedgerEntry* b) { return a->sent_at < b->sent_at; });
@@ -270,42 +341,49 @@ void BetLedger::prune(int keep_final) {
     for (qsizetype i = 0; i < finals.size() - std::max(0, keep_final); ++i) doomed.append(finals[i]->key);
     bool file_changed = false;
     for (const QString& key : doomed) {
-        _entries.remove(key);
-        file_changed |= _file_texts.remove(key) > 0;
+        const auto it = _slots.find(key);
+        if (it == _slots.end()) continue;
+        file_changed |= !it->text.isEmpty();
+        _index.remove(key);
+        _slots.erase(it);
     }
     // Only final entries go, and the file holds none of them.
     if (file_changed) _file_changed();
 }
 
-bool BetLedger::_recache(const QString& key) {
-    const auto it = _entries.constFind(key);
-    if (it == _entries.cend() || it->is_final()) return _file_texts.remove(key) > 0;
-    // A one-element array gives the key as a quoted, escaped JSON string.
-    const QByteArray name = QJsonDocument(QJsonArray{key}).toJson(QJsonDocument::Compact);
-    QByteArray text = name.mid(1, name.size() - 2);
-    text += ':';
-    text += QJsonDocument(it->to_json()).toJson(QJsonDocument::Compact);
-    // Qt's reader drops a U+FEFF that starts a string (a key, a status): an
-    // entry would come back under another key. Escaped it is kept.
-    text.replace("\xEF\xBB\xBF", "\\ufeff");
-    auto cached = _file_texts.find(key);
-    if (cached != _file_texts.end() && *cached == text) return false;
-    _file_texts.insert(key, text);
+bool BetLedger::_recache(Slot& slot) {
+    const LedgerEntry& e = slot.entry;
+    if (e.is_final()) {
+        if (slot.text.isEmpty()) return false;
+        slot.text = QByteArray();
+        return true;
+    }
+    // Written into one reused buffer and compared before it is kept: a
+    // listing re-reads every open entry.
+    _text.resize(0);
+    JsonText::append_string(_text, e.key);
+    _text += ':';
+    e.append_json_text(_text);
+    if (slot.text == _text) return false;
+    // Copied, not shared: the buffer is written again for the next entry.
+    slot.text.resize(0);
+    slot.text.append(_text.constData(), _text.size());
     return true;
 }
 
 QByteArray BetLedger::to_file_data() const {
     // Joined from the kept texts: growing one QJsonObject costs more than linear time.
     qsizetype size = 2;
-    for (const QByteArray& text : _file_texts) size += text.size() + 1;
+    for (const Slot& slot : _slots) size += slot.text.size() + 1;
     QByteArray out;
     out.reserve(size);
     out += '{';
     bool first = true;
-    for (const QByteArray& text : _file_texts) {
+    for (const Slot& slot : _slots) {
+        if (slot.text.isEmpty()) continue;
         if (!first) out += ',';
         first = false;
-        out += text;
+        out += slot.text;
     }
     out += '}';
     return out;
@@ -344,9 +422,9 @@ bool BetLedger::save() {
     return ok;
 }
 
-void BetLedger::_changed(const QString& key) {
+void BetLedger::_changed(Slot& slot) {
     // A write that failed before is tried again with this change.
-    if (_recache(key) || !_last_save_ok) _file_changed();
+    if (_recache(slot) || !_last_save_ok) _file_changed();
     emit changed();
 }
 
@@ -370,8 +448,9 @@ void BetLedger::_load() {
             if (!o.contains(QStringLiteral("key"))) continue;
             LedgerEntry e = LedgerEntry::from_json(o);
             e.key = it.key();
-            _entries.insert(e.key, e);
-            _recache(e.key);
+            Slot& slot = _slot(e.key);
+            slot.entry = e;
+            _recache(slot);
         }
         return;
     }
@@ -380,11 +459,12 @@ void BetLedger::_load() {
     for (const auto& [key, o] : salvage_entries(data)) {
         LedgerEntry e = LedgerEntry::from_json(o);
         e.key = key;
-        _entries.insert(e.key, e);
-        _recache(e.key);
+        Slot& slot = _slot(e.key);
+        slot.entry = e;
+        _recache(slot);
     }
-    _keep_aside(int(_entries.size()));
-    if (!_entries.isEmpty()) save();
+    _keep_aside(int(_slots.size()));
+    if (!_slots.isEmpty()) save();
 }
 
 void BetLedger::_keep_aside(int recovered) {

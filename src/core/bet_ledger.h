@@ -4,6 +4,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -59,8 +60,8 @@ public:
 
     LedgerEntry add_intent(const QString& game, const QString& round_uuid, const QString& spot, qint64 cents,
                            const QJsonObject& payload);
-    LedgerEntry get_entry(const QString& key) const { return _entries.value(key); }
-    bool has_entry(const QString& key) const { return _entries.contains(key); }
+    LedgerEntry get_entry(const QString& key) const;
+    bool has_entry(const QString& key) const { return _index.contains(key); }
     // Writes the file only when the merge changed what it holds.
     bool apply_server_bet(const QJsonObject& bet, const QString& game_slug = QString());
     // Merges a whole listing with at most one write and one `changed`;
@@ -72,8 +73,8 @@ public:
     QList<LedgerEntry> for_round(const QString& round_uuid) const;
     QList<LedgerEntry> open_entries(const QString& game = QString()) const;
     QList<LedgerEntry> unknown_entries(const QString& game = QString()) const;
-    QList<LedgerEntry> all_entries() const { return _entries.values(); }
-    int size() const { return static_cast<int>(_entries.size()); }
+    QList<LedgerEntry> all_entries() const;
+    int size() const { return static_cast<int>(_slots.size()); }
 
     void expire_unknown(qint64 max_age_s = UNKNOWN_MAX_AGE_S);
     void prune(int keep_final = KEEP_FINAL);
@@ -98,6 +99,11 @@ signals:
     void changed();
 
 private:
+    // An entry and, while it is open, its `"key":{...}` text in the file.
+    struct Slot {
+        LedgerEntry entry;
+        QByteArray text;
+    };
     struct Merge {
         bool merged = false;  // the record had a key
         bool entry_changed = false;
@@ -107,17 +113,24 @@ private:
     void _load();
     void _keep_aside(int recovered);
     void _keep_aside(const QByteArray& data, int recovered);
-    void _changed(const QString& key);
-    // Re-reads one entry into the file texts; true when the file's text changed.
-    bool _recache(const QString& key);
+    void _changed(Slot& slot);
+    // Re-reads one entry into its file text; true when the file's text changed.
+    bool _recache(Slot& slot);
+    // The slot of a key, made for it when there is none.
+    Slot& _slot(const QString& key);
     // Writes when the file's text changed, now or (while deferred) soon.
     void _file_changed();
     void _write_soon();
 
     QString _save_path;
-    QMap<QString, LedgerEntry> _entries;
-    // Each open entry's `"key":{...}` text, in the file's order.
-    QMap<QString, QByteArray> _file_texts;
+    // In the file's order: one map for both, so a listing's row finds its
+    // entry and its text at once.
+    QMap<QString, Slot> _slots;
+    // The same slots by hash: a listing looks up every row, and a search of
+    // the ordered map compares its long random keys a dozen times.
+    QHash<QString, Slot*> _index;
+    // Where _recache writes an entry's text before comparing it with the kept one.
+    QByteArray _text;
     int _deferring = 0;
     bool _pending = false;
     bool _last_save_ok = true;

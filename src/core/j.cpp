@@ -32,8 +32,9 @@ bool is_whole_decimal(const QString& text) {
 
 }  // namespace
 
-QString J::text(const QJsonValue& d, const QString& key, const QString& def) {
-    const QJsonValue v = member(d, key);
+QString J::text(const QJsonValue& d, const QString& key, const QString& def) { return as_text(member(d, key), def); }
+
+QString J::as_text(const QJsonValue& v, const QString& def) {
     switch (v.type()) {
     case QJsonValue::String:
         return v.toString();
@@ -57,8 +58,9 @@ QString J::text(const QJsonValue& d, const QString& key, const QString& def) {
     return def;
 }
 
-qint64 J::num(const QJsonValue& d, const QString& key, qint64 def) {
-    const QJsonValue v = member(d, key);
+qint64 J::num(const QJsonValue& d, const QString& key, qint64 def) { return as_num(member(d, key), def); }
+
+qint64 J::as_num(const QJsonValue& v, qint64 def) {
     if (v.isDouble()) {
         if (stored_as_integer(v)) return v.toInteger();
         const double real = std::trunc(v.toDouble());

@@ -10,4 +10,7 @@ public:
     static QString text(const QJsonValue& d, const QString& key, const QString& def = QString());
     static qint64 num(const QJsonValue& d, const QString& key, qint64 def = 0);
     static QJsonObject obj(const QJsonValue& d, const QString& key);
+    // The same readings of a value already looked up.
+    static QString as_text(const QJsonValue& v, const QString& def = QString());
+    static qint64 as_num(const QJsonValue& v, qint64 def = 0);
 };

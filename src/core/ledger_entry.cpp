@@ -2,37 +2,59 @@
 
 #include "core/bet_ledger.h"
 #include "core/j.h"
+#include "core/json_text.h"
+
+#include <cstring>
 
 namespace {
 struct Named {
     LedgerEntry::State state;
-    const char* text;
+    const char16_t* text;
 };
 constexpr Named NAMES[] = {
-    {LedgerEntry::State::SENDING, "sending"},   {LedgerEntry::State::ACCEPTED, "accepted"},
-    {LedgerEntry::State::UNKNOWN, "unknown"},   {LedgerEntry::State::REJECTED, "rejected"},
-    {LedgerEntry::State::WON, "won"},           {LedgerEntry::State::LOST, "lost"},
-    {LedgerEntry::State::VOID, "void"},         {LedgerEntry::State::REFUNDED, "refunded"},
-    {LedgerEntry::State::REVERSED, "reversed"},
+    {LedgerEntry::State::SENDING, u"sending"},   {LedgerEntry::State::ACCEPTED, u"accepted"},
+    {LedgerEntry::State::UNKNOWN, u"unknown"},   {LedgerEntry::State::REJECTED, u"rejected"},
+    {LedgerEntry::State::WON, u"won"},           {LedgerEntry::State::LOST, u"lost"},
+    {LedgerEntry::State::VOID, u"void"},         {LedgerEntry::State::REFUNDED, u"refunded"},
+    {LedgerEntry::State::REVERSED, u"reversed"},
 };
+
+// Copies a literal's text without its terminating zero; one past it.
+template <qsizetype N>
+char* put(char* at, const char (&text)[N]) {
+    std::memcpy(at, text, N - 1);
+    return at + N - 1;
+}
+
+// The text of a named state; empty for NONE and OTHER.
+QStringView state_name(LedgerEntry::State state) {
+    for (const Named& n : NAMES)
+        if (n.state == state) return QStringView(n.text);
+    return QStringView();
+}
 }  // namespace
 
 bool LedgerEntry::is_final_state(const QString& state) { return BetLedger::FINAL_STATES.contains(state); }
 
-bool LedgerEntry::is_final_state(State state) { return state != State::OTHER && is_final_state(text_of(state)); }
+bool LedgerEntry::is_final_state(State state) {
+    // Worked out once from the final texts: this is asked for every row of a listing.
+    static const quint32 FINAL = [] {
+        quint32 bits = 0;
+        for (const Named& n : NAMES)
+            if (is_final_state(QString::fromUtf16(n.text))) bits |= 1u << int(n.state);
+        return bits;
+    }();
+    return (FINAL >> int(state)) & 1u;
+}
 
 LedgerEntry::State LedgerEntry::state_of(const QString& text) {
     if (text.isEmpty()) return State::NONE;
     for (const Named& n : NAMES)
-        if (text == QLatin1String(n.text)) return n.state;
+        if (text == QStringView(n.text)) return n.state;
     return State::OTHER;
 }
 
-QString LedgerEntry::text_of(State state) {
-    for (const Named& n : NAMES)
-        if (n.state == state) return QString::fromLatin1(n.text);
-    return QString();
-}
+QString LedgerEntry::text_of(State state) { return state_name(state).toString(); }
 
 QString LedgerEntry::state_text() const { return state == State::OTHER ? other_state : text_of(state); }
 
@@ -58,6 +80,54 @@ QJsonObject LedgerEntry::to_json() const {
     };
     if (has_winning_number()) o.insert(QStringLiteral("winning_number"), winning_number);
     return o;
+}
+
+void LedgerEntry::append_json_text(QByteArray& out) const {
+    // The members in to_json()'s sorted order, written at a raw position:
+    // a listing rewrites every open entry.
+    const QStringView state_view = state == State::OTHER ? QStringView(other_state) : state_name(state);
+    // Room for the names and punctuation below and four integers.
+    constexpr qsizetype FIXED = 160 + 4 * JsonText::MAX_INTEGER_SIZE;
+    char* p = JsonText::extend(out, FIXED + JsonText::max_string_size(bet_uuid) + JsonText::max_string_size(game) +
+                                        JsonText::max_string_size(key) + JsonText::max_string_size(message));
+    p = put(p, R"({"bet_uuid":)");
+    p = JsonText::write_string(p, bet_uuid);
+    p = put(p, R"(,"cents":)");
+    p = JsonText::write_integer(p, cents);
+    p = put(p, R"(,"game":)");
+    p = JsonText::write_string(p, game);
+    p = put(p, R"(,"key":)");
+    p = JsonText::write_string(p, key);
+    p = put(p, R"(,"message":)");
+    p = JsonText::write_string(p, message);
+    p = put(p, R"(,"payload":)");
+    if (payload.isEmpty()) {
+        p = put(p, "{}");
+        JsonText::cut_at(out, p);
+    } else {
+        JsonText::cut_at(out, p);
+        JsonText::append_object(out, payload);
+    }
+    p = JsonText::extend(out, FIXED + JsonText::max_string_size(round_uuid) + JsonText::max_string_size(spot) +
+                                  JsonText::max_string_size(state_view));
+    p = put(p, R"(,"payout_cents":)");
+    p = JsonText::write_integer(p, payout_cents);
+    p = put(p, R"(,"round_number":)");
+    p = JsonText::write_integer(p, round_number);
+    p = put(p, R"(,"round_uuid":)");
+    p = JsonText::write_string(p, round_uuid);
+    p = put(p, R"(,"sent_at":)");
+    p = JsonText::write_integer(p, sent_at);
+    p = put(p, R"(,"spot":)");
+    p = JsonText::write_string(p, spot);
+    p = put(p, R"(,"state":)");
+    p = JsonText::write_string(p, state_view);
+    JsonText::cut_at(out, p);
+    if (has_winning_number()) {
+        out.append(R"(,"winning_number":)");
+        JsonText::append_value(out, winning_number);
+    }
+    out.append('}');
 }
 
 LedgerEntry LedgerEntry::from_json(const QJsonObject& o) {

@@ -50,6 +50,9 @@ struct LedgerEntry {
     bool operator==(const LedgerEntry&) const = default;
 
     QJsonObject to_json() const;
+    // Appends the compact text of to_json() as JsonText writes it, without
+    // building the object.
+    void append_json_text(QByteArray& out) const;
     // Lenient: texts and numbers of the wrong type read as empty and 0.
     static LedgerEntry from_json(const QJsonObject& o);
 };

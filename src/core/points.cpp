@@ -1,6 +1,5 @@
 #include "core/points.h"
 
-#include <QRegularExpression>
 #include <QVariant>
 
 #include <algorithm>
@@ -62,18 +61,32 @@ qint64 Points::parse(const QJsonValue& value) {
 }
 
 qint64 Points::parse(const QString& text) {
-    // ASCII digits only: \d would also accept other scripts' digits.
-    static const QRegularExpression AMOUNT(QStringLiteral("\\A([0-9]{1,14})(?:\\.([0-9]{1,2}))?\\z"));
-    QString cleaned = text.trimmed();
-    cleaned.remove(QLatin1Char(','));
-    const QRegularExpressionMatch m = AMOUNT.match(cleaned);
-    if (!m.hasMatch()) return INVALID;
-
-    qint64 cents = m.captured(1).toLongLong() * CENTS_PER_POINT;
-    const QString fraction = m.captured(2);
-    if (fraction.size() == 1) cents += fraction.toLongLong() * 10;
-    else if (fraction.size() == 2) cents += fraction.toLongLong();
-    return cents;
+    // Up to 14 ASCII digits (not other scripts' digits), then optionally "."
+    // and one or two more; commas anywhere are ignored, spaces only around
+    // it. Read by hand: a listing parses an amount for every row.
+    constexpr int MAX_WHOLE_DIGITS = 14;
+    constexpr int MAX_FRACTION_DIGITS = 2;
+    qint64 whole = 0, fraction = 0;
+    int whole_digits = 0, fraction_digits = 0;
+    bool point = false;
+    for (const QChar c : QStringView(text).trimmed()) {
+        if (c == QLatin1Char(',')) continue;
+        if (c == QLatin1Char('.') && !point) {
+            point = true;
+            continue;
+        }
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return INVALID;
+        const int digit = c.unicode() - '0';
+        if (point) {
+            if (++fraction_digits > MAX_FRACTION_DIGITS) return INVALID;
+            fraction = fraction * 10 + digit;
+        } else {
+            if (++whole_digits > MAX_WHOLE_DIGITS) return INVALID;
+            whole = whole * 10 + digit;
+        }
+    }
+    if (whole_digits == 0 || (point && fraction_digits == 0)) return INVALID;
+    return whole * CENTS_PER_POINT + (fraction_digits == 1 ? fraction * 10 : fraction);
 }
 
 qint64 Points::parse_or_zero(const QJsonValue& value) {

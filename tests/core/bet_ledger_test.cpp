@@ -278,6 +278,48 @@ TEST_F(LedgerTest, AListingIsOneWriteAndNothingChangedIsNone) {
     EXPECT_EQ(changes, 3);
 }
 
+// A merge compares the row with the entry field by field: a change in any
+// one of them is one write that carries it, the same row again is none.
+TEST_F(LedgerTest, EachFieldARowChangesIsOneWriteAndTheSameRowAgainNone) {
+    ledger->add_intent("g", "r1", "1", 1000, payload("k1"));
+    QJsonObject row = server_bet(R"({"idempotency_key": "k1", "uuid": "b1", "status": "pending",
+        "total_stake": "10.00", "round": {"uuid": "r1", "round_number": 4}})");
+    ledger->apply_server_bet(row, "g");
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        const char* field;
+        QJsonValue written;
+    };
+    const Case cases[] = {
+        {"round number", [&] { row["round"] = QJsonObject{{"uuid", "r1"}, {"round_number", 5}}; }, "round_number", 5},
+        {"bet uuid", [&] { row["uuid"] = "b2"; }, "bet_uuid", "b2"},
+        {"stake", [&] { row["total_stake"] = "12.50"; }, "cents", 1250},
+        {"unknown status", [&] { row["status"] = "under_review"; }, "state", "under_review"},
+        {"known status", [&] { row["status"] = "accepted"; }, "state", "accepted"},
+        {"settlement", [&] { row["settlement"] = QJsonObject{{"payout", "0.00"}, {"winning_number", 7}}; },
+         "winning_number", 7},
+        {"no winning number", [&] { row["settlement"] = QJsonObject{{"payout", "0.00"}}; }, "winning_number",
+         QJsonValue::Null},
+        {"payout", [&] { row["settlement"] = QJsonObject{{"payout", "3.00"}}; }, "payout_cents", 300},
+        {"state set here", [&] { ledger->mark_unknown("k1"); }, "state", "accepted"},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        int writes = ledger->write_count();
+        changes = 0;
+        EXPECT_EQ(ledger->apply_server_bets(QJsonArray{row}, "g"), 1) << c.name;
+        EXPECT_EQ(ledger->write_count(), writes + 1) << c.name;
+        EXPECT_EQ(changes, 1) << c.name;
+        EXPECT_EQ(file()["k1"].toObject()[c.field], c.written) << c.name;
+
+        writes = ledger->write_count();
+        ledger->apply_server_bets(QJsonArray{row}, "g");
+        EXPECT_EQ(ledger->write_count(), writes) << c.name;
+        EXPECT_EQ(changes, 1) << c.name;
+    }
+}
+
 TEST_F(LedgerTest, ADamagedFileIsKeptAsideAndItsWholeEntriesRecovered) {
     LogCapture capture;
     const QStringList& log = capture.lines;

@@ -70,6 +70,11 @@ TEST(Points, ParsesTexts) {
         {"999999999999999", -1},               // 15 digits
         {"\u0661\u0662", -1},                  // digits of another script
         {"5\n", 500},                          // trimmed before matching
+        {"1,2.3,4", 1234},                     // commas count nowhere
+        {"1.,5", 150},
+        {",", -1},
+        {"1..5", -1},
+        {" 1 ,", -1},
     };
     for (const Case& c : cases) EXPECT_EQ(Points::parse(QString::fromUtf8(c.text)), c.cents) << c.text;
 }
