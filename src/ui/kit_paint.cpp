@@ -1,6 +1,7 @@
 #include "ui/kit_paint.h"
 
 #include <QPainter>
+#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
@@ -16,8 +17,86 @@ QPolygonF KitPaint::arc_points(QPointF c, double r, double from, double to, int 
     return pts;
 }
 
+namespace {
+QPointF unit(double a) { return QPointF(std::cos(a), std::sin(a)); }
+
+// The area a pen of the given width covers along the polyline through
+// segments + 1 points of a circle (flat caps, round joins), as polygons to
+// fill: filling costs a fraction of stroking, which builds every round join
+// as curves first. Outer corners follow the round joins (both segment ends
+// and the join's apex), inner corners are where the offset edges meet, as a
+// winding fill of the stroke leaves them. Fails where the pen is too wide
+// for the circle, or under a pixel wide on the device (such pens are drawn
+// as hairlines, which only a stroke reproduces).
+bool pen_band(const QPainter& p, QPointF c, double r, double from, double to, int segments, double width,
+              bool closed, QPolygonF* outer, QPolygonF* inner) {
+    const QTransform t = p.deviceTransform();
+    const double device_scale = std::sqrt(std::max(t.m11() * t.m11() + t.m21() * t.m21(),
+                                                   t.m12() * t.m12() + t.m22() * t.m22()));
+    const double h = width / 2;
+    const double step = (to - from) / segments;
+    const double half_turn = std::abs(step) / 2;
+    if (!(r > 0) || !(width * device_scale > 1.001) || half_turn >= std::numbers::pi / 4 ||
+        r * std::cos(half_turn) - h < 1e-3 * r)
+        return false;
+    const double inner_reach = h / std::cos(half_turn);
+    auto angle = [&](int i) { return from + (to - from) * i / segments; };
+    auto vertex = [&](int i) { return c + unit(angle(i)) * r; };
+    auto normal = [&](int i) { return unit(from + step * (i + 0.5)); };  // of segment i, outwards
+    outer->clear();
+    inner->clear();
+    const int joins = closed ? segments : segments - 1;
+    outer->reserve(3 * joins + 2);
+    inner->reserve(joins + 2);
+    if (!closed) {
+        outer->append(vertex(0) + normal(0) * h);
+        inner->append(vertex(0) - normal(0) * h);
+    }
+    for (int k = 0; k < joins; ++k) {
+        const int i = closed ? k : k + 1;
+        const QPointF v = vertex(i);
+        outer->append(v + normal(i - 1) * h);
+        outer->append(v + unit(angle(i)) * h);
+        outer->append(v + normal(i) * h);
+        inner->append(v - unit(angle(i)) * inner_reach);
+    }
+    if (!closed) {
+        outer->append(vertex(segments) + normal(segments - 1) * h);
+        inner->append(vertex(segments) - normal(segments - 1) * h);
+    }
+    return true;
+}
+
+void fill_band(QPainter& p, const QColor& color, const QPolygonF& outer, const QPolygonF& inner, bool closed) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    if (closed) {
+        QPainterPath ring;
+        ring.setFillRule(Qt::OddEvenFill);
+        ring.addPolygon(outer);
+        ring.closeSubpath();
+        ring.addPolygon(inner);
+        ring.closeSubpath();
+        p.drawPath(ring);
+    } else {
+        QPolygonF band = outer;
+        for (auto it = inner.crbegin(); it != inner.crend(); ++it) band.append(*it);
+        // An arc past a whole turn overlaps itself: covered once, as a stroke would.
+        p.drawPolygon(band, Qt::WindingFill);
+    }
+    p.restore();
+}
+}  // namespace
+
 void KitPaint::arc(QPainter& p, QPointF c, double r, double from, double to, int segments, const QColor& color,
                    double width) {
+    segments = std::max(1, segments);
+    if (QPolygonF outer, inner; from != to && pen_band(p, c, r, from, to, segments, width, false, &outer, &inner)) {
+        fill_band(p, color, outer, inner, false);
+        return;
+    }
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(color, width, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
@@ -27,6 +106,12 @@ void KitPaint::arc(QPainter& p, QPointF c, double r, double from, double to, int
 }
 
 void KitPaint::circle(QPainter& p, QPointF c, double r, int segments, const QColor& color, double width) {
+    segments = std::max(1, segments);
+    if (QPolygonF outer, inner;
+        segments >= 3 && pen_band(p, c, r, 0, 2 * std::numbers::pi, segments, width, true, &outer, &inner)) {
+        fill_band(p, color, outer, inner, true);
+        return;
+    }
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(color, width, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));

@@ -42,7 +42,9 @@ void PaintCache::draw(QPainter& p, const QRect& area, const QString& key, const 
     _copied = false;
     if (area.isEmpty()) return;
     if (!copies_1to1(p)) {
+        p.save();
         paint(p);
+        p.restore();
         return;
     }
     const QTransform device = p.deviceTransform();
@@ -51,6 +53,17 @@ void PaintCache::draw(QPainter& p, const QRect& area, const QString& key, const 
     const auto [y, fy] = split_pixel(corner.y());
     const double sx = device.m11(), sy = device.m22();
     const QTransform placement(sx, 0, 0, sy, fx - sx * area.x(), fy - sy * area.y());
+    if (!_now.holds(key, area, placement) && !_before.holds(key, area, placement) && _keep == Keep::WHEN_REPEATED &&
+        !(_asked.key == key && _asked.area == area && _asked.placement == placement)) {
+        _asked.key = key;
+        _asked.area = area;
+        _asked.placement = placement;
+        ++passes;
+        p.save();
+        paint(p);
+        p.restore();
+        return;
+    }
     if (!_now.holds(key, area, placement)) {
         std::swap(_now, _before);
         if (!_now.holds(key, area, placement)) {
@@ -90,4 +103,5 @@ void PaintCache::clear() {
     _copied = false;
     _now = Kept();
     _before = Kept();
+    _asked = Kept();
 }

@@ -20,6 +20,14 @@ class QPainter;
 // painted straight through.
 class PaintCache {
 public:
+    // When a new picture is kept: at once, or only once the same one is asked
+    // for again on the next paint (painted straight through until then), for
+    // pictures that may change on every frame for a while, where keeping each
+    // would cost more than painting it.
+    enum class Keep { AT_ONCE, WHEN_REPEATED };
+
+    explicit PaintCache(Keep keep = Keep::AT_ONCE) : _keep(keep) {}
+
     // Paints what paint draws inside area (the painter's coordinates), from
     // the kept image when key is the one it was painted with.
     void draw(QPainter& p, const QRect& area, const QString& key, const std::function<void(QPainter&)>& paint);
@@ -29,8 +37,10 @@ public:
     // edges) with paint that hides whatever lies under it.
     bool opaque() const;
 
-    // Diagnostic counter: paints into the kept image.
+    // Diagnostic counters: paints into the kept image, and straight through
+    // while waiting for a picture to repeat.
     int renders = 0;
+    int passes = 0;
 
 private:
     struct Kept {
@@ -49,4 +59,7 @@ private:
     // The picture last copied, and the one before it.
     Kept _now, _before;
     bool _copied = false;
+    Keep _keep;
+    // WHEN_REPEATED: the picture last painted straight through.
+    Kept _asked;
 };

@@ -6,14 +6,21 @@
 
 #include <cmath>
 
+namespace {
+// The band sweeps during the first 40% of the period, then rests.
+constexpr double SWEEP = 0.4;
+}  // namespace
+
+bool SheenMaterial::shows(double t) const {
+    return strength > 0.0 && !rect_size.isEmpty() && std::fmod(t, PERIOD_S) / PERIOD_S <= SWEEP;
+}
+
 void SheenMaterial::paint(QPainter& p, const QPainterPath& shape, double t) const {
-    if (strength <= 0.0 || rect_size.isEmpty()) return;
+    if (!shows(t)) return;
     const double w = rect_size.width();
     const double h = rect_size.height();
-    // The band sweeps during the first 40% of the period, then rests.
     const double phase = std::fmod(t, PERIOD_S) / PERIOD_S;
-    if (phase > 0.4) return;
-    const double k = phase / 0.4;
+    const double k = phase / SWEEP;
     const double band = std::max(24.0, w * 0.22);
     const double x = -band - h + k * (w + 2 * band + h);
     QLinearGradient g(QPointF(x, 0), QPointF(x + band, h * 0.35));

@@ -24,4 +24,7 @@ public:
     }
     // Paints the band inside shape at time t (seconds).
     void paint(QPainter& p, const QPainterPath& shape, double t) const;
+    // Whether paint draws anything at time t: the band rests out of sight
+    // for most of each period.
+    bool shows(double t) const;
 };

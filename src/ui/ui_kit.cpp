@@ -3,6 +3,7 @@
 #include "ui/drag_scroll.h"
 #include "ui/gradient_background.h"
 #include "ui/kit_box.h"
+#include "ui/kit_button.h"
 #include "ui/kit_check_box.h"
 #include "ui/kit_label.h"
 #include "ui/kit_panel.h"
@@ -102,7 +103,7 @@ void UiKit::play_click() {
 }
 
 QPushButton* UiKit::primary(const QString& text, int height) {
-    auto* b = new QPushButton(text);
+    auto* b = new KitButton(text);
     b->setMinimumHeight(height);
     b->setFont(default_font(28));
     b->setFocusPolicy(Qt::NoFocus);

@@ -61,7 +61,7 @@ TEST_F(BottomNavTest, EmblemTurnsOnceEveryTwoPiOverOnePointFourSeconds) {
 // arc and its pip each frame: at every angle and size, in a scaled window, it
 // looks as the emblem painted whole looks.
 TEST_F(BottomNavTest, TheEmblemsKeptLayersMatchThePaintedWhole) {
-    for (const int side : {40, 160}) {
+    for (const int side : {40, 72, 110, 160}) {
         auto* mark = new BrandMark(host.get());
         mark->animate = false;
         mark->resize(side, side);

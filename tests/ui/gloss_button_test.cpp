@@ -3,6 +3,12 @@
 #include "ui/sheen_material.h"
 #include "ui_fixture.h"
 
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
 namespace {
 class GlossButtonTest : public UiFixture {
 protected:
@@ -69,4 +75,34 @@ TEST(GlossButtonShape, RoundedOutlineHasTwentyFourPoints) {
     EXPECT_EQ(GlossButton::rounded_outline(QRectF(0, 0, 100, 1.5), 16).size(), 4);
     const auto disabled = GlossButton::colors_for(GlossButton::Look::GOLD, false);
     EXPECT_EQ(disabled.top, QColor(0x3a3f55));
+}
+
+// A gold button keeps its picture while the sheen's band rests, which holds
+// only if the material says truly when its band shows: whenever it paints a
+// pixel it says it shows, and while the band rests (or has no strength) it
+// says it does not.
+TEST(SheenMaterialTest, SaysItShowsWheneverItPaints) {
+    SheenMaterial sheen;
+    sheen.rect_size = QSizeF(200, 64);
+    sheen.set_strength(GlossButton::SHEEN_STRENGTH);
+    QPainterPath shape;
+    shape.addRect(QRectF(QPointF(0, 0), sheen.rect_size));
+    const double period = SheenMaterial::PERIOD_S;
+    for (const double strength : {GlossButton::SHEEN_STRENGTH, 0.0}) {
+        sheen.set_strength(strength);
+        for (const double t : {0.0, 0.05, 0.3, 0.6, 1.0, 1.3, 2.0, 2.7, period + 0.2, period + 1.5, 3 * period + 0.9}) {
+            const bool resting = strength == 0.0 || std::fmod(t, period) > 0.45 * period;
+            QImage img(200, 64, QImage::Format_ARGB32_Premultiplied);
+            img.fill(Qt::transparent);
+            {
+                QPainter p(&img);
+                sheen.paint(p, shape, t);
+            }
+            bool painted = false;
+            for (int y = 0; y < img.height() && !painted; ++y)
+                for (int x = 0; x < img.width() && !painted; ++x) painted = qAlpha(img.pixel(x, y)) > 0;
+            if (painted) EXPECT_TRUE(sheen.shows(t)) << t << " " << strength;
+            if (resting) EXPECT_FALSE(sheen.shows(t)) << t << " " << strength;
+        }
+    }
 }

@@ -197,3 +197,39 @@ TEST(PaintCacheTest, KeepsThePictureBeforeForAPlaceTakingTurns) {
         EXPECT_EQ(cache.renders, std::min(step + 1, 2)) << step;
     }
 }
+
+// A cache that keeps a picture only once it repeats paints a new picture
+// straight through, keeps it on its second paint, and never copies an old
+// picture for a new key, whether the keys change on every paint or settle.
+TEST(PaintCacheTest, KeepsARepeatedPictureOnlyAndNeverAnOldOne) {
+    struct Step {
+        const char* key;
+        QColor color;
+        bool kept;  // copied from the kept picture (else painted straight)
+    };
+    const Step steps[] = {
+        {"a", QColor(200, 40, 60, 180), false}, {"b", QColor(30, 200, 90, 220), false},
+        {"b", QColor(30, 200, 90, 220), true},  {"b", QColor(30, 200, 90, 220), true},
+        {"c", QColor(40, 90, 240, 160), false}, {"b", QColor(30, 200, 90, 220), true},
+        {"d", QColor(250, 220, 40, 255), false}, {"e", QColor(90, 20, 140, 200), false},
+        {"e", QColor(90, 20, 140, 200), true},
+    };
+    PaintCache cache(PaintCache::Keep::WHEN_REPEATED);
+    for (const Step& s : steps) {
+        const int renders = cache.renders, passes = cache.passes;
+        QImage through = canvas(), direct = canvas();
+        {
+            QPainter p(&through);
+            p.scale(1.5, 1.5);
+            cache.draw(p, AREA, QString::fromLatin1(s.key), [&](QPainter& q) { picture(q, s.color); });
+        }
+        {
+            QPainter p(&direct);
+            p.scale(1.5, 1.5);
+            picture(p, s.color);
+        }
+        EXPECT_LE(max_channel_gap(through, direct), 3) << s.key;
+        EXPECT_EQ(cache.passes - passes, s.kept ? 0 : 1) << s.key;
+        EXPECT_LE(cache.renders - renders, 1) << s.key;
+    }
+}

@@ -5,6 +5,9 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace {
 class TimerRingTest : public UiFixture {
 protected:
@@ -77,6 +80,17 @@ QImage scaled_paint(TimerRing* ring) {
     ring->render(&p, QPoint(), QRegion(), QWidget::DrawChildren);
     return img;
 }
+
+int max_channel_gap(const QImage& a, const QImage& b) {
+    int gap = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            gap = std::max({gap, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                            std::abs(qBlue(p) - qBlue(q))});
+        }
+    return gap;
+}
 }  // namespace
 
 // The arc moves every frame while the layers under and over it are kept:
@@ -95,12 +109,18 @@ TEST_F(TimerRingTest, KeptLayersNeverShowAnOldState) {
         ring->set_state(s.frac, s.seconds, "draw in", UiKit::GOLD, s.urgent);
         ring->set_locked(s.locked);
         clock->advance(1000);  // pulse and padlock settled
+        // The first paint after a change mixes kept layers with layers
+        // painted straight; the second shows only kept ones.
+        const QImage first = scaled_paint(ring);
         const QImage kept = scaled_paint(ring);
         TimerRing fresh(host.get());
         fresh.resize(ring->size());
         fresh.set_state(s.frac, s.seconds, "draw in", UiKit::GOLD, s.urgent);
         fresh.set_locked(s.locked);
         clock->advance(1000);
-        EXPECT_EQ(kept, scaled_paint(&fresh)) << s.frac << " " << s.seconds;
+        scaled_paint(&fresh);
+        const QImage fresh_kept = scaled_paint(&fresh);
+        EXPECT_EQ(kept, fresh_kept) << s.frac << " " << s.seconds;
+        EXPECT_LE(max_channel_gap(first, fresh_kept), 3) << s.frac << " " << s.seconds;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "services/router.h"
 #include "ui/kit_paint.h"
+#include "ui/paint_cache.h"
 #include "ui/ui_kit.h"
 
 #include <QAbstractButton>
@@ -30,6 +31,13 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
+        // What a tab shows changes only with its size and caption.
+        const QString key = QStringLiteral("%1x%2|%3").arg(width()).arg(height()).arg(text());
+        _cache.draw(p, rect(), key, [this](QPainter& q) { _paint(q); });
+    }
+
+private:
+    void _paint(QPainter& p) const {
         if (_active) UiKit::box(UiKit::at(UiKit::GOLD, 14), 18, Qt::transparent, 0, 4).paint(p, QRectF(rect()));
         const QColor color = _active ? UiKit::GOLD_2 : UiKit::MUTED;
         const QFont font = _active ? UiKit::sized(UiKit::bold_font(), BottomNav::CAPTION_SIZE)
@@ -45,9 +53,9 @@ protected:
         p.drawText(QRect(0, top + BottomNav::ICON_SIZE + gap, width(), fm.height()), Qt::AlignCenter, text());
     }
 
-private:
     QString _key;
     bool _active;
+    PaintCache _cache;
 };
 }  // namespace
 

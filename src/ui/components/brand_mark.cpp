@@ -29,9 +29,13 @@ void BrandMark::advance(double dt) {
 namespace {
 constexpr double TURNING_WIDTH = 3.0;
 constexpr double INNER_WIDTH = 10.0;
-// The turning arc and pip stay clear of the fixed arc from this radius up.
+// Whether the turning arc stays clear of the fixed arc and the pip clear of
+// the centre: then the fixed arc and the centre can be kept as one picture
+// between the turning arc under them and the pip over them, the order the
+// emblem is drawn in.
 bool layers_apart(double r) {
-    return 0.78 * r - std::max(TURNING_WIDTH / 2, BrandMark::PIP_RADIUS) > 0.5 * r + INNER_WIDTH / 2 + 1.0;
+    return 0.78 * r - TURNING_WIDTH / 2 > 0.5 * r + INNER_WIDTH / 2 + 1.0 &&
+           0.78 * r - BrandMark::PIP_RADIUS > 0.1 * r + 1.0;
 }
 }  // namespace
 
@@ -66,16 +70,20 @@ void BrandMark::paintEvent(QPaintEvent*) {
     const QPointF c = area.center();
     const double r = std::min(area.width(), area.height()) / 2.0 - 6.0;
     if (r <= 0) return;
-    if (!layers_apart(r)) {
-        draw(p, area, _angle);
-        return;
-    }
+    // The halo and rim lie under everything else.
     const QString key = QStringLiteral("%1x%2").arg(width()).arg(height());
     _under.draw(p, rect(), key, [c, r](QPainter& q) { _draw_under(q, c, r); });
     _draw_turning(p, c, r, _angle);
-    KitPaint::disc(p, c + QPointF(std::cos(_angle), std::sin(_angle)) * 0.78 * r, PIP_RADIUS, UiKit::GOLD_2);
+    const QPointF pip = c + QPointF(std::cos(_angle), std::sin(_angle)) * 0.78 * r;
+    if (!layers_apart(r)) {
+        _draw_inner(p, c, r);
+        KitPaint::disc(p, pip, PIP_RADIUS, UiKit::GOLD_2);
+        KitPaint::disc(p, c, 0.1 * r, UiKit::GOLD_2);
+        return;
+    }
     _inner.draw(p, rect(), key, [c, r](QPainter& q) {
         _draw_inner(q, c, r);
         KitPaint::disc(q, c, 0.1 * r, UiKit::GOLD_2);
     });
+    KitPaint::disc(p, pip, PIP_RADIUS, UiKit::GOLD_2);
 }

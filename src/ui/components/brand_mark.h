@@ -26,8 +26,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    // Only the arc and its pip turn: the halo and rim under them and the
-    // fixed arc inside them are kept, where the two never overlap.
+    // Only the arc and its pip turn: the halo and rim under them are kept,
+    // and so is the fixed arc inside them where the turning arc never
+    // reaches it.
     static void _draw_under(QPainter& p, QPointF c, double r);
     static void _draw_turning(QPainter& p, QPointF c, double r, double a);
     static void _draw_inner(QPainter& p, QPointF c, double r);

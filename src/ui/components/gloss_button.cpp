@@ -124,7 +124,7 @@ void GlossButton::paintEvent(QPaintEvent*) {
                             .arg(int(look) * 2 + int(isEnabled()))
                             .arg(radius, 0, 'g', 17)
                             .arg(font_size)
-                            .arg(_material ? _sheen_clock : -1.0, 0, 'g', 17)
+                            .arg(_material && _material->shows(_sheen_clock) ? _sheen_clock : -1.0, 0, 'g', 17)
                             .arg(width() * 100000 + height())
                             .arg(icon_text + QLatin1Char('|') + text());
     _cache.draw(p, rect(), key, [this](QPainter& q) { _paint(q); });

@@ -57,8 +57,10 @@ private:
     void _apply_strength();
     void _paint(QPainter& p);
 
-    // The button as last painted; rebuilt when anything it shows changes.
-    PaintCache _cache;
+    // The button as last painted; rebuilt when anything it shows changes
+    // and kept once it holds for a second paint (the sheen's band moves on
+    // every frame while it sweeps).
+    PaintCache _cache{PaintCache::Keep::WHEN_REPEATED};
     std::unique_ptr<SheenMaterial> _material;
     double _sheen_clock = 0.0;
 };

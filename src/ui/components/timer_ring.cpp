@@ -98,10 +98,10 @@ void TimerRing::paintEvent(QPaintEvent*) {
         _pulse_scale(q);
         _paint_under(q);
     });
-    p.save();
-    _pulse_scale(p);
-    _paint_arc(p);
-    p.restore();
+    _arc.draw(p, rect(), shared + QStringLiteral("|%1").arg(_fraction, 0, 'g', 17), [this](QPainter& q) {
+        _pulse_scale(q);
+        _paint_arc(q);
+    });
     const QString over = shared + QStringLiteral("|%1|%2|%3|%4")
                                       .arg(_seconds, _caption)
                                       .arg(int(_locked))

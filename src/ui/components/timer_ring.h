@@ -50,15 +50,17 @@ protected:
 
 private:
     void _on_frame(double dt);
-    // The ring in three layers: the countdown arc moves every frame, so it is
-    // painted directly between the kept pictures under it and over it.
+    // The ring in three layers, each kept while it holds: the countdown arc
+    // may move every frame and the pulse changes all three, so a layer is
+    // kept only once it repeats.
     void _pulse_scale(QPainter& p) const;
     void _paint_under(QPainter& p) const;
     void _paint_arc(QPainter& p) const;
     void _paint_over(QPainter& p) const;
 
-    PaintCache _under;
-    PaintCache _over;
+    PaintCache _under{PaintCache::Keep::WHEN_REPEATED};
+    PaintCache _arc{PaintCache::Keep::WHEN_REPEATED};
+    PaintCache _over{PaintCache::Keep::WHEN_REPEATED};
     double _fraction = 1.0;
     QString _seconds = QStringLiteral("--");
     QString _caption;
