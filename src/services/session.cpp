@@ -17,6 +17,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 Session* g_session = nullptr;
@@ -121,6 +122,7 @@ QJsonObject Session::_user_of(const ApiResult& result) {
 }
 
 QCoro::Task<> Session::_write_file() {
+    _opened.reset();
     Api* api = Api::instance();
     const QString token = api->token;
     QPointer<Session> self(this);
@@ -139,6 +141,7 @@ QCoro::Task<> Session::_write_file() {
 }
 
 void Session::_clear() {
+    _opened.reset();
     if (Api* api = Api::instance()) api->token.clear();
     user = QJsonObject();
     expires_at = 0;
@@ -186,22 +189,55 @@ QCoro::Task<QString> Session::sign_in(QString username, QString password) {
     co_return QString();
 }
 
+QByteArray Session::_file_digest(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? Crypto::sha256(file.readAll()) : QByteArray();
+}
+
+QCoro::Task<Session::Stored> Session::_read_stored() {
+    Stored out;
+    out.path = file_path();
+    out.digest = _file_digest(out.path);
+    QPointer<Session> self(this);
+    out.key = co_await _file_key(false);
+    if (!self) co_return out;
+    if (out.key && !out.key->isEmpty()) out.plain = EncryptedFile::read(out.path, *out.key);
+    // A file from before the store was used opens once with the device pass
+    // and is sealed again under the store's key by restore().
+    if (!out.plain && out.key != device_pass()) {
+        out.plain = EncryptedFile::read(out.path, device_pass());
+        out.reseal = out.plain.has_value();
+    }
+    co_return out;
+}
+
+QCoro::Task<> Session::open_stored() {
+    _opened.reset();
+    if (!QFile::exists(file_path())) co_return;
+    QPointer<Session> self(this);
+    Stored stored = co_await _read_stored();
+    if (!self) co_return;
+    _opened = std::move(stored);
+}
+
 QCoro::Task<bool> Session::restore() {
     Api* api = Api::instance();
     if (!QFile::exists(file_path())) co_return false;
 
     QPointer<Session> self(this);
-    const std::optional<QString> key = co_await _file_key(false);
-    if (!self) co_return false;
-    std::optional<QByteArray> plain;
-    if (key && !key->isEmpty()) plain = EncryptedFile::read(file_path(), *key);
-    // A file from before the store was used opens once with the device pass
-    // and is sealed again under the store's key below.
-    bool reseal = false;
-    if (!plain && key != device_pass()) {
-        plain = EncryptedFile::read(file_path(), device_pass());
-        reseal = plain.has_value();
+    // What open_stored() read serves while the file is as it was then; a
+    // store that did not answer then is asked again.
+    std::optional<Stored> opened = std::exchange(_opened, std::nullopt);
+    if (opened && (!opened->key || opened->path != file_path() || opened->digest != _file_digest(file_path())))
+        opened.reset();
+    if (!opened) {
+        opened = co_await _read_stored();
+        if (!self) co_return false;
     }
+    const std::optional<QString> key = opened->key;
+    const std::optional<QByteArray> plain = opened->plain;
+    const bool reseal = opened->reseal;
+    opened.reset();
     // The store could not answer: the file may open next time, so keep it.
     if (!plain && !key) co_return false;
     const QJsonDocument doc = plain ? QJsonDocument::fromJson(*plain) : QJsonDocument();
@@ -229,9 +265,13 @@ QCoro::Task<bool> Session::restore() {
 
     const QJsonObject record = _user_of(r);
     if (r.ok && J::text(record, QStringLiteral("role")) == PLAYER_ROLE) {
+        // The file is sealed again only when it would hold something new.
+        const bool changed = record != user || reseal;
         user = record;
-        co_await _write_file();
-        if (!self) co_return false;
+        if (changed) {
+            co_await _write_file();
+            if (!self) co_return false;
+        }
         co_return api->token == token;
     }
     if (r.outcome_unknown()) {

@@ -58,6 +58,10 @@ public:
     QCoro::Task<QString> sign_in(QString username, QString password);
     // True when the app may open signed in.
     QCoro::Task<bool> restore();
+    // Opens the stored session file ahead of restore(), which then finds it
+    // open unless the file has changed since: its key takes long to derive.
+    // Nothing is restored or sent.
+    QCoro::Task<> open_stored();
     QCoro::Task<> refresh_user();
     // Always ends the session here. The text is empty unless everywhere was
     // asked and the server did not confirm it: then it is the message of the
@@ -80,6 +84,19 @@ signals:
     void signed_out(const QString& reason);
 
 private:
+    // The stored file as read, and the file it was read from.
+    struct Stored {
+        QString path;
+        // Of the file's bytes when read.
+        QByteArray digest;
+        // The file's pass; nullopt when the store could not answer.
+        std::optional<QString> key;
+        std::optional<QByteArray> plain;
+        // Opened with the device pass only: sealed again under the store's key.
+        bool reseal = false;
+    };
+    QCoro::Task<Stored> _read_stored();
+    static QByteArray _file_digest(const QString& path);
     void _on_unauthorized(const QString& message);
     void _clear();
     // Writes the session as it is now, unless it has ended while the key was fetched.
@@ -94,6 +111,8 @@ private:
     // The store's key once read or made; kept for the run.
     QString _key;
     bool _key_busy = false;
+    // What open_stored() read, for the next restore().
+    std::optional<Stored> _opened;
     // While above 0, an "unauthorized" answer is the request's own business
     // (a staff token being thrown away, or a sign-out in progress).
     int _quiet = 0;

@@ -1,5 +1,7 @@
 #include "screen_fixture.h"
 
+#include "engine/clock.h"
+#include "engine/encrypted_file.h"
 #include "screens/login/login_screen.h"
 #include "screens/splash/splash_screen.h"
 #include "services/api.h"
@@ -115,6 +117,29 @@ TEST_F(SplashTest, AtLaunchShowsAtOnceAndRestoresOnlyAfterItsPause) {
     run(100);
     EXPECT_EQ(splash->status_text(), SplashScreen::CHECKING);
     EXPECT_EQ(sent("/me"), 1);
+}
+
+// The stored session's key is derived while the splash pauses, not after it.
+TEST_F(SplashTest, OpensTheStoredSessionDuringItsPause) {
+    store_session();
+    EncryptedFile::forget_keys();  // as in a new process
+    const int before = EncryptedFile::derivations();
+    handler = [](const QString&, const QString& path) -> std::optional<Reply> {
+        if (path == "/me") return Reply::json(200, {{"data", PLAYER}});
+        return std::nullopt;
+    };
+    services->router()->open_first(QStringLiteral("splash"));
+    // Not in the frame that first draws the splash.
+    run(Clock::FRAME_MS);
+    EXPECT_EQ(EncryptedFile::derivations() - before, 0);
+    run(200);
+    EXPECT_EQ(EncryptedFile::derivations() - before, 1);
+    EXPECT_EQ(sent("/me"), 0);
+    EXPECT_FALSE(services->session()->is_signed_in());
+    run(1500);
+    EXPECT_EQ(services->router()->current, "lobby");
+    EXPECT_EQ(EncryptedFile::derivations() - before, 1);
+    EncryptedFile::forget_keys();
 }
 
 namespace {

@@ -343,6 +343,83 @@ TEST_F(SessionTest, AStartDerivesTheFileKeyOnce) {
     EXPECT_EQ(stored().value("token").toString(), "tok-1");
 }
 
+// The splash opens the file during its pause: the restore after it derives
+// nothing more, sends only its check, and reads the file again if it changed.
+TEST_F(SessionTest, AFileOpenedAheadServesTheRestoreWhileItIsUnchanged) {
+    const struct {
+        const char* what;
+        bool replaced;
+        QString token;
+    } cases[] = {
+        {"unchanged", false, "tok-1"},
+        {"replaced since", true, "tok-other"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sign_in();
+        make_services();
+        EncryptedFile::forget_keys();
+        const int before = EncryptedFile::derivations();
+        const qsizetype sent = transport.started.size();
+        ASSERT_TRUE(drive_answering_void(session()->open_stored(), *clock, transport,
+                                         [](const ScriptedExchange&) { return ScriptedReply::json(200, {}); }));
+        EXPECT_EQ(EncryptedFile::derivations() - before, 1);
+        EXPECT_EQ(transport.started.size(), sent);
+        EXPECT_FALSE(session()->is_signed_in());
+        EXPECT_TRUE(api()->token.isEmpty());
+        if (c.replaced) {
+            QJsonObject doc = stored();
+            doc.insert("token", c.token);
+            ASSERT_TRUE(EncryptedFile::write(session()->file_path(), QJsonDocument(doc).toJson(QJsonDocument::Compact),
+                                             session()->device_pass()));
+        }
+        QStringList asked;
+        auto r = drive_answering(session()->restore(), *clock, transport, [&](const ScriptedExchange& ex) {
+            asked << path_of(ex);
+            return ScriptedReply::json(200, {{"data", user_record()}});
+        });
+        ASSERT_TRUE(r);
+        EXPECT_TRUE(*r);
+        EXPECT_EQ(api()->token, c.token);
+        EXPECT_EQ(EncryptedFile::derivations() - before, 1);
+        EXPECT_EQ(asked, QStringList{"/me"});
+        EncryptedFile::forget_keys();
+    }
+}
+
+// A check that brings the same user leaves the file as it is; a changed
+// record is sealed into it.
+TEST_F(SessionTest, RestoreSealsTheFileAgainOnlyForANewUserRecord) {
+    QJsonObject renamed = user_record();
+    renamed.insert("name", "Ana Verma");
+    const struct {
+        const char* what;
+        QJsonObject me;
+        bool rewritten;
+    } cases[] = {
+        {"same user", user_record(), false},
+        {"renamed", renamed, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sign_in();
+        make_services();
+        QFile file(session()->file_path());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        file.close();
+        auto r = drive_answering(session()->restore(), *clock, transport,
+                                 [&](const ScriptedExchange&) { return ScriptedReply::json(200, {{"data", c.me}}); });
+        ASSERT_TRUE(r);
+        EXPECT_TRUE(*r);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll() != bytes, c.rewritten);
+        file.close();
+        EXPECT_EQ(stored().value("user").toObject(), c.me);
+        EXPECT_EQ(stored().value("token").toString(), "tok-1");
+    }
+}
+
 TEST_F(SessionTest, LateRefusalOfAnEarlierSessionLeavesTheNextPlayerSignedIn) {
     sign_in();
     auto stale = api()->get_json("/wallet/balance");

@@ -23,6 +23,7 @@ public:
 
 private:
     QCoro::Task<> _start();
+    QCoro::Task<> _open_session();
 
     KitLabel* _status = nullptr;
 };
