@@ -101,19 +101,36 @@ bool KitLabel::_can_keep() const {
 
 QString KitLabel::_look_key() const {
     const QRect c = contentsRect();
-    // The colours as this paint would resolve them (window active or not, enabled or not).
-    QStyleOption option;
-    option.initFrom(this);
-    const QString ink = QString::number(option.palette.color(foregroundRole()).rgba(), 16) + QLatin1Char(',') +
-                        QString::number(option.palette.color(QPalette::Light).rgba(), 16) + QLatin1Char(',') +
-                        QString::number(color().rgba(), 16);
-    return text() + QLatin1Char('|') + font().key() + QLatin1Char('|') + ink + QLatin1Char('|') +
-           QString::number(int(option.state), 16) + QLatin1Char(isEnabled() ? 'e' : 'd') +
-           QString::number(c.x()) + QLatin1Char(',') + QString::number(c.y()) + QLatin1Char(',') +
-           QString::number(c.width()) + QLatin1Char(',') + QString::number(c.height()) + QLatin1Char('|') +
-           QString::number(margin()) + QLatin1Char('|') + QString::number(int(alignment())) + QLatin1Char('|') +
-           QString::number(_outline.rgba(), 16) + QLatin1Char(',') + QString::number(_outline_px) +
-           QLatin1Char(wordWrap() ? 'w' : '-') + QLatin1Char(_break_anywhere ? 'b' : '-');
+    // The colours as this paint would resolve them (window active or not,
+    // enabled or not), in the colour group a style option would pick.
+    const QPalette::ColorGroup group =
+        !isEnabled() ? QPalette::Disabled : (window()->isActiveWindow() ? QPalette::Active : QPalette::Inactive);
+    const QPalette& palette = this->palette();
+    if (font() != _key_font) {
+        _key_font = font();
+        _font_key = _key_font.key();
+    }
+    // Numbers go in as raw 16-bit units: the key is only ever compared, and
+    // formatting a dozen numbers for each label on every frame shows.
+    QString key;
+    key.reserve(text().size() + _font_key.size() + 48);
+    key += text();
+    key += QLatin1Char('|');
+    key += _font_key;
+    key += QLatin1Char('|');
+    const auto put = [&key](quint32 v) {
+        key += QChar(char16_t(v >> 16));
+        key += QChar(char16_t(v & 0xffff));
+    };
+    put(palette.color(group, foregroundRole()).rgba());
+    put(palette.color(group, QPalette::Light).rgba());
+    put(color().rgba());
+    put(quint32(group) * 2 + quint32(isEnabled()));
+    for (const int v : {c.x(), c.y(), c.width(), c.height(), margin(), int(alignment()), _outline_px})
+        put(quint32(v));
+    put(_outline.rgba());
+    put(quint32(wordWrap()) * 2 + quint32(_break_anywhere));
+    return key;
 }
 
 void KitLabel::paintEvent(QPaintEvent* event) {

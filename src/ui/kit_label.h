@@ -59,5 +59,8 @@ private:
     QPainterPath _text_path;
     QPainterPath _outline_path;
     bool _keeps_picture = true;
+    // The font the picture's key last spelled out, and its spelling.
+    mutable QFont _key_font;
+    mutable QString _font_key;
     PaintCache _kept;
 };

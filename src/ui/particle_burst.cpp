@@ -125,14 +125,19 @@ void ParticleBurst::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
+    // Each particle sets its own place and fade on the painter: saving and
+    // restoring the whole painter state for hundreds of them costs more
+    // than drawing them.
+    const QTransform base = p.transform();
     for (const Particle& part : _particles) {
         if (!part.launched) continue;
         const double life = (_age - part.born) / _settings.lifetime;
         if (life >= 1.0) continue;
-        p.save();
+        QTransform place = base;
+        place.translate(part.pos.x(), part.pos.y());
+        place.rotate(part.angle);
+        p.setTransform(place);
         p.setOpacity(1.0 - life);
-        p.translate(part.pos);
-        p.rotate(part.angle);
         if (_settings.confetti) {
             const double s = part.scale;
             p.fillRect(QRectF(-s / 2, -s / 2, s, s), part.color);
@@ -150,6 +155,5 @@ void ParticleBurst::paintEvent(QPaintEvent*) {
             star.quadTo(0, 0, 0, -r);
             p.fillPath(star, part.color);
         }
-        p.restore();
     }
 }
