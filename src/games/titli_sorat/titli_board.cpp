@@ -188,11 +188,7 @@ void TitliBoard::_on_frame(double dt) {
         QRegion dirty;
         for (auto it = _flashes.cbegin(); it != _flashes.cend(); ++it) dirty += tile_rect(it.key()).toAlignedRect();
         for (const QString& id : std::as_const(_flashed_last)) dirty += tile_rect(id).toAlignedRect();
-        if (TitliSoratRules::is_symbol(winning)) {
-            const QRectF t = tile_rect(winning);
-            const double g = 0.4 * t.height() + 2;
-            dirty += t.adjusted(-g, -g, g, g).toAlignedRect();
-        }
+        if (TitliSoratRules::is_symbol(winning)) dirty += _winner_reach().toAlignedRect();
         if (!dirty.isEmpty()) update(dirty);
     }
     _flashed_last = _flashes.keys();
@@ -224,10 +220,47 @@ void TitliBoard::_bake() {
     refresh();
 }
 
+QRectF TitliBoard::_winner_reach() const {
+    const QRectF t = tile_rect(winning);
+    const double g = 0.4 * t.height() + 2;
+    return t.adjusted(-g, -g, g, g);
+}
+
 void TitliBoard::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const auto hints = QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing;
     p.setRenderHints(hints);
+    const QTransform device = p.deviceTransform();
+    if (!_animate_winner() || !_flashes.isEmpty() || device.type() > QTransform::TxScale) {
+        _paint_layers(p);
+        return;
+    }
+    // The screen repaints the board whole with whatever else changed, though
+    // only the winner moves: the rest is one kept copy. The two parts meet on
+    // whole device pixels, so no pixel is painted by both or by neither.
+    const QTransform world = p.worldTransform();
+    const QTransform in_pixels = device.inverted() * world;
+    const QRect all = device.mapRect(QRectF(rect())).toAlignedRect();
+    const QRect reach = device.mapRect(_winner_reach()).toAlignedRect() & all;
+    const QString key = QStringLiteral("%1|%2|%3|%4").arg(_refresh_generation).arg(_bake_generation).arg(winning)
+                            .arg(int(locked));
+    p.save();
+    p.setWorldTransform(in_pixels);
+    p.setClipRegion(QRegion(all) - reach, Qt::IntersectClip);
+    p.setWorldTransform(world);
+    _whole.draw(p, rect(), key, [&](QPainter& q) {
+        q.setRenderHints(hints);
+        _paint_layers(q);
+    });
+    p.restore();
+    p.setWorldTransform(in_pixels);
+    p.setClipRect(reach, Qt::IntersectClip);
+    p.setWorldTransform(world);
+    _paint_layers(p);
+}
+
+void TitliBoard::_paint_layers(QPainter& p) {
+    const auto hints = p.renderHints();
     if (_bake_generation > 0)
         _static.draw(p, rect(), QString::number(_bake_generation), [&](QPainter& q) {
             q.setRenderHints(hints);
@@ -251,10 +284,13 @@ void TitliBoard::paintEvent(QPaintEvent*) {
 void TitliBoard::_paint_overlay(QPainter& p) {
     const bool simple = simple_shading();
     const double pulse = _pulse();
+    // A tile wholly outside the clip is not even rasterised.
+    const QRectF clip = p.hasClipping() ? p.clipBoundingRect() : QRectF();
     for (int i = 0; i < TitliSoratRules::COUNT; ++i) {
         const QString& id = TitliSoratRules::IDS[size_t(i)];
         const QRectF b = tile_rect_i(i);
         const double rad = std::floor(0.12 * b.height());
+        if (!clip.isNull() && !clip.intersects(id == winning ? _winner_reach() : b)) continue;
         if (id == winning) {
             if (!simple) {
                 const double g = 0.4 * b.height();

@@ -81,6 +81,9 @@ private:
     void _paint_overlay(QPainter& p);
     void _paint_symbols(QPainter& p, bool skip_winner);
     void _paint_chips(QPainter& p);
+    void _paint_layers(QPainter& p);
+    // The square the winner's glow and animation stay within.
+    QRectF _winner_reach() const;
     double _pulse() const;
     bool _animate_winner() const;
 
@@ -95,4 +98,7 @@ private:
     PaintCache _static;
     PaintCache _symbols;
     PaintCache _chips;
+    // Everything above, for a frame in which only the winner moves: copied
+    // around the winner, whose square alone is painted from the layers.
+    PaintCache _whole;
 };

@@ -326,6 +326,19 @@ bool TitliChamber::sub_caption_drawn() const {
 void TitliChamber::_paint_caption(QPainter& p, const QString& text, const QString& sub, const QColor& color) {
     const QRectF c = caption_rect();
     if (c.width() <= 0 || c.height() <= 0 || text.isEmpty()) return;
+    // The outlined text is kept: outlining it costs more than the rest of a
+    // frame. The outline and a script's marks may reach past the plate.
+    const double m = 0.5 * c.height() + 6;
+    const QString key = QStringLiteral("%1|%2|%3|%4").arg(text, sub).arg(color.rgba()).arg(_frame_generation);
+    const auto hints = p.renderHints();
+    _caption.draw(p, c.adjusted(-8, -m, 8, m).toAlignedRect(), key, [&](QPainter& q) {
+        q.setRenderHints(hints);
+        _draw_caption(q, text, sub, color);
+    });
+}
+
+void TitliChamber::_draw_caption(QPainter& p, const QString& text, const QString& sub, const QColor& color) {
+    const QRectF c = caption_rect();
     const bool with_sub = !sub.isEmpty() && sub_caption_drawn();
     double px = std::floor(c.height() * (sub.isEmpty() ? 0.42 : 0.36));
     QFont font = UiKit::sized(RouletteTable::serif_font(), std::max(1, int(px)));
@@ -384,22 +397,13 @@ void TitliChamber::paintEvent(QPaintEvent*) {
         const double b = animate ? 1 + 0.28 * std::exp(-6 * _since_land) * std::cos(18 * _since_land) : 1.0;
         if (!simple) {
             const QPointF c = s.center();
-            const double len = 0.75 * s.width();
-            // All twelve rays in one fill: one gradient fades each from its centre.
-            QPainterPath rays;
-            rays.setFillRule(Qt::WindingFill);
-            for (int i = 0; i < RAYS; ++i) {
-                const double a = _clock * 0.5 + i * 2 * std::numbers::pi / RAYS;
-                rays.addPolygon(QPolygonF{c, c + QPointF(std::cos(a - RAY_HALF_ANGLE), std::sin(a - RAY_HALF_ANGLE)) * len,
-                                          c + QPointF(std::cos(a + RAY_HALF_ANGLE), std::sin(a + RAY_HALF_ANGLE)) * len});
-                rays.closeSubpath();
-            }
-            QRadialGradient g(c, len);
-            g.setColorAt(0.0, rgbf(1, 0.82, 0.4, 0.35));
-            g.setColorAt(1.0, rgbf(1, 0.82, 0.4, 0.0));
-            p.fillPath(rays, g);
+            _paint_rays(p, c, 0.75 * s.width());
             const QSizeF gs = s.size() * 1.8;
-            TintPaint::glow(p, QRectF(c - QPointF(gs.width() / 2, gs.height() / 2), gs), rgbf(1, 0.8, 0.4, 0.45));
+            const QRectF glow(c - QPointF(gs.width() / 2, gs.height() / 2), gs);
+            _glow.draw(p, glow.toAlignedRect(), QString::number(_frame_generation), [&](QPainter& q) {
+                q.setRenderHints(hints);
+                TintPaint::glow(q, glow, rgbf(1, 0.8, 0.4, 0.45));
+            });
         }
         const QPointF c = s.center();
         const QRectF scaled(c.x() - s.width() * b / 2, c.y() - s.height() * b / 2, s.width() * b, s.height() * b);
@@ -419,10 +423,60 @@ void TitliChamber::paintEvent(QPaintEvent*) {
     }
     if (!simple) {
         const QRectF w = window_rect();
-        p.setPen(QPen(rgbf(0, 0, 0, 0.35), 8));
-        p.setBrush(Qt::NoBrush);
-        p.drawPath(arch(w.adjusted(4, 4, -4, -4), 10));
+        _shade.draw(p, w.toAlignedRect(), QString::number(_frame_generation), [&](QPainter& q) {
+            q.setRenderHints(hints);
+            q.setPen(QPen(rgbf(0, 0, 0, 0.35), 8));
+            q.setBrush(Qt::NoBrush);
+            q.drawPath(arch(w.adjusted(4, 4, -4, -4), 10));
+        });
     }
+}
+
+void TitliChamber::_fill_rays(QPainter& p, const QPointF& c, double len, double angle) const {
+    // All twelve rays in one fill: one gradient fades each from its centre.
+    QPainterPath rays;
+    rays.setFillRule(Qt::WindingFill);
+    for (int i = 0; i < RAYS; ++i) {
+        const double a = angle + i * 2 * std::numbers::pi / RAYS;
+        rays.addPolygon(QPolygonF{c, c + QPointF(std::cos(a - RAY_HALF_ANGLE), std::sin(a - RAY_HALF_ANGLE)) * len,
+                                  c + QPointF(std::cos(a + RAY_HALF_ANGLE), std::sin(a + RAY_HALF_ANGLE)) * len});
+        rays.closeSubpath();
+    }
+    QRadialGradient g(c, len);
+    g.setColorAt(0.0, rgbf(1, 0.82, 0.4, 0.35));
+    g.setColorAt(1.0, rgbf(1, 0.82, 0.4, 0.0));
+    p.fillPath(rays, g);
+}
+
+void TitliChamber::_paint_rays(QPainter& p, const QPointF& c, double len) {
+    const double angle = _clock * 0.5;
+    const QTransform device = p.deviceTransform();
+    const double scale = device.m11();
+    if (device.type() > QTransform::TxScale || scale <= 0 || device.m22() != scale || len <= 0) {
+        _fill_rays(p, c, len, angle);
+        return;
+    }
+    if (_ray_star.isNull() || len != _ray_len || scale != _ray_scale) {
+        const int side = int(std::ceil(2 * len * scale)) + 4;
+        _ray_star = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
+        _ray_star.fill(Qt::transparent);
+        QPainter q(&_ray_star);
+        q.setRenderHints(p.renderHints());
+        q.translate(side / 2.0, side / 2.0);
+        q.scale(scale, scale);
+        _fill_rays(q, QPointF(0, 0), len, 0.0);
+        _ray_len = len;
+        _ray_scale = scale;
+    }
+    // The twelve rays repeat every twelfth of a turn.
+    const double period = 2 * std::numbers::pi / RAYS;
+    p.save();
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.translate(c);
+    p.rotate(std::fmod(angle, period) * 180.0 / std::numbers::pi);
+    p.scale(1.0 / scale, 1.0 / scale);
+    p.drawImage(QPointF(-_ray_star.width() / 2.0, -_ray_star.height() / 2.0), _ray_star);
+    p.restore();
 }
 
 void TitliChamber::_paint_frame(QPainter& p) {

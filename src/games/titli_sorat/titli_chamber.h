@@ -86,6 +86,9 @@ private:
     void _end_show(RollOutcome outcome);
     void _paint_frame(QPainter& p);
     void _paint_caption(QPainter& p, const QString& text, const QString& sub, const QColor& color);
+    void _draw_caption(QPainter& p, const QString& text, const QString& sub, const QColor& color);
+    void _paint_rays(QPainter& p, const QPointF& c, double len);
+    void _fill_rays(QPainter& p, const QPointF& c, double len, double angle) const;
     bool _animate_landed() const;
     void _play(const QString& key, double pitch);
 
@@ -102,4 +105,12 @@ private:
     int _frame_generation = 0;
     DiceRollWaiters _waiters;
     PaintCache _frame;
+    PaintCache _caption;
+    PaintCache _shade;
+    PaintCache _glow;
+    // The rays at rest in device pixels, turned as a whole each frame: a
+    // fill of twelve thin gradient wedges costs several times one turned copy.
+    QImage _ray_star;
+    double _ray_len = 0.0;
+    double _ray_scale = 0.0;
 };

@@ -1,7 +1,7 @@
 // The Titli symbol board: the worked geometry at 1200 x 640, hit tests on
 // edges, gaps and the header, taps taken whether locked or not, the header's
-// payout text and when the static art is baked, and which layers a winner,
-// a flash or a refresh repaint.
+// payout text and when the static art is baked, which layers a winner, a
+// flash or a refresh repaint, and the winner's frames on a scaled window.
 #include "games/shared/kit_fixture.h"
 #include "games/shared/pointer_input.h"
 
@@ -11,6 +11,10 @@
 #include <QImage>
 #include <QPainter>
 #include <QSignalSpy>
+#include <QTransform>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -129,4 +133,44 @@ TEST_F(TitliBoardTest, FlashesFadeInFourTenthsAndTheWinnerAnimatesWithoutRepaint
     board->refresh();
     paint();
     EXPECT_EQ(board->chip_layer_renders(), chips + 1);
+}
+
+// When only the winner moves, the rest of the board is one kept picture and
+// the winner's square is painted from the layers; a flash paints the whole
+// board from the layers instead. On a scaled window both must agree away
+// from the flashed tile, within the rounding of layers composed in another
+// order: nothing stale, and no pixel left out where the two parts meet.
+TEST_F(TitliBoardTest, AWinnerOnlyFrameMatchesTheBoardPaintedFromItsLayers) {
+    auto* layered = new TitliBoard(window.get());
+    layered->setGeometry(board->geometry());
+    layered->show();
+    for (TitliBoard* b : {board, layered}) {
+        b->placed["sun"] = 1000;
+        b->winning = "rabbit";
+        b->locked = true;
+        b->refresh();
+    }
+    const auto shot = [](TitliBoard* b) {
+        QImage img(b->size() * 3 / 2, QImage::Format_RGB32);
+        img.fill(QColor(0x2050a0));
+        QPainter p(&img);
+        p.scale(1.5, 1.5);
+        b->render(&p);
+        return img;
+    };
+    shot(board);
+    advance(300);
+    layered->flash("bucket");
+    const QImage kept = shot(board);
+    const QImage direct = shot(layered);
+    const QRect flashed = QTransform::fromScale(1.5, 1.5).mapRect(layered->tile_rect("bucket")).toAlignedRect();
+    int worst = 0;
+    for (int y = 0; y < kept.height(); ++y)
+        for (int x = 0; x < kept.width(); ++x) {
+            if (flashed.contains(x, y)) continue;
+            const QRgb a = kept.pixel(x, y), b = direct.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                              std::abs(qBlue(a) - qBlue(b))});
+        }
+    EXPECT_LE(worst, 16);
 }

@@ -1,13 +1,15 @@
 // The Titli reveal chamber: the show's schedules and sequences, how each
 // reveal ends for its caller (landed, skipped, superseded, cancelled,
 // voided, or the chamber removed), what lock and show_last ignore during a
-// show, the sounds, and the captions.
+// show, the sounds, the captions, and its kept pictures.
 #include "games/shared/kit_fixture.h"
 #include "games/shared/pointer_input.h"
 
 #include "core/titli_sorat_rules.h"
 #include "games/titli_sorat/titli_chamber.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QPointer>
 
 #include <optional>
@@ -177,4 +179,45 @@ TEST_F(TitliChamberTest, CaptionsBetweenShows) {
     auto out = start("rose", 0.0);
     EXPECT_TRUE(chamber->sub_caption_drawn());
     EXPECT_TRUE(chamber->pending_text().isEmpty());
+}
+
+// The caption, the window's shade, the rays and the glow are kept pictures
+// on a scaled window: a new caption or size shows at once, as on a chamber
+// painted for the first time.
+TEST_F(TitliChamberTest, KeptPicturesShowANewCaptionOrSizeAtOnce) {
+    const auto shot = [](TitliChamber* c) {
+        QImage img(c->size() * 3 / 2, QImage::Format_RGB32);
+        img.fill(Qt::black);
+        QPainter p(&img);
+        p.scale(1.5, 1.5);
+        c->render(&p);
+        return img;
+    };
+    const auto afresh = [this](QSize size) {
+        auto* c = new TitliChamber(window.get());
+        c->setGeometry(QRect(QPoint(0, 0), size));
+        c->play_sound = [](const QString&, double) {};
+        c->show();
+        return c;
+    };
+    const auto land = [](TitliChamber* c) {
+        [](TitliChamber* c) -> QCoro::Task<> { co_await c->reveal("sun", 0.0); }(c);
+    };
+    const QString pending = QStringLiteral("RESULT PENDING #7");
+
+    chamber->lock();
+    shot(chamber);
+    chamber->set_pending_text(pending);
+    TitliChamber* other = afresh(chamber->size());
+    other->lock();
+    other->set_pending_text(pending);
+    EXPECT_EQ(shot(chamber), shot(other));
+
+    land(chamber);
+    shot(chamber);
+    chamber->setGeometry(0, 0, 300, 420);
+    other = afresh(chamber->size());
+    land(other);
+    ASSERT_EQ(other->state(), State::LANDED);
+    EXPECT_EQ(shot(chamber), shot(other));
 }
