@@ -84,6 +84,15 @@ QList<QPair<QString, QJsonObject>> salvage_entries(const QByteArray& d) {
     return out;
 }
 
+// Sets a field that differs; a listing compares every open bet field by field
+// instead of copying each entry to compare it whole.
+template <typename T>
+void update(T& field, T value, bool& changed) {
+    if (field == value) return;
+    field = std::move(value);
+    changed = true;
+}
+
 QString server_spot(const QJsonObject& bet) {
     const QJsonValue v = bet.value(QStringLiteral("spot"));
     if (!v.isString()) return QString();
@@ -176,17 +185,6 @@ int BetLedger::apply_server_bets(const QJsonArray& rows, const QString& game_slu
     if (entry_changed) emit changed();
     return merged;
 }
-
-namespace {
-// Sets a field that differs; a listing compares every open bet field by field
-// instead of copying each entry to compare it whole.
-template <typename T>
-void update(T& field, T value, bool& changed) {
-    if (field == value) return;
-    field = std::move(value);
-    changed = true;
-}
-}  // namespace
 
 BetLedger::Merge BetLedger::_merge(const QJsonObject& bet, const QString& game_slug) {
     // The row's members in one pass: each look-up by name costs a search

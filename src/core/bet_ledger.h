@@ -2,9 +2,9 @@
 
 #include "core/ledger_entry.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QObject>

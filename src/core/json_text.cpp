@@ -64,16 +64,22 @@ char* JsonText::write_string(char* p, QStringView text) {
         if (src == end) break;
         const char16_t u = *src++;
         if (u < 0x80) {
-            *p++ = '\\';
+            char named = 0;
             switch (u) {
-            case '"': *p++ = '"'; break;
-            case '\\': *p++ = '\\'; break;
-            case '\b': *p++ = 'b'; break;
-            case '\f': *p++ = 'f'; break;
-            case '\n': *p++ = 'n'; break;
-            case '\r': *p++ = 'r'; break;
-            case '\t': *p++ = 't'; break;
-            default: p = escaped_unit(p - 1, u); break;
+            case '"': named = '"'; break;
+            case '\\': named = '\\'; break;
+            case '\b': named = 'b'; break;
+            case '\f': named = 'f'; break;
+            case '\n': named = 'n'; break;
+            case '\r': named = 'r'; break;
+            case '\t': named = 't'; break;
+            default: break;
+            }
+            if (named) {
+                *p++ = '\\';
+                *p++ = named;
+            } else {
+                p = escaped_unit(p, u);
             }
         } else if (u < 0x800) {
             *p++ = char(0xc0 | (u >> 6));
