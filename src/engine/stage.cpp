@@ -7,6 +7,8 @@
 #include <QGraphicsScene>
 #include <QResizeEvent>
 
+#include <cmath>
+
 namespace {
 Stage* g_stage = nullptr;
 }
@@ -59,6 +61,25 @@ void Stage::set_base_size(QSize base, Aspect aspect) {
     _fit();
 }
 
+namespace {
+// Whether the screen paints every pixel of its rectangle opaquely: it, or a
+// shown child over all of it, tells Qt so (Qt::WA_OpaquePaintEvent), and it
+// is drawn straight, neither faded nor through a kept picture.
+bool covers_its_rect(const QWidget* screen, const QGraphicsProxyWidget* proxy) {
+    if (!screen->isVisible() || proxy->cacheMode() != QGraphicsItem::NoCache || proxy->effectiveOpacity() < 1.0 ||
+        proxy->graphicsEffect() || screen->graphicsEffect())
+        return false;
+    if (screen->testAttribute(Qt::WA_OpaquePaintEvent)) return true;
+    for (const QObject* child : screen->children()) {
+        const auto* w = qobject_cast<const QWidget*>(child);
+        if (w && !w->isWindow() && w->isVisible() && w->testAttribute(Qt::WA_OpaquePaintEvent) &&
+            !w->graphicsEffect() && w->geometry().contains(screen->rect()))
+            return true;
+    }
+    return false;
+}
+}  // namespace
+
 void Stage::drawBackground(QPainter* painter, const QRectF&) {
     // In viewport pixels, without antialiasing, over the whole viewport: the
     // paint event's region clips it to what is exposed.
@@ -66,7 +87,15 @@ void Stage::drawBackground(QPainter* painter, const QRectF&) {
     painter->resetTransform();
     painter->setRenderHint(QPainter::Antialiasing, false);
     painter->setCompositionMode(QPainter::CompositionMode_Source);
-    painter->fillRect(viewport()->rect(), backgroundBrush());
+    QRegion backdrop(viewport()->rect());
+    if (_proxy && _screen && covers_its_rect(_screen, _proxy)) {
+        // Not under a screen that covers itself, on the device pixels it
+        // covers whole.
+        const QRectF on_view = viewportTransform().mapRect(_proxy->sceneBoundingRect());
+        backdrop -= QRect(QPoint(int(std::ceil(on_view.left())), int(std::ceil(on_view.top()))),
+                          QPoint(int(std::floor(on_view.right())) - 1, int(std::floor(on_view.bottom())) - 1));
+    }
+    for (const QRect& r : backdrop) painter->fillRect(r, backgroundBrush());
     painter->restore();
 }
 

@@ -127,3 +127,61 @@ TEST_F(StageTest, ALayoutSizedPictureOfTheScreenShowsEachChangeWhole) {
         EXPECT_EQ(now.pixelColor(p), square->color) << p.x() << "," << p.y();
     EXPECT_EQ(now.pixelColor(300, 300), QColor(20, 30, 90));
 }
+
+namespace {
+// A stage that shows where its backdrop went: red everywhere first, then
+// the stage's own backdrop over it.
+class ProbeStage : public Stage {
+protected:
+    void drawBackground(QPainter* painter, const QRectF& rect) override {
+        painter->save();
+        painter->resetTransform();
+        painter->fillRect(viewport()->rect(), Qt::red);
+        painter->restore();
+        Stage::drawBackground(painter, rect);
+    }
+};
+}  // namespace
+
+// The backdrop is left out only under a screen that says it covers all of
+// itself opaquely and is drawn straight; the letterbox always gets it, and
+// so does a screen covered in part, by a hidden cover, or faded. (The cover
+// here paints nothing, so what lies under the screen shows through.)
+TEST(StageBackdropTest, LeavesOutOnlyWhatAnOpaqueScreenCovers) {
+    struct Case {
+        const char* name;
+        QRect cover;
+        bool claimed, hidden;
+        double opacity;
+        bool backdrop_under_screen;
+    };
+    const Case cases[] = {
+        {"covering claim", QRect(0, 0, 1280, 720), true, false, 1.0, false},
+        {"no claim", QRect(0, 0, 1280, 720), false, false, 1.0, true},
+        {"claim over a part", QRect(0, 0, 1280, 600), true, false, 1.0, true},
+        {"hidden cover", QRect(0, 0, 1280, 720), true, true, 1.0, true},
+        {"faded screen", QRect(0, 0, 1280, 720), true, false, 0.5, true},
+    };
+    for (const Case& c : cases) {
+        ProbeStage stage;
+        stage.resize(1920, 1200);  // 1.5x, a 60-pixel band above and below
+        auto* screen = new QWidget;
+        screen->setAttribute(Qt::WA_NoSystemBackground);  // a window paints no grey of its own under it
+        screen->resize(1280, 720);
+        auto* cover = new Patch(Qt::transparent, screen);
+        cover->setGeometry(c.cover);
+        cover->setAttribute(Qt::WA_OpaquePaintEvent, c.claimed);
+        cover->setVisible(!c.hidden);
+        stage.set_screen(screen);
+        screen->graphicsProxyWidget()->setOpacity(c.opacity);
+        stage.show();
+        settle();
+        stage.viewport()->repaint();
+        const QImage shown = QGuiApplication::primaryScreen()->grabWindow(stage.winId()).toImage();
+        EXPECT_EQ(shown.pixelColor(960, 20), QColor(Qt::black)) << c.name;
+        EXPECT_EQ(shown.pixelColor(960, 1180), QColor(Qt::black)) << c.name;
+        for (QPoint p : {QPoint(960, 600), QPoint(2, 62), QPoint(1917, 1137)})
+            EXPECT_EQ(shown.pixelColor(p), c.backdrop_under_screen ? QColor(Qt::black) : QColor(Qt::red))
+                << c.name << " " << p.x() << "," << p.y();
+    }
+}
