@@ -11,15 +11,22 @@
 // Run it where OpenGL is available (e.g. under xvfb-run).
 // For measuring what a piece costs: GL_FRAME_TIERS=HIGH,LOW runs only those
 // tiers; GL_FRAME_OFF=dice,chips,glass,print,overlays,msaa,shadow,vertexlight leaves
-// those out.
+// those out. For the driver's floor: GL_FRAME_FLAT=1 draws every surface
+// with one flat unlit colour, GL_FRAME_NOREAD=1 reads nothing back, and
+// GL_FRAME_EMPTY=1 times only a clear, a resolve and a read-back of the
+// whole view at each tier's size and samples.
 
 #include "../tests/gl/gl_test_scene.h"
 
+#include "engine/gl/gl_context.h"
+#include "engine/gl/shader_library.h"
 #include "games/shared/chip_stack_3d.h"
 #include "services/fx.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QOpenGLFunctions_3_3_Core>
+#include <QOpenGLShaderProgram>
 #include <QPainter>
 
 #include <sys/resource.h>
@@ -171,6 +178,85 @@ void move_dice(const std::vector<MeshInstance3D*>& dice, const std::vector<QMatr
     }
 }
 
+// Every surface below the node drawn with one material.
+void paint_flat(Node3D* node, const std::shared_ptr<Material>& flat) {
+    if (auto* mi = dynamic_cast<MeshInstance3D*>(node); mi && mi->mesh()) {
+        mi->set_material(flat);
+        for (int s = 0; s < mi->mesh()->surface_count(); ++s) mi->set_surface_material(s, flat);
+    }
+    for (const auto& child : node->children()) paint_flat(child.get(), flat);
+}
+
+// The median of a clear, a resolve (when multisampled) and a read-back of
+// the whole view, as the renderer does them, with nothing drawn.
+double empty_frame_ms(QSize px, int samples) {
+    std::shared_ptr<GlContext> ctx = GlContext::acquire(nullptr);
+    if (!ctx || !ctx->make_current()) return -1;
+    QOpenGLFunctions_3_3_Core* gl = ctx->gl();
+    GLuint fbo = 0, color = 0, depth = 0, msaa_fbo = 0, msaa_color = 0, msaa_depth = 0;
+    auto renderbuffer = [&](GLenum format, int n) {
+        GLuint rb = 0;
+        gl->glGenRenderbuffers(1, &rb);
+        gl->glBindRenderbuffer(GL_RENDERBUFFER, rb);
+        if (n > 0)
+            gl->glRenderbufferStorageMultisample(GL_RENDERBUFFER, n, format, px.width(), px.height());
+        else
+            gl->glRenderbufferStorage(GL_RENDERBUFFER, format, px.width(), px.height());
+        return rb;
+    };
+    gl->glGenFramebuffers(1, &fbo);
+    gl->glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    color = renderbuffer(GL_RGBA8, 0);
+    gl->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    if (samples == 0) {
+        depth = renderbuffer(GL_DEPTH24_STENCIL8, 0);
+        gl->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+    } else {
+        gl->glGenFramebuffers(1, &msaa_fbo);
+        gl->glBindFramebuffer(GL_FRAMEBUFFER, msaa_fbo);
+        gl->glGenTextures(1, &msaa_color);
+        gl->glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, msaa_color);
+        gl->glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, samples, GL_RGBA8, px.width(), px.height(), GL_TRUE);
+        gl->glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D_MULTISAMPLE, msaa_color, 0);
+        msaa_depth = renderbuffer(GL_DEPTH24_STENCIL8, samples);
+        gl->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, msaa_depth);
+    }
+    ShaderLibrary::Program* resolve = samples > 0 ? ctx->shaders()->resolve_program(samples) : nullptr;
+    QImage img(px, QImage::Format_ARGB32_Premultiplied);
+    std::vector<double> ms;
+    for (int i = 0; i < WARMUP_FRAMES + TIMED_FRAMES; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        gl->glBindFramebuffer(GL_FRAMEBUFFER, samples > 0 ? msaa_fbo : fbo);
+        gl->glViewport(0, 0, px.width(), px.height());
+        gl->glClearColor(0, 0, 0, 0);
+        gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (resolve) {
+            gl->glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+            gl->glDisable(GL_DEPTH_TEST);
+            resolve->program->bind();
+            gl->glActiveTexture(GL_TEXTURE0);
+            gl->glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, msaa_color);
+            gl->glUniform1i(resolve->loc[ShaderLibrary::U_ALBEDO_TEX], 0);
+            gl->glBindVertexArray(ctx->empty_vao());
+            gl->glDrawArrays(GL_TRIANGLES, 0, 3);
+            gl->glBindVertexArray(0);
+        }
+        gl->glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+        gl->glReadPixels(0, 0, px.width(), px.height(), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, img.bits());
+        if (i >= WARMUP_FRAMES) ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    gl->glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    for (GLuint* fb : {&fbo, &msaa_fbo})
+        if (*fb) gl->glDeleteFramebuffers(1, fb);
+    for (GLuint* rb : {&color, &depth, &msaa_depth})
+        if (*rb) gl->glDeleteRenderbuffers(1, rb);
+    if (msaa_color) gl->glDeleteTextures(1, &msaa_color);
+    ctx->done_current();
+    std::sort(ms.begin(), ms.end());
+    return (ms[ms.size() / 2 - 1] + ms[ms.size() / 2]) / 2;
+}
+
 bool listed(const char* env, const char* word) {
     const char* v = std::getenv(env);
     return v && QByteArray(v).split(',').contains(QByteArray(word));
@@ -196,7 +282,22 @@ int main(int argc, char** argv) {
         }
         if (!png_dir.isEmpty() && r.render())
             r.image().save(QStringLiteral("%1/gl_test_scene_%2.png").arg(png_dir, names[q]));
+        if (qEnvironmentVariableIntValue("GL_FRAME_EMPTY") != 0) {
+            r.render();
+            const QSize px = r.pixel_size();
+            const double cpu0 = cpu_ms();
+            const double median = empty_frame_ms(px, r.samples_in_use());
+            std::fprintf(stderr, "gl_frame %s empty: %.1f ms of processor time a frame\n", names[q],
+                         (cpu_ms() - cpu0) / (WARMUP_FRAMES + TIMED_FRAMES));
+            std::printf("bench gl_frame_%s_empty_%dx%d: median %.3f ms (budget %.3g ms, ratio %.2f)\n", names[q],
+                        px.width(), px.height(), median, BUDGET_MS[q], median / BUDGET_MS[q]);
+            continue;
+        }
         const std::vector<MeshInstance3D*> dice = add_stage_load(scene);
+        if (qEnvironmentVariableIntValue("GL_FRAME_FLAT") != 0)
+            paint_flat(r.scene()->root(), Material::unlit(QColor(0x80, 0x60, 0x40)));
+        const bool read = qEnvironmentVariableIntValue("GL_FRAME_NOREAD") == 0;
+        const std::shared_ptr<GlContext> ctx = GlContext::acquire(nullptr);
         if (listed("GL_FRAME_OFF", "msaa")) r.set_msaa(0);
         if (listed("GL_FRAME_OFF", "shadow")) r.set_shadows_enabled(false);
         if (listed("GL_FRAME_OFF", "vertexlight")) r.set_vertex_lighting_enabled(false);
@@ -222,7 +323,7 @@ int main(int argc, char** argv) {
         for (int i = 0; i < WARMUP_FRAMES; ++i) {
             move_dice(dice, rest, k++);
             r.render();
-            (void)r.image();
+            if (read) (void)r.image();
         }
         const int shadow_maps = r.shadow_maps_drawn();
         // The median frame (the software renderer uses every core, so other
@@ -237,7 +338,13 @@ int main(int argc, char** argv) {
             timer.start();
             r.render();
             issue.push_back(double(timer.nsecsElapsed()) / 1e6);
-            (void)r.image();
+            if (read) {
+                (void)r.image();
+            } else if (ctx->make_current()) {
+                // Until the device has drawn it, without reading it.
+                ctx->gl()->glFinish();
+                ctx->done_current();
+            }
             ms.push_back(double(timer.nsecsElapsed()) / 1e6);
             whole_frames += r.last_frame_whole() ? 1 : 0;
             redrawn += r.last_redrawn_pixels();
@@ -252,8 +359,10 @@ int main(int argc, char** argv) {
                      r.last_draw_calls(), r.last_vertex_lit_draws(), r.shadow_maps_drawn() - shadow_maps, whole_frames,
                      100.0 * double(redrawn) / TIMED_FRAMES / (double(px.width()) * px.height()), cpu, ms.front(),
                      issue[issue.size() / 2]);
+        const QByteArray variant = QByteArray(whole ? "_whole" : "") +
+                                   (qEnvironmentVariableIntValue("GL_FRAME_FLAT") ? "_flat" : "") + (read ? "" : "_noread");
         std::printf("bench gl_frame_%s%s_%dx%d: median %.3f ms (budget %.3g ms, ratio %.2f)\n", names[q],
-                    whole ? "_whole" : "", px.width(), px.height(), median, BUDGET_MS[q], median / BUDGET_MS[q]);
+                    variant.constData(), px.width(), px.height(), median, BUDGET_MS[q], median / BUDGET_MS[q]);
         std::fflush(stdout);
         if (!png_dir.isEmpty()) r.image().save(QStringLiteral("%1/gl_scene_%2.png").arg(png_dir, names[q]));
     }
