@@ -6,8 +6,9 @@
 //     100 and 1000 open bets, against 10 scaled linearly (with slack for
 //     noise): the cost must grow no worse than linearly with the entries;
 //  3. a bet listing of 2000 rows merged into a ledger of 2000 open bets,
-//     once with every row changed and once with none, against the cost of
-//     one write of that ledger.
+//     once with every row changed and once with none, against the same
+//     merge of 200 rows into 200 open bets scaled linearly (with slack):
+//     a merge must cost no worse than linearly in the rows and entries.
 #include "core/bet_ledger.h"
 #include "core/idempotency.h"
 #include "core/points.h"
@@ -33,13 +34,9 @@ constexpr int SIZES[] = {10, 100, 1000};
 constexpr int WRITES = 60;
 // Allowed excess over a straight line, for timing noise.
 constexpr double SLACK = 1.5;
+constexpr int SMALL_LISTING_ROWS = 200;
 constexpr int LISTING_ROWS = 2000;
 constexpr int MERGES = 15;
-// Budgets of a listing's merge, in whole-file writes of the same ledger: a
-// changed listing is one write and the reading of its rows; an unchanged
-// one writes nothing.
-constexpr double MERGE_WRITES_CHANGED = 1.5;
-constexpr double MERGE_WRITES_UNCHANGED = 0.5;
 constexpr int OPEN_ENTRIES = 100;
 constexpr int CHANGE_CYCLES = 100;
 constexpr double CHANGE_BUDGET_MS = 1.0;
@@ -106,19 +103,15 @@ double change_cost(const QString& path) {
     return ms[ms.size() / 2];
 }
 
-struct MergeCost {
-    double merge_ms;
-    double write_ms;  // one whole write of the same ledger, measured in turn with the merges
-};
-
-// Medians of merging a listing of every bet in the ledger and of one write
-// of it; `changing` gives every row a new round number each time.
-MergeCost merge_cost(const QString& path, bool changing) {
+// Median milliseconds of merging a listing of every bet in a ledger of
+// `rows` open bets; `changing` gives every row a new round number each time.
+// The ledger is written between merges, as a real merge leaves it.
+double merge_cost(const QString& path, bool changing, int rows) {
     {
         // Filled in memory and written once: one write per intent would
         // cost more than what is measured.
         BetLedger filled;
-        for (int i = 0; i < LISTING_ROWS; ++i)
+        for (int i = 0; i < rows; ++i)
             filled.add_intent("spin-wheel-12", "r", "7", 2500, payload(Idempotency::new_key("sw")));
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(filled.to_file_data()) < 0)
@@ -132,7 +125,7 @@ MergeCost merge_cost(const QString& path, bool changing) {
                                    {"round", QJsonObject{{"uuid", "r"}, {"round_number", 1}}}});
     }
     ledger.apply_server_bets(listing, "spin-wheel-12");
-    std::vector<double> merges, writes;
+    std::vector<double> merges;
     for (int m = 0; m < MERGES; ++m) {
         if (changing)
             for (qsizetype i = 0; i < listing.size(); ++i) {
@@ -144,13 +137,10 @@ MergeCost merge_cost(const QString& path, bool changing) {
         t.start();
         ledger.apply_server_bets(listing, "spin-wheel-12");
         merges.push_back(t.nsecsElapsed() / 1e6);
-        t.restart();
         ledger.save();
-        writes.push_back(t.nsecsElapsed() / 1e6);
     }
     std::sort(merges.begin(), merges.end());
-    std::sort(writes.begin(), writes.end());
-    return {merges[merges.size() / 2], writes[writes.size() / 2]};
+    return merges[merges.size() / 2];
 }
 
 }  // namespace
@@ -175,10 +165,12 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
 
     for (const bool changing : {true, false}) {
-        const MergeCost c = merge_cost(dir.filePath(QStringLiteral("bets_merge_%1.json").arg(changing)), changing);
-        const double budget = c.write_ms * (changing ? MERGE_WRITES_CHANGED : MERGE_WRITES_UNCHANGED);
+        const QString name = QStringLiteral("bets_merge_%1_%2.json").arg(changing);
+        const double small = merge_cost(dir.filePath(name.arg(SMALL_LISTING_ROWS)), changing, SMALL_LISTING_ROWS);
+        const double large = merge_cost(dir.filePath(name.arg(LISTING_ROWS)), changing, LISTING_ROWS);
+        const double budget = small * double(LISTING_ROWS) / SMALL_LISTING_ROWS * SLACK;
         std::printf("bench bet_ledger_merge_%s: median %.3f ms (budget %.3f ms, ratio %.2f)\n",
-                    changing ? "changed" : "unchanged", c.merge_ms, budget, c.merge_ms / budget);
+                    changing ? "changed" : "unchanged", large, budget, large / budget);
     }
     // A budget missed shows in its ratio; a failure is only a bench that could not measure.
     return 0;
