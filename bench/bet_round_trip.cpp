@@ -55,9 +55,12 @@ QCoro::Task<> keep_text(QCoro::Task<QString> task, std::shared_ptr<std::optional
     *out = co_await std::move(task);
 }
 
-QCoro::Task<> place(QPointer<NumberGameScreen> s, std::shared_ptr<bool> done) {
+// Notes the time place() returned at: the loop may run other work (the
+// in-process server's answers to the app's follow-up requests) before the
+// bench looks again.
+QCoro::Task<> place(QPointer<NumberGameScreen> s, std::shared_ptr<qint64> done_ns, const QElapsedTimer* t) {
     if (s) co_await s->place();
-    *done = true;
+    *done_ns = t->nsecsElapsed();
 }
 
 }  // namespace
@@ -112,12 +115,12 @@ int main(int argc, char** argv) {
         if (!wait_for([&] { return s && s->accepts_bets() && !s->placing; })) break;
         s->choose_chip(chip);
         s->stage_number(1 + i % 12);
-        auto done = std::make_shared<bool>(false);
+        auto done_ns = std::make_shared<qint64>(-1);
         QElapsedTimer t;
         t.start();
-        place(s, done);
-        if (!wait_for([&] { return *done; })) break;
-        const double app_one = double(t.nsecsElapsed()) / 1e6;
+        place(s, done_ns, &t);
+        if (!wait_for([&] { return *done_ns >= 0; })) break;
+        const double app_one = double(*done_ns) / 1e6;
         if (body.isEmpty()) {
             std::fprintf(stderr, "the app's bet is not in its ledger\n");
             return 1;
@@ -131,8 +134,10 @@ int main(int argc, char** argv) {
         req.setRawHeader("Accept", "application/json");
         t.restart();
         QNetworkReply* reply = nam.post(req, QJsonDocument(body).toJson(QJsonDocument::Compact));
-        if (!wait_for([&] { return reply->isFinished(); })) break;
-        const double bare_one = double(t.nsecsElapsed()) / 1e6;
+        qint64 bare_ns = -1;
+        QObject::connect(reply, &QNetworkReply::finished, [&bare_ns, &t] { bare_ns = t.nsecsElapsed(); });
+        if (!wait_for([&] { return bare_ns >= 0; })) break;
+        const double bare_one = double(bare_ns) / 1e6;
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         reply->deleteLater();
         if (status / 100 != 2) {
