@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -9,6 +10,10 @@ namespace {
 // Offsets within a device pixel are kept to this fraction of one, so float
 // noise in the transform does not repaint the picture.
 constexpr double SUBPIXEL_STEPS = 256.0;
+// Tall pictures are copied in bands of this many rows: Qt hands a copy of
+// more rows than about this to its pool of painting threads, which costs
+// more in waking them and waiting than the copy itself.
+constexpr int BAND_ROWS = 64;
 
 bool copies_1to1(const QPainter& p) {
     const QTransform t = p.deviceTransform();
@@ -93,7 +98,13 @@ void PaintCache::draw(QPainter& p, const QRect& area, const QString& key, const 
     // Copy in device pixels: the world transform that leaves only a whole-pixel shift.
     p.save();
     p.setWorldTransform(QTransform::fromTranslate(x, y) * device.inverted() * p.worldTransform());
-    p.drawImage(QPoint(0, 0), _now.image);
+    const QImage& image = _now.image;
+    if (image.height() <= BAND_ROWS) {
+        p.drawImage(QPoint(0, 0), image);
+    } else {
+        for (int y = 0; y < image.height(); y += BAND_ROWS)
+            p.drawImage(QPoint(0, y), image, QRect(0, y, image.width(), std::min(BAND_ROWS, image.height() - y)));
+    }
     p.restore();
 }
 

@@ -1,5 +1,6 @@
 #include "ui/paint_cache.h"
 
+#include <QLinearGradient>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -231,5 +232,39 @@ TEST(PaintCacheTest, KeepsARepeatedPictureOnlyAndNeverAnOldOne) {
         EXPECT_LE(max_channel_gap(through, direct), 3) << s.key;
         EXPECT_EQ(cache.passes - passes, s.kept ? 0 : 1) << s.key;
         EXPECT_LE(cache.renders - renders, 1) << s.key;
+    }
+}
+
+// A tall picture (copied in bands) lands whole, where direct painting puts
+// it, on and off the device grid.
+TEST(PaintCacheTest, ATallPictureLandsWhole) {
+    const QRect tall(2, 3, 30, 250);
+    const auto picture = [&](QPainter& p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient g(tall.topLeft(), tall.bottomLeft());
+        g.setColorAt(0, QColor(200, 40, 60, 180));
+        g.setColorAt(1, QColor(30, 200, 90, 255));
+        p.setPen(Qt::NoPen);
+        p.setBrush(g);
+        p.drawRoundedRect(QRectF(tall).adjusted(0.5, 0.3, -0.7, -0.2), 9, 9);
+    };
+    for (const double y : {0.0, 0.4}) {
+        PaintCache cache;
+        QImage kept(60, 420, QImage::Format_ARGB32_Premultiplied), direct(60, 420, QImage::Format_ARGB32_Premultiplied);
+        for (QImage* img : {&kept, &direct}) img->fill(QColor(0x20, 0x10, 0x40));
+        {
+            QPainter p(&kept);
+            p.scale(1.5, 1.5);
+            p.translate(0, y);
+            cache.draw(p, tall, QStringLiteral("k"), picture);
+        }
+        {
+            QPainter p(&direct);
+            p.scale(1.5, 1.5);
+            p.translate(0, y);
+            picture(p);
+        }
+        EXPECT_EQ(cache.renders, 1) << y;
+        EXPECT_LE(max_channel_gap(kept, direct), 3) << y;
     }
 }
