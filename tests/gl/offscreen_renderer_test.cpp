@@ -434,6 +434,40 @@ TEST_F(GlSceneTest, AlphaScissorCutsTheSurfaceAndItsShadow) {
     EXPECT_NEAR(luminance(pixel_of(r, beside)), open_beside, open_beside * 0.05);
 }
 
+TEST_F(GlSceneTest, OpenAndClosedMeshesCastWhicheverWayTheyFace) {
+    // A closed shell casts from its faces turned to the light alone; an open
+    // single-sided mesh casts from either side, here a roof facing down.
+    constexpr float H = 0.9f;
+    const QVector3D to_light = -s.key->direction();
+    const QVector3D caster(2.2f, H, 0.2f);
+    // The felt point whose way to the light passes through the caster's middle.
+    const QVector3D under = caster - to_light * (H / to_light.y());
+    std::shared_ptr<Mesh> roof(Mesh::plane(0.8f, 0.8f));
+    std::shared_ptr<Mesh> box(Mesh::box({0.5f, 0.5f, 0.5f}));
+    struct Case {
+        const char* name;
+        std::shared_ptr<Mesh> mesh;
+        float turn;  // degrees about x
+    };
+    for (const Case& c : {Case{"roof facing down", roof, 180.0f}, Case{"box", box, 0.0f}}) {
+        SCOPED_TRACE(c.name);
+        auto* node = s.renderer.scene()->root()->make_child<MeshInstance3D>(c.mesh, Material::lit(Qt::white));
+        QMatrix4x4 m;
+        m.translate(caster);
+        m.rotate(c.turn, 1, 0, 0);
+        node->set_transform(m);
+        node->set_visible(false);
+        render();
+        const QRgb open = pixel_of(r, under);
+        node->set_visible(true);
+        render();
+        const QRgb shaded = pixel_of(r, under);
+        ASSERT_TRUE(is_felt(open) && is_felt(shaded)) << describe(open) << " " << describe(shaded);
+        EXPECT_LT(luminance(shaded), luminance(open) * 0.8);
+        s.renderer.scene()->root()->remove_child(node);
+    }
+}
+
 TEST_F(GlSceneTest, PointLightBrightensWithinItsRange) {
     PointLight3D* lamp = s.renderer.scene()->add_point_light();
     ASSERT_NE(lamp, nullptr);

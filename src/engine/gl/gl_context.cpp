@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace {
 
@@ -31,6 +32,43 @@ struct PackedVertex {
 };
 
 size_t qHash(const PackedVertex& k, size_t seed = 0) { return qHashRange(k.v.begin(), k.v.end(), seed); }
+
+struct GridPoint {
+    qint32 x, y, z;
+    bool operator==(const GridPoint& o) const { return x == o.x && y == o.y && z == o.z; }
+};
+
+size_t qHash(const GridPoint& p, size_t seed = 0) { return qHashMulti(seed, p.x, p.y, p.z); }
+
+// Whether the mesh's triangles (degenerate ones aside) close up: each edge,
+// positions taken to a hundred-thousandth, is met once in each direction.
+// Adjacent faces built apart rarely meet to the last bit.
+bool is_closed(const Mesh& mesh) {
+    QHash<GridPoint, quint32> ids;
+    auto id = [&](const QVector3D& p) {
+        const GridPoint q{qint32(std::lround(p.x() * 1e5f)), qint32(std::lround(p.y() * 1e5f)),
+                          qint32(std::lround(p.z() * 1e5f))};
+        auto it = ids.find(q);
+        if (it == ids.end()) it = ids.insert(q, quint32(ids.size()));
+        return *it;
+    };
+    QHash<quint64, int> edges;  // +1 per directed edge a->b, -1 per b->a (a < b)
+    bool any = false;
+    for (int i = 0; i < mesh.surface_count(); ++i) {
+        const Mesh::Surface& s = mesh.surface(i);
+        for (int v = 0; v + 2 < s.vertex_count(); v += 3) {
+            const quint32 c[3] = {id(s.positions[size_t(v)]), id(s.positions[size_t(v + 1)]),
+                                  id(s.positions[size_t(v + 2)])};
+            if (c[0] == c[1] || c[1] == c[2] || c[0] == c[2]) continue;
+            any = true;
+            for (int k = 0; k < 3; ++k) {
+                const quint32 a = c[k], b = c[(k + 1) % 3];
+                edges[quint64(std::min(a, b)) << 32 | std::max(a, b)] += a < b ? 1 : -1;
+            }
+        }
+    }
+    return any && std::all_of(edges.cbegin(), edges.cend(), [](int n) { return n == 0; });
+}
 
 std::weak_ptr<GlContext> g_live;
 GlContext* g_live_raw = nullptr;
@@ -218,6 +256,7 @@ const GlContext::GpuSurface* GlContext::surface(const Mesh& mesh, int index) {
     if (e.revision != mesh.revision()) {
         _free_mesh(e);
         e.revision = mesh.revision();
+        const bool closed = is_closed(mesh);
         for (int i = 0; i < mesh.surface_count(); ++i) {
             const Mesh::Surface& s = mesh.surface(i);
             // Triangle lists repeat each grid vertex up to six times; merging
@@ -245,6 +284,7 @@ const GlContext::GpuSurface* GlContext::surface(const Mesh& mesh, int index) {
             }
             GpuSurface g;
             g.index_count = count;
+            g.closed = closed;
             _gl->glGenVertexArrays(1, &g.vao);
             _gl->glGenBuffers(1, &g.vbo);
             _gl->glGenBuffers(1, &g.ibo);
@@ -303,6 +343,7 @@ const GlContext::GpuSurface* GlContext::batch(const MeshInstance3D& node, int in
         _gl->glBindVertexArray(0);
     }
     g.index_count = base->index_count;
+    g.closed = base->closed;
     return &g;
 }
 

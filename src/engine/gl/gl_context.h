@@ -28,6 +28,9 @@ public:
         GLuint vbo = 0;
         GLuint ibo = 0;
         int index_count = 0;
+        // The mesh, all its surfaces together, is a closed shell: every edge
+        // joins two triangles wound against each other.
+        bool closed = false;
     };
 
     // The live context, or a new one; null with *error set when none can be had.

@@ -933,8 +933,7 @@ bool OffscreenRenderer::_shadow_pass(Frame& f, const std::vector<Item>& items) {
     gl->glDepthMask(GL_TRUE);
     gl->glDisable(GL_BLEND);
     gl->glEnable(GL_SCISSOR_TEST);
-    // Both sides cast, so open single-sided meshes still block the light.
-    gl->glDisable(GL_CULL_FACE);
+    gl->glFrontFace(GL_CCW);
     gl->glEnable(GL_POLYGON_OFFSET_FILL);
     gl->glPolygonOffset(1.5f, 2.0f);
     for (const QRect& r : dirty) {
@@ -1101,6 +1100,16 @@ void OffscreenRenderer::_draw(Frame& f, const Item& it, bool shadow_pass) {
         }
     };
     if (shadow_pass) {
+        // The nearest depth along the light falls on a closed shell's faces
+        // turned to the light, so the others are left out: the same map for
+        // half the triangles. Open meshes cast from both sides. Faces turned
+        // to the light run clockwise in its unflipped view.
+        if (gpu->closed) {
+            gl->glEnable(GL_CULL_FACE);
+            gl->glCullFace(GL_FRONT);
+        } else {
+            gl->glDisable(GL_CULL_FACE);
+        }
         draw();
     } else if (!m.double_sided) {
         gl->glEnable(GL_CULL_FACE);
