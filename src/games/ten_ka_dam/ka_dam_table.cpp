@@ -319,7 +319,17 @@ void KaDamTable::_on_frame(double dt) {
     if (_since_redraw + 1e-9 < REDRAW_EVERY_S) return;
     _since_redraw = 0.0;
     _drawn_phase = _light_phase;
+    // The pool is copied onto whole device pixels, as DeviceSprite rounds.
+    const QPointF at = _device.map(_pool_corner(_drawn_phase));
+    const QPoint px(int(std::round(at.x())), int(std::round(at.y())));
+    if (_painted_once && px == _pool_px && !simple()) return;
     update();
+}
+
+QPointF KaDamTable::_pool_corner(double phase) const {
+    const double w = width(), h = height();
+    const QPointF drift(std::sin(phase) * 0.04 * w, std::cos(0.7 * phase) * 0.02 * h);
+    return QPointF(0.12 * w, -0.1 * h) + drift;
 }
 
 // --- painting ---
@@ -369,25 +379,22 @@ void KaDamTable::paintEvent(QPaintEvent*) {
     ++paints;
     QPainter p(this);
     p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
-    const double w = width(), h = height();
-    const QPointF drift(std::sin(_drawn_phase) * 0.04 * w, std::cos(0.7 * _drawn_phase) * 0.02 * h);
-    // The pool lands on whole device pixels: only a move of one repaints.
-    const QPointF pool_at = p.deviceTransform().map(QPointF(0.12 * w, -0.1 * h) + drift);
-    const double spot_d = _spot_number > 0 ? ball_diameter(_spot_number) : 0.0;
-    const QPointF spot_c = _spot_number > 0 ? ball_center(_spot_number) : QPointF();
-    const QString key = QStringLiteral("%1x%2:%3:%4,%5:%6:%7:%8:%9,%10,%11")
-                            .arg(width())
-                            .arg(height())
-                            .arg(_ambient, 0, 'g', 12)
-                            .arg(std::lround(pool_at.x()))
-                            .arg(std::lround(pool_at.y()))
-                            .arg(simple())
-                            .arg(felt_mark_text())
-                            .arg(_spot_number * 2 + (_spot_final ? 1 : 0))
-                            .arg(spot_d, 0, 'g', 12)
-                            .arg(spot_c.x(), 0, 'g', 12)
-                            .arg(spot_c.y(), 0, 'g', 12);
-    _picture.draw(p, rect(), key, [&](QPainter& q) { _paint_picture(q); });
+    // Straight from the kept parts: the pool moves every few frames, and
+    // putting the whole table together again each time costs more than
+    // laying its parts over the part being repainted.
+    _device = p.deviceTransform();
+    const QPointF at = _device.map(_pool_corner(_drawn_phase));
+    _pool_px = QPoint(int(std::round(at.x())), int(std::round(at.y())));
+    _painted_once = true;
+    _paint_picture(p);
+}
+
+bool KaDamTable::Changes::changing(const QString& next) {
+    const bool is_new = next != key;
+    const bool again = is_new && fresh;
+    fresh = is_new;
+    key = next;
+    return again;
 }
 
 void KaDamTable::_paint_picture(QPainter& p) {
@@ -396,20 +403,24 @@ void KaDamTable::_paint_picture(QPainter& p) {
     const QString size_key = QStringLiteral("%1x%2:%3").arg(width()).arg(height()).arg(plain);
 
     // The cloth at full light, darkened to the table's light level.
-    _under.draw(p, rect(), size_key + QStringLiteral(":%1").arg(_ambient, 0, 'g', 12), [&](QPainter& q) {
-        _bake_cloth.draw(q, rect(), size_key, [&](QPainter& b) { _paint_bake(b); });
+    const auto under = [&](QPainter& q) {
+        _draw_cloth(q, _bake_cloth, size_key, [&](QPainter& b) { _paint_bake(b); });
         if (_ambient < 1.0) {
+            q.save();
             q.setPen(Qt::NoPen);
             q.setBrush(QColor::fromRgbF(0, 0, 0, float(1.0 - _ambient)));
             q.drawPolygon(_felt);
+            q.restore();
         }
-    });
+    };
+    const QString under_key = size_key + QStringLiteral(":%1").arg(_ambient, 0, 'g', 12);
+    if (_under_changes.changing(under_key)) under(p);
+    else _draw_cloth(p, _under, under_key, under);
 
     if (!plain) {
         // A drifting light pool.
-        const QPointF drift(std::sin(_drawn_phase) * 0.04 * w, std::cos(0.7 * _drawn_phase) * 0.02 * h);
         const QSizeF pool(0.76 * w, h);
-        _pool.draw(p, QPointF(0.12 * w, -0.1 * h) + drift, pool, size_key, 0.22 * _ambient, [&](QPainter& q) {
+        _pool.draw(p, _pool_corner(_drawn_phase), pool, size_key, 0.22 * _ambient, [&](QPainter& q) {
             TintPaint::glow(q, QRectF(QPointF(0, 0), pool), POOL);
         });
     }
@@ -438,6 +449,34 @@ void KaDamTable::_paint_picture(QPainter& p) {
             q.setBrush(beam);
             q.drawPolygon(cone);
         });
+    }
+}
+
+// The cloth's picture in parts: inside the rim, where the wood and the felt
+// cover every pixel, and the four bands around it.
+void KaDamTable::_draw_cloth(QPainter& p, PaintCache* parts, const QString& key,
+                             const std::function<void(QPainter&)>& paint) {
+    const int w = width(), h = height();
+    // Two pixels in from the rim's top corners and its top and bottom edges.
+    const int left = std::clamp(int(std::ceil(0.07 * w)) + 2, 0, w);
+    const int right = std::clamp(int(std::floor(0.93 * w)) - 2, left, w);
+    const int top = std::clamp(int(std::ceil(0.02 * h)) + 2, 0, h);
+    const int bottom = std::clamp(int(std::floor(0.985 * h)) - 2, top, h);
+    const QRect areas[CLOTH_PARTS] = {
+        QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)),
+        QRect(0, 0, w, top),
+        QRect(0, bottom, w, h - bottom),
+        QRect(0, top, left, bottom - top),
+        QRect(right, top, w - right, bottom - top),
+    };
+    for (int i = 0; i < CLOTH_PARTS; ++i) {
+        if (areas[i].isEmpty()) continue;
+        // A part's picture reaches the next whole device pixel past its
+        // edge; the part under the copy's clip shows no more than its own.
+        p.save();
+        p.setClipRect(areas[i], Qt::IntersectClip);
+        parts[i].draw(p, areas[i], key, paint);
+        p.restore();
     }
 }
 

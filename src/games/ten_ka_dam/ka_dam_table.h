@@ -9,7 +9,10 @@
 #include <QPointer>
 #include <QPolygonF>
 #include <QString>
+#include <QTransform>
 #include <QWidget>
+
+#include <functional>
 
 class NumberTile;
 class Tween;
@@ -102,6 +105,14 @@ private:
     void _place_rays();
     void _apply_shades();
     void _paint_picture(QPainter& p);
+    // Whether key is new on this paint and was on the last one too, for the
+    // picture it names: one that changes on every frame (a dimming cloth) is
+    // painted straight instead of being kept for one frame.
+    struct Changes {
+        QString key;
+        bool fresh = false;
+        bool changing(const QString& next);
+    };
     void _paint_bake(QPainter& p);
     void _paint_over(QPainter& p);
     void _sync_ambient();
@@ -115,20 +126,29 @@ private:
 
     QPolygonF _rim;
     QPolygonF _felt;
-    // The table's picture in device pixels, made of the still cloth dimmed
-    // to the light level, the light pool, what lies over it (shade, trim),
-    // the mark and the cone; made again when the light level, the pool's
-    // place (20 times a second at most), the spotlight or the mark change.
-    PaintCache _picture;
-    PaintCache _bake_cloth;
-    PaintCache _under;
+    // The table is painted from pictures kept in device pixels: the still
+    // cloth, the cloth dimmed to the light level, the light pool, what lies
+    // over it (shade, trim) and the cone. The cloth is kept in parts: the
+    // part inside the rim is opaque and copies as plain rows.
+    static constexpr int CLOTH_PARTS = 5;
+    void _draw_cloth(QPainter& p, PaintCache* parts, const QString& key, const std::function<void(QPainter&)>& paint);
+    PaintCache _bake_cloth[CLOTH_PARTS];
+    PaintCache _under[CLOTH_PARTS];
     PaintCache _over;
     PaintCache _cone;
+    Changes _under_changes;
     DeviceSprite _pool;
     double _light_phase = 0.0;
     // The light phase of the last redraw: the pool moves only when the
     // table redraws.
     double _drawn_phase = 0.0;
+    // The pool's top-left corner for a light phase, in table coordinates.
+    QPointF _pool_corner(double phase) const;
+    // The last paint's device transform and the whole device pixel the pool
+    // landed on: a new phase that lands it on the same pixel repaints nothing.
+    QTransform _device;
+    bool _painted_once = false;
+    QPoint _pool_px;
     double _since_redraw = 0.0;
     QMetaObject::Connection _frame;
     QPointer<Tween> _dim;

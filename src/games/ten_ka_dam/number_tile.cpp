@@ -223,6 +223,10 @@ void NumberTile::_on_frame(double dt) {
 
 void NumberTile::_redraw() {
     ++redraws;
+    // A pulse's phase moves on every frame but shows only in some looks.
+    const QString look = _look();
+    if (look == _shown_look) return;
+    _shown_look = look;
     if (_self_paint) update();
     emit redrawn();
 }
@@ -237,7 +241,15 @@ void NumberTile::paintEvent(QPaintEvent*) {
 
 void NumberTile::paint_tile(QPainter& p) {
     if (ball_diameter() <= 0) return;
-    _picture.draw(p, paint_area(), _look(), [this](QPainter& q) { _paint_now(q); });
+    const QString look = _look();
+    const bool changing = look != _painted_look && _painted_new;
+    _painted_new = look != _painted_look;
+    _painted_look = look;
+    if (changing) {
+        _paint_now(p);
+        return;
+    }
+    _picture.draw(p, paint_area(), look, [this](QPainter& q) { _paint_now(q); });
 }
 
 QString NumberTile::_look() const {
@@ -295,23 +307,29 @@ void NumberTile::_paint_now(QPainter& p) {
     const bool plain = simple();
     const bool result = (spot && spot_final) || highlight;
 
-    // Floor shadow.
-    if (plain)
-        ellipse_polygon(p, c + QPointF(0, 0.46 * d), 0.42 * d, 0.1 * d, 20, QColor::fromRgbF(0, 0, 0, 0.35f));
-    else
-        TintPaint::glow(p, QRectF(c.x() - 0.56 * d, c.y() + 0.3 * d, 1.12 * d, 0.36 * d),
-                        QColor::fromRgbF(0, 0, 0, 0.6f));
-
-    // Halo.
-    if (!plain) {
-        auto halo = [&](double side, const QColor& color) {
-            TintPaint::glow(p, QRectF(c.x() - side / 2, c.y() - side / 2, side, side), color);
+    // Floor shadow and halo.
+    const int halo = plain ? 0 : result ? 1 : spot ? 2 : staged_cents > 0 ? 3 : 0;
+    const bool halo_pulses = halo == 1 || (halo == 3 && pending);
+    const QString under_look = QStringLiteral("%1x%2:%3:%4:%5")
+                                   .arg(width())
+                                   .arg(height())
+                                   .arg(int(plain))
+                                   .arg(halo)
+                                   .arg(halo_pulses ? pulse : 0.0, 0, 'g', 12);
+    _under.draw(p, paint_area(), under_look, [&](QPainter& q) {
+        if (plain)
+            ellipse_polygon(q, c + QPointF(0, 0.46 * d), 0.42 * d, 0.1 * d, 20, QColor::fromRgbF(0, 0, 0, 0.35f));
+        else
+            TintPaint::glow(q, QRectF(c.x() - 0.56 * d, c.y() + 0.3 * d, 1.12 * d, 0.36 * d),
+                            QColor::fromRgbF(0, 0, 0, 0.6f));
+        auto glow = [&](double side, const QColor& color) {
+            TintPaint::glow(q, QRectF(c.x() - side / 2, c.y() - side / 2, side, side), color);
         };
-        if (result) halo(1.5 * (1.2 + 0.15 * pulse) * d, RESULT_GLOW);
-        else if (spot) halo(1.7 * d, SPOT_GLOW);
-        else if (staged_cents > 0)
-            halo(1.44 * d, QColor::fromRgbF(1.0f, 0.8f, 0.3f, float(0.32 + (pending ? 0.2 * pulse : 0.0))));
-    }
+        if (halo == 1) glow(1.5 * (1.2 + 0.15 * pulse) * d, RESULT_GLOW);
+        else if (halo == 2) glow(1.7 * d, SPOT_GLOW);
+        else if (halo == 3)
+            glow(1.44 * d, QColor::fromRgbF(1.0f, 0.8f, 0.3f, float(0.32 + (pending ? 0.2 * pulse : 0.0))));
+    });
 
     // Ball, number and rings, scaled by the pop about the ball's centre.
     p.save();
@@ -321,7 +339,8 @@ void NumberTile::_paint_now(QPainter& p) {
     const QRectF ball(c.x() - d / 2, c.y() - d / 2, d, d);
     const QImage tex = fx() ? fx()->ball_tex(number) : QImage();
     if (!tex.isNull()) {
-        p.drawImage(ball, tex);
+        _ball.draw(p, ball.toAlignedRect(), QStringLiteral("%1:%2").arg(qint64(tex.cacheKey())).arg(d, 0, 'g', 12),
+                   [&](QPainter& q) { q.drawImage(ball, tex); });
     } else {
         const UiKit::BallColors bc = UiKit::ball_colors(number);
         KitPaint::disc(p, c, BALL_BODY * d, bc.mid);
@@ -344,7 +363,15 @@ void NumberTile::_paint_now(QPainter& p) {
     if (result) KitPaint::circle(p, c, 0.53 * d, 64, WIN_RING, 3);
     p.restore();
 
-    _paint_stacks(p, c, d, pulse);
+    if (staged_cents > 0 || placed_cents > 0) {
+        const QString stacks_look = QStringLiteral("%1x%2:%3:%4:%5")
+                                        .arg(width())
+                                        .arg(height())
+                                        .arg(staged_cents)
+                                        .arg(placed_cents)
+                                        .arg(pending ? pulse : 0.0, 0, 'g', 12);
+        _stacks.draw(p, paint_area(), stacks_look, [&](QPainter& q) { _paint_stacks(q, c, d, pulse); });
+    }
     p.restore();
 }
 

@@ -133,4 +133,17 @@ private:
     QPointer<Tween> _pop_tween;
     QMetaObject::Connection _frame;
     PaintCache _picture;
+    // The parts of the picture the light level does not change, kept so a
+    // dimming table makes each tile's picture from copies: the floor shadow
+    // and halo, the resampled ball texture, the chip stacks.
+    PaintCache _under;
+    PaintCache _ball;
+    PaintCache _stacks;
+    // The look last announced: a frame that leaves it asks for no repaint.
+    QString _shown_look;
+    // The look of the last paint and whether it was a new one: a look new on
+    // two paints running (a dimming table, a pulse, a pop) is painted
+    // straight from its parts instead of being kept for one frame.
+    QString _painted_look;
+    bool _painted_new = false;
 };

@@ -240,6 +240,36 @@ TEST_F(KaDamTableTest, KeptTilePicturesFollowTheTile) {
     }
 }
 
+// The drifting light pool lands on whole device pixels: the table asks for a
+// repaint when it lands on another one, and between repaints a paint of any
+// part shows what the window already holds.
+TEST_F(KaDamTableTest, TheTableRepaintsWhenItsLightPoolLandsOnAnotherPixel) {
+    make_table(QSize(900, 500));
+    ASSERT_TRUE(table->ambient_running());
+    auto picture = [this] {
+        QImage img(table->size(), QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        QPainter p(&img);
+        table->render(&p);
+        return img;
+    };
+    QImage last = picture();
+    int repaints = 0, ticks = 0;
+    for (int frame = 0; frame < 150; ++frame) {
+        const int before = table->paints;
+        advance(Clock::FRAME_MS);
+        const bool repainted = table->paints > before;
+        const QImage now = picture();
+        if (repainted) ++repaints;
+        else EXPECT_EQ(now, last) << "frame " << frame;
+        last = now;
+        // The pool moves on every fourth frame of 16 ms.
+        if ((frame + 1) % 4 == 0) ++ticks;
+    }
+    EXPECT_GT(repaints, 0);
+    EXPECT_LT(repaints, ticks);
+}
+
 // The table's kept picture follows its light, spotlight and payout.
 TEST_F(KaDamTableTest, TheKeptTablePictureFollowsTheTable) {
     // Made together, so their light pools drift alike.
