@@ -115,4 +115,9 @@ private:
     int _static_generation = 0;
     // The live layer, kept while stakes, dims, flashes and the glow hold still.
     PaintCache _live;
+    // The live key of the last paint and whether it was new: a winner's
+    // pulse changes it on every frame, and a picture kept for one frame
+    // costs more than painting the live layer straight.
+    QString _live_key;
+    bool _live_fresh = false;
 };
