@@ -61,25 +61,6 @@ void Stage::set_base_size(QSize base, Aspect aspect) {
     _fit();
 }
 
-namespace {
-// Whether the screen paints every pixel of its rectangle opaquely: it, or a
-// shown child over all of it, tells Qt so (Qt::WA_OpaquePaintEvent), and it
-// is drawn straight, neither faded nor through a kept picture.
-bool covers_its_rect(const QWidget* screen, const QGraphicsProxyWidget* proxy) {
-    if (!screen->isVisible() || proxy->cacheMode() != QGraphicsItem::NoCache || proxy->effectiveOpacity() < 1.0 ||
-        proxy->graphicsEffect() || screen->graphicsEffect())
-        return false;
-    if (screen->testAttribute(Qt::WA_OpaquePaintEvent)) return true;
-    for (const QObject* child : screen->children()) {
-        const auto* w = qobject_cast<const QWidget*>(child);
-        if (w && !w->isWindow() && w->isVisible() && w->testAttribute(Qt::WA_OpaquePaintEvent) &&
-            !w->graphicsEffect() && w->geometry().contains(screen->rect()))
-            return true;
-    }
-    return false;
-}
-}  // namespace
-
 void Stage::drawBackground(QPainter* painter, const QRectF&) {
     // In viewport pixels, without antialiasing, over the whole viewport: the
     // paint event's region clips it to what is exposed.
@@ -88,7 +69,7 @@ void Stage::drawBackground(QPainter* painter, const QRectF&) {
     painter->setRenderHint(QPainter::Antialiasing, false);
     painter->setCompositionMode(QPainter::CompositionMode_Source);
     QRegion backdrop(viewport()->rect());
-    if (_proxy && _screen && covers_its_rect(_screen, _proxy)) {
+    if (_proxy && _proxy->covers_itself()) {
         // Not under a screen that covers itself, on the device pixels it
         // covers whole.
         const QRectF on_view = viewportTransform().mapRect(_proxy->sceneBoundingRect());

@@ -1,7 +1,23 @@
 #include "engine/stage_proxy.h"
 
 #include <QPainter>
+#include <QGraphicsEffect>
 #include <QStyleOptionGraphicsItem>
+
+bool StageProxy::covers_itself() const {
+    const QWidget* screen = widget();
+    if (!screen || !screen->isVisible() || cacheMode() != NoCache || effectiveOpacity() < 1.0 || graphicsEffect() ||
+        screen->graphicsEffect())
+        return false;
+    if (screen->testAttribute(Qt::WA_OpaquePaintEvent)) return true;
+    for (const QObject* child : screen->children()) {
+        const auto* w = qobject_cast<const QWidget*>(child);
+        if (w && !w->isWindow() && w->isVisible() && w->testAttribute(Qt::WA_OpaquePaintEvent) &&
+            !w->graphicsEffect() && w->geometry().contains(screen->rect()))
+            return true;
+    }
+    return false;
+}
 
 void StageProxy::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* viewport) {
     QWidget* screen = widget();
@@ -33,5 +49,8 @@ void StageProxy::paint(QPainter* painter, const QStyleOptionGraphicsItem* option
     }
     if (source.isEmpty()) return;
     // The region's corner goes to its own place: screen and item coordinates agree.
-    screen->render(painter, source.boundingRect().topLeft(), source);
+    // A screen that covers itself needs no background of its own under that.
+    const QWidget::RenderFlags flags =
+        covers_itself() ? QWidget::RenderFlags(QWidget::DrawChildren) : QWidget::DrawWindowBackground | QWidget::DrawChildren;
+    screen->render(painter, source.boundingRect().topLeft(), source, flags);
 }

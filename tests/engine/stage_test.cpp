@@ -143,17 +143,18 @@ protected:
 };
 }  // namespace
 
-// The backdrop is left out only under a screen that says it covers all of
-// itself opaquely and is drawn straight; the letterbox always gets it, and
-// so does a screen covered in part, by a hidden cover, or faded. (The cover
-// here paints nothing, so what lies under the screen shows through.)
+// The backdrop, and the screen's own background, are left out only under a
+// screen that says it covers all of itself opaquely and is drawn straight;
+// the letterbox always gets the backdrop, and a screen covered in part, by a
+// hidden cover, or faded gets both. (The cover here paints nothing, so what
+// lies under it shows through.)
 TEST(StageBackdropTest, LeavesOutOnlyWhatAnOpaqueScreenCovers) {
     struct Case {
         const char* name;
         QRect cover;
         bool claimed, hidden;
         double opacity;
-        bool backdrop_under_screen;
+        bool painted_under_screen;
     };
     const Case cases[] = {
         {"covering claim", QRect(0, 0, 1280, 720), true, false, 1.0, false},
@@ -166,7 +167,6 @@ TEST(StageBackdropTest, LeavesOutOnlyWhatAnOpaqueScreenCovers) {
         ProbeStage stage;
         stage.resize(1920, 1200);  // 1.5x, a 60-pixel band above and below
         auto* screen = new QWidget;
-        screen->setAttribute(Qt::WA_NoSystemBackground);  // a window paints no grey of its own under it
         screen->resize(1280, 720);
         auto* cover = new Patch(Qt::transparent, screen);
         cover->setGeometry(c.cover);
@@ -180,8 +180,11 @@ TEST(StageBackdropTest, LeavesOutOnlyWhatAnOpaqueScreenCovers) {
         const QImage shown = QGuiApplication::primaryScreen()->grabWindow(stage.winId()).toImage();
         EXPECT_EQ(shown.pixelColor(960, 20), QColor(Qt::black)) << c.name;
         EXPECT_EQ(shown.pixelColor(960, 1180), QColor(Qt::black)) << c.name;
-        for (QPoint p : {QPoint(960, 600), QPoint(2, 62), QPoint(1917, 1137)})
-            EXPECT_EQ(shown.pixelColor(p), c.backdrop_under_screen ? QColor(Qt::black) : QColor(Qt::red))
-                << c.name << " " << p.x() << "," << p.y();
+        for (QPoint p : {QPoint(960, 600), QPoint(2, 62), QPoint(1917, 1137)}) {
+            if (c.painted_under_screen)
+                EXPECT_NE(shown.pixelColor(p), QColor(Qt::red)) << c.name << " " << p.x() << "," << p.y();
+            else
+                EXPECT_EQ(shown.pixelColor(p), QColor(Qt::red)) << c.name << " " << p.x() << "," << p.y();
+        }
     }
 }
