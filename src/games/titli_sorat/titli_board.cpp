@@ -268,8 +268,9 @@ void TitliBoard::_paint_layers(QPainter& p) {
         });
     _paint_overlay(p);
     const bool animate = _animate_winner();
-    const QString key = QStringLiteral("%1|%2|%3|%4").arg(_refresh_generation).arg(_bake_generation)
-                            .arg(animate ? QString() : winning).arg(int(locked));
+    // The symbols show only these fields: the chips changing leave them be.
+    const QString key = QStringLiteral("%1|%2|%3|%4").arg(_bake_generation).arg(winning).arg(int(animate))
+                            .arg(int(locked));
     _symbols.draw(p, rect(), key, [&](QPainter& q) {
         q.setRenderHints(hints);
         _paint_symbols(q, animate);

@@ -133,6 +133,11 @@ TEST_F(TitliBoardTest, FlashesFadeInFourTenthsAndTheWinnerAnimatesWithoutRepaint
     board->refresh();
     paint();
     EXPECT_EQ(board->chip_layer_renders(), chips + 1);
+    EXPECT_EQ(board->symbol_layer_renders(), symbols);  // the symbols did not change
+    board->locked = true;
+    board->refresh();
+    paint();
+    EXPECT_EQ(board->symbol_layer_renders(), symbols + 1);
 }
 
 // When only the winner moves, the rest of the board is one kept picture and
