@@ -1101,9 +1101,11 @@ void OffscreenRenderer::_draw(Frame& f, const Item& it, bool shadow_pass) {
     };
     if (shadow_pass) {
         // The nearest depth along the light falls on a closed shell's faces
-        // turned to the light, so the others are left out: the same map for
-        // half the triangles. Open meshes cast from both sides. Faces turned
-        // to the light run clockwise in its unflipped view.
+        // turned to the light, so the others are left out, for half the
+        // triangles. Only where the slope offset of a steep face exceeds
+        // that of a flatter one just behind it (a shell's foot on what it
+        // stands on) does the map differ. Open meshes cast from both sides.
+        // Faces turned to the light run clockwise in its unflipped view.
         if (gpu->closed) {
             gl->glEnable(GL_CULL_FACE);
             gl->glCullFace(GL_FRONT);
