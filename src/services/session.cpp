@@ -211,10 +211,16 @@ QCoro::Task<Session::Stored> Session::_read_stored() {
     co_return out;
 }
 
-QCoro::Task<> Session::open_stored() {
+QCoro::Task<> Session::open_stored(int after_frames) {
+    QPointer<Session> self(this);
+    for (int i = 0; i < after_frames; ++i) {
+        Clock* clock = Clock::instance();
+        if (!clock) co_return;
+        const bool came = co_await clock->next_frame();
+        if (!self || !came) co_return;
+    }
     _opened.reset();
     if (!QFile::exists(file_path())) co_return;
-    QPointer<Session> self(this);
     Stored stored = co_await _read_stored();
     if (!self) co_return;
     _opened = std::move(stored);

@@ -60,8 +60,9 @@ public:
     QCoro::Task<bool> restore();
     // Opens the stored session file ahead of restore(), which then finds it
     // open unless the file has changed since: its key takes long to derive.
-    // Nothing is restored or sent.
-    QCoro::Task<> open_stored();
+    // Nothing is restored or sent. After the given number of frames, so a
+    // screen shown just now draws before the loop is held.
+    QCoro::Task<> open_stored(int after_frames = 0);
     QCoro::Task<> refresh_user();
     // Always ends the session here. The text is empty unless everywhere was
     // asked and the server did not confirm it: then it is the message of the

@@ -43,21 +43,11 @@ SplashScreen::SplashScreen(QWidget* parent) : ScreenBase(parent) {
 
 QString SplashScreen::status_text() const { return _status->text(); }
 
-QCoro::Task<> SplashScreen::_open_session() {
-    QPointer<SplashScreen> self(this);
-    // Once the splash is on screen: opening the file holds the loop a while.
-    // The first frame is the one this starts in; it draws after it.
-    for (int i = 0; i < 2; ++i) {
-        const bool came = co_await Clock::instance()->next_frame();
-        if (!self || !came) co_return;
-    }
-    if (Session* session = Session::instance()) co_await session->open_stored();
-}
-
 QCoro::Task<> SplashScreen::_start() {
     QPointer<SplashScreen> self(this);
-    // The stored session's key is derived during the pause rather than after it.
-    _open_session();
+    // The stored session's key is derived during the pause rather than after
+    // it, once the splash has drawn (the frame this starts in draws after it).
+    if (Session* session = Session::instance()) session->open_stored(2);
     co_await Clock::instance()->sleep(START_DELAY_S);
     if (!self) co_return;
 

@@ -23,7 +23,6 @@ public:
 
 private:
     QCoro::Task<> _start();
-    QCoro::Task<> _open_session();
 
     KitLabel* _status = nullptr;
 };

@@ -92,6 +92,9 @@ void DesktopSplashScreen::_progress(double to, double seconds) {
 QCoro::Task<> DesktopSplashScreen::_start() {
     QPointer<DesktopSplashScreen> self(this);
     Clock* clock = Clock::instance();
+    // The stored session's key is derived during the pause rather than after
+    // it, once the splash has drawn (the frame this starts in draws after it).
+    if (Session* session = Session::instance()) session->open_stored(2);
     co_await clock->sleep(START_DELAY_S);
     if (!self) co_return;
 

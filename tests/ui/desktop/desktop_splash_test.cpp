@@ -1,5 +1,6 @@
 #include "desktop_fixture.h"
 
+#include "engine/encrypted_file.h"
 #include "services/build_info.h"
 #include "services/fx.h"
 #include "ui/desktop/desktop_login_screen.h"
@@ -50,6 +51,28 @@ TEST_F(DesktopSplashTest, TheBarStepsThroughTheGateAndTheSessionCheckToSignIn) {
     ASSERT_NE(screen<DesktopLoginScreen>(), nullptr);
     EXPECT_EQ(services->router()->current, "login");
     EXPECT_TRUE(transport.started.isEmpty());
+}
+
+// The stored session's key is derived while the splash pauses, once it has
+// drawn, and the check after the pause derives nothing more.
+TEST_F(DesktopSplashTest, OpensTheStoredSessionDuringItsPause) {
+    store_session();
+    EncryptedFile::forget_keys();  // as in a new process
+    const int before = EncryptedFile::derivations();
+    handler = [](const QString&, const QString& path) -> std::optional<Reply> {
+        if (path == "/me") return Reply::json(200, {{"data", PLAYER}});
+        return std::nullopt;
+    };
+    start();
+    run(Clock::FRAME_MS);
+    EXPECT_EQ(EncryptedFile::derivations() - before, 0);
+    run(200);
+    EXPECT_EQ(EncryptedFile::derivations() - before, 1);
+    EXPECT_EQ(sent("/me"), 0);
+    run(2500);
+    ASSERT_NE(screen<DesktopShell>(), nullptr);
+    EXPECT_EQ(EncryptedFile::derivations() - before, 1);
+    EncryptedFile::forget_keys();
 }
 
 TEST_F(DesktopSplashTest, ARestoredSessionOpensTheGamesPage) {
