@@ -82,11 +82,14 @@ bool animal_revealing(NumberGameScreen* s) {
 
 bool result_rolling(NumberGameScreen* s) { return s && s->banner() && s->banner()->is_rolling(); }
 
-// The chamber's show and the landed symbol's bounce, rays and animation.
-bool chamber_revealing(NumberGameScreen* s) {
+// The landed symbol's bounce, rays, burst and banner: the dearer half of the
+// reveal, and the one that lasts. One moment at every size, so the sizes
+// compare (taking either half, the first size used up the show and the
+// others measured the landing).
+bool chamber_landed(NumberGameScreen* s) {
     auto* ts = qobject_cast<TitliSoratScreen*>(s);
     const TitliChamber* c = ts ? ts->chamber() : nullptr;
-    return c && (c->state() == TitliChamber::State::CYCLING || c->state() == TitliChamber::State::LANDED);
+    return c && c->state() == TitliChamber::State::LANDED;
 }
 
 // The ball hopping toward its pocket over the turning rotor.
@@ -107,7 +110,7 @@ Busy busy_for(const QString& slug) {
     if (slug.endsWith(QLatin1String("-roulette"))) return ball_hopping;
     if (slug == "ping-pong") return animal_revealing;
     if (slug == "10-ka-dam") return result_rolling;
-    if (slug == "titli-sorat-12") return chamber_revealing;
+    if (slug == "titli-sorat-12") return chamber_landed;
     return view_spinning;
 }
 
