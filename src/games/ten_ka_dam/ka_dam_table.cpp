@@ -322,8 +322,17 @@ void KaDamTable::_on_frame(double dt) {
     // The pool is copied onto whole device pixels, as DeviceSprite rounds.
     const QPointF at = _device.map(_pool_corner(_drawn_phase));
     const QPoint px(int(std::round(at.x())), int(std::round(at.y())));
-    if (_painted_once && px == _pool_px && !simple()) return;
-    update();
+    if (simple() || !_device_steady) {
+        update();
+        return;
+    }
+    if (px == _pool_px) return;
+    // Only the pool's old and new places change.
+    const QSizeF pool(0.76 * width(), height());
+    update(QRectF(_pool_painted, pool)
+               .united(QRectF(_pool_corner(_drawn_phase), pool))
+               .toAlignedRect()
+               .adjusted(-2, -2, 2, 2));
 }
 
 QPointF KaDamTable::_pool_corner(double phase) const {
@@ -382,9 +391,11 @@ void KaDamTable::paintEvent(QPaintEvent*) {
     // Straight from the kept parts: the pool moves every few frames, and
     // putting the whole table together again each time costs more than
     // laying its parts over the part being repainted.
+    _device_steady = _painted_once && p.deviceTransform() == _device;
     _device = p.deviceTransform();
     const QPointF at = _device.map(_pool_corner(_drawn_phase));
     _pool_px = QPoint(int(std::round(at.x())), int(std::round(at.y())));
+    _pool_painted = _pool_corner(_drawn_phase);
     _painted_once = true;
     _paint_picture(p);
 }

@@ -146,9 +146,13 @@ private:
     QPointF _pool_corner(double phase) const;
     // The last paint's device transform and the whole device pixel the pool
     // landed on: a new phase that lands it on the same pixel repaints nothing.
+    // Until two paints running agree on the transform (a picture taken of
+    // the table paints it through another), every move repaints.
     QTransform _device;
     bool _painted_once = false;
+    bool _device_steady = false;
     QPoint _pool_px;
+    QPointF _pool_painted;
     double _since_redraw = 0.0;
     QMetaObject::Connection _frame;
     QPointer<Tween> _dim;
