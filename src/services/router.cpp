@@ -381,31 +381,56 @@ QList<QWidget*> Router::toasts() const {
     return out;
 }
 
+namespace {
+// The property that numbers a toast's showing.
+constexpr char TOAST_SERIAL[] = "mirovel_toast_serial";
+}  // namespace
+
 QWidget* Router::toast(const QString& text, const QString& kind, double seconds) {
     if (text.isEmpty()) return nullptr;
     RouterKit* kit = RouterKit::installed();
     if (!kit) return nullptr;
     _toasts.removeAll(nullptr);
-    QWidget* panel = kit->toast(text, kind, _stage->content_size().width() - 96);
-    _toast_layout->addWidget(panel, 0, Qt::AlignHCenter);
-    _toasts.append(panel);
-    while (_toasts.size() > MAX_TOASTS) {
-        QPointer<QWidget> oldest = _toasts.takeFirst();
-        delete oldest.data();
+    const int max_width = _stage->content_size().width() - 96;
+    QWidget* panel = nullptr;
+    while (!panel && !_spare_toasts.isEmpty()) {
+        const QPointer<QWidget> spare = _spare_toasts.takeLast();
+        if (spare && kit->reuse_toast(spare, text, kind, max_width)) panel = spare;
+        else delete spare.data();
     }
+    if (!panel) panel = kit->toast(text, kind, max_width);
+    const quint64 serial = ++_toast_serial;
+    panel->setProperty(TOAST_SERIAL, serial);
+    _toast_layout->addWidget(panel, 0, Qt::AlignHCenter);
+    panel->show();
+    _toasts.append(panel);
+    while (_toasts.size() > MAX_TOASTS) _retire_toast(_toasts.takeFirst());
     kit->fade_in(panel, TOAST_FADE_IN);
     Clock* clock = Clock::instance();
     if (!clock) return panel;
-    clock->call_after(qint64((TOAST_FADE_IN + seconds) * 1000.0), panel, [panel]() {
-        if (RouterKit* kit = RouterKit::installed()) kit->fade_out(panel, TOAST_FADE_OUT);
-    });
     QPointer<QWidget> guard(panel);
-    clock->call_after(qint64((TOAST_FADE_IN + seconds + TOAST_FADE_OUT) * 1000.0), [this, guard]() {
+    const auto current = [guard, serial] { return guard && guard->property(TOAST_SERIAL).toULongLong() == serial; };
+    clock->call_after(qint64((TOAST_FADE_IN + seconds) * 1000.0), panel, [guard, current]() {
+        if (!current()) return;
+        if (RouterKit* kit = RouterKit::installed()) kit->fade_out(guard, TOAST_FADE_OUT);
+    });
+    clock->call_after(qint64((TOAST_FADE_IN + seconds + TOAST_FADE_OUT) * 1000.0), this, [this, guard, current]() {
+        if (!current()) return;
         _toasts.removeAll(guard);
-        delete guard.data();
         _toasts.removeAll(nullptr);
+        _retire_toast(guard);
     });
     return panel;
+}
+
+void Router::_retire_toast(QWidget* panel) {
+    if (!panel) return;
+    _toast_layout->removeWidget(panel);
+    panel->hide();
+    panel->setProperty(TOAST_SERIAL, QVariant());
+    _spare_toasts.removeAll(nullptr);
+    if (_spare_toasts.size() < MAX_TOASTS) _spare_toasts.append(panel);
+    else delete panel;
 }
 
 void Router::confirm_quit() {

@@ -134,6 +134,13 @@ private:
     QWidget* _toast_column = nullptr;
     QVBoxLayout* _toast_layout = nullptr;
     QList<QPointer<QWidget>> _toasts;
+    // Toasts gone from view, kept to show the next: making one costs more
+    // than a bet's own work.
+    QList<QPointer<QWidget>> _spare_toasts;
+    // Numbers each showing of a toast, so a reused one is not faded or
+    // taken away by the timers of its last showing.
+    quint64 _toast_serial = 0;
+    void _retire_toast(QWidget* panel);
     // The open quit dialog, and the same dialog as a widget to see it close.
     Modal* _quit_modal = nullptr;
     QPointer<QWidget> _quit_widget;

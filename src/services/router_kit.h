@@ -21,6 +21,9 @@ public:
     // A toast panel styled for kind, as the kit's panel and as a plain widget.
     virtual KitPanel* toast_panel(const QString& text, const QString& kind, int max_width) = 0;
     virtual QWidget* toast(const QString& text, const QString& kind, int max_width) = 0;
+    // Makes a toast made by toast() show text styled for kind again, as a new
+    // one would, its fades stopped; false when it cannot, and a new one is made.
+    virtual bool reuse_toast(QWidget* panel, const QString& text, const QString& kind, int max_width) = 0;
     // Fades a toast in from clear, or out to clear.
     virtual void fade_in(QWidget* node, double seconds) = 0;
     virtual void fade_out(QWidget* node, double seconds) = 0;

@@ -17,6 +17,20 @@
 
 void KitRouter::install_theme() { UiKit::install_theme(); }
 
+namespace {
+// Sized to the text: one line when it fits, wrapped at words otherwise.
+void fit_toast(KitPanel* panel, KitLabel* label, const QString& text, const StyleBox& style, int max_width) {
+    label->setText(text);
+    const int pads = int(2 * style.pad);
+    const int inner_max = std::max(Router::TOAST_MIN_WIDTH, max_width) - pads;
+    const int text_w = QFontMetrics(label->font()).horizontalAdvance(text) + 4;
+    const int width = std::clamp(text_w, Router::TOAST_MIN_WIDTH - pads, inner_max);
+    label->setFixedWidth(width);
+    label->setFixedHeight(label->heightForWidth(width));
+    panel->setFixedSize(panel->sizeHint());
+}
+}  // namespace
+
 KitPanel* KitRouter::toast_panel(const QString& text, const QString& kind, int max_width) {
     const StyleBox style = UiKit::toast_style(kind);
     auto* panel = new KitPanel(style);
@@ -24,16 +38,22 @@ KitPanel* KitRouter::toast_panel(const QString& text, const QString& kind, int m
     KitLabel* label = UiKit::label(text, Router::TOAST_FONT, UiKit::TEXT);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
-    // Sized to the text: one line when it fits, wrapped at words otherwise.
-    const int pads = int(2 * style.pad);
-    const int inner_max = std::max(Router::TOAST_MIN_WIDTH, max_width) - pads;
-    const int text_w = QFontMetrics(label->font()).horizontalAdvance(text) + 4;
-    const int width = std::clamp(text_w, Router::TOAST_MIN_WIDTH - pads, inner_max);
-    label->setFixedWidth(width);
-    label->setFixedHeight(label->heightForWidth(width));
     panel->add(label);
-    panel->setFixedSize(panel->sizeHint());
+    fit_toast(panel, label, text, style, max_width);
     return panel;
+}
+
+bool KitRouter::reuse_toast(QWidget* node, const QString& text, const QString& kind, int max_width) {
+    auto* panel = qobject_cast<KitPanel*>(node);
+    auto* label = panel ? panel->findChild<KitLabel*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    if (!label) return false;
+    // Its last fades must not reach the new toast.
+    for (Tween* t : panel->findChildren<Tween*>(QString(), Qt::FindDirectChildrenOnly)) t->stop();
+    panel->setGraphicsEffect(nullptr);
+    const StyleBox style = UiKit::toast_style(kind);
+    panel->set_style(style);
+    fit_toast(panel, label, text, style, max_width);
+    return true;
 }
 
 QWidget* KitRouter::toast(const QString& text, const QString& kind, int max_width) {

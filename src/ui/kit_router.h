@@ -8,6 +8,7 @@ public:
     void install_theme() override;
     KitPanel* toast_panel(const QString& text, const QString& kind, int max_width) override;
     QWidget* toast(const QString& text, const QString& kind, int max_width) override;
+    bool reuse_toast(QWidget* panel, const QString& text, const QString& kind, int max_width) override;
     void fade_in(QWidget* node, double seconds) override;
     void fade_out(QWidget* node, double seconds) override;
     Dialog open_quit_dialog(QWidget* screen, const QString& title, int width) override;

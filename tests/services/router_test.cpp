@@ -9,6 +9,8 @@
 #include "services/wallet.h"
 #include "ui/components/modal.h"
 #include "ui/kit_label.h"
+#include "ui/kit_panel.h"
+#include "ui/node_effect.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -192,6 +194,36 @@ TEST_F(RouterTest, AtMostThreeToastsOldestGoesFirst) {
     for (const char* text : {"one", "two", "three", "four"}) router()->toast(text);
     EXPECT_EQ(toast_texts(router()), (QStringList{"two", "three", "four"}));
     clock->advance(qint64((Router::TOAST_FADE_IN + 2.6 + Router::TOAST_FADE_OUT) * 1000) + 20);
+    EXPECT_TRUE(router()->toasts().isEmpty());
+}
+
+// A toast gone from view is shown again for the next one; the timers of its
+// last showing neither fade nor take away the new one.
+TEST_F(RouterTest, AReusedToastLivesItsOwnTime) {
+    for (const char* text : {"one", "two", "three", "four"}) router()->toast(text);
+    clock->advance(1000);
+    QWidget* five = router()->toast("five", "warn");
+    ASSERT_NE(five, nullptr);
+    const auto* panel = qobject_cast<KitPanel*>(five);
+    ASSERT_NE(panel, nullptr);
+    const qint64 life = qint64((Router::TOAST_FADE_IN + 2.6 + Router::TOAST_FADE_OUT) * 1000);
+    auto opacity = [five] {
+        const NodeEffect* e = NodeEffect::find(five);
+        return e ? e->opacity() : 1.0;
+    };
+    // Past the first four's fade and end.
+    clock->advance(life - 1000 + 20);
+    EXPECT_EQ(toast_texts(router()), QStringList{"five"});
+    EXPECT_FALSE(five->isHidden());
+    EXPECT_DOUBLE_EQ(opacity(), 1.0);
+    // Styled and sized as a new warning toast would be.
+    KitPanel* fresh = Router::build_toast("five", "warn", router()->stage()->content_size().width() - 96);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(panel->style_box().bg, fresh->style_box().bg);
+    EXPECT_EQ(five->size(), fresh->size());
+    delete fresh;
+    // Then its own end.
+    clock->advance(1000);
     EXPECT_TRUE(router()->toasts().isEmpty());
 }
 
