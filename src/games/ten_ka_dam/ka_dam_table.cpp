@@ -227,7 +227,16 @@ void KaDamTable::_repaint_tile(NumberTile* tile) {
 
 // --- spotlight and dimming ---
 
+QRect KaDamTable::_cone_rect(int n) const {
+    if (n <= 0 || !tiles.contains(n)) return {};
+    const QPointF c = ball_center(n);
+    const double r = 0.6 * ball_diameter(n);
+    return QRectF(QPointF(c.x() - r, 0), QPointF(c.x() + r, c.y() + 0.4 * r)).toAlignedRect().adjusted(-3, -3, 3, 3);
+}
+
 void KaDamTable::set_spotlight(int n, bool final) {
+    // Of the table's own picture only the cone moves; the tiles repaint themselves.
+    const QRect before = _cone_rect(_spot_number);
     _spot_number = n;
     _spot_final = final;
     _apply_shades();
@@ -250,10 +259,11 @@ void KaDamTable::set_spotlight(int n, bool final) {
             else _rays->stop_turning();
         }
     }
-    update();
+    update(before | _cone_rect(n));
 }
 
 void KaDamTable::clear_spotlight() {
+    const QRect before = _cone_rect(_spot_number);
     _spot_number = 0;
     _spot_final = false;
     for (NumberTile* tile : std::as_const(tiles)) tile->set_spot(false);
@@ -262,7 +272,7 @@ void KaDamTable::clear_spotlight() {
     if (_rays->fade) _rays->fade->stop();
     _rays->opacity = 0.0;
     _rays->hide();
-    update();
+    update(before);
 }
 
 void KaDamTable::set_dim(bool on) {

@@ -103,6 +103,8 @@ private:
 
     void _layout();
     void _place_rays();
+    // Where the spotlight's cone on ball n is painted; empty without one.
+    QRect _cone_rect(int n) const;
     void _apply_shades();
     void _paint_picture(QPainter& p);
     // Whether key is new on this paint and was on the last one too, for the
