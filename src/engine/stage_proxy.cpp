@@ -4,19 +4,33 @@
 #include <QGraphicsEffect>
 #include <QStyleOptionGraphicsItem>
 
+namespace {
+// Whether w, or a shown widget within it over all of area (in w's
+// coordinates), paints area opaquely with nothing on the way faded or cut:
+// a covering layer usually sits a few widgets down, inside holders that
+// paint nothing themselves.
+bool covered(const QWidget* w, const QRect& area, int depth) {
+    if (w->testAttribute(Qt::WA_OpaquePaintEvent)) return true;
+    if (depth == 0) return false;
+    for (const QObject* child : w->children()) {
+        const auto* c = qobject_cast<const QWidget*>(child);
+        if (!c || c->isWindow() || !c->isVisible() || c->graphicsEffect() || !c->mask().isEmpty() ||
+            !c->geometry().contains(area))
+            continue;
+        if (covered(c, area.translated(-c->pos()), depth - 1)) return true;
+    }
+    return false;
+}
+// Holders deeper than this are not looked through.
+constexpr int COVER_DEPTH = 4;
+}  // namespace
+
 bool StageProxy::covers_itself() const {
     const QWidget* screen = widget();
     if (!screen || !screen->isVisible() || cacheMode() != NoCache || effectiveOpacity() < 1.0 || graphicsEffect() ||
         screen->graphicsEffect())
         return false;
-    if (screen->testAttribute(Qt::WA_OpaquePaintEvent)) return true;
-    for (const QObject* child : screen->children()) {
-        const auto* w = qobject_cast<const QWidget*>(child);
-        if (w && !w->isWindow() && w->isVisible() && w->testAttribute(Qt::WA_OpaquePaintEvent) &&
-            !w->graphicsEffect() && w->geometry().contains(screen->rect()))
-            return true;
-    }
-    return false;
+    return covered(screen, screen->rect(), COVER_DEPTH);
 }
 
 void StageProxy::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* viewport) {

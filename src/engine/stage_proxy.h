@@ -17,8 +17,8 @@ public:
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
     // Whether the screen paints every pixel of its rectangle opaquely: it,
-    // or a shown child over all of it, tells Qt so (Qt::WA_OpaquePaintEvent),
-    // and it is drawn straight, neither faded nor through a kept picture.
+    // or a shown widget within it over all of it, tells Qt so
+    // (Qt::WA_OpaquePaintEvent), and it is drawn straight, neither faded nor through a kept picture.
     // Nothing under it then needs painting: not the window's backdrop, not
     // the screen's own background.
     bool covers_itself() const;

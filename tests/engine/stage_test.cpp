@@ -1,6 +1,7 @@
 #include "engine/stage.h"
 
 #include <QApplication>
+#include <QGraphicsOpacityEffect>
 #include <QGraphicsProxyWidget>
 #include <QPaintEvent>
 #include <QPainter>
@@ -155,6 +156,9 @@ TEST(StageBackdropTest, LeavesOutOnlyWhatAnOpaqueScreenCovers) {
         bool claimed, hidden;
         double opacity;
         bool painted_under_screen;
+        // The cover inside a full-size holder that paints nothing itself,
+        // which may be faded.
+        bool nested = false, faded_holder = false;
     };
     const Case cases[] = {
         {"covering claim", QRect(0, 0, 1280, 720), true, false, 1.0, false},
@@ -162,13 +166,25 @@ TEST(StageBackdropTest, LeavesOutOnlyWhatAnOpaqueScreenCovers) {
         {"claim over a part", QRect(0, 0, 1280, 600), true, false, 1.0, true},
         {"hidden cover", QRect(0, 0, 1280, 720), true, true, 1.0, true},
         {"faded screen", QRect(0, 0, 1280, 720), true, false, 0.5, true},
+        {"claim inside a holder", QRect(0, 0, 1280, 720), true, false, 1.0, false, true},
+        {"claim inside a faded holder", QRect(0, 0, 1280, 720), true, false, 1.0, true, true, true},
     };
     for (const Case& c : cases) {
         ProbeStage stage;
         stage.resize(1920, 1200);  // 1.5x, a 60-pixel band above and below
         auto* screen = new QWidget;
         screen->resize(1280, 720);
-        auto* cover = new Patch(Qt::transparent, screen);
+        QWidget* parent = screen;
+        if (c.nested) {
+            parent = new QWidget(screen);
+            parent->setGeometry(screen->rect());
+            if (c.faded_holder) {
+                auto* fade = new QGraphicsOpacityEffect(parent);
+                fade->setOpacity(0.5);
+                parent->setGraphicsEffect(fade);
+            }
+        }
+        auto* cover = new Patch(Qt::transparent, parent);
         cover->setGeometry(c.cover);
         cover->setAttribute(Qt::WA_OpaquePaintEvent, c.claimed);
         cover->setVisible(!c.hidden);
