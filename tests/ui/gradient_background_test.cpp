@@ -1,3 +1,4 @@
+#include "image_gap.h"
 #include "ui/gradient_background.h"
 #include "ui_fixture.h"
 
@@ -10,16 +11,6 @@
 #include <vector>
 
 namespace {
-int max_channel_gap(const QImage& a, const QImage& b) {
-    int gap = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            gap = std::max({gap, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                            std::abs(qBlue(p) - qBlue(q))});
-        }
-    return gap;
-}
 
 using GradientBackgroundTest = UiFixture;
 

@@ -1,3 +1,4 @@
+#include "image_gap.h"
 #include "ui/kit_button.h"
 #include "ui/ui_kit.h"
 #include "ui_fixture.h"
@@ -19,18 +20,6 @@ QImage scaled_paint(QWidget* button) {
     p.scale(1.5, 1.5);
     button->render(&p, QPoint(), QRegion(), QWidget::DrawChildren);
     return img;
-}
-
-int max_channel_gap(const QImage& a, const QImage& b) {
-    if (a.size() != b.size()) return 255;
-    int gap = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            gap = std::max({gap, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                            std::abs(qBlue(p) - qBlue(q))});
-        }
-    return gap;
 }
 
 class KitButtonTest : public UiFixture {

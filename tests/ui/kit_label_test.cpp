@@ -1,3 +1,4 @@
+#include "image_gap.h"
 #include "ui/kit_label.h"
 #include "ui/ui_kit.h"
 #include "ui_fixture.h"
@@ -23,18 +24,6 @@ QImage scaled_paint(KitLabel* label) {
     p.scale(1.5, 1.5);
     label->render(&p, QPoint(), QRegion(), QWidget::DrawChildren);
     return img;
-}
-
-// Kept text lands over the backdrop through one more rounding than live text.
-int max_channel_gap(const QImage& a, const QImage& b) {
-    int gap = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            gap = std::max({gap, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                            std::abs(qBlue(p) - qBlue(q))});
-        }
-    return gap;
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "image_gap.h"
 #include "ui/paint_cache.h"
 
 #include <QLinearGradient>
@@ -27,16 +28,6 @@ QImage canvas() {
     return img;
 }
 
-int max_channel_gap(const QImage& a, const QImage& b) {
-    int gap = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            gap = std::max({gap, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                            std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
-        }
-    return gap;
-}
 }  // namespace
 
 // Under a whole-pixel shift the kept image is reused while the key holds,
@@ -67,13 +58,13 @@ TEST(PaintCacheTest, KeepsThePictureWhileTheKeyHoldsAndMatchesDirectPainting) {
     EXPECT_EQ(paints, 1);
     EXPECT_EQ(cache.renders, 1);
     EXPECT_EQ(first, second);
-    EXPECT_LE(max_channel_gap(first, direct()), 1);
+    EXPECT_LE(max_channel_gap(first, direct(), true), 1);
 
     color = QColor(30, 200, 90, 220);
     QImage third = canvas();
     draw(third, QStringLiteral("green"));
     EXPECT_EQ(paints, 2);
-    EXPECT_LE(max_channel_gap(third, direct()), 1);
+    EXPECT_LE(max_channel_gap(third, direct(), true), 1);
 }
 
 namespace {
@@ -121,7 +112,7 @@ TEST(PaintCacheTest, KeepsThePictureInDevicePixelsUnderScaledAndShiftedPainters)
         EXPECT_EQ(cache.renders, renders) << c.name;
         EXPECT_EQ(paints, renders) << c.name;
         EXPECT_EQ(first, second) << c.name;
-        EXPECT_LE(max_channel_gap(first, direct), 3) << c.name;
+        EXPECT_LE(max_channel_gap(first, direct, true), 3) << c.name;
     }
 
     // A device pixel ratio of 2: the kept image has twice the pixels.
@@ -138,7 +129,7 @@ TEST(PaintCacheTest, KeepsThePictureInDevicePixelsUnderScaledAndShiftedPainters)
         picture(p, color);
     }
     EXPECT_EQ(cache.renders, renders + 1);
-    EXPECT_LE(max_channel_gap(dense, dense_direct), 3);
+    EXPECT_LE(max_channel_gap(dense, dense_direct, true), 3);
 }
 
 // Faded or rotated painters get the picture painted straight through.
@@ -194,7 +185,7 @@ TEST(PaintCacheTest, KeepsThePictureBeforeForAPlaceTakingTurns) {
             p.translate(x, 0);
             picture(p, color);
         }
-        EXPECT_LE(max_channel_gap(kept, direct), 3) << step;
+        EXPECT_LE(max_channel_gap(kept, direct, true), 3) << step;
         EXPECT_EQ(cache.renders, std::min(step + 1, 2)) << step;
     }
 }
@@ -229,7 +220,7 @@ TEST(PaintCacheTest, KeepsARepeatedPictureOnlyAndNeverAnOldOne) {
             p.scale(1.5, 1.5);
             picture(p, s.color);
         }
-        EXPECT_LE(max_channel_gap(through, direct), 3) << s.key;
+        EXPECT_LE(max_channel_gap(through, direct, true), 3) << s.key;
         EXPECT_EQ(cache.passes - passes, s.kept ? 0 : 1) << s.key;
         EXPECT_LE(cache.renders - renders, 1) << s.key;
     }
@@ -265,6 +256,6 @@ TEST(PaintCacheTest, ATallPictureLandsWhole) {
             picture(p);
         }
         EXPECT_EQ(cache.renders, 1) << y;
-        EXPECT_LE(max_channel_gap(kept, direct), 3) << y;
+        EXPECT_LE(max_channel_gap(kept, direct, true), 3) << y;
     }
 }

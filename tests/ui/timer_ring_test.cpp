@@ -1,3 +1,4 @@
+#include "image_gap.h"
 #include "services/fx.h"
 #include "ui/components/timer_ring.h"
 #include "ui_fixture.h"
@@ -81,16 +82,6 @@ QImage scaled_paint(TimerRing* ring) {
     return img;
 }
 
-int max_channel_gap(const QImage& a, const QImage& b) {
-    int gap = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            gap = std::max({gap, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                            std::abs(qBlue(p) - qBlue(q))});
-        }
-    return gap;
-}
 }  // namespace
 
 // The arc moves every frame while the layers under and over it are kept:

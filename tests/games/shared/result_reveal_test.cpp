@@ -1,3 +1,4 @@
+#include "image_gap.h"
 #include "../shared/kit_fixture.h"
 
 #include "games/shared/result_reveal.h"
@@ -286,16 +287,6 @@ QImage banner_at_scale(ResultReveal* banner, double opacity) {
     return img;
 }
 
-int max_channel_gap(const QImage& a, const QImage& b) {
-    int gap = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            gap = std::max({gap, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                            std::abs(qBlue(p) - qBlue(q))});
-        }
-    return gap;
-}
 }  // namespace
 
 // The panel's box and its texts are kept pictures: through the roll, the
