@@ -855,7 +855,6 @@ void HorseRaceScreen::_show_banner(const QString& text, const QColor& fill, bool
     _race_banner->set_style(UiKit::box(fill, 14, KitPaint::with_alpha(UiKit::GOLD, 0.5), 1, 10));
     _race_banner->show();
     _layout_course();
-    _banner_stays = stays;
     const int generation = ++_banner_generation;
     if (stays) return;
     if (Clock* c = Clock::instance())
@@ -868,7 +867,6 @@ void HorseRaceScreen::_show_banner(const QString& text, const QColor& fill, bool
 void HorseRaceScreen::_hide_banner() {
     if (!_race_banner) return;
     ++_banner_generation;
-    _banner_stays = false;
     _race_banner->hide();
 }
 

@@ -197,5 +197,4 @@ private:
     // What the board was last given: title, headline, sub-line.
     QStringList _board_texts;
     std::optional<bool> _graphics_low;
-    bool _banner_stays = false;
 };
