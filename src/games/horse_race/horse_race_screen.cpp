@@ -423,8 +423,7 @@ QStringList HorseRaceScreen::tap_spot(const QString& spot) {
     const QString previous = _last_spot;
     _last_spot = spot;
     const QList<QPair<QString, qint64>> staged = _stage_spread(R::spread_spots(spot), R::is_group(spot),
-                                                               R::MAX_BETS_PER_ROUND, QStringLiteral("horse"),
-                                                               QStringLiteral("race"));
+                                                               R::MAX_BETS_PER_ROUND, QStringLiteral("horse"));
     if (staged.isEmpty()) {
         _last_spot = previous;
         _refresh_panel();

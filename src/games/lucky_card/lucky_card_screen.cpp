@@ -195,8 +195,7 @@ QStringList LuckyCardScreen::stage_spot(const QString& spot) {
     if (_banner) _banner->dismiss(true);
     if (!R::is_spot(spot) || !_has_chip()) return {};
     const QList<QPair<QString, qint64>> staged = _stage_spread(R::spread_spots(spot), R::is_group(spot),
-                                                                R::MAX_BETS_PER_ROUND, QStringLiteral("card"),
-                                                                QStringLiteral("round"));
+                                                                R::MAX_BETS_PER_ROUND, QStringLiteral("card"));
     if (staged.isEmpty()) return {};
     _board->flash(spot);
     _sound(QStringLiteral("chip_tap"));

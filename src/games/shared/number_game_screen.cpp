@@ -479,7 +479,8 @@ bool NumberGameScreen::_stage_spot(const QString& spot) {
 }
 
 QList<QPair<QString, qint64>> NumberGameScreen::_stage_spread(const QStringList& targets, bool group, int max_bets,
-                                                              const QString& unit, const QString& round_noun) {
+                                                              const QString& unit) {
+    const QString& round_noun = _staking->round_noun;
     const QString warn = QStringLiteral("warn");
     auto plural = [](int n) { return n > 1 ? QStringLiteral("s") : QString(); };
     const qint64 chip = _staking->chosen_chip();

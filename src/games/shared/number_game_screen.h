@@ -229,10 +229,10 @@ protected:
     // Adds the chosen chip on each of one tap's targets as one undo step,
     // skipping those at the maximum and new ones past max_bets for the round
     // (its open bets and the slip count); a group must fit the balance whole.
-    // Toasts name the targets by `unit` ("card") and the round by `round_noun`.
+    // Toasts name the targets by `unit` ("card") and the round by the staking's round_noun.
     // The (spot, cents) pairs staged.
     QList<QPair<QString, qint64>> _stage_spread(const QStringList& targets, bool group, int max_bets,
-                                                const QString& unit, const QString& round_noun);
+                                                const QString& unit);
     ChipButton* _chosen_chip_button() const;
     // A chip face flying on a layer; it lands with a sound unless the screen
     // is gone by then.
