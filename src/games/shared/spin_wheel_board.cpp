@@ -414,15 +414,6 @@ void SpinWheelBoard::paintEvent(QPaintEvent*) {
     add(QLatin1Char('p'), placed);
     add(QLatin1Char('t'), settling);
     add(QLatin1Char('f'), _flashes);
-    const bool changing = key != _live_key && _live_fresh;
-    _live_fresh = key != _live_key;
-    _live_key = key;
-    if (changing) {
-        p.save();
-        _paint_live(p);
-        p.restore();
-        return;
-    }
     _live.draw(p, rect(), key, [this](QPainter& q) {
         q.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
         _paint_live(q);

@@ -113,11 +113,8 @@ private:
     PaintCache _static;
     // Raised by every change the baked layer shows.
     int _static_generation = 0;
-    // The live layer, kept while stakes, dims, flashes and the glow hold still.
-    PaintCache _live;
-    // The live key of the last paint and whether it was new: a winner's
-    // pulse changes it on every frame, and a picture kept for one frame
-    // costs more than painting the live layer straight.
-    QString _live_key;
-    bool _live_fresh = false;
+    // The live layer, kept while stakes, dims, flashes and the glow hold
+    // still: a winner's pulse changes it on every frame, and a picture kept
+    // for one frame costs more than painting it straight.
+    PaintCache _live{PaintCache::Keep::WHEN_REPEATED};
 };
