@@ -261,7 +261,7 @@ void Updates::follow_route() {
     if (route == _router_current) return;
     _router_current = route;
     const QString code = is_game_route(route) ? route.mid(Router::GAME_PREFIX.size()) : QString();
-    if (code != _packs->current_game()) _packs->set_current_game(code);
+    _packs->set_current_game(code);
     if (!code.isEmpty()) return;
     _packs->apply_safe_offers();
     // Once per route change, after the new screen had its frame.
