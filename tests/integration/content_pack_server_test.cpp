@@ -1,4 +1,4 @@
-#include "live_server_fixture.h"
+#include "signing_server_fixture.h"
 #include "pack_builder.h"
 #include "trusted_environment.h"
 #include "wav_bytes.h"
@@ -33,18 +33,13 @@ QByteArray png(QRgb colour) {
 // The whole app's services against the local server: the update service's
 // content half fetches, checks and installs the server's packs, and the
 // image service draws from the open game's pack.
-class ContentPackServerTest : public LiveServerFixture {
+class ContentPackServerTest : public SigningServerFixture {
 protected:
     static constexpr QRgb FIRST = 0xffd03030;
     static constexpr QRgb SECOND = 0xff3070d0;
 
-    DevServerConfig server_config() override {
-        DevServerConfig c = LiveServerFixture::server_config();
-        c.content_signing_key = PackBuilder::signer().private_pem();
-        return c;
-    }
     void SetUp() override {
-        LiveServerFixture::SetUp();
+        SigningServerFixture::SetUp();
         environment = write_trusting_environment(dir.filePath("environment.cfg"), DevContent::KEY_ID,
                                                  PackBuilder::signer().public_der());
         ASSERT_FALSE(environment.isEmpty());
@@ -54,7 +49,7 @@ protected:
     }
     void TearDown() override {
         GameRegistry::reset();
-        LiveServerFixture::TearDown();
+        SigningServerFixture::TearDown();
     }
 
     Updates* updates() const { return services->updates(); }

@@ -1,4 +1,4 @@
-#include "live_server_fixture.h"
+#include "signing_server_fixture.h"
 #include "pack_builder.h"
 #include "service_fixture.h"
 #include "services/content_downloader.h"
@@ -15,15 +15,10 @@ using Fault = DevContent::Fault;
 
 // Pack downloads from the local server over real HTTP, signed in, with a
 // pack of about 300 kB that does not compress.
-class ContentDownloadTest : public LiveServerFixture {
+class ContentDownloadTest : public SigningServerFixture {
 protected:
-    DevServerConfig server_config() override {
-        DevServerConfig c = LiveServerFixture::server_config();
-        c.content_signing_key = PackBuilder::signer().private_pem();
-        return c;
-    }
     void SetUp() override {
-        LiveServerFixture::SetUp();
+        SigningServerFixture::SetUp();
         sign_in();
         pack = server->content().publish(GAME, "Spin Wheel 12", "1.0.0",
                                           {{"gfx/noise.png", Crypto::random_bytes(300000)}, {"animals.json", "{}"}});
@@ -35,7 +30,7 @@ protected:
     }
     void TearDown() override {
         downloader.reset();
-        LiveServerFixture::TearDown();
+        SigningServerFixture::TearDown();
     }
     void connect_progress() {
         QObject::connect(downloader.get(), &ContentDownloader::progress, [this](double f) { progress.append(f); });

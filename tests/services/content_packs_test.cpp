@@ -1,4 +1,4 @@
-#include "live_server_fixture.h"
+#include "signing_server_fixture.h"
 #include "pack_builder.h"
 #include "scripted_replies.h"
 #include "service_fixture.h"
@@ -39,18 +39,13 @@ QRgb pixel(const QImage& image) { return image.isNull() ? 0 : image.pixel(0, 0);
 
 // The service over real HTTP to the local server, whose signing key is made
 // at test time and trusted through the environment of this run only.
-class ContentPacksTest : public LiveServerFixture {
+class ContentPacksTest : public SigningServerFixture {
 protected:
     static constexpr QRgb RED = 0xffe04040;
     static constexpr QRgb BLUE = 0xff4090e0;
 
-    DevServerConfig server_config() override {
-        DevServerConfig c = LiveServerFixture::server_config();
-        c.content_signing_key = PackBuilder::signer().private_pem();
-        return c;
-    }
     void SetUp() override {
-        LiveServerFixture::SetUp();
+        SigningServerFixture::SetUp();
         restart_trusting(PackBuilder::signer().public_der());
         requests = std::make_unique<UpdateRequests>(api());
         packs = std::make_unique<ContentPacks>(requests.get(), dir.filePath("packs"));
@@ -60,7 +55,7 @@ protected:
     void TearDown() override {
         packs.reset();
         requests.reset();
-        LiveServerFixture::TearDown();
+        SigningServerFixture::TearDown();
     }
 
     // The app again, with an environment that trusts this key.
