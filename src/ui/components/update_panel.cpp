@@ -179,7 +179,8 @@ void UpdatePanel::on_progress(const QString& code, double fraction) {
 QCoro::Task<> UpdatePanel::_apply(QString code) {
     ContentPacks* content = packs();
     if (!content) co_return;
-    const QString name = content->offer(code).name.isEmpty() ? content->name(code) : content->offer(code).name;
+    const QString offered = content->offer(code).name;
+    const QString name = offered.isEmpty() ? content->name(code) : offered;
     const ContentResult result = co_await content->apply(code);
     // The toasts are the router's: they show even when the lobby was left meanwhile.
     Router* router = Router::instance();
