@@ -45,7 +45,6 @@ const QString WARN = QStringLiteral("warn");
 const QString DASH = QStringLiteral("\u2014");
 const QString DOT = QStringLiteral(" \u00b7 ");
 const QChar MINUS(0x2212);
-const QString CONNECTION_LOST = QStringLiteral("Connection lost \u2014 reconnecting\u2026  ");
 const QString SWITCH_TWEEN = QStringLiteral("horse_race_switch");
 
 const QColor FRAME_TOP(0x0b1640);

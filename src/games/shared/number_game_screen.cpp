@@ -39,7 +39,6 @@
 namespace {
 
 const QChar MINUS(0x2212);
-const QString CONNECTION_LOST = QStringLiteral("Connection lost \u2014 reconnecting\u2026  ");
 
 const QColor OFFLINE_FILL(0x5b1225);
 constexpr int PLACE_MIN_W = 180;

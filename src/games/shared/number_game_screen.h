@@ -44,6 +44,8 @@ class NumberGameScreen : public GameSceneBase {
 public:
     static constexpr double DETAIL_SECONDS = 3.5;
     static constexpr double REWARD_HOLD_S = 12.0;
+    // Leads the offline notice; the reason follows.
+    static inline const QString CONNECTION_LOST = QStringLiteral("Connection lost \u2014 reconnecting\u2026  ");
 
     explicit NumberGameScreen(const QString& game_slug, QWidget* parent = nullptr);
     ~NumberGameScreen() override;
