@@ -15,28 +15,39 @@ namespace bench {
 // max_waits times; a frame the moment ended during is dropped, and so are
 // the first WARMUP_FRAMES. gone() says the screen has left. *ok says whether
 // MEASURED_FRAMES were timed.
+//
+// With whole_moments, a moment that ends (a reveal) is measured from its
+// first frame: the rest of the one the warm-up ends in runs unpainted. Every
+// output size then times the same frames of the moment, dear and cheap alike,
+// so their medians compare.
 template <class Gone, class Busy>
 double busy_frames_median(ShotRound& round, Clock& clock, Stage* stage, Gone gone, Busy busy, qint64 wait_ms,
-                          int max_waits, bool* ok) {
+                          int max_waits, bool* ok, bool whole_moments = false) {
     std::vector<double> frames;
     int warm = 0;
     int waits = 0;
+    // Runs the clock unpainted until the next moment begins; with skip, the
+    // rest of the current one first.
+    auto unpainted_to_next = [&](bool skip) {
+        stage->setUpdatesEnabled(false);
+        bool came = !skip || round.spin_until([&] { return gone() || !busy(); }, wait_ms);
+        came = came && round.spin_until([&] { return !gone() && busy(); }, wait_ms);
+        stage->setUpdatesEnabled(true);
+        return came;
+    };
     while (int(frames.size()) < MEASURED_FRAMES && !gone()) {
         if (!busy()) {
-            if (++waits > max_waits) break;
-            stage->setUpdatesEnabled(false);
-            const bool came = round.spin_until([&] { return !gone() && busy(); }, wait_ms);
-            stage->setUpdatesEnabled(true);
-            if (!came) break;
+            if (++waits > max_waits || !unpainted_to_next(false)) break;
             continue;
         }
         between_frames();
         const double ms = timed_frame(clock, stage);
         if (!busy()) continue;
-        if (warm < WARMUP_FRAMES)
-            ++warm;
-        else
+        if (warm < WARMUP_FRAMES) {
+            if (++warm == WARMUP_FRAMES && whole_moments && (++waits > max_waits || !unpainted_to_next(true))) break;
+        } else {
             frames.push_back(ms);
+        }
     }
     *ok = int(frames.size()) >= MEASURED_FRAMES;
     return median(frames);

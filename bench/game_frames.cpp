@@ -115,9 +115,11 @@ Busy busy_for(const QString& slug) {
 }
 
 // The median frame at `size`, over frames in the busy moment only; the first
-// WARMUP_FRAMES of them at each size are thrown away. A moment that ends
-// early (a reveal) is waited for again in the next round.
-double measure(ShotRound& round, BenchApp& b, Stage* stage, QSize size, const Busy& busy, bool* ok) {
+// WARMUP_FRAMES of them at each size are thrown away. A moment that ends (a
+// reveal) is measured from its first frame, and waited for again in the next
+// round.
+double measure(ShotRound& round, BenchApp& b, Stage* stage, QSize size, const Busy& busy, bool whole_moments,
+               bool* ok) {
     stage->resize(size);
     for (int i = 0; i < 5; ++i) round.spin();
     bool got = false;
@@ -127,7 +129,7 @@ double measure(ShotRound& round, BenchApp& b, Stage* stage, QSize size, const Bu
             NumberGameScreen* s = round.screen();
             return s && busy(s);
         },
-        MOMENT_WAIT_MS, MAX_MOMENTS, &got);
+        MOMENT_WAIT_MS, MAX_MOMENTS, &got, whole_moments);
     *ok = *ok && got;
     return ms;
 }
@@ -152,7 +154,9 @@ int run_game(int argc, char** argv, const QString& slug) {
         return 1;
     }
     const Busy busy = busy_for(slug);
-    if (slug == "spin-wheel-12" || slug == "lucky-12-ball") {
+    // The spinning views spin on for the whole run; every other moment ends.
+    const bool held = slug == "spin-wheel-12" || slug == "lucky-12-ball";
+    if (held) {
         // Into the draw, then the result held back: the view spins on.
         stage->setUpdatesEnabled(false);
         const bool spinning = round.spin_until([&] { return round.screen() && busy(round.screen()); }, MOMENT_WAIT_MS);
@@ -164,9 +168,9 @@ int run_game(int argc, char** argv, const QString& slug) {
     }
 
     bool ok = true;
-    const double small = measure(round, b, stage, SMALL, busy, &ok);
-    const double target = measure(round, b, stage, TARGET, busy, &ok);
-    const double large = measure(round, b, stage, LARGE, busy, &ok);
+    const double small = measure(round, b, stage, SMALL, busy, !held, &ok);
+    const double target = measure(round, b, stage, TARGET, busy, !held, &ok);
+    const double large = measure(round, b, stage, LARGE, busy, !held, &ok);
     if (!ok) {
         std::fprintf(stderr, "%s: fewer than %d frames in the busy moment\n", qPrintable(slug),
                      bench::MEASURED_FRAMES);

@@ -44,10 +44,17 @@ std::pair<int, double> split_pixel(double v) {
 }  // namespace
 
 void PaintCache::draw(QPainter& p, const QRect& area, const QString& key, const std::function<void(QPainter&)>& paint) {
+    draw_faded(p, area, key, 1.0, paint);
+}
+
+void PaintCache::draw_faded(QPainter& p, const QRect& area, const QString& key, double fade,
+                            const std::function<void(QPainter&)>& paint) {
     _copied = false;
-    if (area.isEmpty()) return;
+    _faded = fade < 1.0;
+    if (area.isEmpty() || fade <= 0.0) return;
     if (!copies_1to1(p)) {
         p.save();
+        p.setOpacity(p.opacity() * fade);
         paint(p);
         p.restore();
         return;
@@ -65,6 +72,7 @@ void PaintCache::draw(QPainter& p, const QRect& area, const QString& key, const 
         _asked.placement = placement;
         ++passes;
         p.save();
+        p.setOpacity(fade);
         paint(p);
         p.restore();
         return;
@@ -98,6 +106,7 @@ void PaintCache::draw(QPainter& p, const QRect& area, const QString& key, const 
     // Copy in device pixels: the world transform that leaves only a whole-pixel shift.
     p.save();
     p.setWorldTransform(QTransform::fromTranslate(x, y) * device.inverted() * p.worldTransform());
+    p.setOpacity(fade);
     const QImage& image = _now.image;
     if (image.height() <= BAND_ROWS) {
         p.drawImage(QPoint(0, 0), image);
@@ -108,7 +117,7 @@ void PaintCache::draw(QPainter& p, const QRect& area, const QString& key, const 
     p.restore();
 }
 
-bool PaintCache::opaque() const { return _copied && _now.opaque; }
+bool PaintCache::opaque() const { return _copied && !_faded && _now.opaque; }
 
 void PaintCache::clear() {
     _copied = false;

@@ -31,6 +31,11 @@ public:
     // Paints what paint draws inside area (the painter's coordinates), from
     // the kept image when key is the one it was painted with.
     void draw(QPainter& p, const QRect& area, const QString& key, const std::function<void(QPainter&)>& paint);
+    // The same at opacity fade, copying the kept picture faded: only for a
+    // picture of one shape, which looks the same faded whole as painted
+    // faded (overlapping shapes would show through each other).
+    void draw_faded(QPainter& p, const QRect& area, const QString& key, double fade,
+                    const std::function<void(QPainter&)>& paint);
     void clear();
     // Whether the last draw copied the kept image and every pixel of it is
     // opaque: the copy covered each device pixel of its area (whole-pixel
@@ -59,6 +64,7 @@ private:
     // The picture last copied, and the one before it.
     Kept _now, _before;
     bool _copied = false;
+    bool _faded = false;
     Keep _keep;
     // WHEN_REPEATED: the picture last painted straight through.
     Kept _asked;

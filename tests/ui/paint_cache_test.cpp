@@ -259,3 +259,38 @@ TEST(PaintCacheTest, ATallPictureLandsWhole) {
         EXPECT_LE(max_channel_gap(kept, direct, true), 3) << y;
     }
 }
+
+// One shape kept and copied at a fade changing on every frame lands as the
+// shape painted at that fade, under a scaled painter, and is painted into the
+// kept image once. A fade of nothing draws nothing, and a faded copy never
+// counts as covering what lies under it.
+TEST(PaintCacheTest, AFadedCopyOfOneShapeMatchesTheShapePaintedFaded) {
+    const auto disc = [](QPainter& q, double alpha) {
+        q.setRenderHint(QPainter::Antialiasing);
+        q.setPen(Qt::NoPen);
+        q.setBrush(QColor::fromRgbF(0, 0, 0, float(alpha)));
+        q.drawEllipse(QPointF(23.3, 19.6), 13.2, 13.2);
+    };
+    PaintCache cache;
+    int paints = 0;
+    for (const double fade : {0.45, 0.3, 0.07, 0.9, 0.0}) {
+        QImage kept = canvas(), direct = canvas();
+        {
+            QPainter p(&kept);
+            p.scale(1.5, 1.5);
+            cache.draw_faded(p, AREA, QStringLiteral("disc"), fade, [&](QPainter& q) {
+                ++paints;
+                disc(q, 1.0);
+            });
+        }
+        {
+            QPainter p(&direct);
+            p.scale(1.5, 1.5);
+            disc(p, fade);
+        }
+        EXPECT_LE(max_channel_gap(kept, direct, true), 2) << fade;
+        EXPECT_FALSE(cache.opaque()) << fade;
+    }
+    EXPECT_EQ(paints, 1);
+    EXPECT_EQ(cache.renders, 1);
+}

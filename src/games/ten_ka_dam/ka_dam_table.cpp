@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <QRadialGradient>
+#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
@@ -259,7 +260,8 @@ void KaDamTable::set_spotlight(int n, bool final) {
             else _rays->stop_turning();
         }
     }
-    update(before | _cone_rect(n));
+    // Two cones apart, not the table between them.
+    update(QRegion(before) + _cone_rect(n));
 }
 
 void KaDamTable::clear_spotlight() {
@@ -348,7 +350,10 @@ void KaDamTable::_on_frame(double dt) {
 QPointF KaDamTable::_pool_corner(double phase) const {
     const double w = width(), h = height();
     const QPointF drift(std::sin(phase) * 0.04 * w, std::cos(0.7 * phase) * 0.02 * h);
-    return QPointF(0.12 * w, -0.1 * h) + drift;
+    // On whole layout pixels: the drift steps as often at every output size,
+    // so a larger window repaints the pool no more often than a small one.
+    const QPointF at = QPointF(0.12 * w, -0.1 * h) + drift;
+    return QPointF(std::round(at.x()), std::round(at.y()));
 }
 
 // --- painting ---

@@ -346,7 +346,13 @@ void NumberTile::_paint_now(QPainter& p) {
         KitPaint::disc(p, c, BALL_BODY * d, bc.mid);
         KitPaint::disc(p, c, 0.27 * d, Qt::white);
     }
-    if (tint < 1.0) KitPaint::disc(p, c, BALL_BODY * d, QColor::fromRgbF(0, 0, 0, float(1.0 - tint)));
+    // The shade changes on every frame of a dim; the disc is kept and faded.
+    if (tint < 1.0) {
+        const double r = BALL_BODY * d;
+        _shade.draw_faded(p, QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r).toAlignedRect().adjusted(-1, -1, 1, 1),
+                          QStringLiteral("%1,%2:%3").arg(c.x(), 0, 'g', 12).arg(c.y(), 0, 'g', 12).arg(r, 0, 'g', 12),
+                          1.0 - tint, [&](QPainter& q) { KitPaint::disc(q, c, r, Qt::black); });
+    }
 
     const QString digits = QString::number(number);
     const int px = std::max(1, int((digits.size() == 1 ? 0.34 : 0.28) * d));

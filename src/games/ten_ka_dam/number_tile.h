@@ -138,6 +138,8 @@ private:
     // and halo, the resampled ball texture, the chip stacks.
     PaintCache _under;
     PaintCache _ball;
+    // The ball's shade, one disc copied at the shade's strength.
+    PaintCache _shade;
     PaintCache _stacks;
     // The look last announced: a frame that leaves it asks for no repaint.
     QString _shown_look;
