@@ -12,11 +12,6 @@ constexpr double WHOLE_TEXT_LIMIT = 1e15;
 // 2^63: the first double past the range of qint64.
 constexpr double INT64_BOUND = 9223372036854775808.0;
 
-bool stored_as_integer(const QJsonValue& v) {
-    // Qt keeps whole JSON numbers that fit in 64 bits as integers.
-    return v.toVariant().typeId() == QMetaType::LongLong;
-}
-
 QJsonValue member(const QJsonValue& d, const QString& key) {
     return d.isObject() ? d.toObject().value(key) : QJsonValue(QJsonValue::Undefined);
 }
@@ -32,6 +27,8 @@ bool is_whole_decimal(const QString& text) {
 
 }  // namespace
 
+bool J::is_integer(const QJsonValue& v) { return v.toVariant().typeId() == QMetaType::LongLong; }
+
 QString J::text(const QJsonValue& d, const QString& key, const QString& def) { return as_text(member(d, key), def); }
 
 QString J::as_text(const QJsonValue& v, const QString& def) {
@@ -41,7 +38,7 @@ QString J::as_text(const QJsonValue& v, const QString& def) {
     case QJsonValue::Bool:
         return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     case QJsonValue::Double: {
-        if (stored_as_integer(v)) return QString::number(v.toInteger());
+        if (is_integer(v)) return QString::number(v.toInteger());
         const double real = v.toDouble();
         if (std::isfinite(real) && std::trunc(real) == real && std::fabs(real) < WHOLE_TEXT_LIMIT)
             return QString::number(static_cast<qint64>(real));
@@ -62,7 +59,7 @@ qint64 J::num(const QJsonValue& d, const QString& key, qint64 def) { return as_n
 
 qint64 J::as_num(const QJsonValue& v, qint64 def) {
     if (v.isDouble()) {
-        if (stored_as_integer(v)) return v.toInteger();
+        if (is_integer(v)) return v.toInteger();
         const double real = std::trunc(v.toDouble());
         if (!std::isfinite(real) || real >= INT64_BOUND || real < -INT64_BOUND) return def;
         return static_cast<qint64>(real);

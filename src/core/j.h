@@ -13,4 +13,7 @@ public:
     // The same readings of a value already looked up.
     static QString as_text(const QJsonValue& v, const QString& def = QString());
     static qint64 as_num(const QJsonValue& v, qint64 def = 0);
+    // Whether a number is held as a 64-bit integer: Qt keeps whole JSON
+    // numbers that fit so.
+    static bool is_integer(const QJsonValue& v);
 };

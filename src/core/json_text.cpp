@@ -1,7 +1,8 @@
 #include "core/json_text.h"
 
+#include "core/j.h"
+
 #include <QLocale>
-#include <QVariant>
 
 #include <algorithm>
 #include <cmath>
@@ -132,8 +133,8 @@ void JsonText::append_value(QByteArray& out, const QJsonValue& v) {
         out.append(v.toBool() ? "true" : "false");
         break;
     case QJsonValue::Double:
-        // Qt keeps whole numbers that fit as integers and writes them in full.
-        if (v.toVariant().typeId() == QMetaType::LongLong) {
+        // Whole numbers held as integers are written in full.
+        if (J::is_integer(v)) {
             append_integer(out, v.toInteger());
         } else {
             const double d = v.toDouble();

@@ -25,7 +25,15 @@ bool covered(const QWidget* w, const QRect& area, int depth) {
 constexpr int COVER_DEPTH = 4;
 }  // namespace
 
-bool StageProxy::covers_itself() const {
+void StageProxy::set_exposed(const QRegion& viewport_region) {
+    _exposed = viewport_region;
+    _covers.reset();
+    if (!viewport_region.isEmpty()) _covers = _find_cover();
+}
+
+bool StageProxy::covers_itself() const { return _covers ? *_covers : _find_cover(); }
+
+bool StageProxy::_find_cover() const {
     const QWidget* screen = widget();
     if (!screen || !screen->isVisible() || cacheMode() != NoCache || effectiveOpacity() < 1.0 || graphicsEffect() ||
         screen->graphicsEffect())

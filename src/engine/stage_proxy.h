@@ -3,6 +3,8 @@
 #include <QGraphicsProxyWidget>
 #include <QRegion>
 
+#include <optional>
+
 // The item holding the stage's screen. It renders the screen for the parts
 // of the window being repainted rather than for their bounding rectangle, so
 // a frame that changes two small things far apart repaints neither the
@@ -11,8 +13,10 @@ class StageProxy : public QGraphicsProxyWidget {
 public:
     using QGraphicsProxyWidget::QGraphicsProxyWidget;
 
-    // The region of the view's viewport being painted, set around each paint.
-    void set_exposed(const QRegion& viewport_region) { _exposed = viewport_region; }
+    // The region of the view's viewport being painted, set around each paint
+    // (empty after it). Whether the screen covers itself is worked out once
+    // for that paint: the backdrop and the screen both ask.
+    void set_exposed(const QRegion& viewport_region);
 
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
@@ -24,5 +28,8 @@ public:
     bool covers_itself() const;
 
 private:
+    bool _find_cover() const;
+
     QRegion _exposed;
+    std::optional<bool> _covers;
 };

@@ -221,8 +221,10 @@ QCoro::Task<> Session::open_stored(int after_frames) {
     }
     _opened.reset();
     if (!QFile::exists(file_path())) co_return;
+    _opening = true;
     Stored stored = co_await _read_stored();
     if (!self) co_return;
+    _opening = false;
     _opened = std::move(stored);
 }
 
@@ -231,6 +233,14 @@ QCoro::Task<bool> Session::restore() {
     if (!QFile::exists(file_path())) co_return false;
 
     QPointer<Session> self(this);
+    // A file being opened ahead is waited for rather than opened twice.
+    while (_opening) {
+        Clock* clock = Clock::instance();
+        if (!clock) break;
+        const bool came = co_await clock->next_frame();
+        if (!self) co_return false;
+        if (!came) break;
+    }
     // What open_stored() read serves while the file is as it was then; a
     // store that did not answer then is asked again.
     std::optional<Stored> opened = std::exchange(_opened, std::nullopt);

@@ -114,6 +114,8 @@ private:
     bool _key_busy = false;
     // What open_stored() read, for the next restore().
     std::optional<Stored> _opened;
+    // While open_stored() reads the file.
+    bool _opening = false;
     // While above 0, an "unauthorized" answer is the request's own business
     // (a staff token being thrown away, or a sign-out in progress).
     int _quiet = 0;

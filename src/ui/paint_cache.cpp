@@ -52,11 +52,14 @@ void PaintCache::draw_faded(QPainter& p, const QRect& area, const QString& key, 
     _copied = false;
     _faded = fade < 1.0;
     if (area.isEmpty() || fade <= 0.0) return;
-    if (!copies_1to1(p)) {
+    const auto straight = [&] {
         p.save();
         p.setOpacity(p.opacity() * fade);
         paint(p);
         p.restore();
+    };
+    if (!copies_1to1(p)) {
+        straight();
         return;
     }
     const QTransform device = p.deviceTransform();
@@ -65,16 +68,26 @@ void PaintCache::draw_faded(QPainter& p, const QRect& area, const QString& key, 
     const auto [y, fy] = split_pixel(corner.y());
     const double sx = device.m11(), sy = device.m22();
     const QTransform placement(sx, 0, 0, sy, fx - sx * area.x(), fy - sy * area.y());
-    if (!_now.holds(key, area, placement) && !_before.holds(key, area, placement) && _keep == Keep::WHEN_REPEATED &&
-        !(_asked.key == key && _asked.area == area && _asked.placement == placement)) {
+    const bool asked_before = _asked.key == key && _asked.area == area && _asked.placement == placement;
+    const auto ask = [&] {
         _asked.key = key;
         _asked.area = area;
         _asked.placement = placement;
+    };
+    if (_keep == Keep::UNLESS_CHANGING) {
+        const bool changing = !asked_before && _asked_new;
+        _asked_new = !asked_before;
+        ask();
+        if (changing) {
+            ++passes;
+            straight();
+            return;
+        }
+    } else if (_keep == Keep::WHEN_REPEATED && !_now.holds(key, area, placement) &&
+               !_before.holds(key, area, placement) && !asked_before) {
+        ask();
         ++passes;
-        p.save();
-        p.setOpacity(fade);
-        paint(p);
-        p.restore();
+        straight();
         return;
     }
     if (!_now.holds(key, area, placement)) {
@@ -124,4 +137,5 @@ void PaintCache::clear() {
     _now = Kept();
     _before = Kept();
     _asked = Kept();
+    _asked_new = false;
 }

@@ -20,11 +20,13 @@ class QPainter;
 // painted straight through.
 class PaintCache {
 public:
-    // When a new picture is kept: at once, or only once the same one is asked
-    // for again on the next paint (painted straight through until then), for
-    // pictures that may change on every frame for a while, where keeping each
-    // would cost more than painting it.
-    enum class Keep { AT_ONCE, WHEN_REPEATED };
+    // When a new picture is kept: at once; only once the same one is asked
+    // for again on the next paint (painted straight through until then); or
+    // at once unless the picture asked for was new on the paint before too
+    // (then painted straight through). The last two are for pictures that may
+    // change on every frame for a while, where keeping each would cost more
+    // than painting it.
+    enum class Keep { AT_ONCE, WHEN_REPEATED, UNLESS_CHANGING };
 
     explicit PaintCache(Keep keep = Keep::AT_ONCE) : _keep(keep) {}
 
@@ -67,5 +69,7 @@ private:
     bool _faded = false;
     Keep _keep;
     // WHEN_REPEATED: the picture last painted straight through.
+    // UNLESS_CHANGING: the picture last asked for, and whether it was new.
     Kept _asked;
+    bool _asked_new = false;
 };

@@ -190,24 +190,18 @@ TEST(PaintCacheTest, KeepsThePictureBeforeForAPlaceTakingTurns) {
     }
 }
 
-// A cache that keeps a picture only once it repeats paints a new picture
-// straight through, keeps it on its second paint, and never copies an old
-// picture for a new key, whether the keys change on every paint or settle.
-TEST(PaintCacheTest, KeepsARepeatedPictureOnlyAndNeverAnOldOne) {
-    struct Step {
-        const char* key;
-        QColor color;
-        bool kept;  // copied from the kept picture (else painted straight)
-    };
-    const Step steps[] = {
-        {"a", QColor(200, 40, 60, 180), false}, {"b", QColor(30, 200, 90, 220), false},
-        {"b", QColor(30, 200, 90, 220), true},  {"b", QColor(30, 200, 90, 220), true},
-        {"c", QColor(40, 90, 240, 160), false}, {"b", QColor(30, 200, 90, 220), true},
-        {"d", QColor(250, 220, 40, 255), false}, {"e", QColor(90, 20, 140, 200), false},
-        {"e", QColor(90, 20, 140, 200), true},
-    };
-    PaintCache cache(PaintCache::Keep::WHEN_REPEATED);
-    for (const Step& s : steps) {
+namespace {
+struct KeepStep {
+    const char* key;
+    QColor color;
+    bool kept;  // copied from the kept picture (else painted straight)
+};
+
+// Draws each step's picture through the cache at 1.5x: each lands as direct
+// painting puts it, painted straight or copied as the step says.
+template <size_t N>
+void draw_steps(PaintCache& cache, const KeepStep (&steps)[N]) {
+    for (const KeepStep& s : steps) {
         const int renders = cache.renders, passes = cache.passes;
         QImage through = canvas(), direct = canvas();
         {
@@ -224,6 +218,36 @@ TEST(PaintCacheTest, KeepsARepeatedPictureOnlyAndNeverAnOldOne) {
         EXPECT_EQ(cache.passes - passes, s.kept ? 0 : 1) << s.key;
         EXPECT_LE(cache.renders - renders, 1) << s.key;
     }
+}
+}  // namespace
+
+// A cache that keeps a picture only once it repeats paints a new picture
+// straight through, keeps it on its second paint, and never copies an old
+// picture for a new key, whether the keys change on every paint or settle.
+TEST(PaintCacheTest, KeepsARepeatedPictureOnlyAndNeverAnOldOne) {
+    const KeepStep steps[] = {
+        {"a", QColor(200, 40, 60, 180), false}, {"b", QColor(30, 200, 90, 220), false},
+        {"b", QColor(30, 200, 90, 220), true},  {"b", QColor(30, 200, 90, 220), true},
+        {"c", QColor(40, 90, 240, 160), false}, {"b", QColor(30, 200, 90, 220), true},
+        {"d", QColor(250, 220, 40, 255), false}, {"e", QColor(90, 20, 140, 200), false},
+        {"e", QColor(90, 20, 140, 200), true},
+    };
+    PaintCache cache(PaintCache::Keep::WHEN_REPEATED);
+    draw_steps(cache, steps);
+}
+
+// A picture is kept at once unless the one asked for before was new too: a
+// run of changes is painted straight, and the first picture that holds is
+// kept again.
+TEST(PaintCacheTest, KeepsAPictureAtOnceUnlessItKeepsChanging) {
+    const KeepStep steps[] = {
+        {"a", QColor(200, 40, 60, 180), true},  {"b", QColor(30, 200, 90, 220), false},
+        {"c", QColor(40, 90, 240, 160), false}, {"c", QColor(40, 90, 240, 160), true},
+        {"d", QColor(250, 220, 40, 255), true}, {"d", QColor(250, 220, 40, 255), true},
+        {"c", QColor(40, 90, 240, 160), true},
+    };
+    PaintCache cache(PaintCache::Keep::UNLESS_CHANGING);
+    draw_steps(cache, steps);
 }
 
 // A tall picture (copied in bands) lands whole, where direct painting puts

@@ -331,20 +331,23 @@ void KaDamTable::_on_frame(double dt) {
     if (_since_redraw + 1e-9 < REDRAW_EVERY_S) return;
     _since_redraw = 0.0;
     _drawn_phase = _light_phase;
-    // The pool is copied onto whole device pixels, as DeviceSprite rounds.
-    const QPointF at = _device.map(_pool_corner(_drawn_phase));
-    const QPoint px(int(std::round(at.x())), int(std::round(at.y())));
     if (simple() || !_device_steady) {
         update();
         return;
     }
-    if (px == _pool_px) return;
+    if (_pool_pixel(_drawn_phase) == _pool_px) return;
     // Only the pool's old and new places change.
     const QSizeF pool(0.76 * width(), height());
     update(QRectF(_pool_painted, pool)
                .united(QRectF(_pool_corner(_drawn_phase), pool))
                .toAlignedRect()
                .adjusted(-2, -2, 2, 2));
+}
+
+QPoint KaDamTable::_pool_pixel(double phase) const {
+    // The pool is copied onto whole device pixels, as DeviceSprite rounds.
+    const QPointF at = _device.map(_pool_corner(phase));
+    return QPoint(int(std::round(at.x())), int(std::round(at.y())));
 }
 
 QPointF KaDamTable::_pool_corner(double phase) const {
@@ -408,8 +411,7 @@ void KaDamTable::paintEvent(QPaintEvent*) {
     // laying its parts over the part being repainted.
     _device_steady = _painted_once && p.deviceTransform() == _device;
     _device = p.deviceTransform();
-    const QPointF at = _device.map(_pool_corner(_drawn_phase));
-    _pool_px = QPoint(int(std::round(at.x())), int(std::round(at.y())));
+    _pool_px = _pool_pixel(_drawn_phase);
     _pool_painted = _pool_corner(_drawn_phase);
     _painted_once = true;
     _paint_picture(p);

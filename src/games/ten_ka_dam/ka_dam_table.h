@@ -107,14 +107,6 @@ private:
     QRect _cone_rect(int n) const;
     void _apply_shades();
     void _paint_picture(QPainter& p);
-    // Whether key is new on this paint and was on the last one too, for the
-    // picture it names: one that changes on every frame (a dimming cloth) is
-    // painted straight instead of being kept for one frame.
-    struct Changes {
-        QString key;
-        bool fresh = false;
-        bool changing(const QString& next);
-    };
     void _paint_bake(QPainter& p);
     void _paint_over(QPainter& p);
     void _sync_ambient();
@@ -136,9 +128,18 @@ private:
     void _draw_cloth(QPainter& p, PaintCache* parts, const QString& key, const std::function<void(QPainter&)>& paint);
     PaintCache _bake_cloth[CLOTH_PARTS];
     PaintCache _under[CLOTH_PARTS];
+    // Whether the dimmed cloth's key is new on this paint and was on the last
+    // one too (PaintCache::Keep::UNLESS_CHANGING's rule, for all five parts
+    // at once): a cloth dimming on every frame is painted straight in one
+    // piece, not kept for one frame, nor painted once for each part.
+    struct Changes {
+        QString key;
+        bool fresh = false;
+        bool changing(const QString& next);
+    };
+    Changes _under_changes;
     PaintCache _over;
     PaintCache _cone;
-    Changes _under_changes;
     DeviceSprite _pool;
     double _light_phase = 0.0;
     // The light phase of the last redraw: the pool moves only when the
@@ -146,6 +147,8 @@ private:
     double _drawn_phase = 0.0;
     // The pool's top-left corner for a light phase, in table coordinates.
     QPointF _pool_corner(double phase) const;
+    // The whole device pixel the pool's corner lands on under the last paint's transform.
+    QPoint _pool_pixel(double phase) const;
     // The last paint's device transform and the whole device pixel the pool
     // landed on: a new phase that lands it on the same pixel repaints nothing.
     // Until two paints running agree on the transform (a picture taken of

@@ -241,15 +241,7 @@ void NumberTile::paintEvent(QPaintEvent*) {
 
 void NumberTile::paint_tile(QPainter& p) {
     if (ball_diameter() <= 0) return;
-    const QString look = _look();
-    const bool changing = look != _painted_look && _painted_new;
-    _painted_new = look != _painted_look;
-    _painted_look = look;
-    if (changing) {
-        _paint_now(p);
-        return;
-    }
-    _picture.draw(p, paint_area(), look, [this](QPainter& q) { _paint_now(q); });
+    _picture.draw(p, paint_area(), _look(), [this](QPainter& q) { _paint_now(q); });
 }
 
 QString NumberTile::_look() const {

@@ -132,7 +132,9 @@ private:
     double _phase = 0.0;
     QPointer<Tween> _pop_tween;
     QMetaObject::Connection _frame;
-    PaintCache _picture;
+    // A look new on two paints running (a dimming table, a pulse, a pop) is
+    // painted straight from its parts instead of being kept for one frame.
+    PaintCache _picture{PaintCache::Keep::UNLESS_CHANGING};
     // The parts of the picture the light level does not change, kept so a
     // dimming table makes each tile's picture from copies: the floor shadow
     // and halo, the resampled ball texture, the chip stacks.
@@ -143,9 +145,4 @@ private:
     PaintCache _stacks;
     // The look last announced: a frame that leaves it asks for no repaint.
     QString _shown_look;
-    // The look of the last paint and whether it was a new one: a look new on
-    // two paints running (a dimming table, a pulse, a pop) is painted
-    // straight from its parts instead of being kept for one frame.
-    QString _painted_look;
-    bool _painted_new = false;
 };
