@@ -12,12 +12,20 @@
 
 namespace {
 
+// The draw comes a second into the lock, so the app sees betting lock (and
+// starts its wheel, shaker or race gates) before the result is there.
+constexpr qint64 DRAW_LEAD_MS = 1000;
+
+// The lock holds the lead, the game's whole draw on the app (a 5 s landing,
+// a race show of up to 26 s) and a margin, so the next round opens on a
+// clear table.
 DevGameInfo game(const char* slug, const char* name, qint64 betting_s, qint64 lock_s) {
     DevGameInfo g;
     g.slug = slug;
     g.name = name;
     g.schedule.betting_ms = betting_s * 1000;
     g.schedule.lock_ms = lock_s * 1000;
+    g.schedule.draw_lead_ms = DRAW_LEAD_MS;
     return g;
 }
 
@@ -28,17 +36,17 @@ QList<DevGameInfo> DevGameCatalog::games() {
         game("10-ka-dam", "10 Ka Dam", 50, 10),
         game("european-roulette", "European Roulette", 40, 10),
         game("american-roulette", "American Roulette", 40, 10),
-        game("horse-race", "Horse Race", 60, 25),
+        game("horse-race", "Horse Race", 60, 30),
         game("jhandi-munda", "Jhandi Munda", 30, 10),
         game("bau-cua-ca-cop", "Bau Cua Ca Cop", 30, 10),
-        game("spin-wheel-12", "Spin Wheel 12", 40, 5),
+        game("spin-wheel-12", "Spin Wheel 12", 40, 8),
         game("andar-bahar", "Andar Bahar", 30, 20),
         game("7-up-7-down", "7 Up 7 Down", 30, 10),
         game("lucky-3-dice", "Lucky 3 Dice", 30, 10),
-        game("lucky-12-ball", "Zediz 12 Eduv", 40, 5),
-        game("titli-sorat-12", "Titli Sorat", 40, 5),
-        game("lucky-card-12", "Duziv Uver 12", 40, 5),
-        game("ping-pong", "Ping Pong", 40, 5),
+        game("lucky-12-ball", "Zediz 12 Eduv", 40, 8),
+        game("titli-sorat-12", "Titli Sorat", 40, 8),
+        game("lucky-card-12", "Duziv Uver 12", 40, 8),
+        game("ping-pong", "Ping Pong", 40, 8),
     };
 }
 

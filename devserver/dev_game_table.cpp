@@ -29,7 +29,7 @@ DevRound& DevGameTable::_make(int number) {
     r.number = number;
     r.starts_ms = _origin_ms + qint64(number - 1) * s.period_ms();
     r.closes_ms = r.starts_ms + s.betting_ms;
-    r.ends_ms = r.closes_ms + s.lock_ms;
+    r.ends_ms = r.closes_ms + s.draw_after_close_ms();
     r.result_ms = r.ends_ms + s.result_delay_ms;
     r.server_seed = QString::fromLatin1(DevRandom::bytes(SEED_BYTES).toHex());
     r.server_seed_hash = Crypto::sha256_hex(r.server_seed.toUtf8());

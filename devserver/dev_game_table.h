@@ -13,9 +13,10 @@
 #include <memory>
 
 // One game's rounds. Round n runs from origin + (n - 1) × period, back to
-// back; rounds are made (with a fresh seed and its published hash) when they
-// are announced as the next round, and drawn when their result is due. The
-// server catches a table up to the current time before every request.
+// back, and ends (is drawn) inside its lock; rounds are made (with a fresh
+// seed and its published hash) when they are announced as the next round,
+// and drawn when their result is due. The server catches a table up to the
+// current time before every request.
 class DevGameTable {
 public:
     DevGameTable(DevGameInfo info, std::unique_ptr<DevGameRules> rules, qint64 origin_ms,

@@ -2,6 +2,7 @@
 
 #include "core/iso_time.h"
 #include "core/seeded_outcome.h"
+#include "devserver/dev_game_catalog.h"
 #include "devserver/dev_game_table.h"
 #include "engine/crypto.h"
 
@@ -70,9 +71,12 @@ TEST_F(DevServerRounds, EveryGameServesBackToBackRoundsWithTiming) {
         EXPECT_EQ(round.value("status").toString(), "open");
         EXPECT_EQ(next.value("status").toString(), "scheduled");
         EXPECT_EQ(next.value("round_number").toInt(), round.value("round_number").toInt() + 1);
-        EXPECT_EQ(IsoTime::parse_ms(next.value("starts_at")), IsoTime::parse_ms(round.value("ends_at")));
-        EXPECT_EQ(IsoTime::parse_ms(round.value("bet_closes_at")) - IsoTime::parse_ms(round.value("starts_at")),
-                  BETTING_MS);
+        // The next round starts when this one's lock is over; this one is
+        // drawn (ends) as its betting closes.
+        const qint64 closes = IsoTime::parse_ms(round.value("bet_closes_at"));
+        EXPECT_EQ(IsoTime::parse_ms(next.value("starts_at")), closes + LOCK_MS);
+        EXPECT_EQ(IsoTime::parse_ms(round.value("ends_at")), closes);
+        EXPECT_EQ(closes - IsoTime::parse_ms(round.value("starts_at")), BETTING_MS);
         // The commitment of the next round is public before its betting opens.
         EXPECT_EQ(next.value("server_seed_hash").toString().size(), 64);
         EXPECT_EQ(game.contains("winning_mode"), NUMBER_GAMES.contains(slug) || DICE_GAMES.contains(slug) ||
@@ -81,10 +85,12 @@ TEST_F(DevServerRounds, EveryGameServesBackToBackRoundsWithTiming) {
     }
 }
 
+// The late draw (a fault): drawn at the lock's end, published in the next
+// round's betting.
 TEST_F(DevServerRounds, RoundGoesThroughItsStatusesAndPublishesItsResult) {
     for (const QString& slug : NUMBER_GAMES) {
         SCOPED_TRACE(slug.toStdString());
-        start(fast_config());
+        start(late_config());
         token = login(PLAYER, PLAYER_PASS);
         const QJsonObject first = current_round(slug, token).value("round").toObject();
         const QString uuid = first.value("uuid").toString();
@@ -135,6 +141,102 @@ TEST_F(DevServerRounds, RoundGoesThroughItsStatusesAndPublishesItsResult) {
             EXPECT_EQ(QString::number(SeededOutcome::index(seed, client, nonce, word, count) + 1), code);
             EXPECT_EQ(f.value("details").toObject().value("derived_number").toInt(), code.toInt());
         }
+    }
+}
+
+// When a round is drawn and its result published, by schedule: inside the
+// round's own lock unless the late draw is switched on.
+TEST(DevGameTableDraw, EachRoundIsDrawnAndPublishedInsideItsLockUnlessLate) {
+    struct Case {
+        const char* name;
+        DevSchedule schedule;
+        qint64 ends_after_close;
+        qint64 result_after_close;
+        const char* status_at_result;
+    };
+    const Case cases[] = {
+        {"at the close", DevSchedule{10000, 2000}, 0, 0, "settled"},
+        {"published 1 s after the close", DevSchedule{10000, 2000, 1000}, 0, 1000, "settled"},
+        {"a lead into the lock", DevSchedule{10000, 4000, 0, 1500}, 1500, 1500, "settled"},
+        {"late draw", DevSchedule{10000, 2000}.late(1000), 2000, 3000, "settled"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DevGameInfo info;
+        info.slug = "spin-wheel-12";
+        info.schedule = c.schedule;
+        DevGameTable table(info, DevGameCatalog::rules_for(info.slug), 0, DevGullak(false, 1000, 100));
+        table.advance_to(0);
+        const DevRound* first = table.at(1);
+        const DevRound* second = table.at(2);
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(first->closes_ms, 10000);
+        EXPECT_EQ(first->ends_ms, first->closes_ms + c.ends_after_close);
+        // The schedule of rounds is the same in every case.
+        EXPECT_EQ(second->starts_ms, first->closes_ms + c.schedule.lock_ms);
+
+        const qint64 due = first->closes_ms + c.result_after_close;
+        EXPECT_TRUE(table.advance_to(due - 1).isEmpty());
+        EXPECT_FALSE(first->drawn);
+        const QList<DevRound*> drawn = table.advance_to(due);
+        ASSERT_EQ(drawn.size(), 1);
+        EXPECT_EQ(drawn[0]->number, 1);
+        EXPECT_EQ(drawn[0]->generated_ms, due);
+        EXPECT_EQ(table.status(*first, due), c.status_at_result);
+        // Drawn while its own lock runs, so the next round opens on a clear table.
+        const bool late = c.schedule.late_draw;
+        EXPECT_EQ(table.current_number(due), late ? 2 : 1);
+        EXPECT_EQ(due < second->starts_ms, !late);
+    }
+}
+
+// Over the API: at the close, the round on the table is the round drawn,
+// its result row is there and its seed is revealed.
+TEST_F(DevServerRounds, TheResultIsPublishedWhenBettingCloses) {
+    for (const QString& slug : CATALOG) {
+        SCOPED_TRACE(slug.toStdString());
+        DevServerConfig c = test_config();
+        c.set_schedule_for_all(DevSchedule{BETTING_MS, LOCK_MS});
+        start(c);
+        token = login(PLAYER, PLAYER_PASS);
+        const QJsonObject round = current_round(slug, token).value("round").toObject();
+        const QString uuid = round.value("uuid").toString();
+        const QString results_path = "/games/" + slug + "/results";
+        const QString fairness_path = "/games/" + slug + "/rounds/" + uuid + "/fairness";
+
+        run_ms(BETTING_MS - 1);
+        EXPECT_TRUE(get(results_path, token).object().value("data").toArray().isEmpty());
+        EXPECT_TRUE(get(fairness_path, token).object().value("server_seed_reveal").isNull());
+
+        run_ms(1);
+        const QJsonObject now = current_round(slug, token);
+        const QJsonObject same = now.value("round").toObject();
+        EXPECT_EQ(same.value("uuid").toString(), uuid);
+        EXPECT_EQ(same.value("status").toString(), "settled");
+        const QJsonArray rows = get(results_path, token).object().value("data").toArray();
+        ASSERT_EQ(rows.size(), 1);
+        const QJsonObject row = rows[0].toObject();
+        EXPECT_EQ(row.value("round").toObject().value("uuid").toString(), uuid);
+        EXPECT_EQ(IsoTime::parse_ms(row.value("generated_at")), IsoTime::parse_ms(round.value("bet_closes_at")));
+        EXPECT_FALSE(get(fairness_path, token).object().value("server_seed_reveal").toString().isEmpty());
+
+        // The next round opens at the end of the lock with this one published.
+        run_ms(LOCK_MS);
+        const QJsonObject later = current_round(slug, token);
+        EXPECT_EQ(later.value("round").toObject().value("status").toString(), "open");
+        EXPECT_EQ(later.value("previous_round").toObject().value("uuid").toString(), uuid);
+        EXPECT_EQ(later.value("previous_round").toObject().value("result_status").toString(), "published");
+    }
+}
+
+// The games as the server runs them: each is drawn inside its lock.
+TEST(DevGameCatalogSchedule, EveryGameIsDrawnInsideItsLock) {
+    for (const DevGameInfo& g : DevGameCatalog::games()) {
+        SCOPED_TRACE(g.slug.toStdString());
+        EXPECT_TRUE(g.schedule.valid());
+        EXPECT_FALSE(g.schedule.late_draw);
+        EXPECT_LT(g.schedule.draw_after_close_ms() + g.schedule.result_delay_ms, g.schedule.lock_ms);
     }
 }
 
@@ -251,7 +353,13 @@ TEST_F(DevServerRounds, ALongJumpInTimeDoesNotReplayEveryRound) {
     token = login(PLAYER, PLAYER_PASS);
     const QJsonObject o = current_round(WHEEL, token);
     EXPECT_EQ(o.value("round").toObject().value("status").toString(), "open");
-    EXPECT_LE(get("/games/spin-wheel-12/results", token).object().value("data").toArray().size(), 2);
+    // Only rounds a player could have seen are drawn: the two announced
+    // before the jump and the one just before the current round.
+    const int current = o.value("round").toObject().value("round_number").toInt();
+    QList<int> drawn;
+    for (const QJsonValue& v : get("/games/spin-wheel-12/results", token).object().value("data").toArray())
+        drawn << v.toObject().value("round").toObject().value("round_number").toInt();
+    EXPECT_EQ(drawn, (QList<int>{current - 1, 2, 1}));
 }
 
 }  // namespace

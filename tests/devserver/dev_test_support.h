@@ -111,7 +111,8 @@ protected:
     // --- in-process helpers for the games side ---
 
     static constexpr auto WHEEL = "spin-wheel-12";
-    // A short schedule for every game: 10 s betting, 2 s locked, result 1 s later.
+    // A short schedule for every game: 10 s betting, then 2 s locked, drawn
+    // as betting closes and published 1 s later.
     static constexpr qint64 BETTING_MS = 10000;
     static constexpr qint64 LOCK_MS = 2000;
     static constexpr qint64 RESULT_MS = 1000;
@@ -119,6 +120,12 @@ protected:
     static DevServerConfig fast_config() {
         DevServerConfig c = test_config();
         c.set_schedule_for_all(DevSchedule{BETTING_MS, LOCK_MS, RESULT_MS});
+        return c;
+    }
+    // The same with the late draw: at the lock's end, published 1 s later.
+    static DevServerConfig late_config() {
+        DevServerConfig c = test_config();
+        c.set_schedule_for_all(DevSchedule{BETTING_MS, LOCK_MS}.late(RESULT_MS));
         return c;
     }
 
