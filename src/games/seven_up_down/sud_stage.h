@@ -12,6 +12,7 @@
 #include <array>
 #include <memory>
 
+#include "games/shared/dice_cup_art.h"
 #include "games/shared/leather_cup.h"
 #include "games/shared/xform.h"
 
@@ -56,13 +57,11 @@ public:
     static constexpr double ENV_FILL = 0.99;
     static constexpr int OUTLINE_CORNER_POINTS = 8;
     static constexpr int TABLE_CORNER_POINTS = 10;
-    // The cup's mouth diameter and height on the design table.
-    static constexpr double CUP_W = 150;
-    static constexpr double CUP_H = 175;
-    // Scales the leather cup (mouth radius 1.04, height 1) to CUP_W x CUP_H:
-    // about (0.6934, 1.6827, 0.6934).
-    static constexpr Vec3 CUP_SCALE{CUP_W / 2 / EDGE / LeatherCup::R_MOUTH, CUP_H / EDGE / LeatherCup::HEIGHT,
-                                    CUP_W / 2 / EDGE / LeatherCup::R_MOUTH};
+    // Scales the leather cup (mouth radius 1.04, height 1) to the design
+    // table's cup, DiceCupArt::CUP_W x CUP_H: about (0.6934, 1.6827, 0.6934).
+    static constexpr Vec3 CUP_SCALE{DiceCupArt::CUP_W / 2 / EDGE / LeatherCup::R_MOUTH,
+                                    DiceCupArt::CUP_H / EDGE / LeatherCup::HEIGHT,
+                                    DiceCupArt::CUP_W / 2 / EDGE / LeatherCup::R_MOUTH};
     static constexpr double CHIP_R = 0.3;  // world units
     static constexpr int CHIP_CAP = 6;
     static constexpr double SHOWN_SCALE = 0.02;  // a cup of smaller x scale is hidden

@@ -186,8 +186,8 @@ TEST(SudStageGeometry, DieShadowGrowsAndFadesWithLift) {
 }
 
 TEST(SudStageGeometry, CupShowsWithItsScaleAndItsShadowFollowsTheMouth) {
-    EXPECT_NEAR(2 * LeatherCup::R_MOUTH * SudStage::CUP_SCALE.x, SudStage::CUP_W / SudStage::EDGE, 1e-12);
-    EXPECT_NEAR(LeatherCup::HEIGHT * SudStage::CUP_SCALE.y, SudStage::CUP_H / SudStage::EDGE, 1e-12);
+    EXPECT_NEAR(2 * LeatherCup::R_MOUTH * SudStage::CUP_SCALE.x, DiceCupArt::CUP_W / SudStage::EDGE, 1e-12);
+    EXPECT_NEAR(LeatherCup::HEIGHT * SudStage::CUP_SCALE.y, DiceCupArt::CUP_H / SudStage::EDGE, 1e-12);
     const SudStage::CupPlacement hidden = SudStage::place_cup(SudStage::HIDDEN);
     EXPECT_FALSE(hidden.shown);
     EXPECT_FALSE(hidden.shadow.visible);
@@ -196,7 +196,7 @@ TEST(SudStageGeometry, CupShowsWithItsScaleAndItsShadowFollowsTheMouth) {
                                           {0, 0, SudStage::CUP_SCALE.z}};
     const Xform xf{down, Vec3{2, 0, -1} - down * Vec3{0, LeatherCup::HEIGHT, 0}};
     const SudStage::CupPlacement c = SudStage::place_cup(xf, 1.0);
-    const double w = SudStage::CUP_W / SudStage::EDGE;
+    const double w = DiceCupArt::CUP_W / SudStage::EDGE;
     EXPECT_TRUE(c.shown);
     EXPECT_NEAR(c.shadow.position.x, 2.08, 1e-9);
     EXPECT_NEAR(c.shadow.position.z, -0.88, 1e-9);
