@@ -22,22 +22,28 @@ StakingController::Notice StakingController::needs_chip() const {
     return {QStringLiteral("Choose a chip first."), WARN};
 }
 
+// The step goes on before the slip changes: the slip's watchers refresh
+// Undo as it tells them, and must find the step already there.
 StakingController::Notice StakingController::stage(const QString& spot, qint64 max_cents) {
-    const QString refused = _slip->add(spot, _chosen_chip, max_cents);
-    if (!refused.isEmpty()) return {refused, WARN};
     _undo.append({{spot, _chosen_chip}});
-    return {};
+    const QString refused = _slip->add(spot, _chosen_chip, max_cents);
+    if (refused.isEmpty()) return {};
+    _undo.removeLast();
+    return {refused, WARN};
 }
 
 QStringList StakingController::stage_each(const QStringList& spots, qint64 max_cents) {
     QStringList taken;
-    QList<QPair<QString, qint64>> step;
+    _undo.append(QList<QPair<QString, qint64>>());
     for (const QString& spot : spots) {
-        if (!_slip->add(spot, _chosen_chip, max_cents).isEmpty()) continue;
-        taken.append(spot);
-        step.append({spot, _chosen_chip});
+        _undo.last().append({spot, _chosen_chip});
+        if (_slip->add(spot, _chosen_chip, max_cents).isEmpty()) {
+            taken.append(spot);
+            continue;
+        }
+        _undo.last().removeLast();
     }
-    if (!step.isEmpty()) _undo.append(step);
+    if (_undo.last().isEmpty()) _undo.removeLast();
     return taken;
 }
 

@@ -139,6 +139,54 @@ TEST_F(StakingControllerTest, StagingAndTheSlipControls) {
     }
 }
 
+// The screens refresh Undo when the slip tells them it changed, so every
+// change must already find the undo steps as they will stand.
+TEST_F(StakingControllerTest, TheSlipsWatchersFindTheUndoStepsAlreadyInPlace) {
+    struct Case {
+        const char* name;
+        QList<Step> before;
+        std::function<void(StakingController&)> act;
+        QList<int> seen;  // the undo depth at each change the act raised
+    };
+    const auto stage_on = [](const char* spot, qint64 max = 0) {
+        return [spot, max](StakingController& c) { c.stage(spot, max); };
+    };
+    const QList<Case> cases{
+        {"the first chip of a slip", {choose(1000)}, stage_on("3"), {1}},
+        {"a chip on a staged spot", {choose(1000), stage("3")}, stage_on("3"), {2}},
+        {"the first chip after Repeat", {choose(1000), stage("3"), submit(), repeat()}, stage_on("4"), {1}},
+        {"the first chip after x2", {choose(1000), stage("3"), twice()}, stage_on("3"), {1}},
+        {"the first chip after Clear", {choose(1000), stage("3"), clear()}, stage_on("3"), {1}},
+        {"one tap over three spots is one step throughout", {choose(1000)},
+         [](StakingController& c) { c.stage_each({"1", "2", "3"}, 0); }, {1, 1, 1}},
+        {"a spread that only part fits", {choose(1000), stage("2", NONE, 1000)},
+         [](StakingController& c) { c.stage_each({"1", "2", "3"}, 1000); }, {2, 2}},
+        {"a refused chip raises nothing", {choose(1000), stage("3", NONE, 1000)}, stage_on("3", 1000), {}},
+        {"undo of the last chip", {choose(1000), stage("3")}, [](StakingController& c) { c.undo(); }, {0}},
+        {"undo of a spread", {choose(1000)},
+         [](StakingController& c) {
+             c.stage_each({"1", "2"}, 0);
+             c.stage("3", 0);
+             c.undo();
+         },
+         {1, 1, 2, 1}},
+        {"clear", {choose(1000), stage("3")}, [](StakingController& c) { c.clear(); }, {0}},
+        {"repeat", {choose(1000), stage("3"), submit(), stage("4")}, [](StakingController& c) { c.repeat_last(); },
+         {0}},
+        {"x2", {choose(1000), stage("3")}, [](StakingController& c) { c.double_slip(0); }, {0}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Payloads p;
+        StakingController c(p.builder());
+        for (const Step& s : k.before) ASSERT_EQ(s.run(c), s.expect);
+        QList<int> seen;
+        QObject::connect(c.slip(), &BetSlip::changed, &c, [&] { seen << c.undo_depth(); });
+        k.act(c);
+        EXPECT_EQ(seen, k.seen);
+    }
+}
+
 TEST_F(StakingControllerTest, TheChosenChipStaysWhileOfferedElseTheFirst) {
     EXPECT_EQ(c.needs_chip(), warn("Choose a chip first."));
     c.set_chip_values({1000, 5000, 10000});
