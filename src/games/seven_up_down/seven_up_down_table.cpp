@@ -231,12 +231,18 @@ QPointF SevenUpDownTable::chip_anchor(const QString& selection) const {
     return to_screen(chip_anchor_design(selection));
 }
 
+// In the screen root's coordinates, as the effect layers take them: the
+// desktop's would add the window's place and the stage's scale.
 QPointF SevenUpDownTable::zone_global_center(const QString& selection) const {
-    return mapToGlobal(zone_rect(selection).center());
+    const QPointF local = zone_rect(selection).center();
+    const QWidget* w = window();
+    return w && w != this ? mapTo(w, local) : local;
 }
 
 QPointF SevenUpDownTable::dice_global_center() const {
-    return mapToGlobal(to_screen((REST[0] + REST[1]) / 2));
+    const QPointF local = to_screen((REST[0] + REST[1]) / 2);
+    const QWidget* w = window();
+    return w && w != this ? mapTo(w, local) : local;
 }
 
 // ---- input ----

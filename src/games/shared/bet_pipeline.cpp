@@ -119,9 +119,15 @@ QCoro::Task<SubmitSummary> BetPipeline::submit_bets(QList<BetOrder> entries) {
     // Everything this submission sends leaves the slip at once: what the
     // player stages, doubles or repeats meanwhile is then theirs alone, and
     // no later order can take from it.
+    // Each is on its way before it leaves the slip: the slip's watchers look.
+    _taken.clear();
+    stakes_taken = true;
     for (const BetOrder& order : entries) {
         const bool took = run->slip && run->slip->stake_for(order.spot) >= order.cents;
-        if (took) run->slip->subtract(order.spot, order.cents);
+        if (took) {
+            _taken.append(order);
+            run->slip->subtract(order.spot, order.cents);
+        }
         run->queue.append({order, took});
     }
     const int senders = std::min(MAX_PARALLEL_BETS, static_cast<int>(entries.size()));
@@ -138,6 +144,9 @@ QCoro::Task<SubmitSummary> BetPipeline::submit_bets(QList<BetOrder> entries) {
     }
     QObject::disconnect(tick);
     if (!self) co_return run->summary;
+    // Off the way before the unsent go back, so none shows twice.
+    _taken.clear();
+    stakes_taken = false;
     // Orders the senders stopped before are not sent and go back.
     if (run->running == 0) {
         for (const Submission::Queued& q : std::as_const(run->queue))
@@ -149,6 +158,16 @@ QCoro::Task<SubmitSummary> BetPipeline::submit_bets(QList<BetOrder> entries) {
     _refresh_wallet();
     SubmitSummary summary = run->summary;
     co_return summary;
+}
+
+QMap<QString, qint64> BetPipeline::stakes_on_their_way() const {
+    QMap<QString, qint64> out;
+    const BetLedger* ledger = _host.ledger();
+    for (const BetOrder& order : _taken) {
+        const LedgerEntry e = ledger ? ledger->get_entry(order.key) : LedgerEntry();
+        if (e.is_empty() || e.state == LedgerEntry::State::SENDING) out[order.spot] += order.cents;
+    }
+    return out;
 }
 
 QCoro::Task<> BetPipeline::_sender(std::shared_ptr<Submission> run) {

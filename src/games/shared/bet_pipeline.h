@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -82,10 +83,15 @@ public:
 
     // True while a submission runs.
     bool placing = false;
+    // True once the running submission has taken its stakes off the slip.
+    bool stakes_taken = false;
     // POSTs made, resends included.
     int bet_requests = 0;
 
     QCoro::Task<SubmitSummary> submit_bets(QList<BetOrder> entries);
+    // What the running submission took off the slip and has no answer for
+    // yet, by spot: the screens keep it on view, as the slip no longer does.
+    QMap<QString, qint64> stakes_on_their_way() const;
     // A pass, then another one later while unclear bets remain.
     QCoro::Task<> reconcile();
     QCoro::Task<> reconcile_pass();
@@ -129,6 +135,8 @@ private:
     QCoro::Task<> _refresh_wallet();
 
     Host& _host;
+    // The orders of the running submission that took their stakes off the slip.
+    QList<BetOrder> _taken;
     // Keys with a request (a send or its confirmation) still out.
     QSet<QString> _in_flight;
     // Bumped each time a key is sent; a reconciliation pass only writes off

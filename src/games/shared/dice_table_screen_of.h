@@ -322,7 +322,8 @@ private:
             _table->flash(s);
             ++confirm_fx_count;
         }
-        typename TableT::Stakes staged;
+        // What PLACE is sending left the slip but stays on the table until answered.
+        typename TableT::Stakes staged = this->stakes_on_their_way();
         for (const BetSlip::Row& r : _slip->entries()) staged[r.spot] += r.cents;
         _table->placed = look.placed;
         _table->staged = staged;

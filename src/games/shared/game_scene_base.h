@@ -114,6 +114,7 @@ public:
     bool connection_ok = true;
     // True while a submission runs.
     const bool& placing = _pipeline.placing;
+    const bool& stakes_taken = _pipeline.stakes_taken;
     qint64 _pending_shown = 0;
     QHash<QString, ResultRecord> _results_by_round;
     bool _closed = false;
@@ -148,6 +149,8 @@ public:
 
     QCoro::Task<SubmitSummary> submit_bets(QList<BetOrder> entries);
     QList<qint64> settlement_pending_rounds() const { return _pipeline.settlement_pending_rounds(); }
+    // What PLACE sent off the slip that has no answer yet, by spot.
+    QMap<QString, qint64> stakes_on_their_way() const { return _pipeline.stakes_on_their_way(); }
 
     QCoro::Task<FairnessRecord> fetch_fairness(QString round_uuid);
     void show_fairness(const QString& round_uuid) { _fairness.show(round_uuid); }

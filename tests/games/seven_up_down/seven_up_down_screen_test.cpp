@@ -157,3 +157,54 @@ TEST_F(SevenUpDownScreenTest, FairnessRowsAndTheHistoryLine) {
     EXPECT_EQ(table()->state(), State::RESTING);
     EXPECT_EQ(table()->faces(), (QList<int>{2, 5}));
 }
+
+// The win bursts and the token's flight start on the layers of the screen
+// itself, so their points are the screen's, wherever its window sits.
+TEST_F(SevenUpDownScreenTest, EffectPointsAreTheScreensOwnWhereverTheWindowSits) {
+    open_screen();
+    screen->move(400, 250);
+    run(100);
+    ASSERT_NE(screen->mapToGlobal(QPoint(0, 0)), QPoint(0, 0));
+    for (const QString& zone : SevenUpDownRules::SELECTIONS) {
+        SCOPED_TRACE(zone.toStdString());
+        EXPECT_EQ(table()->zone_global_center(zone), table()->mapTo(screen.get(), table()->zone_rect(zone).center()));
+    }
+    const QPointF dice = table()->dice_global_center();
+    EXPECT_TRUE(QRectF(table()->mapTo(screen.get(), QPointF(0, 0)), QSizeF(table()->size())).contains(dice))
+        << dice.x() << "," << dice.y();
+}
+
+// PLACE takes the sent stakes off the slip at once; until the server
+// answers they stay on the table, and what it refuses comes back as staged.
+TEST_F(SevenUpDownScreenTest, ChipsOnTheirWayStayOnTheTableUntilAnswered) {
+    open_screen();
+    bool held = true;
+    override_reply = [&](const SeenRequest& r) -> std::optional<ScriptedReply> {
+        if (r.method != "POST" || !r.path.endsWith("/bets")) return as_usual();
+        if (held) return hold();
+        if (r.body["bet_type"].toString() == "down")
+            return ScriptedReply{422, QJsonObject{{"message", "Over the limit for this selection."}}};
+        return as_usual();
+    };
+    screen->choose_chip(screen->chip_list().first());
+    screen->stage_selection("up");
+    screen->stage_selection("down");
+    auto done = std::make_shared<bool>(false);
+    [](SudProbe* s, std::shared_ptr<bool> d) -> QCoro::Task<> {
+        co_await s->place_selections();
+        *d = true;
+    }(screen.get(), done);
+    run(300);
+    ASSERT_TRUE(screen->placing);
+    EXPECT_EQ(table()->staged, (QMap<QString, qint64>{{"down", 1000}, {"up", 1000}}));
+    EXPECT_TRUE(table()->placed.isEmpty());
+    // Chips staged meanwhile join them on the table.
+    screen->stage_selection("seven");
+    screen->stage_selection("seven");
+    EXPECT_EQ(table()->staged, (QMap<QString, qint64>{{"down", 1000}, {"seven", 2000}, {"up", 1000}}));
+
+    held = false;
+    ASSERT_TRUE(run_until([&] { return *done; }, 30000));
+    EXPECT_EQ(table()->placed, (QMap<QString, qint64>{{"up", 1000}}));
+    EXPECT_EQ(table()->staged, (QMap<QString, qint64>{{"down", 1000}, {"seven", 2000}}));
+}
