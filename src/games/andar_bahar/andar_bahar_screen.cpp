@@ -56,7 +56,9 @@ QHash<QString, int> side_numbers() {
 
 }  // namespace
 
-AndarBaharScreen::AndarBaharScreen(QWidget* parent) : NumberGameScreen(R::SLUG, parent) {}
+AndarBaharScreen::AndarBaharScreen(QWidget* parent) : NumberGameScreen(R::SLUG, parent) {
+    _detail_seconds = DETAIL_S;
+}
 
 AndarBaharScreen::~AndarBaharScreen() {
     *_alive = false;
@@ -108,8 +110,8 @@ void AndarBaharScreen::_build_game_ui() {
     connect(_table, &AndarBaharTable::deal_finished, this, &AndarBaharScreen::_refresh_table);
 
     _build_overlays();
+    // The banner shows from the first card: the deal is no draw it would hide.
     _banner->palette = PALETTE;
-    _banner->quiet_begin = true;
     connect(_banner, &ResultReveal::finished, this, &AndarBaharScreen::_on_banner_finished);
     connect(_banner, &ResultReveal::settlement_shown, this, &AndarBaharScreen::_on_settlement_shown);
 
@@ -385,7 +387,7 @@ void AndarBaharScreen::_fly_result_token(const QString& side, const QString& key
     const QPointF from =
         _table->winning_side.isEmpty() ? _table->side_global_center(side) : _table->winning_card_global();
     const QPointF via = _to_window(_table, QPointF(_table->rect().center()));
-    GameFx::fly_to_history(_fx_layer, token, from, via, _history, key);
+    GameFx::fly_to_history(_fx_layer, token, from, via, _history, key, QStringLiteral("card_land"));
 }
 
 void AndarBaharScreen::_fly_stack(const QString& side, qint64 cents, QPointF target_window) {

@@ -25,6 +25,8 @@ public:
     static constexpr qint64 STALE_DEAL_MS = 6000;
     static constexpr qint64 FRESH_MS = 10000;
     static constexpr double RESERVE_S = 14.0;
+    // A tapped ball's line stays this long: it carries the deal as well.
+    static constexpr double DETAIL_S = 4.0;
     static constexpr int HISTORY_BALL = 34;
     static constexpr int HISTORY_GAP = 8;
     static constexpr int TOKEN_PX = 54;

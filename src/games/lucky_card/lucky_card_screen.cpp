@@ -156,7 +156,8 @@ QWidget* LuckyCardScreen::_build_history_strip() {
 QWidget* LuckyCardScreen::_build_bottom_bar() {
     auto* status = new StatusLine(STATUS_LINES);
     _status = status;
-    return _make_bottom_bar(BAR_FILL, status, {}, 22, QStringLiteral("PLAY"));
+    // PLAY says its minimum per spot, as the board calls them.
+    return _make_bottom_bar(BAR_FILL, status, [this]() { place_bets(); }, 22, QStringLiteral("PLAY"));
 }
 
 ChipButton* LuckyCardScreen::_make_chip(qint64 cents) {

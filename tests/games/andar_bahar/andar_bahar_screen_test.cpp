@@ -1,12 +1,15 @@
 // The Andar Bahar screen over a scripted game server: which joker the felt
 // shows between rounds, which results are dealt, held and shown at once, and
-// when a late result stops holding the next joker back.
+// when a late result stops holding the next joker back; the deal's banner,
+// the token's landing sound and how long a history detail stays.
 #include "games/shared/number_screen_fixture.h"
 
 #include "core/andar_bahar_rules.h"
 #include "games/andar_bahar/andar_bahar_screen.h"
 #include "games/andar_bahar/andar_bahar_table.h"
+#include "games/shared/history_entry.h"
 #include "games/shared/result_reveal.h"
+#include "services/sfx.h"
 
 namespace {
 
@@ -122,4 +125,64 @@ TEST_F(AndarBaharScreenTest, AMissingResultHoldsThePreviousJokerForSixSecondsAtM
     screen->_on_result(deal_row("r1", 1, "7C", 3, server_now()), true);
     EXPECT_FALSE(table()->dealing());
     EXPECT_EQ(table()->joker(), "2D");
+}
+
+// A dealt result is not one the banner may hide: it says the cards are
+// being dealt from the first card on, and names the winner at the match.
+TEST_F(AndarBaharScreenTest, TheBannerTellsTheDealWhileItRuns) {
+    open_screen();
+    ASSERT_TRUE(run_until([&] { return table()->joker_round() == "r1"; }, 3000));
+    run_until([&] { return clock->ticks_msec() >= END_1; });
+    to_round_2();
+    screen->_on_result(deal_row("r1", 1, "7C", 6, server_now()), true);
+    ASSERT_TRUE(table()->dealing());
+    run(400);
+    ASSERT_TRUE(table()->dealing());
+    EXPECT_TRUE(screen->banner()->isVisible());
+    EXPECT_DOUBLE_EQ(screen->banner()->opacity(), 1.0);
+    EXPECT_EQ(screen->banner()->title_text(), "ROUND #1 \u00b7 DEALING");
+    EXPECT_EQ(screen->banner()->sub_text(), "Cards are being dealt\u2026");
+    ASSERT_TRUE(run_until([&] { return screen->deals_matched == 1; }, 8000));
+    EXPECT_EQ(screen->banner()->title_text(), "ROUND #1 \u00b7 RESULT");
+}
+
+// The result token is a card's letter: it lands in the history with a
+// card's sound, not a chip's.
+TEST_F(AndarBaharScreenTest, TheResultTokenLandsWithACardsSound) {
+    r1 = with_joker(r1, "not-a-card");
+    set_round(r1, r2);
+    open_screen();
+    Sfx* sfx = Sfx::instance();
+    ASSERT_TRUE(sfx && sfx->sound_on());
+    QStringList played;
+    sfx->content_source.has_content = [] { return true; };
+    sfx->content_source.content_stream = [&played](const QString& rel) {
+        played << rel;
+        return std::shared_ptr<const AudioClip>();
+    };
+    sfx->clear_cache();
+    // No joker on the felt: the side is presented at once and its token flies.
+    screen->_on_result(deal_row("r1", 1, "7C", 3, server_now()), true);
+    ASSERT_FALSE(table()->dealing());
+    ASSERT_EQ(screen->flights_started, 1);
+    sfx->clear_cache();
+    played.clear();
+    run_until([&] { return played.contains("sfx/card_land") || played.contains("sfx/chip_land"); }, 4000);
+    EXPECT_TRUE(played.contains("sfx/card_land")) << played.join(", ").toStdString();
+    EXPECT_FALSE(played.contains("sfx/chip_land")) << played.join(", ").toStdString();
+    sfx->content_source = {};
+    sfx->clear_cache();
+}
+
+TEST_F(AndarBaharScreenTest, AHistoryDetailStaysFourSecondsAfterTheLastTap) {
+    open_screen();
+    HistoryEntry e;
+    e.round_number = 7;
+    e.number = 2;
+    screen->show_history_detail(e);
+    EXPECT_EQ(screen->detail_text(), "Round #7  \u00b7  BAHAR");
+    run(3800);
+    EXPECT_EQ(screen->detail_text(), "Round #7  \u00b7  BAHAR");
+    run(400);
+    EXPECT_EQ(screen->detail_text(), "Tap a result for its round");
 }

@@ -14,6 +14,7 @@
 #include "games/shared/result_history_row.h"
 #include "games/shared/result_reveal.h"
 #include "services/wallet.h"
+#include "ui/components/gloss_button.h"
 
 namespace {
 
@@ -112,6 +113,16 @@ TEST_F(LuckyCardScreenTest, PlacedSpreadBetsAreCardBetsAndPlayCountsThem) {
     run(300);
     EXPECT_EQ(screen->total_text(), "30");
     EXPECT_EQ(screen->board()->placed.value("card:QS"), 1000);
+}
+
+// The bar's PLAY is the screen's own placing, which names the board's spots.
+TEST_F(LuckyCardScreenTest, PlayBelowTheMinimumSaysItPerSpot) {
+    open_screen();
+    screen->slip->add("card:QS", 100);
+    screen->place_button()->click();
+    run(100);
+    EXPECT_EQ(last_toast(), "Minimum bet is 5 points per spot.");
+    EXPECT_EQ(count("POST", "/bets"), 0);
 }
 
 TEST_F(LuckyCardScreenTest, AFreshResultLandsInFullALateOneQuicklyAndTheCardStaysLitUntilTheNextLock) {
