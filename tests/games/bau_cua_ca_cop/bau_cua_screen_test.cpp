@@ -194,6 +194,23 @@ TEST_F(BauCuaScreenTest, LeavingMidThrowResumesTheThrowWithoutTouchingTheScreen)
     screen->_on_result(dice_row(g(), "r1", 1, {"crab", "crab", "gourd"}, server_now()), true);
     run(200);
     ASSERT_EQ(table()->waiting_rolls(), 1);
+    // Going, the screen first runs its exit; looked at between the two: the
+    // throw's wait ends at once, and the rest of the throw's time brings no
+    // landing, banner or token.
+    screen->_exit_tree();
+    EXPECT_EQ(table()->waiting_rolls(), 0);
+    const auto idle = [&] {
+        const DiceBowlTable::State st = table()->state();
+        return st == DiceBowlTable::State::EMPTY || st == DiceBowlTable::State::RESTING;
+    };
+    EXPECT_TRUE(idle());
+    run(6000);
+    EXPECT_TRUE(idle());
+    EXPECT_EQ(table()->rolls_completed(), 0);
+    EXPECT_EQ(screen->landings, 0);
+    EXPECT_EQ(screen->flights_started, 0);
+    EXPECT_EQ(screen->banner()->presents, 0);
+    // The rest of the going touches nothing freed (the sanitizers watch).
     screen.reset();
     run(3000);
 }

@@ -154,6 +154,19 @@ TEST_F(LuckyDiceScreenTest, LeavingMidRollEndsTheRollWithoutTouchingTheScreen) {
     screen->_on_result(dice_row("r1", 1, {3, 3, 5}, server_now()), true);
     run(500);
     ASSERT_EQ(table()->dice()->waiting_rolls(), 1);
+    ASSERT_EQ(table()->state(), State::ROLLING);
+    // Going, the screen first runs its exit; looked at between the two: the
+    // roll's wait ends at once, and the rest of the roll's time lights no
+    // spot and brings no landing, banner or token.
+    screen->_exit_tree();
+    EXPECT_EQ(table()->dice()->waiting_rolls(), 0);
+    EXPECT_NE(table()->state(), State::ROLLING);
+    run(6000);
+    EXPECT_EQ(screen->landings, 0);
+    EXPECT_EQ(screen->flights_started, 0);
+    EXPECT_EQ(screen->banner()->presents, 0);
+    EXPECT_TRUE(table()->winning.isEmpty());
+    // The rest of the going touches nothing freed (the sanitizers watch).
     screen.reset();
     run(4000);
 }
