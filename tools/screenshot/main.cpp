@@ -5,7 +5,8 @@
 // --size WxH sizes the window, and the picture is that window with the screen
 // scaled into it as the app scales it; without it, the screen's own size.
 // --param KEY=VALUE (repeatable) is handed to the route as Router.params;
-// --settle MS takes the picture MS after the switch (the splash moves on).
+// --settle MS takes the picture MS after the switch (the splash moves on);
+// --param seed=N seeds the local game server, so two shots show one round.
 // --live signs in to a local game server started inside the tool, with a
 // demo player who has played a few rounds; --scroll scrolls the screen's
 // list down by PX before the picture is taken.
@@ -18,6 +19,9 @@
 //   quit             the exit confirmation over a placeholder screen
 //   game:SLUG:MOMENT a number game against a server inside the tool, at
 //                    MOMENT betting, spinning, landing, seated or win
+//   round:SLUG:MOMENT any game in a live round on the server's own schedule,
+//                    at MOMENT rest, drawing (--param at=MS after the result
+//                    came, default 1500) or banner
 //   horse_preview:MOMENT  the Horse Race's race preview at a moment of a mock
 //                    race (--param race=N picks it)
 
@@ -30,6 +34,10 @@
 #include "titli_shot.h"
 #include "horse_preview_shot.h"
 #include "live_session.h"
+#include "round_shot.h"
+#include "shot_round.h"
+
+#include "games/shared/number_game_screen.h"
 
 #include "engine/clock.h"
 #include "engine/stage.h"
@@ -103,6 +111,7 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (params.contains(QStringLiteral("seed"))) ShotRound::server_seed = params.value(QStringLiteral("seed")).toULongLong();
     QTemporaryDir dir;
     Clock clock(Clock::Mode::Manual);
     Services::Options options;
@@ -179,6 +188,15 @@ int main(int argc, char** argv) {
             router->confirm_quit();
         }
         if (settle_ms < 0) settle(clock, 800);
+    } else if (state.startsWith("round:")) {
+        stage->resize(size.isEmpty() ? Router::LANDSCAPE_SIZE : size);
+        stage->show();
+        const QString error = round_shot(services, clock, state.section(':', 1, 1), state.section(':', 2),
+                                         params.value(QStringLiteral("at"), 1500).toLongLong());
+        if (!error.isEmpty()) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return 1;
+        }
     } else if (state.startsWith("horse_preview:")) {
         stage->resize(size.isEmpty() ? Router::LANDSCAPE_SIZE : size);
         stage->show();
