@@ -17,8 +17,8 @@ namespace {
 constexpr qint64 DRAW_LEAD_MS = 1000;
 
 // The lock holds the lead, the game's whole draw on the app (a 5 s landing,
-// a race show of up to 26 s) and a margin, so the next round opens on a
-// clear table.
+// a race show of up to 26 s), the result banner with the player's
+// settlement, and a margin, so the next round opens on a clear table.
 DevGameInfo game(const char* slug, const char* name, qint64 betting_s, qint64 lock_s) {
     DevGameInfo g;
     g.slug = slug;
@@ -39,14 +39,14 @@ QList<DevGameInfo> DevGameCatalog::games() {
         game("horse-race", "Horse Race", 60, 30),
         game("jhandi-munda", "Jhandi Munda", 30, 10),
         game("bau-cua-ca-cop", "Bau Cua Ca Cop", 30, 10),
-        game("spin-wheel-12", "Spin Wheel 12", 40, 8),
+        game("spin-wheel-12", "Spin Wheel 12", 40, 10),
         game("andar-bahar", "Andar Bahar", 30, 20),
         game("7-up-7-down", "7 Up 7 Down", 30, 10),
         game("lucky-3-dice", "Lucky 3 Dice", 30, 10),
-        game("lucky-12-ball", "Zediz 12 Eduv", 40, 8),
-        game("titli-sorat-12", "Titli Sorat", 40, 8),
-        game("lucky-card-12", "Duziv Uver 12", 40, 8),
-        game("ping-pong", "Ping Pong", 40, 8),
+        game("lucky-12-ball", "Zediz 12 Eduv", 40, 10),
+        game("titli-sorat-12", "Titli Sorat", 40, 10),
+        game("lucky-card-12", "Duziv Uver 12", 40, 10),
+        game("ping-pong", "Ping Pong", 40, 10),
     };
 }
 
