@@ -1,5 +1,6 @@
 #include "games/horse_race/horse_race_screen.h"
 
+#include "core/j.h"
 #include "core/points.h"
 #include "games/horse_race/confirm_glow.h"
 #include "games/horse_race/horse_cards.h"
@@ -494,12 +495,32 @@ void HorseRaceScreen::_refresh_panel() {
         qint64 sum = 0;
         for (const QString& h : horses) sum += staged.value(h);
         if (sum > 0) {
-            const qint64 first = staged.value(horses.first());
-            pick = QStringLiteral("%1 \u00b7 %2 on each of %3 horses \u00b7 %4 \u00b7 the winner pays %5")
-                       .arg(R::spot_label(_last_spot), Points::format(first))
-                       .arg(horses.size())
-                       .arg(Points::format(sum),
-                            Points::format(R::potential_payout(mult, horses.first(), first)));
+            // The group's horses may hold different stakes (a horse staked
+            // before the group, or some skipped at a limit).
+            int staked = 0;
+            qint64 low = 0, high = 0;
+            QString best;
+            for (const QString& h : horses) {
+                const qint64 v = staged.value(h);
+                if (v <= 0) continue;
+                low = staked == 0 ? v : std::min(low, v);
+                if (v > high) {
+                    high = v;
+                    best = h;
+                }
+                ++staked;
+            }
+            const QString pays = Points::format(R::potential_payout(mult, best, high));
+            if (low == high)
+                pick = QStringLiteral("%1 \u00b7 %2 on each of %3 horses \u00b7 %4 \u00b7 the winner pays %5")
+                           .arg(R::spot_label(_last_spot), Points::format(high))
+                           .arg(staked)
+                           .arg(Points::format(sum), pays);
+            else
+                pick = QStringLiteral("%1 \u00b7 %2 in all on %3 horses \u00b7 the winner pays up to %4")
+                           .arg(R::spot_label(_last_spot), Points::format(sum))
+                           .arg(staked)
+                           .arg(pays);
         }
     } else if (staged.value(_last_spot) > 0) {
         const qint64 s = staged.value(_last_spot);
@@ -737,10 +758,14 @@ void HorseRaceScreen::_start_race(const ResultRecord& result) {
 void HorseRaceScreen::_on_results_history(const QJsonArray& rows) {
     // The last race, still within its window, is joined first: its ball is
     // held back before the strip could show the winner.
-    if (!rows.isEmpty() && _view && !_view->is_racing() && !previous_round.is_empty()) {
+    // That is the current round's own when it was drawn in its lock and the
+    // row came before the round was awaited.
+    if (!rows.isEmpty() && _view && !_view->is_racing()) {
         const ResultRecord newest = ResultRecord::parse(rows.first());
-        if (newest.round_uuid == previous_round.uuid && !_animated.contains(ResultHistoryRow::key_of(newest.raw)))
-            _on_result(newest, true);
+        const bool on_screen = !newest.round_uuid.isEmpty() &&
+                               ((!previous_round.is_empty() && newest.round_uuid == previous_round.uuid) ||
+                                (!round.is_empty() && newest.round_uuid == round.uuid));
+        if (on_screen && !_animated.contains(ResultHistoryRow::key_of(newest.raw))) _on_result(newest, true);
     }
     _history->sync(rows);
     _refresh_mode();
@@ -881,6 +906,21 @@ Modal* HorseRaceScreen::show_rules() {
             .arg(QStringLiteral("a horse ") + _horse_pay_text(), limit(min_cents), limit(max_cents),
                  R::RESULT_ALGORITHM);
     return _open_rules(QStringLiteral("Horse Race rules"), 820, R::RULES, 90, footer, 14);
+}
+
+QString HorseRaceScreen::fairness_round() const {
+    const QString uuid = NumberGameScreen::fairness_round();
+    if (uuid.isEmpty() || uuid != _race_round || _race_key.isEmpty() || !_history->is_reserved(_race_key))
+        return uuid;
+    // The race still runs: its result stays back as in the strip, and the
+    // newest result already shown there is offered instead.
+    for (const QJsonValue& v : results) {
+        const QJsonObject row = v.toObject();
+        const QString round_uuid = J::text(J::obj(row, QStringLiteral("round")), QStringLiteral("uuid"));
+        if (!round_uuid.isEmpty() && round_uuid != _race_round && !_history->is_reserved(ResultHistoryRow::key_of(row)))
+            return round_uuid;
+    }
+    return QString();
 }
 
 FairnessCheck HorseRaceScreen::verify_fairness(const FairnessRecord& f) {

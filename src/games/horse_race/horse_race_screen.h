@@ -91,6 +91,8 @@ public:
     QCoro::Task<> confirm() { return _place_with_minimum_per(QStringLiteral("selection")); }
     Modal* show_rules();
 
+    // The round the Fairness button opens; a race still running keeps its own back.
+    QString fairness_round() const override;
     FairnessCheck verify_fairness(const FairnessRecord& f) override;
     QList<QPair<QString, QString>> fairness_rows(const FairnessRecord& f) override;
 

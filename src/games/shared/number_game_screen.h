@@ -97,7 +97,7 @@ public:
     // through _on_bets_out, _on_bets_back and _refresh_bets.
     QCoro::Task<> place();
     void open_fairness();
-    QString fairness_round() const;
+    virtual QString fairness_round() const;
     void show_history_detail(const HistoryEntry& entry);
 
     // --- diagnostic counters ---

@@ -81,6 +81,10 @@ TEST_F(HorseRaceLiveTest, AGroupRacedThroughToAVerifiedSettlement) {
     for (const LedgerEntry& e : s->ledger->for_round(round_uuid))
         EXPECT_EQ(e.state_text(), e.spot == R::horse_spot(race.winner) ? "won" : "lost") << e.spot.toStdString();
 
+    // Fairness offers the race once it is over (finished, or followed by the
+    // next: this schedule's rounds are shorter than a race), as the strip
+    // shows it then.
+    ASSERT_TRUE(spin_until([&] { return s->race_round() != round_uuid; }, 40000));
     wait_for_betting(3000);
     expect_verified_on_device(round_uuid, QStringLiteral("Horse %1").arg(race.winner));
 }

@@ -497,3 +497,92 @@ TEST_F(HorseRaceScreenTest, APortraitBoardHeaderKeepsItsWholeTitleAndClock) {
         EXPECT_GE(l->width(), l->sizeHint().width());
     }
 }
+
+TEST_F(HorseRaceScreenTest, TheGroupPickLineTellsTheStakesItHolds) {
+    struct Case {
+        const char* what;
+        int sent_before;  // bets of the round already counted
+        QStringList taps;
+        QString pick;
+    };
+    const Case cases[] = {
+        {"the same chip on all six", 0, {"odd"}, "Odd \u00b7 10 on each of 6 horses \u00b7 60 \u00b7 the winner pays 115"},
+        {"one horse staked before the group", 0, {"horse:1", "horse:1", "odd"},
+         "Odd \u00b7 80 in all on 6 horses \u00b7 the winner pays up to 345"},
+        {"three horses left out at the bet limit", 57, {"low"},
+         R::spot_label("low") + " \u00b7 10 on each of 3 horses \u00b7 30 \u00b7 the winner pays 115"},
+    };
+    open_screen();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        screen->clear_slip();
+        if (c.sent_before > 0) open_bets(c.sent_before);
+        screen->choose_chip(1000);
+        for (const QString& spot : c.taps) screen->tap_spot(spot);
+        EXPECT_EQ(screen->pick_text(), c.pick);
+    }
+}
+
+// A later race, won by horse 3.
+const QList<int> R1_ORDER{3, 7, 12, 1, 5, 9, 2, 11, 4, 6, 10, 8};
+
+TEST_F(HorseRaceScreenTest, FairnessKeepsTheRunningRaceBackAsTheStripDoes) {
+    struct Case {
+        const char* what;
+        qint64 ends_ms;       // round 1's draw, after the case starts
+        bool earlier_result;  // a race already in the strip
+    };
+    const Case cases[] = {
+        {"drawn in its lock", CLOSE_1 + 1000, true},
+        {"drawn as the next round opens", END_1, true},
+        {"no earlier race", CLOSE_1 + 1000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        screen.reset();
+        const qint64 t = server_now();
+        QJsonObject one = round_json("r1", 1, "open", t - 2000, t + CLOSE_1, t + c.ends_ms);
+        one["details"] = r1["details"];
+        // Round 2 opens at round 1's end at the earliest, and bets long.
+        const qint64 opens = c.ends_ms == END_1 ? END_1 : 40000;
+        set_round(one, round_json("r2", 2, "open", t + opens, t + 60000, t + 61000));
+        set_limits("5.00", "50.00");
+        result_rows = c.earlier_result ? QJsonArray{race_row("r0", 0, t - 60000)} : QJsonArray{};
+        open_screen();
+        // Before any result the round on screen is offered, its seed still secret.
+        EXPECT_EQ(screen->fairness_round(), c.earlier_result ? "r0" : "r1");
+
+        result_rows.prepend(race_row("r1", 1, t + c.ends_ms, R1_ORDER));
+        ASSERT_TRUE(run_until([&] { return screen->view()->is_racing(); }, 20000));
+        ASSERT_EQ(screen->race_round(), "r1");
+        run(3000);
+        // Mid-race the button offers what the strip shows, never the race's own round.
+        EXPECT_EQ(screen->fairness_round(), c.earlier_result ? "r0" : "");
+        EXPECT_EQ(screen->history()->numbers(), c.earlier_result ? QList<int>{7} : QList<int>{});
+        screen->open_fairness();
+        if (!c.earlier_result) EXPECT_EQ(screen->fairness_dialog(), nullptr);
+
+        ASSERT_TRUE(run_until([&] { return !screen->view()->is_racing(); }, 40000));
+        EXPECT_EQ(screen->fairness_round(), "r1");
+    }
+}
+
+TEST_F(HorseRaceScreenTest, ARaceDrawnInItsLockIsRunWhenItsRowCameBeforeItWasAwaited) {
+    // The screen opens 2 s after round 1 was drawn in its lock: the first
+    // results load brings its row before anything awaits it.
+    const QJsonObject drawn = round_json("r1", 1, "settled", T0 - 30000, T0 - 3000, T0 - 2000);
+    QJsonObject one = drawn;
+    one["details"] = r1["details"];
+    set_round(one, round_json("r2", 2, "scheduled", T0 + 20000, T0 + 50000, T0 + 51000));
+    set_limits("5.00", "50.00");
+    result_rows = QJsonArray{race_row("r1", 1, T0 - 2000, R1_ORDER), race_row("r0", 0, T0 - 60000)};
+    const qint64 opened = clock->ticks_msec();
+    open_screen();
+    run(200);
+    ASSERT_TRUE(screen->view()->is_racing());
+    EXPECT_EQ(screen->race_round(), "r1");
+    EXPECT_NEAR(screen->view()->time(), 2.0 + (clock->ticks_msec() - opened) / 1000.0, 0.5);
+    EXPECT_EQ(screen->stage_state(), HorseRaceScreen::RACE);
+    // Its winner stays out of the strip while it runs.
+    EXPECT_EQ(screen->history()->numbers(), QList<int>{7});
+}
