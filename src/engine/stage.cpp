@@ -97,9 +97,10 @@ void Stage::_fit() {
     const double sx = double(view.width()) / _base.width();
     const double sy = double(view.height()) / _base.height();
     QSize content = _base;
-    if (_aspect == Aspect::EXPAND) {
+    if (_aspect == Aspect::EXPAND || _aspect == Aspect::GROW) {
         // Scale by the tighter side and widen the other to fill the window.
         _scale = std::min(sx, sy);
+        if (_aspect == Aspect::GROW) _scale = std::min(_scale, 1.0);
         content = QSize(std::max(_base.width(), int(view.width() / _scale)),
                         std::max(_base.height(), int(view.height() / _scale)));
     } else if (_aspect == Aspect::KEEP_WIDTH) {

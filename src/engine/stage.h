@@ -10,11 +10,12 @@ class StageProxy;
 // The window's content: the current screen widget laid out at its base size
 // and scaled to the window. KEEP letterboxes; EXPAND grows the base size along
 // the window's longer side so the screen fills the window; KEEP_WIDTH keeps
-// the base width and lets the height follow the window's shape.
+// the base width and lets the height follow the window's shape; GROW is
+// EXPAND that never zooms past 1: a bigger window gives the screen more room.
 class Stage : public QGraphicsView {
     Q_OBJECT
 public:
-    enum class Aspect { KEEP, EXPAND, KEEP_WIDTH };
+    enum class Aspect { KEEP, EXPAND, KEEP_WIDTH, GROW };
 
     explicit Stage(QWidget* parent = nullptr);
     ~Stage() override;

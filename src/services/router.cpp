@@ -99,6 +99,10 @@ Router* Router::instance() { return g_router; }
 
 bool Router::_is_desktop() const { return AppConfig::instance() && AppConfig::instance()->desktop_edition; }
 
+Stage::Aspect Router::_desktop_landscape_aspect() const {
+    return _building == DESKTOP_SHELL ? Stage::Aspect::GROW : Stage::Aspect::EXPAND;
+}
+
 bool Router::_is_mobile() const { return AppConfig::instance() && AppConfig::instance()->features().mobile; }
 
 bool Router::has_display() const { return !is_headless_platform() && QGuiApplication::primaryScreen(); }
@@ -196,6 +200,7 @@ void Router::open_first(const QString& route) {
     // The desktop edition starts on its own splash.
     const bool desktop_start = _is_desktop() && route == QLatin1String("splash") && has_screen(DESKTOP_SPLASH);
     const QString resource = desktop_start ? DESKTOP_SPLASH : it.value();
+    _building = resource;
     QWidget* screen = _make_screen(resource, route);
     if (!screen) return;
     _stage->set_screen(screen);
@@ -204,6 +209,16 @@ void Router::open_first(const QString& route) {
     current = route;
     if (Updates* updates = Updates::instance()) updates->follow_route();
     emit route_changed(current);
+}
+
+QCoro::Task<> Router::restart() {
+    if (_is_desktop() && has_screen(DESKTOP_SPLASH)) {
+        const QString resource = DESKTOP_SPLASH;
+        const QString name = QStringLiteral("splash");
+        co_await _switch(resource, name, true, {});
+        co_return;
+    }
+    co_await go(QStringLiteral("splash"));
 }
 
 bool Router::has_screen(const QString& resource) const { return !resource.isEmpty() && ScreenSource::has(resource); }
@@ -242,6 +257,7 @@ QCoro::Task<> Router::_switch(QString resource, QString route_name, bool to_land
     if (current.startsWith(GAME_PREFIX))
         if (Fx* fx = Fx::instance()) fx->release_game_memory();
 
+    _building = resource;
     if (to_landscape != landscape) {
         set_orientation(to_landscape);
         // Let the window settle in its new shape before the screen lays out.
@@ -249,6 +265,10 @@ QCoro::Task<> Router::_switch(QString resource, QString route_name, bool to_land
         if (!self || !settled) co_return;
         const bool laid_out = co_await clock->next_frame();
         if (!self || !laid_out) co_return;
+    } else if (landscape && _is_desktop()) {
+        // Landscape to landscape: a game after the shell zooms again, the shell after a game grows.
+        _stage->set_base_size(LANDSCAPE_SIZE, _desktop_landscape_aspect());
+        _place_overlay();
     }
 
     QWidget* screen = make ? make() : nullptr;
@@ -324,7 +344,7 @@ void Router::set_orientation(bool to_landscape) {
     landscape = to_landscape;
     if (_is_desktop()) {
         if (landscape)
-            _stage->set_base_size(LANDSCAPE_SIZE, Stage::Aspect::EXPAND);
+            _stage->set_base_size(LANDSCAPE_SIZE, _desktop_landscape_aspect());
         else
             _stage->set_base_size(DESKTOP_PORTRAIT_SIZE, Stage::Aspect::KEEP_WIDTH);
         _place_overlay();

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include "engine/stage.h"
 #include "services/game_module.h"
 
 #include <qcoro/qcorotask.h>
@@ -70,6 +71,8 @@ public:
     // The app's first screen, shown at once: there is no screen to fade from
     // (main() calls it once). With a screen already showing, it is go(route).
     void open_first(const QString& route);
+    // Back to the edition's own start-up screen (the desktop edition has its own splash).
+    QCoro::Task<> restart();
     QCoro::Task<> open_game(QString slug);
     // Whether this build packages the screen of that name.
     bool has_screen(const QString& resource) const;
@@ -121,9 +124,14 @@ private:
     void _after_switch();
     bool _is_desktop() const;
     bool _is_mobile() const;
+    // The desktop edition's landscape rule for the screen being built: its
+    // shell's pages take a bigger window's room, the other screens zoom.
+    Stage::Aspect _desktop_landscape_aspect() const;
 
     std::unique_ptr<Stage> _stage;
     QString _resource;
+    // The packaged name of the screen being built, then of the one shown.
+    QString _building;
     bool _switching = false;
     bool _has_pending_signout = false;
     QString _pending_signout;

@@ -72,7 +72,7 @@ QCoro::Task<> AppUpdateScreen::check_again() {
     // Only a newer build can be required: the same test as the start-up gate.
     if (!Updates::flag(answer, QStringLiteral("force")) || !updates->offers_newer()) {
         _status->clear();
-        if (Router* router = Router::instance()) router->go(QStringLiteral("splash"));
+        if (Router* router = Router::instance()) router->restart();
         co_return;
     }
     _status->setText(STILL_REQUIRED);

@@ -5,6 +5,9 @@
 #include "services/fx.h"
 #include "ui/desktop/desktop_login_screen.h"
 #include "ui/desktop/desktop_splash_screen.h"
+#include "screens/app_update/app_update_screen.h"
+
+#include <QPushButton>
 
 namespace {
 const QJsonObject PLAYER{{"id", 7}, {"username", "ana"}, {"name", "Ana"}, {"role", "player"}};
@@ -128,4 +131,35 @@ TEST_F(DesktopSplashTest, AForcedUpdateOnWindowsOpensTheUpdateScreenInsteadOfSig
     EXPECT_EQ(services->router()->current, "app_update");
     EXPECT_EQ(sent("/client/app-update"), 1);
     EXPECT_EQ(transport.started.size(), 1);
+}
+
+// A forced update that is no longer required starts the desktop edition over
+// on its own splash, in its landscape window.
+TEST_F(DesktopSplashTest, CheckAgainOnTheForcedUpdateScreenReturnsToTheDesktopSplash) {
+    BuildFeatures windows = dev_features();
+    windows.desktop = true;
+    windows.windows = true;
+    make_services(windows);
+    show_desktop();
+    handler = [](const QString&, const QString& path) -> std::optional<Reply> {
+        if (path == "/client/app-update")
+            return Reply::json(200, {{"data", QJsonObject{{"update_available", true},
+                                                           {"force", false},
+                                                           {"latest", QJsonObject{{"version_code", BuildInfo::VERSION_CODE + 1},
+                                                                                  {"version_name", "2.0.0"},
+                                                                                  {"url", "https://example.test/app.exe"},
+                                                                                  {"sha256", QString(64, 'a')},
+                                                                                  {"size", 1000}}}}}});
+        return std::nullopt;
+    };
+    open(QStringLiteral("app_update"));
+    auto* update = screen<AppUpdateScreen>();
+    ASSERT_NE(update, nullptr);
+    update->check_button()->click();
+    run(600);
+    EXPECT_NE(screen<DesktopSplashScreen>(), nullptr);
+    EXPECT_EQ(services->router()->current_resource(), Router::DESKTOP_SPLASH);
+    EXPECT_EQ(services->router()->current, "splash");
+    EXPECT_TRUE(services->router()->landscape);
+    EXPECT_EQ(services->router()->stage()->base_size(), Router::LANDSCAPE_SIZE);
 }
