@@ -2,6 +2,9 @@
 
 #include "engine/encrypted_file.h"
 #include "engine/keychain.h"
+#include "services/api.h"
+#include "services/models/account_actions.h"
+#include "services/session.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -139,4 +142,38 @@ TEST_F(SavedLoginTest, WithoutAStoreSavingIsUnavailable) {
     auto reply = drive(Keychain::read(service, entry), *clock, 100, true);
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->status, Keychain::Status::UNAVAILABLE);
+}
+
+// A password changed in the app replaces the saved one of that player, so the
+// next sign-in is not filled with a password that no longer works; another
+// player's saved login is left alone, and so is everything when the change fails.
+TEST_F(SavedLoginStoreTest, APasswordChangeUpdatesThePlayersSavedLogin) {
+    struct Case {
+        const char* name;
+        QString saved_user;
+        int status;
+        QString password_after;
+    };
+    const std::vector<Case> cases{
+        {"this player", "ana", 200, "new-Pass-0002!"},
+        {"another player", "ben", 200, "old-Pass-0001!"},
+        {"refused", "ana", 422, "old-Pass-0001!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SavedLogin::set_enabled(true);
+        save(c.saved_user, "old-Pass-0001!");
+        api()->token = QStringLiteral("tok-1");
+        services->session()->user = QJsonObject{{"username", "ana"}, {"role", "player"}};
+        auto change = AccountActions::change_password("old-Pass-0001!", "new-Pass-0002!", "new-Pass-0002!");
+        clock->advance(10);
+        ASSERT_NE(transport.last(), nullptr);
+        EXPECT_TRUE(transport.last()->spec.url.endsWith("/auth/password"));
+        transport.last()->complete(c.status, c.status == 200 ? QByteArray(R"({"message":"ok"})")
+                                                            : QByteArray(R"({"message":"Bad.","errors":{"password":["Bad."]}})"));
+        auto done = drive(std::move(change), *clock, STORE_WAIT_MS, true);
+        ASSERT_TRUE(done);
+        EXPECT_EQ(done->ok, c.status == 200);
+        EXPECT_EQ(read(), (QJsonObject{{"username", c.saved_user}, {"password", c.password_after}}));
+    }
 }

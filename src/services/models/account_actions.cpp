@@ -5,6 +5,7 @@
 #include "core/j.h"
 #include "core/title_case.h"
 #include "services/router.h"
+#include "services/saved_login.h"
 #include "services/session.h"
 
 #include <QVariantMap>
@@ -32,9 +33,17 @@ QCoro::Task<AccountActions::Change> AccountActions::change_password(QString curr
     }
     Session* session = Session::instance();
     if (!session) co_return out;
+    // Read now: a changed password ends the session.
+    const QString username = session->username();
     const ApiResult r = co_await session->change_password(current, fresh, confirmation);
     out.ok = r.ok;
     if (!r.ok) out.error = r.kind == QLatin1String("validation") ? r.first_error() : r.message;
+    if (r.ok && !username.isEmpty() && SavedLogin::enabled()) {
+        // The saved password no longer works: the player's own is replaced by the new one.
+        const QJsonObject saved = co_await SavedLogin::read();
+        if (saved.value(QStringLiteral("username")).toString().compare(username, Qt::CaseInsensitive) == 0)
+            co_await SavedLogin::save(saved.value(QStringLiteral("username")).toString(), fresh);
+    }
     co_return out;
 }
 
@@ -44,6 +53,7 @@ void AccountActions::after_password_change() {
     router->toast(CHANGED_TOAST, QStringLiteral("success"));
     QVariantMap with;
     with.insert(QStringLiteral("message"), CHANGED_NOTICE);
+    with.insert(MESSAGE_KIND_KEY, SUCCESS_KIND);
     router->go(QStringLiteral("login"), with);
 }
 

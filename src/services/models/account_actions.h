@@ -16,6 +16,9 @@ public:
         QStringLiteral("At least 12 characters with upper and lower case, a number and a symbol.");
     static inline const QString CHANGED_TOAST = QStringLiteral("Password changed. Sign in again.");
     static inline const QString CHANGED_NOTICE = QStringLiteral("Password changed. Sign in with your new password.");
+    // Beside the sign-in screen's "message": the notice is good news, not an error.
+    static inline const QString MESSAGE_KIND_KEY = QStringLiteral("message_kind");
+    static inline const QString SUCCESS_KIND = QStringLiteral("success");
     static inline const QString OTHERS_MAY_REMAIN =
         QStringLiteral("Signed out on this device, but other devices may still be signed in: %1");
 

@@ -26,6 +26,8 @@
 namespace {
 QString css(const QColor& c) { return StyleBox::css_color(c); }
 
+const QColor NOTICE_INK(0xb6f2cf);
+
 KitLabel* wrapped(const QString& text, int size, const QColor& color) {
     KitLabel* l = DesktopKit::label(text, size, color);
     l->setWordWrap(true);
@@ -81,7 +83,8 @@ DesktopLoginScreen::DesktopLoginScreen(QWidget* parent) : ScreenBase(parent) {
     installEventFilter(this);
 
     const QString notice = router ? router->params.value(QStringLiteral("message")).toString() : QString();
-    if (!notice.isEmpty()) show_error(notice);
+    const bool good_news = router && router->params.value(MESSAGE_KIND_KEY).toString() == SUCCESS_KIND;
+    if (!notice.isEmpty()) good_news ? show_notice(notice) : show_error(notice);
 
     _load_saved();
     // At the end of the frame: the password when a username is there already.
@@ -190,6 +193,12 @@ QWidget* DesktopLoginScreen::_form_card() {
     }
     card->add(save_password);
 
+    notice_box = new KitPanel(
+        DesktopKit::box(UiKit::at(DesktopKit::SUCCESS, 14), 10, UiKit::at(DesktopKit::SUCCESS, 50), 1, 12));
+    notice_label = wrapped(QString(), 15, NOTICE_INK);
+    notice_box->add(notice_label);
+    notice_box->hide();
+    card->add(notice_box);
     error_box = new KitPanel(DesktopKit::box(UiKit::at(DesktopKit::DANGER, 14), 10, UiKit::at(DesktopKit::DANGER, 50), 1, 12));
     error_label = wrapped(QString(), 15, QColor(0xffb3bb));
     error_box->add(error_label);
@@ -209,6 +218,9 @@ QWidget* DesktopLoginScreen::_form_card() {
         if (!on) c->set_pref(LAST_USER_KEY, QString());
     });
     connect(save_password, &QCheckBox::toggled, this, [](bool on) { SavedLogin::set_enabled(on); });
+    // A click on a box takes the focus from the fields: it goes back, so Enter still signs in.
+    for (QCheckBox* box : {static_cast<QCheckBox*>(remember), static_cast<QCheckBox*>(save_password)})
+        connect(box, &QCheckBox::clicked, this, [this]() { _refocus(); });
     connect(show_button, &QPushButton::clicked, this, [this]() { toggle_password(); });
     connect(user_field, &QLineEdit::textEdited, this, [this]() { _user_typed = true; });
     connect(pass_field, &QLineEdit::textEdited, this, [this]() { _pass_typed = true; });
@@ -239,6 +251,17 @@ bool DesktopLoginScreen::eventFilter(QObject* watched, QEvent* event) {
         if (card)
             if (auto* edge = card->findChild<QWidget*>(QStringLiteral("top_edge"), Qt::FindDirectChildrenOnly))
                 edge->setGeometry(0, 0, card->width(), 4);
+    }
+    if (event->type() == QEvent::KeyPress && watched == this) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        QWidget* focus = focusWidget();
+        const bool enter = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                           !(key->modifiers() & Qt::AltModifier);
+        // The fields and SIGN IN answer Enter themselves; any other place signs in, as the hint says.
+        if (enter && focus != user_field && focus != pass_field && focus != submit) {
+            on_submit();
+            return true;
+        }
     }
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
@@ -291,6 +314,15 @@ void DesktopLoginScreen::toggle_password() {
     pass_field->setFocus();
 }
 
+void DesktopLoginScreen::_refocus() {
+    (user_field->text().isEmpty() ? user_field : pass_field)->setFocus();
+}
+
+void DesktopLoginScreen::show_notice(const QString& text) {
+    notice_label->setText(text);
+    notice_box->show();
+}
+
 void DesktopLoginScreen::show_error(const QString& text) {
     error_label->setText(text);
     error_box->show();
@@ -309,6 +341,7 @@ QCoro::Task<> DesktopLoginScreen::on_submit() {
         co_return;
     }
     error_box->hide();
+    notice_box->hide();
     submit->setEnabled(false);
     submit->setText(SIGNING_IN);
 

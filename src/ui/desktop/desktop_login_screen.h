@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/models/account_actions.h"
 #include "ui/screen_base.h"
 
 #include <QJsonObject>
@@ -45,6 +46,9 @@ public:
     static inline const QString SAVE_TEXT = QStringLiteral("Save my password on this PC");
     static inline const QString NO_STORE_TIP =
         QStringLiteral("This PC has no credential store to keep a password safely.");
+    // The "message" of the switch is good news when "message_kind" says so.
+    static inline const QString MESSAGE_KIND_KEY = AccountActions::MESSAGE_KIND_KEY;
+    static inline const QString SUCCESS_KIND = AccountActions::SUCCESS_KIND;
     static constexpr int USERNAME_MAX = 64;
     static constexpr int PASSWORD_MAX = 128;
 
@@ -54,6 +58,8 @@ public:
     QCoro::Task<> on_submit();
     void toggle_password();
     void show_error(const QString& text);
+    // Good news (a changed password) in its own box; hidden like the error by the next submit.
+    void show_notice(const QString& text);
     void _fill_saved(const QJsonObject& saved);
 
     QLineEdit* user_field = nullptr;
@@ -63,6 +69,9 @@ public:
     KitCheckBox* save_password = nullptr;
     KitPanel* error_box = nullptr;
     KitLabel* error_label = nullptr;
+    // A notice that is good news (the password-change notice), beside the error box.
+    KitPanel* notice_box = nullptr;
+    KitLabel* notice_label = nullptr;
     QPushButton* submit = nullptr;
     DesktopBackdrop* backdrop() const { return _backdrop; }
     bool saved_read() const { return _saved_read; }
@@ -71,6 +80,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void _refocus();
     QWidget* _brand_column();
     QWidget* _form_card();
     KitCheckBox* _check(const QString& text, bool on);

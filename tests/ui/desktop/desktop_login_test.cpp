@@ -1,5 +1,6 @@
 #include "desktop_fixture.h"
 
+#include "services/models/account_actions.h"
 #include "services/saved_login.h"
 #include "ui/desktop/desktop_login_screen.h"
 #include "ui/kit_check_box.h"
@@ -169,4 +170,75 @@ TEST_F(DesktopLoginTest, TabThroughTheWindowGoesUsernamePasswordSignInAndRound) 
     EXPECT_EQ(tab(), s->submit);
     EXPECT_EQ(tab(), s->user_field);
     EXPECT_EQ(tab(Qt::ShiftModifier), s->submit);
+}
+
+// Ticking either box with the mouse leaves Enter signing in.
+TEST_F(DesktopLoginTest, EnterStillSignsInAfterAClickOnACheckBox) {
+    for (const bool remember_box : {true, false}) {
+        const int before = sent("/auth/login");
+        accept_sign_in();
+        DesktopLoginScreen* s = open_login();
+        ASSERT_NE(s, nullptr);
+        run(50);
+        s->user_field->setText("ana");
+        s->pass_field->setText("ana-pass-0001");
+        s->pass_field->setFocus();
+        Stage* stage = services->router()->stage();
+        QCheckBox* box = remember_box ? static_cast<QCheckBox*>(s->remember) : static_cast<QCheckBox*>(s->save_password);
+        // Through the window, as the mouse comes.
+        box->setEnabled(true);
+        const QPoint at = stage->mapFromScene(QPointF(box->mapTo(s, QPoint(8, box->height() / 2))));
+        const bool was = box->isChecked();
+        QTest::mouseClick(stage->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        run(50);
+        ASSERT_NE(box->isChecked(), was) << remember_box;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(stage, &press);
+        run(100);
+        EXPECT_EQ(sent("/auth/login"), before + 1) << remember_box;
+        run(600);
+        services->router()->go("login");
+        run(600);
+    }
+}
+
+// A notice that is good news is not dressed as an error.
+TEST_F(DesktopLoginTest, APasswordChangeNoticeShowsAsGoodNewsAndAReasonAsAnError) {
+    struct Case {
+        QVariantMap params;
+        bool error;
+    };
+    const std::vector<Case> cases{
+        {{{"message", AccountActions::CHANGED_NOTICE}, {"message_kind", "success"}}, false},
+        {{{"message", "Your session has ended."}}, true},
+    };
+    for (const Case& c : cases) {
+        DesktopLoginScreen* s = open_login(c.params);
+        ASSERT_NE(s, nullptr);
+        const QString text = c.params.value("message").toString();
+        EXPECT_EQ(s->error_box->isHidden(), !c.error) << text.toStdString();
+        ASSERT_NE(s->notice_box, nullptr);
+        EXPECT_EQ(s->notice_box->isHidden(), c.error) << text.toStdString();
+        EXPECT_EQ((c.error ? s->error_label : s->notice_label)->text(), text);
+        // Either goes with the next submit that passes the blank test.
+        s->user_field->setText("ana");
+        s->pass_field->setText("pass-0001");
+        s->on_submit();
+        EXPECT_TRUE(s->error_box->isHidden());
+        EXPECT_TRUE(s->notice_box->isHidden());
+        run(600);
+        services->router()->go("login");
+        run(600);
+    }
+}
+
+// The profile's password change hands sign-in its notice as good news.
+TEST_F(DesktopLoginTest, AfterAPasswordChangeSignInShowsTheNoticeAsGoodNews) {
+    AccountActions::after_password_change();
+    run(600);
+    DesktopLoginScreen* s = screen<DesktopLoginScreen>();
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(s->error_box->isHidden());
+    EXPECT_FALSE(s->notice_box->isHidden());
+    EXPECT_EQ(s->notice_label->text(), AccountActions::CHANGED_NOTICE);
 }
