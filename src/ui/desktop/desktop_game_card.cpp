@@ -15,6 +15,7 @@
 #include "ui/ui_kit.h"
 
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -27,6 +28,7 @@ namespace {
 constexpr int PIGGY_W = 20;
 constexpr int PIGGY_H = 16;
 constexpr int BAR_W = 54;
+constexpr int BAR_MIN_W = 28;
 constexpr int BAR_H = 7;
 constexpr int PILL_AT = 10;
 
@@ -40,6 +42,7 @@ DesktopGameCard::DesktopGameCard(const QVariantMap& lobby_row, QWidget* parent) 
     setObjectName(QStringLiteral("DesktopGameCard_") + slug());
     // Keyboard focus, but a click does not leave the ring behind.
     setFocusPolicy(Qt::TabFocus);
+    DesktopKit::press_on_enter(this);
     setMinimumSize(MIN_W, MIN_H);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(playable() ? Qt::PointingHandCursor : Qt::ArrowCursor);
@@ -112,12 +115,20 @@ void DesktopGameCard::_build() {
     const QImage piggy = Fx::instance() ? Fx::instance()->tex(QStringLiteral("piggy")) : QImage();
     if (QLabel* icon = UiKit::picture(piggy, QSize(PIGGY_W, PIGGY_H))) g->addWidget(icon, 0, Qt::AlignVCenter);
     _gullak_bar = new GullakBar;
-    _gullak_bar->setMinimumSize(BAR_W, BAR_H);
-    _gullak_bar->setFixedSize(BAR_W, BAR_H);
-    g->addWidget(_gullak_bar, 0, Qt::AlignVCenter);
+    // On a narrow card the bar gives way, never the words beside it.
+    _gullak_bar->setFixedHeight(BAR_H);
+    _gullak_bar->setMinimumWidth(BAR_MIN_W);
+    _gullak_bar->setMaximumWidth(BAR_W);
+    _gullak_bar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    g->addWidget(_gullak_bar, 1, Qt::AlignVCenter);
     _gullak_label = DesktopKit::label(QStringLiteral("0%"), 11, DesktopKit::GOLD_2, true);
+    // As wide as its widest text, so the row keeps still as the fill changes.
+    const QFontMetrics fm(_gullak_label->font());
+    _gullak_label->setMinimumWidth(
+        std::max(fm.horizontalAdvance(QStringLiteral("READY")), fm.horizontalAdvance(QStringLiteral("100%"))) + 2);
     g->addWidget(_gullak_label, 0, Qt::AlignVCenter);
-    g->addStretch(1);
+    // Takes what the bar leaves once it is whole.
+    g->addStretch(0);
     bottom->addWidget(_gullak_row, 1);
     _gullak_row->hide();
     _gullak_filler = new QWidget;

@@ -57,6 +57,7 @@ DesktopHistory::DesktopHistory(QWidget* parent) : QWidget(parent), _history(new 
         auto* pill = new QPushButton(caption);
         pill->setMinimumHeight(PILL_H);
         pill->setFocusPolicy(Qt::TabFocus);
+        DesktopKit::press_on_enter(pill);
         pill->setCursor(Qt::PointingHandCursor);
         pill->setFont(UiKit::sized(UiKit::bold_font(), 14));
         const QString k = key;

@@ -11,6 +11,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -32,8 +33,29 @@ QPushButton* desktop_button(const QString& text, int height, int font) {
     b->setFocusPolicy(Qt::TabFocus);
     b->setCursor(Qt::PointingHandCursor);
     b->setFont(UiKit::sized(UiKit::bold_font(), font));
+    DesktopKit::press_on_enter(b);
     return b;
 }
+
+// Enter and Return click a focused button that only answers Space (switches).
+class EnterPress : public QObject {
+public:
+    explicit EnterPress(QAbstractButton* button) : QObject(button), _button(button) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
+        // Alt+Enter is the window's full-screen key.
+        if (key->modifiers() & Qt::AltModifier) return false;
+        if (!key->isAutoRepeat() && _button->isEnabled()) _button->click();
+        return true;
+    }
+
+private:
+    QAbstractButton* _button;
+};
 
 // Grows and shrinks a control about its centre, the layout's place kept as home.
 class HoverLift : public QObject {
@@ -50,6 +72,16 @@ protected:
             _animate(_scale_to);
         } else if (event->type() == QEvent::Leave) {
             _animate(1.0);
+        } else if (event->type() == QEvent::Hide) {
+            // Hidden under the mouse: no Leave comes, and the next show starts flat.
+            _anim.stop();
+            _scale = 1.0;
+            if (_control && !_home.isEmpty()) _set(_home);
+        } else if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && _scale != 1.0 && _control &&
+                   _control->geometry() != _placed) {
+            // The layout placed the control anew while it was lifted: that is its home now.
+            _home = _control->geometry();
+            _apply(_scale);
         }
         return false;
     }
@@ -67,12 +99,18 @@ private:
         const QSizeF size = QSizeF(_home.size()) * scale;
         QRectF r(QPointF(), size);
         r.moveCenter(QRectF(_home).center());
-        _control->setGeometry(r.toRect());
+        _set(r.toRect());
+    }
+    void _set(const QRect& r) {
+        _placed = r;
+        _control->setGeometry(r);
     }
 
     QPointer<QWidget> _control;
     double _scale_to;
     double _scale = 1.0;
+    // The last geometry set here; any other came from the layout.
+    QRect _placed;
     QRect _home;
     QVariantAnimation _anim;
 };
@@ -212,6 +250,7 @@ KitSwitch* DesktopKit::pref_toggle(const QString& text, const QString& key, bool
     const bool on = config ? config->get_pref(key, default_on).toBool() : default_on;
     auto* s = new KitSwitch(text, on, 16);
     s->setFocusPolicy(Qt::TabFocus);
+    press_on_enter(s);
     s->setCursor(Qt::PointingHandCursor);
     QPalette pal = s->palette();
     pal.setColor(QPalette::ButtonText, TEXT_SOFT);
@@ -281,6 +320,16 @@ QWidget* DesktopKit::section_title(const QString& text, const QString& sub) {
         column->add(note);
     }
     return column;
+}
+
+void DesktopKit::press_on_enter(QAbstractButton* button) {
+    if (!button) return;
+    // Outside a dialog a push button leaves Enter to its parent unless it is auto-default.
+    if (auto* push = qobject_cast<QPushButton*>(button)) {
+        push->setAutoDefault(true);
+        return;
+    }
+    button->installEventFilter(new EnterPress(button));
 }
 
 void DesktopKit::hover_lift(QWidget* control, double scale_to) {

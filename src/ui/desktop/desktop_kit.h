@@ -12,6 +12,7 @@ class QVBoxLayout;
 class KitLabel;
 class KitPanel;
 class KitSwitch;
+class QAbstractButton;
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -72,6 +73,8 @@ public:
     static QWidget* section_title(const QString& text, const QString& sub = QString());
     // The control grows to scale_to about its centre under the mouse.
     static void hover_lift(QWidget* control, double scale_to = 1.03);
+    // Enter and Return press the button while it has the keyboard focus, as Space does.
+    static void press_on_enter(QAbstractButton* button);
     // The keyboard-focus look: an unfilled gold ring.
     static StyleBox _focus_ring(double radius);
 

@@ -3,6 +3,7 @@
 #include "core/j.h"
 #include "core/points.h"
 #include "engine/clock.h"
+#include "engine/crypto.h"
 #include "services/app_config.h"
 #include "services/game_catalog.h"
 #include "services/models/free_points.h"
@@ -32,6 +33,22 @@ namespace {
 QString css(const QColor& c) { return StyleBox::css_color(c); }
 
 bool signed_in() { return Session::instance() && Session::instance()->is_signed_in(); }
+
+// The signed-in player as a preference key may hold it: a username may hold anything.
+QString player_tag() {
+    const QString name = Session::instance() ? Session::instance()->username() : QString();
+    return name.isEmpty() ? QString() : Crypto::sha256_hex(name.toUtf8()).left(16);
+}
+
+QStringList slugs_of(const QVariant& stored) {
+    if (stored.typeId() != QMetaType::QStringList && stored.typeId() != QMetaType::QVariantList) return {};
+    QStringList out;
+    for (const QVariant& v : stored.toList()) {
+        const QString slug = v.toString();
+        if (!slug.isEmpty() && !out.contains(slug)) out << slug;
+    }
+    return out;
+}
 
 QString balance_text(qint64 cents) {
     return cents < 0 ? QStringLiteral("…") : Points::format(cents) + QStringLiteral(" pts");
@@ -166,6 +183,7 @@ QWidget* DesktopLobby::_tab_bar() {
         tab->setMinimumHeight(36);
         tab->setFont(UiKit::sized(UiKit::bold_font(), 14));
         tab->setFocusPolicy(Qt::TabFocus);
+        DesktopKit::press_on_enter(tab);
         tab->setCursor(Qt::PointingHandCursor);
         const QString k = key;
         connect(tab, &QPushButton::clicked, this, [this, k]() { set_filter(k); });
@@ -434,21 +452,27 @@ void DesktopLobby::_apply_gullak(const QString& slug) {
 QStringList DesktopLobby::recent() const {
     AppConfig* config = AppConfig::instance();
     if (!config) return {};
-    const QVariant stored = config->get_pref(RECENT_KEY);
-    if (stored.typeId() != QMetaType::QStringList && stored.typeId() != QMetaType::QVariantList) return {};
-    QStringList out;
-    for (const QVariant& v : stored.toList()) {
-        const QString slug = v.toString();
-        if (!slug.isEmpty() && !out.contains(slug)) out << slug;
-    }
-    return out.mid(0, RECENT_MAX);
+    const QString me = player_tag();
+    const bool mine = config->get_pref(RECENT_OWNER_KEY, QString()).toString() == me;
+    return slugs_of(config->get_pref(mine ? RECENT_KEY : RECENT_KEY + QStringLiteral("_") + me)).mid(0, RECENT_MAX);
 }
 
 void DesktopLobby::remember(const QString& slug) {
     QStringList list = recent();
     list.removeAll(slug);
     list.prepend(slug);
-    if (AppConfig* config = AppConfig::instance()) config->set_pref(RECENT_KEY, list.mid(0, RECENT_MAX));
+    AppConfig* config = AppConfig::instance();
+    if (!config) return;
+    const QString me = player_tag();
+    const QString owner = config->get_pref(RECENT_OWNER_KEY, QString()).toString();
+    if (owner != me) {
+        // The list held was another player's: it waits for them under their own key.
+        if (!owner.isEmpty())
+            config->set_pref(RECENT_KEY + QStringLiteral("_") + owner, slugs_of(config->get_pref(RECENT_KEY)));
+        if (!me.isEmpty()) config->set_pref(RECENT_KEY + QStringLiteral("_") + me, QStringList());
+        config->set_pref(RECENT_OWNER_KEY, me);
+    }
+    config->set_pref(RECENT_KEY, list.mid(0, RECENT_MAX));
 }
 
 void DesktopLobby::open_game(const QString& slug) {

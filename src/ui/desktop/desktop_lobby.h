@@ -39,6 +39,9 @@ public:
     static constexpr int MIN_COLUMNS = 2;
     static constexpr int MAX_COLUMNS = 7;
     static inline const QString RECENT_KEY = QStringLiteral("recent_games");
+    // Whose list RECENT_KEY holds; another player's list waits under
+    // RECENT_KEY, "_", and that player's tag until they play again.
+    static inline const QString RECENT_OWNER_KEY = QStringLiteral("recent_games_player");
     static constexpr int RECENT_MAX = 5;
     static inline const QString NONE_ENABLED =
         QStringLiteral("No games are enabled for your account yet. Ask your operator.");

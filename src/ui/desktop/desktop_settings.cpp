@@ -123,6 +123,7 @@ DesktopSettings::DesktopSettings(QWidget* parent) : QWidget(parent) {
     fullscreen_switch = new KitSwitch(QStringLiteral("Full screen"), full, 16);
     fullscreen_switch->setFocusPolicy(Qt::StrongFocus);
     fullscreen_switch->setCursor(Qt::PointingHandCursor);
+    DesktopKit::press_on_enter(fullscreen_switch);
     connect(fullscreen_switch, &QAbstractButton::toggled, this, [](bool on) {
         if (Router* r = Router::instance()) r->set_fullscreen(on);
         if (Sfx* sfx = Sfx::instance()) sfx->play(QStringLiteral("click"));

@@ -128,6 +128,7 @@ QWidget* DesktopShell::_header() {
     for (const auto& [key, caption] : PAGES) {
         auto* tab = new QPushButton(caption);
         tab->setFocusPolicy(Qt::TabFocus);
+        DesktopKit::press_on_enter(tab);
         tab->setCursor(Qt::PointingHandCursor);
         tab->setMinimumHeight(TAB_MIN_H);
         tab->setFont(UiKit::sized(UiKit::bold_font(), 15));

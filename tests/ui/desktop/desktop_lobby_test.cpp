@@ -13,7 +13,12 @@
 #include "ui/kit_label.h"
 #include "ui/kit_panel.h"
 
+#include "engine/stage.h"
+
+#include <QApplication>
 #include <QJsonArray>
+#include <QKeyEvent>
+#include <QLayout>
 #include <QJsonDocument>
 #include <QPointer>
 #include <QPushButton>
@@ -428,4 +433,203 @@ TEST_F(DesktopLobbyTest, RepliesAfterThePageIsFreedAreDropped) {
     offered.clear();
     run(100);
     EXPECT_EQ(services->router()->current, QStringLiteral("game:") + SPIN);
+}
+
+// Enter presses whatever control has the keyboard focus, as Space does.
+TEST_F(DesktopLobbyTest, EnterPressesTheFocusedTabButtonOrCard) {
+    DesktopLobby* lobby = open_lobby(QJsonArray{game(SPIN), game("10-ka-dam", "disabled")});
+    ASSERT_NE(lobby, nullptr);
+    auto* shell = screen<DesktopShell>();
+    ASSERT_NE(shell, nullptr);
+    // Controls whose press keeps this page: the shown page's tab, a filter,
+    // a card that only warns, Refresh.
+    const std::vector<std::pair<const char*, QPushButton*>> cases{
+        {"page tab", shell->tab("lobby")},
+        {"category tab", lobby->tab("dice")},
+        {"game card", lobby->card("10-ka-dam")},
+        // Last: a reload makes new cards.
+        {"ghost button", lobby->refresh_button()},
+    };
+    for (const auto& [name, control] : cases) {
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+            ASSERT_NE(control, nullptr) << name;
+            control->setFocus(Qt::TabFocusReason);
+            int presses = 0;
+            const QMetaObject::Connection counted =
+                QObject::connect(control, &QPushButton::clicked, [&presses]() { ++presses; });
+            const Qt::KeyboardModifiers mods = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+            QKeyEvent press(QEvent::KeyPress, key, mods);
+            QKeyEvent release(QEvent::KeyRelease, key, mods);
+            QApplication::sendEvent(control, &press);
+            QApplication::sendEvent(control, &release);
+            QObject::disconnect(counted);
+            EXPECT_EQ(presses, 1) << name << " key " << key;
+            run(200);
+        }
+    }
+    EXPECT_EQ(lobby->filter(), "dice");
+    EXPECT_EQ(screen<DesktopShell>(), shell);
+}
+
+// A card the mouse is over when the grid changes goes where the grid puts it,
+// however the lift then ends (the mouse leaving, or the card being hidden),
+// and the next hover lifts it from there.
+TEST_F(DesktopLobbyTest, ALiftedCardFollowsTheGridThroughAFilterChange) {
+    const QJsonArray games{game(SPIN),          game("10-ka-dam"),   game("andar-bahar"), game("european-roulette"),
+                           game("lucky-3-dice"), game("7-up-7-down"), game("jhandi-munda")};
+    auto settle = [this]() {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            run(50);
+        }
+    };
+    // The place the grid gives a card.
+    auto placed = [](QWidget* w) {
+        QLayout* grid = w->parentWidget()->layout();
+        return grid->itemAt(grid->indexOf(w))->geometry();
+    };
+    auto hover = [this](QWidget* w, QEvent::Type type) {
+        QEvent e(type);
+        QApplication::sendEvent(w, &e);
+        run(300);
+    };
+    enum class End { LEAVE, HIDDEN };
+    for (const End end : {End::LEAVE, End::HIDDEN}) {
+        SCOPED_TRACE(end == End::LEAVE ? "leave" : "hidden");
+        DesktopLobby* lobby = open_lobby(games);
+        ASSERT_NE(lobby, nullptr);
+        lobby->set_filter("all");
+        settle();
+        DesktopGameCard* card = lobby->card("7-up-7-down");
+        ASSERT_NE(card, nullptr);
+        const QRect home = card->geometry();
+        ASSERT_EQ(home, placed(card));
+
+        hover(card, QEvent::Enter);
+        ASSERT_GT(card->width(), home.width()) << "lifted";
+
+        lobby->set_filter("dice");
+        settle();
+        if (end == End::LEAVE) {
+            hover(card, QEvent::Leave);
+        } else {
+            lobby->set_filter("cards");
+            settle();
+            lobby->set_filter("dice");
+            settle();
+        }
+        ASSERT_NE(placed(card).topLeft(), home.topLeft()) << "the dice tab puts it elsewhere";
+        EXPECT_EQ(card->geometry(), placed(card));
+        // Lifted and let go again, it grows about its new place and returns there.
+        hover(card, QEvent::Enter);
+        EXPECT_LE((card->geometry().center() - placed(card).center()).manhattanLength(), 1);
+        hover(card, QEvent::Leave);
+        const QRect settled = card->geometry();
+        EXPECT_EQ(settled, placed(card));
+        for (DesktopGameCard* other : lobby->shown_cards())
+            if (other != card) EXPECT_FALSE(other->geometry().intersects(settled)) << other->slug().toStdString();
+        services->router()->go("wallet");
+        run(100);
+    }
+}
+
+// The gullak row, the percent or "READY" and the PLAY button side by side on
+// the narrowest card of each page width.
+TEST_F(DesktopLobbyTest, TheGullakLabelNeverRunsIntoItsBarOrThePlayButton) {
+    DesktopLobby* lobby = open_lobby(QJsonArray{game(SPIN), game("10-ka-dam"), game("andar-bahar")});
+    ASSERT_NE(lobby, nullptr);
+    struct Case {
+        double percent;
+        bool hot;
+    };
+    const std::vector<Case> fills{{95, true}, {100, false}, {7, false}};
+    for (const int width : {1280, 1100, 720, 1920}) {
+        lobby->resize(width, lobby->height());
+        for (const Case& f : fills) {
+            DesktopGameCard* card = lobby->card(SPIN);
+            card->set_gullak(true, f.percent, f.hot);
+            run(100);
+            KitLabel* label = card->gullak_label();
+            const QRect text = QRect(label->mapTo(card, QPoint()), label->size());
+            const QRect bar = QRect(card->gullak_bar()->mapTo(card, QPoint()), card->gullak_bar()->size());
+            QPushButton* play = nullptr;
+            for (QPushButton* b : card->findChildren<QPushButton*>())
+                if (b->text() == "PLAY") play = b;
+            ASSERT_NE(play, nullptr);
+            const QRect button = QRect(play->mapTo(card, QPoint()), play->size());
+            const std::string at = std::to_string(width) + " " + label->text().toStdString();
+            EXPECT_GE(label->width(), label->sizeHint().width()) << at;
+            EXPECT_LE(bar.right(), text.left()) << at;
+            EXPECT_LT(text.right(), button.left()) << at;
+        }
+    }
+}
+
+// The list is the player's own: another player signing in on this PC sees
+// none of it, in the tab or in the banner, and the first player finds theirs.
+TEST_F(DesktopLobbyTest, RecentlyPlayedBelongsToThePlayerWhoPlayed) {
+    DesktopLobby* lobby = open_lobby(QJsonArray{game(SPIN), game("10-ka-dam")});
+    ASSERT_NE(lobby, nullptr);
+    lobby->remember(SPIN);
+    ASSERT_EQ(lobby->featured_slug(), SPIN);
+
+    services->router()->go("wallet");
+    run(100);
+    sign_in_locally({{"username", "bea"}, {"name", "Bea"}, {"role", "player"}});
+    services->router()->go("login");
+    run(600);
+    lobby = open_lobby(QJsonArray{game(SPIN), game("10-ka-dam")});
+    ASSERT_NE(lobby, nullptr);
+    EXPECT_TRUE(lobby->recent().isEmpty());
+    EXPECT_EQ(lobby->featured_slug(), "10-ka-dam") << "the first game in lobby order";
+    EXPECT_EQ(lobby->hero()->play_button()->text(), "PLAY 10 KA DAM");
+    lobby->set_filter("recent");
+    EXPECT_EQ(lobby->visible_count(), 0);
+    lobby->remember("10-ka-dam");
+    EXPECT_EQ(lobby->recent(), QStringList({"10-ka-dam"}));
+
+    sign_in_locally();
+    services->router()->go("login");
+    run(600);
+    lobby = open_lobby(QJsonArray{game(SPIN), game("10-ka-dam")});
+    ASSERT_NE(lobby, nullptr);
+    EXPECT_EQ(lobby->recent(), QStringList({SPIN}));
+    EXPECT_EQ(lobby->featured_slug(), SPIN);
+}
+
+// A bigger window gives the pages room for more cards a row; a smaller one
+// still scales the whole page down, and games keep zooming to the window.
+TEST_F(DesktopLobbyTest, TheGridTakesTheColumnsABiggerWindowHasRoomFor) {
+    struct Case {
+        QSize window;
+        QSize content;
+        int columns;
+    };
+    const std::vector<Case> cases{
+        {{1280, 720}, {1280, 720}, 5},  {{720, 405}, {1280, 720}, 5},   {{1100, 700}, {1280, 814}, 5},
+        {{1600, 900}, {1600, 900}, 6},  {{1920, 1080}, {1920, 1080}, 7}, {{2560, 1440}, {2560, 1440}, 7},
+    };
+    DesktopLobby* lobby = open_lobby(QJsonArray{game(SPIN), game("10-ka-dam")});
+    ASSERT_NE(lobby, nullptr);
+    Stage* stage = services->router()->stage();
+    for (const Case& c : cases) {
+        stage->resize(c.window);
+        run(100);
+        const std::string at = std::to_string(c.window.width()) + "x" + std::to_string(c.window.height());
+        EXPECT_EQ(stage->content_size(), c.content) << at;
+        EXPECT_EQ(lobby->columns(), c.columns) << at;
+        EXPECT_LE(stage->scale(), 1.0) << at;
+    }
+    // A game in the big window is laid out at its own size and zoomed.
+    lobby->open_game(SPIN);
+    run(800);
+    ASSERT_EQ(services->router()->current, QStringLiteral("game:") + SPIN);
+    EXPECT_EQ(stage->content_size(), QSize(1280, 720));
+    EXPECT_DOUBLE_EQ(stage->scale(), 2.0);
+    services->router()->go("lobby");
+    run(800);
+    ASSERT_NE(screen<DesktopShell>(), nullptr);
+    EXPECT_EQ(stage->content_size(), QSize(2560, 1440));
+    stage->resize(Router::LANDSCAPE_SIZE);
+    run(100);
 }

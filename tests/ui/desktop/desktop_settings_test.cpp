@@ -117,3 +117,32 @@ TEST_F(DesktopSettingsTest, AQualityButtonPressedTwiceKeepsItsLevelAndLook) {
     EXPECT_NE(s->quality_buttons[0]->styleSheet(), chosen);
     EXPECT_EQ(config()->get_pref("quality").toInt(), int(Fx::HIGH));
 }
+
+// Enter works a focused switch or button as Space does; Alt+Enter stays the
+// window's full-screen key.
+TEST_F(DesktopSettingsTest, EnterWorksTheFocusedSwitchOrButton) {
+    DesktopSettings* s = open_settings();
+    ASSERT_NE(s, nullptr);
+    auto enter = [](QWidget* w, Qt::KeyboardModifiers mods = Qt::NoModifier, Qt::Key key = Qt::Key_Return) {
+        w->setFocus(Qt::TabFocusReason);
+        QKeyEvent press(QEvent::KeyPress, key, mods);
+        QKeyEvent release(QEvent::KeyRelease, key, mods);
+        QApplication::sendEvent(w, &press);
+        QApplication::sendEvent(w, &release);
+    };
+    KitSwitch* motion = nullptr;
+    for (KitSwitch* sw : s->findChildren<KitSwitch*>())
+        if (sw->text() == "Reduce motion") motion = sw;
+    ASSERT_NE(motion, nullptr);
+    const bool was = motion->isChecked();
+    enter(motion);
+    EXPECT_NE(motion->isChecked(), was);
+    EXPECT_EQ(config()->get_pref("reduced_motion").toBool(), !was);
+    enter(motion, Qt::KeypadModifier, Qt::Key_Enter);
+    EXPECT_EQ(motion->isChecked(), was);
+    enter(motion, Qt::AltModifier);
+    EXPECT_EQ(motion->isChecked(), was) << "Alt+Enter is not the switch's";
+
+    enter(s->quality_buttons[2]);
+    EXPECT_EQ(services->fx()->quality, int(Fx::HIGH));
+}
