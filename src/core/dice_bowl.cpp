@@ -122,6 +122,18 @@ int DiceBowl::history_number(const Game& g, const ResultRecord& row) {
     return roll.is_empty() ? -1 : encode(roll.faces);
 }
 
+QString DiceBowl::code_outcome_text(const Game& g, const QString& code) {
+    if (code.size() != SIDES) return QString();
+    QList<int> faces;
+    for (int i = 0; i < SIDES; ++i) {
+        const int k = code.at(i).digitValue();
+        if (k < 0) return QString();
+        for (int j = 0; j < k; ++j) faces.append(i);
+    }
+    if (faces.size() != g.dice) return QString();
+    return outcome_text(g, encode(faces));
+}
+
 int DiceBowl::encode(const QList<int>& faces) {
     int n = 0;
     for (auto it = faces.crbegin(); it != faces.crend(); ++it) n = n * SIDES + std::clamp(*it, 0, SIDES - 1);

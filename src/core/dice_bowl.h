@@ -87,6 +87,9 @@ public:
     // "Deer  ·  Fish ×2": each winner by name, with its count when more than
     // one die shows it; NO_PAIR when nothing wins.
     static QString outcome_text(const Game& g, int n);
+    // The same for a result code (six digits, the dice per symbol); empty for
+    // a code that is no throw of the game.
+    static QString code_outcome_text(const Game& g, const QString& code);
 
     // The g.dice symbol ids the seeds give, die 1 first.
     static QStringList derive(const Game& g, const QString& server_seed, const QString& client_seed,

@@ -34,6 +34,7 @@ public:
     static int encode(const QList<int>& faces) { return DiceBowl::encode(faces); }
     static QList<int> decode(int n) { return DiceBowl::decode(Rules::game(), n); }
     static QString outcome_text(int n) { return DiceBowl::outcome_text(Rules::game(), n); }
+    static QString code_outcome_text(const QString& code) { return DiceBowl::code_outcome_text(Rules::game(), code); }
     static QStringList derive(const QString& server_seed, const QString& client_seed, qint64 nonce) {
         return DiceBowl::derive(Rules::game(), server_seed, client_seed, nonce);
     }

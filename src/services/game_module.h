@@ -54,4 +54,8 @@ struct GameModule {
     TokenPainter paint_token;
     std::optional<RevealTexts> reveal_texts;
     std::optional<CatalogRow> catalog_row;
+    // What the player's history calls a bet's spot and a round's result code,
+    // in the words of the game's own screen; empty for the generic wording.
+    std::function<QString(const QString& spot)> bet_label;
+    std::function<QString(const QString& code)> result_label;
 };

@@ -117,9 +117,10 @@ TEST_F(AccountScreensLive, BetsJustPlacedAreInTodaysHistory) {
     EXPECT_EQ(s->filter(), "today");
     ASSERT_TRUE(wait_until([&]() { return !s->loading() && bet_titles(s).size() == 2; }));
     const QStringList t = texts(s->bet_list);
-    EXPECT_TRUE(t.contains("Number 7"));
+    // Each bet as the wheel's own screen names its number.
+    EXPECT_TRUE(t.contains("Number 7 (green)"));
     EXPECT_TRUE(t.contains("Stake 25.00"));
-    EXPECT_TRUE(t.contains("Number 3"));
+    EXPECT_TRUE(t.contains("Number 3 (green)"));
 
     s->period_buttons[2]->click();  // Yesterday
     ASSERT_TRUE(wait_until([&]() { return !s->loading() && !texts(s->bet_list).isEmpty(); }));

@@ -26,6 +26,10 @@ GameModule andar_bahar_module() {
     m.slugs = {AndarBaharRules::SLUG};
     m.make_screen = []() -> QWidget* { return new AndarBaharScreen; };
     m.paint_card = paint_card;
+    // The sides in capitals, as the felt and the banner write them.
+    const auto label = [](const QString& side) { return AndarBaharRules::is_side(side) ? side.toUpper() : QString(); };
+    m.bet_label = label;
+    m.result_label = label;
     return m;
 }
 

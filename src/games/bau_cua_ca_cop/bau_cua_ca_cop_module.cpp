@@ -23,6 +23,12 @@ GameModule bau_cua_ca_cop_module() {
                                              QStringLiteral("REVEALING"),
                                              QStringLiteral("The bowl is coming off\u2026"),
                                              QStringLiteral("Every symbol shown pays")};
+    // The symbol by name; a throw as the banner tells it ("Deer  ·  Fish ×2").
+    m.bet_label = [](const QString& spot) {
+        const int face = BauCuaRules::face_of(spot);
+        return face < 0 ? QString() : BauCuaRules::LABELS[size_t(face)];
+    };
+    m.result_label = [](const QString& code) { return BauCuaRules::code_outcome_text(code); };
     return m;
 }
 

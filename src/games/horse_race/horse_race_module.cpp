@@ -22,6 +22,13 @@ GameModule horse_race_module() {
         GameCard::Art::paint_horse(p, c + QPointF(0, std::sin(NOD_PER_S * t) * NOD * r), r);
     };
     m.token_palette = QStringLiteral("ball12");
+    // "Horse 7", "Odd", "1–6"; the winner as "Horse 7".
+    m.bet_label = [](const QString& spot) { return HorseRaceRules::spot_label(spot); };
+    m.result_label = [](const QString& code) {
+        bool ok = false;
+        const int n = code.toInt(&ok);
+        return ok ? HorseRaceRules::spot_label(HorseRaceRules::horse_spot(n)) : QString();
+    };
     return m;
 }
 

@@ -23,6 +23,12 @@ GameModule jhandi_munda_module() {
                                              QStringLiteral("REVEALING"),
                                              QStringLiteral("The cup is coming off\u2026"),
                                              QStringLiteral("Winning symbols (2 or more dice)")};
+    // The symbol by name; a throw as the banner tells it ("Deer  ·  Fish ×2").
+    m.bet_label = [](const QString& spot) {
+        const int face = JhandiMundaRules::face_of(spot);
+        return face < 0 ? QString() : JhandiMundaRules::LABELS[size_t(face)];
+    };
+    m.result_label = [](const QString& code) { return JhandiMundaRules::code_outcome_text(code); };
     return m;
 }
 

@@ -1,5 +1,6 @@
 // Zediz 12 Eduv as the app meets it: its screen, its pictures and its result balls.
 #include "core/lucky_ball_rules.h"
+#include "core/number_bet.h"
 #include "games/lucky_ball/ball_machine_view.h"
 #include "games/lucky_ball/lucky_ball_screen.h"
 #include "games/shared/ball_textures.h"
@@ -29,6 +30,12 @@ void paint_ball(QPainter& p, QPointF c, double d, int n, bool show_number) {
     p.drawImage(square, spec, QRectF(spec.rect()));
 }
 
+// "Ball 7 (green)", as the history strip's line names it; empty for no ball.
+QString ball_name(int n) {
+    return LuckyBallRules::is_number(n) ? QStringLiteral("Ball %1 (%2)").arg(n).arg(LuckyBallRules::color_name(n))
+                                        : QString();
+}
+
 GameModule lucky_ball_module() {
     GameModule m;
     m.slugs = {QStringLiteral("lucky-12-ball")};
@@ -41,6 +48,10 @@ GameModule lucky_ball_module() {
     };
     m.token_palette = QStringLiteral("ball12");
     m.paint_token = paint_ball;
+    m.bet_label = [](const QString& spot) {
+        return ball_name(NumberBet::whole_number(spot, LuckyBallRules::SPOT_PREFIX));
+    };
+    m.result_label = [](const QString& code) { return ball_name(NumberBet::whole_number(code, QString())); };
     return m;
 }
 

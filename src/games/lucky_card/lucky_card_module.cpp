@@ -18,6 +18,9 @@ GameModule lucky_card_module() {
         LuckyCardWheel::draw_mini(p, c, r, FEATURED_TURN * t);
     };
     m.token_palette = QStringLiteral("card12");
+    // "Queen of Spades", "All Hearts", "All Jacks".
+    m.bet_label = [](const QString& spot) { return LuckyCardRules::spot_label(spot); };
+    m.result_label = [](const QString& code) { return LuckyCardRules::card_name(code); };
     return m;
 }
 

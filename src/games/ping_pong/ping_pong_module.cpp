@@ -1,5 +1,7 @@
 // Ping Pong as the app meets it: its screen, its animals on the lobby's
 // pictures and its animal medallions in the history strip.
+#include "core/number_bet.h"
+#include "core/ping_pong_animals.h"
 #include "games/ping_pong/ping_pong_art.h"
 #include "games/ping_pong/ping_pong_screen.h"
 #include "games/shared/outlined_text.h"
@@ -63,6 +65,11 @@ GameModule ping_pong_module() {
     m.paint_picture = paint_picture;
     m.token_palette = QStringLiteral("animal12");
     m.paint_token = paint_token;
+    // "4 · Cuckoo", as the history strip's line names it.
+    m.bet_label = [](const QString& spot) { return PingPongAnimals::label(PingPongAnimals::number_of_spot(spot)); };
+    m.result_label = [](const QString& code) {
+        return PingPongAnimals::label(NumberBet::whole_number(code, QString()));
+    };
     return m;
 }
 

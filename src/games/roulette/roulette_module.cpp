@@ -70,6 +70,13 @@ GameModule roulette_module(const QString& slug, const QList<int>& order) {
     m.paint_picture = [order](QPainter& p, QPointF c, double r, double t) {
         paint_wheel(p, c, r, order, FEATURED_TURN * t);
     };
+    // "Split 14/17", "1st 12", "Red"; the pocket as the history line reads it: "17 black".
+    const bool american = slug == RouletteLayout::SLUG_US;
+    m.bet_label = [](const QString& spot) { return RouletteLayout::spot_label(spot); };
+    m.result_label = [american](const QString& code) {
+        const int n = RouletteLayout::num(code, american);
+        return n < 0 ? QString() : code + QLatin1Char(' ') + RouletteLayout::color(n);
+    };
     return m;
 }
 

@@ -25,6 +25,10 @@ GameModule seven_up_down_module() {
     m.slugs = {SevenUpDownRules::SLUG};
     m.make_screen = []() -> QWidget* { return new SevenUpDownScreen; };
     m.paint_card = paint_card;
+    // "7 DOWN", "LUCKY 7", "7 UP" for the bets and the results alike.
+    const auto label = [](const QString& selection) { return SevenUpDownRules::LABELS.value(selection); };
+    m.bet_label = label;
+    m.result_label = label;
     return m;
 }
 

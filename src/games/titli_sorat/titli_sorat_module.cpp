@@ -29,6 +29,12 @@ GameModule titli_sorat_module() {
     m.slugs = {TitliSoratRules::SLUG};
     m.make_screen = []() -> QWidget* { return new TitliSoratScreen; };
     m.paint_card = paint_card;
+    // The symbols by the names the board prints under them.
+    const auto label = [](const QString& symbol) {
+        return TitliSoratRules::is_symbol(symbol) ? TitliSoratRules::label(symbol) : QString();
+    };
+    m.bet_label = label;
+    m.result_label = label;
     return m;
 }
 

@@ -139,7 +139,7 @@ QWidget* HistoryScreen::bet_row(const QJsonObject& bet) {
     const QJsonValue settlement_value = bet.value(QStringLiteral("settlement"));
     if (settlement_value.isObject()) {
         const QJsonObject settlement = settlement_value.toObject();
-        const QString number = J::text(settlement, QStringLiteral("winning_number"));
+        const QString number = BetHistory::result_text(bet);
         const qint64 payout = Points::parse_or_zero(settlement.value(QStringLiteral("payout")));
         column->add(kv_row(number.isEmpty() ? QStringLiteral("Settled") : QStringLiteral("Result: %1").arg(number),
                            payout > 0 ? QStringLiteral("Return +") + Points::format(payout, true)

@@ -5,6 +5,7 @@
 #include "core/points.h"
 #include "core/title_case.h"
 #include "services/game_catalog.h"
+#include "services/game_registry.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -59,8 +60,19 @@ QMap<QString, QString> BetHistory::period_query(const QString& key, qint64 now_s
     return out;
 }
 
+namespace {
+// The module of the bet's game, or null.
+const GameModule* module_of(const QJsonObject& bet) {
+    return GameRegistry::find(J::text(J::obj(bet, QStringLiteral("game")), QStringLiteral("slug")));
+}
+}  // namespace
+
 QString BetHistory::spot_text(const QJsonObject& bet) {
     const QString spot = J::text(bet, QStringLiteral("spot"));
+    if (const GameModule* m = module_of(bet); m && m->bet_label && !spot.isEmpty()) {
+        const QString named = m->bet_label(spot);
+        if (!named.isEmpty()) return named;
+    }
     const QString number_prefix = QStringLiteral("number:");
     if (spot.startsWith(number_prefix)) return QStringLiteral("Number ") + spot.mid(number_prefix.size());
     if (spot.isEmpty()) return TitleCase::of(J::text(bet, QStringLiteral("bet_type")));
@@ -68,6 +80,26 @@ QString BetHistory::spot_text(const QJsonObject& bet) {
     spaced.replace(QLatin1Char(':'), QLatin1Char(' '));
     if (spot.contains(QLatin1Char('-'))) return spaced;
     return TitleCase::of(spaced);
+}
+
+QString BetHistory::result_text(const QJsonObject& bet) {
+    const QJsonValue number = J::obj(bet, QStringLiteral("settlement")).value(QStringLiteral("winning_number"));
+    QString code;
+    if (number.isDouble()) {
+        // Whole numbers without a decimal point, whatever number type came.
+        const double n = number.toDouble();
+        code = n == double(qint64(n)) ? QString::number(qint64(n)) : QString::number(n);
+    } else if (number.isString()) {
+        code = number.toString();
+    } else if (number.isBool()) {
+        code = number.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    }
+    if (code.isEmpty()) return code;
+    if (const GameModule* m = module_of(bet); m && m->result_label) {
+        const QString named = m->result_label(code);
+        if (!named.isEmpty()) return named;
+    }
+    return code;
 }
 
 QString BetHistory::state_text(const QString& status) { return STATE_TEXT.value(status, TitleCase::of(status)); }

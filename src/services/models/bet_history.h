@@ -42,8 +42,12 @@ public:
     static QMap<QString, QString> period_query(const QString& key, qint64 now_s, const QTimeZone& zone);
     // The same in a zone whose local time is always bias_min minutes ahead of UTC.
     static QMap<QString, QString> period_query(const QString& key, qint64 now_s, int bias_min);
-    // What the bet was on: "Number 7", "Red", "Dozen 2".
+    // What the bet was on, as its game's screen names it when the game says:
+    // "Number 7", "Red", "Dozen 2", "7 UP".
     static QString spot_text(const QJsonObject& bet);
+    // The settlement's winning number as text, named as its game's screen
+    // does when the game says ("17 black", "Jack of Spades"); empty without one.
+    static QString result_text(const QJsonObject& bet);
     static QString state_text(const QString& status);
     // "Spin Wheel 12 · #42".
     static QString title_text(const QJsonObject& bet);

@@ -177,15 +177,8 @@ void DesktopHistory::show_bets(const QJsonArray& list, bool first_page) {
 QString DesktopHistory::result_text(const QJsonObject& bet) {
     const QJsonValue settlement = bet.value(QStringLiteral("settlement"));
     if (!settlement.isObject()) return QStringLiteral("—");
-    const QJsonValue number = settlement.toObject().value(QStringLiteral("winning_number"));
-    if (number.isDouble()) {
-        // Whole numbers without a decimal point, whatever number type came.
-        const double n = number.toDouble();
-        return n == double(qint64(n)) ? QString::number(qint64(n)) : QString::number(n);
-    }
-    if (number.isString()) return number.toString();
-    if (number.isBool()) return number.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    return QStringLiteral("Settled");
+    const QString number = BetHistory::result_text(bet);
+    return number.isEmpty() ? QStringLiteral("Settled") : number;
 }
 
 QString DesktopHistory::return_text(const QJsonObject& bet) {

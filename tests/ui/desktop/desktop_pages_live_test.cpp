@@ -152,7 +152,8 @@ TEST_F(DesktopPagesLive, FilterChangesDuringASlowPageMakeOneMoreRequestWithTheLa
     server->remove_fault(slow);
     h->set_game("spin-wheel-12");
     ASSERT_TRUE(wait_until([&]() { return !h->loading() && h->shown() == 2; }));
-    EXPECT_EQ(column(h->rows, 1), (QStringList{"Number 3", "Number 7"}));
+    // The wheel's bets as its own screen names them.
+    EXPECT_EQ(column(h->rows, 1), (QStringList{"Number 3 (green)", "Number 7 (green)"}));
     EXPECT_EQ(h->count_line->text(), "Showing 2 bets");
 }
 
