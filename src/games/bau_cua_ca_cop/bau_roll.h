@@ -16,7 +16,7 @@ public:
     static constexpr double LAND_K = 0.35;
     static constexpr double POUR_REACH = 1.3;
     static constexpr double MIN_GAP = 1.45 * DIE;
-    static constexpr double PILL_DZ = -1.28;
+    static constexpr double PILL_DZ = -1.16;
     static constexpr double PILL_PX = 32.0;
     static constexpr double MED_DZ = -0.12;
     static constexpr double MED_R = 0.86;

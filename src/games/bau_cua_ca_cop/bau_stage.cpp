@@ -5,7 +5,7 @@
 #include "games/shared/motion_envelope.h"
 
 Vec3 BauStage::chip_position(int i) {
-    return BauRoll::ZONES[size_t(std::clamp(i, 0, 5))] + Vec3{CHIP_DX, 0, BauRoll::PILL_DZ + CHIP_DZ};
+    return BauRoll::ZONES[size_t(std::clamp(i, 0, 5))] + Vec3{CHIP_DX, 0, CHIP_DZ};
 }
 
 const QList<Vec3>& BauStage::motion_envelope() {

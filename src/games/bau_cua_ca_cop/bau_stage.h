@@ -7,15 +7,17 @@
 // BauStage3D draws it; BauNullStage stands in for it without a display.
 class BauStage : public DiceBowlStage {
 public:
+    // The chip stack stands at the medallion's right, low enough that the
+    // tallest stack stays inside its own zone as the camera sees it.
     static constexpr double CHIP_DX = 0.95;
-    static constexpr double CHIP_DZ = 0.12;  // from the pill's line
+    static constexpr double CHIP_DZ = -0.25;
     static constexpr double FLASH_ALPHA = 0.3;
     // The dice corners of the fit's envelope, per half die edge.
     static constexpr double ENVELOPE_CORNER = 1.25;
     static constexpr int ENVELOPE_SEEDS = 8;
     static constexpr int ENVELOPE_ROLLS = 24;
 
-    // Where zone i's chip stack stands: 0.95 right of its centre, 1.16 toward the far side.
+    // Where zone i's chip stack stands: (CHIP_DX, 0, CHIP_DZ) from its centre.
     static Vec3 chip_position(int i);
     // The points every placement of this class's camera keeps in view: the
     // bowl and plate through a whole draw cycle, and the dice of 24 sample

@@ -30,7 +30,8 @@ DiceStageScene::Setup bau_setup() {
     s.rail = DiceStageMaterials::rail_lacquer();
     s.apron = QColor(0x240405);
     s.game = DiceZoneFrames::Game::BAU;
-    s.chip_dz = BauRoll::PILL_DZ + BauStage::CHIP_DZ;
+    s.chip_dx = BauStage::CHIP_DX;
+    s.chip_dz = BauStage::CHIP_DZ;
     return s;
 }
 }  // namespace

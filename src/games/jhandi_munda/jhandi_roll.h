@@ -19,7 +19,7 @@ public:
     static constexpr double START_R = 0.42;
     static constexpr double POP_FROM = 0.9;
     static constexpr double MIN_GAP = 1.45 * DIE;
-    static constexpr double PILL_DZ = -1.2;
+    static constexpr double PILL_DZ = -1.16;
     static constexpr double LABEL_DZ = -0.86;
     static constexpr double STRIP_DZ = 1.175;
     static constexpr double BAND_DZ = 0.165;

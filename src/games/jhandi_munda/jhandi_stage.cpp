@@ -5,7 +5,7 @@
 #include "games/shared/motion_envelope.h"
 
 Vec3 JhandiStage::chip_point(int i) {
-    return JhandiRoll::ZONES[size_t(std::clamp(i, 0, 5))] + Vec3{CHIP_DX, 0, JhandiRoll::PILL_DZ + CHIP_DZ};
+    return JhandiRoll::ZONES[size_t(std::clamp(i, 0, 5))] + Vec3{CHIP_DX, 0, CHIP_DZ};
 }
 
 const QList<Vec3>& JhandiStage::motion_envelope() {

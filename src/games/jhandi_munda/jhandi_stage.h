@@ -7,8 +7,10 @@
 // draws it; JhandiNullStage stands in for it without a display.
 class JhandiStage : public DiceBowlStage {
 public:
-    static constexpr double CHIP_DX = 0.95;
-    static constexpr double CHIP_DZ = 0.15;  // from the pill's line
+    // The chip stack stands at the medallion's right, low enough that the
+    // tallest stack stays inside its own zone as the camera sees it.
+    static constexpr double CHIP_DX = 1.1;
+    static constexpr double CHIP_DZ = -0.5;
     static constexpr double CHIP_R = 3.24 * 0.085;
     static constexpr int CHIP_MAX = 5;
     static constexpr double FLASH_ALPHA = 0.25;
@@ -17,7 +19,7 @@ public:
     static constexpr int ENVELOPE_SEEDS = 8;
     static constexpr int ENVELOPE_ROLLS = 24;
 
-    // Where zone i's chip stack stands: 0.95 right of its centre, 1.05 toward the far side.
+    // Where zone i's chip stack stands: (CHIP_DX, 0, CHIP_DZ) from its centre.
     static Vec3 chip_point(int i);
     // As BauStage::motion_envelope, for the cup and six dice.
     static const QList<Vec3>& motion_envelope();

@@ -30,7 +30,8 @@ DiceStageScene::Setup jhandi_setup() {
     s.rail = DiceStageMaterials::rail_wood();
     s.apron = QColor(0x3c1208);
     s.game = DiceZoneFrames::Game::JHANDI;
-    s.chip_dz = JhandiRoll::PILL_DZ + JhandiStage::CHIP_DZ;
+    s.chip_dx = JhandiStage::CHIP_DX;
+    s.chip_dz = JhandiStage::CHIP_DZ;
     return s;
 }
 }  // namespace

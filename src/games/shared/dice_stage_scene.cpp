@@ -87,7 +87,7 @@ DiceStageScene::DiceStageScene(const Setup& setup, DiceBowlStage::PrintPainter p
 
     _print = std::make_unique<DicePrintLayer>(std::move(print));
     _print_quad = root()->add_child(_print->make_quad());
-    _overlays = DiceZoneFrames::build(*root(), setup.game, setup.chip_dz);
+    _overlays = DiceZoneFrames::build(*root(), setup.game, setup.chip_dx, setup.chip_dz);
     apply_quality(_renderer->quality());
     _bake();
 }

@@ -45,7 +45,9 @@ public:
         std::shared_ptr<Material> rail;
         QColor apron;
         DiceZoneFrames::Game game = DiceZoneFrames::Game::BAU;
-        double chip_dz = 0;  // the chip marks' z offset from the zone centre
+        // The chip marks' offset from the zone centre.
+        double chip_dx = 0;
+        double chip_dz = 0;
     };
 
     static constexpr float NEAR_PLANE = 0.5f;

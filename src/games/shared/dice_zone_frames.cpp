@@ -13,8 +13,6 @@
 #include <algorithm>
 
 namespace {
-constexpr double CHIP_DX = 0.95;  // the chip marks stand right of the zone centre
-
 std::unique_ptr<MeshInstance3D> hidden(std::unique_ptr<MeshInstance3D> node) {
     node->set_cast_shadow(false);
     node->set_receive_shadow(false);
@@ -54,7 +52,7 @@ std::unique_ptr<MeshInstance3D> DiceZoneFrames::zone_quad(int i, float y, const 
     return hidden(std::move(node));
 }
 
-DiceZoneFrames::Overlays DiceZoneFrames::build(Node3D& parent, Game game, double chip_dz) {
+DiceZoneFrames::Overlays DiceZoneFrames::build(Node3D& parent, Game game, double chip_dx, double chip_dz) {
     Overlays out;
     auto frame_tex = std::make_shared<Texture>(picture(), false);
     const bool bau = game == Game::BAU;
@@ -72,7 +70,7 @@ DiceZoneFrames::Overlays DiceZoneFrames::build(Node3D& parent, Game game, double
             material->double_sided = true;
             auto sprite = std::make_unique<MeshInstance3D>(
                 Mesh::quad(CHIP_TEX.width() * k, CHIP_TEX.height() * k, QVector3D(0, lift, 0)), material);
-            sprite->set_position(zone_point(i, 0, CHIP_DX, chip_dz));
+            sprite->set_position(zone_point(i, 0, chip_dx, chip_dz));
             out.chip_sprites.push_back(parent.add_child(hidden(std::move(sprite))));
             out.flashes.push_back(parent.add_child(
                 zone_quad(i, HOVER_Y, nullptr, QColor::fromRgbF(1, 0.9f, 0.5f, 0), Material::Blend::ADDITIVE)));
@@ -90,7 +88,7 @@ DiceZoneFrames::Overlays DiceZoneFrames::build(Node3D& parent, Game game, double
             out.flashes.push_back(parent.add_child(
                 zone_quad(i, FILL_Y, nullptr, QColor::fromRgbF(1, 0.9f, 0.5f, 0), Material::Blend::ALPHA)));
             auto stack = std::make_unique<ChipStack3D>();
-            stack->set_position(zone_point(i, 0, CHIP_DX, chip_dz));
+            stack->set_position(zone_point(i, 0, chip_dx, chip_dz));
             out.chip_stacks.push_back(parent.add_child(std::move(stack)));
         }
     }

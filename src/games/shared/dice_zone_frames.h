@@ -55,8 +55,8 @@ public:
     // The frame picture: a 5 px gold border, a glow fading inward to 16 px, clear inside.
     static QImage picture();
     // Builds the six zones' overlays and chip marks under parent, all hidden;
-    // chip_dz is the chip stack's z offset from the zone centre.
-    static Overlays build(Node3D& parent, Game game, double chip_dz);
+    // The chip stack stands (chip_dx, 0, chip_dz) from the zone centre.
+    static Overlays build(Node3D& parent, Game game, double chip_dx, double chip_dz);
 
     // A zone-sized flat rectangle over zone i at height y.
     static std::unique_ptr<MeshInstance3D> zone_quad(int i, float y, const std::shared_ptr<Texture>& texture,

@@ -189,8 +189,8 @@ TEST(BauNullStage, PlacesFeltPixelsAndChips) {
         QPointF px;
     } cases[] = {{0, 0, {768, 448}}, {-5.1, -3.0, {0, 0}}, {5.1, 3.0, {1536, 896}}};
     for (const auto& c : cases) EXPECT_EQ(BauStage::felt_px(c.x, c.z), c.px);
-    EXPECT_TRUE(points_near(BauStage::chip_position(0), {-2.29, 0, -2.535}, 1e-12));
-    EXPECT_TRUE(points_near(BauStage::chip_position(5), {4.19, 0, 0.215}, 1e-12));
+    EXPECT_TRUE(points_near(BauStage::chip_position(0), {-3.24 + BauStage::CHIP_DX, 0, -1.375 + BauStage::CHIP_DZ}, 1e-12));
+    EXPECT_TRUE(points_near(BauStage::chip_position(5), {3.24 + BauStage::CHIP_DX, 0, 1.375 + BauStage::CHIP_DZ}, 1e-12));
 }
 
 TEST(BauNullStage, BuiltWithDiceInTheirClustersAndTheShakerParked) {

@@ -45,7 +45,7 @@ TEST(JhandiNullStage, BuildProjectionAndChipPoints) {
     JhandiNullStage stage;
     EXPECT_EQ(stage.dice_faces(), (QList<int>{0, 1, 2, 3, 4, 5}));
     EXPECT_TRUE(poses_near(stage.cup_transform(), JhandiCup::pose(0, 0.0)));
-    EXPECT_TRUE(points_near(JhandiStage::chip_point(0), {-2.29, 0, -2.425}, 1e-12));
+    EXPECT_TRUE(points_near(JhandiStage::chip_point(0), {-3.24 + JhandiStage::CHIP_DX, 0, -1.375 + JhandiStage::CHIP_DZ}, 1e-12));
     const Vec3 p{0.5, 0.3, 1.0};
     EXPECT_EQ(stage.screen_of(p), stage.camera()->screen_of(stage.size(), QVector3D(0.5f, 0.3f, 1.0f)));
     for (int i = 0; i < 6; ++i) EXPECT_EQ(stage.zone_at(stage.screen_of(JhandiRoll::ZONES[size_t(i)])), i);

@@ -7,7 +7,9 @@
 #include "engine/gl/mesh_instance3d.h"
 #include "engine/gl/texture.h"
 #include "games/bau_cua_ca_cop/bau_roll.h"
+#include "games/bau_cua_ca_cop/bau_stage.h"
 #include "games/jhandi_munda/jhandi_roll.h"
+#include "games/jhandi_munda/jhandi_stage.h"
 #include "games/shared/chip_stack_3d.h"
 #include "games/shared/dice_print_layer.h"
 #include "games/shared/dice_zone_frames.h"
@@ -69,7 +71,7 @@ class ZoneOverlays : public ServiceFixture {};
 
 TEST_F(ZoneOverlays, BauZonesGetFramesFlashesHoversAndChipSpritesOverTheirCentres) {
     Node3D root;
-    const auto built = DiceZoneFrames::build(root, DiceZoneFrames::Game::BAU, BauRoll::PILL_DZ + 0.12);
+    const auto built = DiceZoneFrames::build(root, DiceZoneFrames::Game::BAU, BauStage::CHIP_DX, BauStage::CHIP_DZ);
     ASSERT_EQ(built.frames.size(), 6u);
     ASSERT_EQ(built.hovers.size(), 6u);
     ASSERT_EQ(built.flashes.size(), 6u);
@@ -90,9 +92,10 @@ TEST_F(ZoneOverlays, BauZonesGetFramesFlashesHoversAndChipSpritesOverTheirCentre
         // Each overlay tints alone.
         EXPECT_NE(built.frames[i]->material(), built.frames[(i + 1) % 6]->material());
     }
-    // chip_position(0) = (-2.29, 0, -2.535); the painted stack's base (80, 176) lies on it.
+    // The painted stack's base (80, 176) lies on chip_position(0).
     const MeshInstance3D* sprite = built.chip_sprites[0];
-    expect_point(sprite->position(), QVector3D(-2.29f, 0, -2.535f));
+    const Vec3 base = BauStage::chip_position(0);
+    expect_point(sprite->position(), QVector3D(float(base.x), float(base.y), float(base.z)));
     EXPECT_TRUE(sprite->material()->billboard);
     EXPECT_TRUE(sprite->material()->double_sided);
     expect_overlay(sprite, Material::Blend::ALPHA);
@@ -103,7 +106,7 @@ TEST_F(ZoneOverlays, BauZonesGetFramesFlashesHoversAndChipSpritesOverTheirCentre
 
 TEST_F(ZoneOverlays, JhandiZonesGetNormalBlendedHoversFillsAndChipStacks) {
     Node3D root;
-    const auto built = DiceZoneFrames::build(root, DiceZoneFrames::Game::JHANDI, JhandiRoll::PILL_DZ + 0.15);
+    const auto built = DiceZoneFrames::build(root, DiceZoneFrames::Game::JHANDI, JhandiStage::CHIP_DX, JhandiStage::CHIP_DZ);
     ASSERT_EQ(built.hovers.size(), 6u);
     ASSERT_EQ(built.chip_stacks.size(), 6u);
     EXPECT_TRUE(built.chip_sprites.empty());
@@ -117,7 +120,8 @@ TEST_F(ZoneOverlays, JhandiZonesGetNormalBlendedHoversFillsAndChipStacks) {
         expect_point(built.flashes[i]->position(), QVector3D(c.x, 0.012f, c.z));
         expect_overlay(built.flashes[i], Material::Blend::ALPHA);
     }
-    expect_point(built.chip_stacks[0]->position(), QVector3D(-2.29f, 0, -2.425f));
+    const Vec3 stack = JhandiStage::chip_point(0);
+    expect_point(built.chip_stacks[0]->position(), QVector3D(float(stack.x), float(stack.y), float(stack.z)));
 }
 
 TEST_F(ZoneOverlays, ChipPictureShowsTheStackOnItsBaseAndNothingForNoStake) {
