@@ -8,7 +8,8 @@
 #include <QPainter>
 
 ChipRow::ChipRow(int spacing, QWidget* parent) : QWidget(parent), _layout(new QHBoxLayout(this)) {
-    _layout->setContentsMargins(0, 0, 0, 0);
+    // What a chip paints past its button is cut at the row's edges.
+    _layout->setContentsMargins(ROOM, ROOM, ROOM, 0);
     _layout->setSpacing(spacing);
 }
 

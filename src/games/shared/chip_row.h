@@ -13,6 +13,10 @@ class QHBoxLayout;
 class ChipRow : public QWidget {
     Q_OBJECT
 public:
+    // Room inside the row's edges, above and beside its chips, for a
+    // selected chip's ring as it lifts and pops.
+    static constexpr int ROOM = 8;
+
     explicit ChipRow(int spacing, QWidget* parent = nullptr);
 
     QHBoxLayout* box() const { return _layout; }

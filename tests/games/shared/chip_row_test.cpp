@@ -12,11 +12,14 @@
 #include "core/ten_ka_dam_rules.h"
 #include "engine/stage.h"
 #include "games/shared/chip_button.h"
+#include "games/shared/chip_row.h"
 #include "games/shared/number_game_screen.h"
 #include "services/router.h"
 
 #include <QApplication>
 #include <QImage>
+#include <QLayout>
+#include <QPainter>
 
 #include <algorithm>
 
@@ -81,5 +84,44 @@ TEST_F(ChipRowTest, EveryChipShowsInTheScaledWindowOnceTheFirstRoundReplyArrives
             EXPECT_GT(lit_share(shot, on_stage), 0.15);
         }
         override_reply = nullptr;
+    }
+}
+
+// Whatever of a selected chip is solid (its face and gold ring, lifted)
+// lies inside its row, for the first chip, the last and any size of row.
+TEST(ChipRowRoom, ASelectedChipsRingIsNeverCutByTheRow) {
+    Clock clock(Clock::Mode::Manual);
+    for (const QSize extra : {QSize(0, 0), QSize(0, 6), QSize(40, 20)}) {
+        ChipRow row(2);
+        QList<ChipButton*> chips;
+        for (const qint64 cents : {1000, 5000, 10000, 50000, 100000, 500000}) {
+            auto* chip = new ChipButton(cents);
+            row.add(chip);
+            chips << chip;
+        }
+        row.resize(row.sizeHint() + extra);
+        row.layout()->activate();
+        chips.first()->set_selected(true);
+        chips.last()->set_selected(true);
+        clock.advance(1000);
+        for (ChipButton* chip : {chips.first(), chips.last()}) {
+            constexpr int M = 30;
+            QImage img(chip->size() + QSize(2 * M, 2 * M), QImage::Format_ARGB32_Premultiplied);
+            img.fill(Qt::transparent);
+            {
+                QPainter p(&img);
+                p.translate(M, M);
+                chip->paint_chip(p);
+            }
+            QRect solid;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x)
+                    if (qAlpha(img.pixel(x, y)) >= 160) solid |= QRect(x, y, 1, 1);
+            ASSERT_FALSE(solid.isEmpty());
+            const QRect in_row = solid.translated(chip->pos() - QPoint(M, M));
+            EXPECT_TRUE(row.rect().contains(in_row))
+                << chip->value << " at " << in_row.x() << "," << in_row.y() << " " << in_row.width() << "x"
+                << in_row.height() << " in " << row.width() << "x" << row.height();
+        }
     }
 }
