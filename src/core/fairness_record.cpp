@@ -4,6 +4,8 @@
 
 #include <QJsonArray>
 
+#include <algorithm>
+
 namespace {
 
 bool given(const QJsonObject& o, const QString& key) {
@@ -15,6 +17,7 @@ bool given(const QJsonObject& o, const QString& key) {
 
 FairnessRecord FairnessRecord::parse(const QJsonObject& body) {
     FairnessRecord r;
+    r.round_number = std::max<qint64>(0, J::num(body, QStringLiteral("round_number")));
     const QString mode = QStringLiteral("winner_mode");
     const QString outcome = QStringLiteral("winning_outcome");
     const QString reveal = QStringLiteral("server_seed_reveal");

@@ -8,6 +8,8 @@
 // reply: the commitment and its reveal, the seeds, the outcome and its mode,
 // the outcome list of the generic check, and the game's own details.
 struct FairnessRecord {
+    // The round the record is of, 0 when the reply does not say.
+    qint64 round_number = 0;
     // "winner_mode" as text; the round was drawn from the seeds when "fair".
     QString winner_mode;
     bool has_winner_mode = false;

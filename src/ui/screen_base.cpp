@@ -107,14 +107,12 @@ void ScreenBase::resizeEvent(QResizeEvent* event) {
 
 void ScreenBase::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Back) {
-        // On the desktop an open dialog takes the cancel key first.
-        const bool desktop = AppConfig::instance() && AppConfig::instance()->desktop_edition;
-        if (desktop && event->key() == Qt::Key_Escape)
-            if (Modal* dialog = Modal::top_on(this)) {
-                dialog->close();
-                event->accept();
-                return;
-            }
+        // An open dialog takes back and cancel first.
+        if (Modal* dialog = Modal::top_on(this)) {
+            dialog->close();
+            event->accept();
+            return;
+        }
         on_back();
         event->accept();
         return;

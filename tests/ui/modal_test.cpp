@@ -62,17 +62,61 @@ TEST_F(ModalTest, EscapeClosesOnlyTheDialogOnTheDesktop) {
     EXPECT_EQ(screen->backs, 1);
 }
 
-TEST_F(ModalTest, BackReachesTheScreenOnPhones) {
+// Back and cancel close the dialog in either edition, sent to the screen
+// or to the dialog itself, and never reach the screen's back handling; the
+// next one, with no dialog left, does.
+TEST_F(ModalTest, BackAndCancelCloseOnlyTheDialogInEitherEdition) {
+    struct Case {
+        bool desktop;
+        Qt::Key key;
+        bool to_dialog;
+    };
+    for (const Case c : {Case{false, Qt::Key_Back, false}, Case{false, Qt::Key_Escape, false},
+                         Case{false, Qt::Key_Back, true}, Case{false, Qt::Key_Escape, true},
+                         Case{true, Qt::Key_Escape, false}, Case{true, Qt::Key_Escape, true}}) {
+        SCOPED_TRACE(testing::Message() << "desktop " << c.desktop << " key " << c.key << " to dialog " << c.to_dialog);
+        BuildFeatures features = dev_features();
+        features.desktop = c.desktop;
+        make_services(features);
+        open_screen();
+        auto* m = new Modal("Fairness");
+        QSignalSpy closed(m, &Modal::closed);
+        m->open_on(screen);
+        QKeyEvent e(QEvent::KeyPress, c.key, Qt::NoModifier);
+        QApplication::sendEvent(c.to_dialog ? static_cast<QWidget*>(m) : screen, &e);
+        EXPECT_EQ(closed.count(), 1);
+        EXPECT_EQ(screen->backs, 0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(screen->findChildren<Modal*>().isEmpty());
+        QKeyEvent again(QEvent::KeyPress, c.key, Qt::NoModifier);
+        QApplication::sendEvent(screen, &again);
+        EXPECT_EQ(screen->backs, 1);
+        delete screen;
+        screen = nullptr;
+    }
+}
+
+// What a screen raises of its own (a result banner) comes up over the rest
+// yet stays under every open dialog, and on top once none is open.
+TEST_F(ModalTest, RaisingUnderDialogsNeverCoversAnOpenDialog) {
     open_screen();
-    auto* m = new Modal("Fairness");
-    m->open_on(screen);
-    escape();
-    EXPECT_EQ(screen->backs, 1);
-    EXPECT_TRUE(m->isVisible());
-    // The dialog itself passes the cancel key on to the screen.
-    QKeyEvent e(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QApplication::sendEvent(m, &e);
-    EXPECT_EQ(screen->backs, 2);
+    auto* below = new QWidget(screen);
+    auto* banner = new QWidget(screen);
+    auto* dialog = new Modal("Fairness");
+    dialog->open_on(screen);
+    auto z = [this](QWidget* w) { return screen->children().indexOf(w); };
+    Modal::raise_under_dialogs(banner);
+    EXPECT_LT(z(banner), z(dialog));
+    EXPECT_GT(z(banner), z(below));
+    auto* second = new Modal("Rules");
+    second->open_on(screen);
+    Modal::raise_under_dialogs(banner);
+    EXPECT_LT(z(banner), z(dialog));
+    EXPECT_LT(z(banner), z(second));
+    dialog->close();
+    second->close();
+    Modal::raise_under_dialogs(banner);
+    EXPECT_EQ(screen->children().last(), banner);
 }
 
 TEST_F(ModalTest, ShowMessageHasNoTitleRowWithoutATitleAndCloses) {

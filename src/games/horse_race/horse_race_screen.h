@@ -95,6 +95,7 @@ public:
     QString fairness_round() const override;
     FairnessCheck verify_fairness(const FairnessRecord& f) override;
     QList<QPair<QString, QString>> fairness_rows(const FairnessRecord& f) override;
+    QString outcome_name(const QString& code) const override;
 
     // --- diagnostic counters ---
     int races_started = 0;

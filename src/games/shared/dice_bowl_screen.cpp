@@ -36,6 +36,8 @@ namespace {
 const QColor FRAME_TOP(0x5a0d12);
 const QColor FRAME_BOTTOM(0x1c0306);
 constexpr int FRAME_MARGIN = 12;
+// The offline banner hangs this far below the top of the table.
+constexpr int BANNER_TOP = 8;
 constexpr int COLUMN_GAP = 8;
 constexpr int STATUS_MIN_W = 230;
 constexpr int STATUS_LINES = 3;
@@ -189,13 +191,7 @@ void DiceBowlScreen::_place_table() {
     _table->set_cover_top(cover);
 }
 
-void DiceBowlScreen::_place_connection_banner() {
-    if (!_conn_banner || !_holder) return;
-    _conn_banner->adjustSize();
-    const QSize s = _conn_banner->sizeHint().boundedTo(_holder->size());
-    _conn_banner->setGeometry((_holder->width() - s.width()) / 2, 8, s.width(), s.height());
-    _conn_banner->raise();
-}
+void DiceBowlScreen::_place_connection_banner() { _center_connection_banner(_holder, BANNER_TOP); }
 
 void DiceBowlScreen::_apply_quality() {
     const Fx* fx = Fx::instance();
@@ -507,6 +503,20 @@ FairnessCheck DiceBowlScreen::verify_fairness(const FairnessRecord& f) {
     check.derived_outcome =
         check.available ? names_of(_game, check.derived_outcome.split(QStringLiteral(", "))) : QString();
     return check;
+}
+
+QString DiceBowlScreen::outcome_name(const QString& code) const {
+    // The count code: digit i is how many dice show symbol i.
+    if (code.size() != DiceBowl::SIDES) return code;
+    QStringList shown;
+    for (int i = 0; i < DiceBowl::SIDES; ++i) {
+        const int n = code.at(i).digitValue();
+        if (n < 0) return code;
+        if (n == 0) continue;
+        const QString& label = _game.labels[size_t(i)];
+        shown << (n > 1 ? QStringLiteral("%1 \u00d7%2").arg(label).arg(n) : label);
+    }
+    return shown.isEmpty() ? code : shown.join(DiceBowl::OUTCOME_SEPARATOR);
 }
 
 QList<QPair<QString, QString>> DiceBowlScreen::fairness_rows(const FairnessRecord& f) {

@@ -305,13 +305,7 @@ private:
         return panel;
     }
 
-    void _place_connection_banner() override {
-        if (!_conn_banner || !_table_box) return;
-        _conn_banner->adjustSize();
-        const QSize s = _conn_banner->sizeHint().boundedTo(_table_box->size());
-        _conn_banner->setGeometry((_table_box->width() - s.width()) / 2, 0, s.width(), s.height());
-        _conn_banner->raise();
-    }
+    void _place_connection_banner() override { _center_connection_banner(_table_box); }
 
     void _refresh_board() {
         if (!_table || !ledger) return;

@@ -20,7 +20,12 @@ QString FairnessPanel::shorten(const QString& text) {
     return text.left(HEAD) + QStringLiteral("\u2026") + text.right(TAIL);
 }
 
-QList<QPair<QString, QString>> FairnessPanel::base_rows(const FairnessRecord& f) {
+QList<QPair<QString, QString>> FairnessPanel::round_row(qint64 round_number) {
+    if (round_number <= 0) return {};
+    return {{QStringLiteral("Round"), QStringLiteral("#%1").arg(round_number)}};
+}
+
+QList<QPair<QString, QString>> FairnessPanel::base_rows(const FairnessRecord& f, const OutcomeName& name) {
     QString mode = f.has_winner_mode ? f.winner_mode : QStringLiteral("pending");
     mode.replace(QLatin1Char('_'), QLatin1Char(' '));
     QStringList words = mode.split(QLatin1Char(' '));
@@ -28,7 +33,11 @@ QList<QPair<QString, QString>> FairnessPanel::base_rows(const FairnessRecord& f)
         if (!w.isEmpty()) w[0] = w[0].toUpper();
     mode = words.join(QLatin1Char(' '));
 
-    const QString result = f.has_winning_outcome ? f.winning_outcome : QStringLiteral("\u2014");
+    QString result = QStringLiteral("\u2014");
+    if (f.has_winning_outcome) {
+        const QString named = name ? name(f.winning_outcome) : QString();
+        result = named.isEmpty() ? f.winning_outcome : named;
+    }
     const QString reveal = f.has_reveal ? shorten(f.server_seed_reveal) : QStringLiteral("after result");
     return {
         {QStringLiteral("Mode"), mode},
@@ -95,7 +104,9 @@ QCoro::Task<> FairnessPanel::_fill(QPointer<Modal> dialog, QPointer<QLabel> load
     } else {
         const FairnessCheck check = _host.verify_fairness(f);
         if (!self || !dialog) co_return;
-        QList<QPair<QString, QString>> rows = base_rows(f);
+        const qint64 number = f.round_number > 0 ? f.round_number : _host.round_number_of(round_uuid);
+        QList<QPair<QString, QString>> rows = round_row(number);
+        rows += base_rows(f, [this](const QString& code) { return _host.outcome_name(code); });
         rows += _host.fairness_rows(f);
         for (const auto& [label, value] : rows) {
             KitBox* row = PortraitScreen::kv_row(label, value);

@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 #include <qcoro/qcorotask.h>
 
 class QLabel;
@@ -33,6 +35,10 @@ public:
         virtual QWidget* dialog_parent() = 0;
         virtual FairnessCheck verify_fairness(const FairnessRecord& f) = 0;
         virtual QList<QPair<QString, QString>> fairness_rows(const FairnessRecord& f) = 0;
+        // The outcome as the game's screen names it ("kite" reads "Kite").
+        virtual QString outcome_name(const QString& code) = 0;
+        // The number of a round the screen knows, 0 otherwise.
+        virtual qint64 round_number_of(const QString& round_uuid) = 0;
     };
 
     explicit FairnessPanel(Host& host, QObject* parent = nullptr);
@@ -43,8 +49,12 @@ public:
     void show(const QString& round_uuid);
     Modal* dialog() const { return _dialog; }
 
-    // The five fixed rows and the verdict, as shown.
-    static QList<QPair<QString, QString>> base_rows(const FairnessRecord& f);
+    using OutcomeName = std::function<QString(const QString& code)>;
+    // The five fixed rows and the verdict, as shown; the result by `name`
+    // when given.
+    static QList<QPair<QString, QString>> base_rows(const FairnessRecord& f, const OutcomeName& name = {});
+    // The row naming the round verified; empty when its number is unknown.
+    static QList<QPair<QString, QString>> round_row(qint64 round_number);
     enum class Tone { SUCCESS, DANGER, MUTED };
     static QPair<QString, Tone> verdict(const FairnessCheck& check);
     static QString shorten(const QString& text);

@@ -49,6 +49,8 @@ public:
     QWidget* dialog_parent() override { return &_s; }
     FairnessCheck verify_fairness(const FairnessRecord& f) override { return _s.verify_fairness(f); }
     QList<QPair<QString, QString>> fairness_rows(const FairnessRecord& f) override { return _s.fairness_rows(f); }
+    QString outcome_name(const QString& code) override { return _s.outcome_name(code); }
+    qint64 round_number_of(const QString& round_uuid) override { return _s.round_number_of(round_uuid); }
 
 private:
     GameSceneBase& _s;
@@ -185,6 +187,14 @@ QCoro::Task<FairnessRecord> GameSceneBase::fetch_fairness(QString round_uuid) {
 FairnessCheck GameSceneBase::verify_fairness(const FairnessRecord& f) { return FairVerifier::verify(f); }
 
 QList<QPair<QString, QString>> GameSceneBase::fairness_rows(const FairnessRecord&) { return {}; }
+
+qint64 GameSceneBase::round_number_of(const QString& round_uuid) const {
+    if (round_uuid.isEmpty()) return 0;
+    for (const RoundRecord* r : {&round, &previous_round, &next_round})
+        if (!r->is_empty() && r->uuid == round_uuid) return r->round_number;
+    const auto it = _results_by_round.constFind(round_uuid);
+    return it != _results_by_round.cend() ? it->round_number : 0;
+}
 
 // ---------------------------------------------------------------------------
 // Doors to other services

@@ -3,6 +3,7 @@
 #include "core/j.h"
 #include "core/points.h"
 #include "engine/clock.h"
+#include "ui/components/modal.h"
 #include "ui/components/tint_paint.h"
 #include "services/fx.h"
 #include "services/sfx.h"
@@ -151,7 +152,7 @@ void GullakBurst::_start(qint64 amount, const QJsonObject& info) {
     _playing = true;
     ++bursts_played;
     show();
-    raise();
+    Modal::raise_under_dialogs(this);
     _opacity = 1.0;
     crack = split = drop = shake = flash = rays = dim = 0;
     _tweens.clear();

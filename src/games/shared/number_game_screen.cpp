@@ -41,6 +41,8 @@ namespace {
 const QChar MINUS(0x2212);
 
 const QColor OFFLINE_FILL(0x5b1225);
+// Kept clear between the offline banner and its holder's sides.
+constexpr int OFFLINE_SIDE_GAP = 8;
 constexpr int PLACE_MIN_W = 180;
 
 // An emblem texture in a fixed box, kept in aspect and centred.
@@ -392,11 +394,19 @@ void NumberGameScreen::resizeEvent(QResizeEvent* event) {
     if (_fx_layer) _fx_layer->setGeometry(rect());
 }
 
-void NumberGameScreen::_center_connection_banner(QWidget* holder) {
+void NumberGameScreen::_center_connection_banner(QWidget* holder, int top) {
     if (!_conn_banner || !holder) return;
-    _conn_banner->adjustSize();
-    const QSize s = _conn_banner->sizeHint().boundedTo(holder->size());
-    _conn_banner->setGeometry((holder->width() - s.width()) / 2, 0, s.width(), s.height());
+    const int room = std::max(1, holder->width() - 2 * OFFLINE_SIDE_GAP);
+    _conn_text->setWordWrap(false);
+    // A scaled window may draw the line a little wider than it measures.
+    const int slack = _conn_text->fontMetrics().horizontalAdvance(QLatin1Char(' ')) * 2;
+    QSize s = _conn_banner->sizeHint();
+    if (s.width() + slack > room) {
+        _conn_text->setWordWrap(true);
+        s = QSize(room, _conn_banner->heightForWidth(room));
+    }
+    s = s.boundedTo(QSize(room, std::max(1, holder->height() - top)));
+    _conn_banner->setGeometry((holder->width() - s.width()) / 2, top, s.width(), s.height());
     _conn_banner->raise();
 }
 
@@ -882,6 +892,12 @@ void NumberGameScreen::_on_connection(bool ok, const QString& message) {
     _live_dot->update();
     _live_label->setText(ok ? QStringLiteral("LIVE") : QStringLiteral("RECONNECTING"));
     _live_label->set_color(color);
+    // Back online, the round loop tells the phase again in its next frame.
+    if (!ok && _phase_label) {
+        _phase_label->setText(OFFLINE_PHASE);
+        _phase_label->set_color(UiKit::WARNING);
+    }
+    if (!ok && _ring) _ring->set_state(0, QStringLiteral("--"), OFFLINE_CAPTION, UiKit::WARNING, false);
     _refresh_controls();
 }
 

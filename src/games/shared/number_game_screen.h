@@ -46,6 +46,9 @@ public:
     static constexpr double REWARD_HOLD_S = 12.0;
     // Leads the offline notice; the reason follows.
     static inline const QString CONNECTION_LOST = QStringLiteral("Connection lost \u2014 reconnecting\u2026  ");
+    // What the phase label and the ring say while polls go unanswered.
+    static inline const QString OFFLINE_PHASE = QStringLiteral("Connection lost");
+    static inline const QString OFFLINE_CAPTION = QStringLiteral("offline");
 
     explicit NumberGameScreen(const QString& game_slug, QWidget* parent = nullptr);
     ~NumberGameScreen() override;
@@ -200,8 +203,9 @@ protected:
     // it so, and the effects layer too, on resizes.
     void _set_room(QWidget* room, QWidget* content);
     void resizeEvent(QResizeEvent* event) override;
-    // The offline banner centred along the top of `holder`, over it.
-    void _center_connection_banner(QWidget* holder);
+    // The offline banner centred along the top of `holder`, `top` px down,
+    // over it; a reason too long for one line wraps onto more.
+    void _center_connection_banner(QWidget* holder, int top = 0);
     // The landscape bottom bar: the chip row, `status` (three lines at 13 px,
     // soft), Undo, Clear, Repeat and ×2, the stake and PLACE, which runs
     // `place` instead of the plain placing (when given).

@@ -12,6 +12,7 @@
 #include "services/fx.h"
 #include "services/game_registry.h"
 #include "services/sfx.h"
+#include "ui/components/modal.h"
 #include "ui/kit_label.h"
 #include "ui/node_effect.h"
 #include "ui/paint_cache.h"
@@ -211,7 +212,7 @@ bool ResultReveal::eventFilter(QObject* watched, QEvent* event) {
 
 void ResultReveal::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    raise();
+    Modal::raise_under_dialogs(this);
 }
 
 void ResultReveal::_place() {

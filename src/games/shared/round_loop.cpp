@@ -38,6 +38,7 @@ QCoro::Task<> RoundLoop::poll_tick() {
     if (!api) co_return;
     QPointer<RoundLoop> self(this);
     _poll_busy = true;
+    _poll_sent_tick = _scene.clock.ticks();
     ++polls_started;
     const QString path = QStringLiteral("/games/%1/current-round").arg(_scene.slug);
     const QueryMap no_query;
@@ -213,6 +214,7 @@ QCoro::Task<> RoundLoop::_load_round_bets(QString round_uuid) {
 
 void RoundLoop::_set_connection(bool ok, const QString& message) {
     if (ok && _scene.connection_ok) return;
+    if (ok) _retell_phase = true;
     _scene.connection_ok = ok;
     _scene._on_connection(ok, message);
 }
@@ -221,7 +223,8 @@ void RoundLoop::_set_connection(bool ok, const QString& message) {
 // Every frame
 
 void RoundLoop::_set_phase(RoundPhase::Phase p) {
-    if (p == _scene.phase) return;
+    if (p == _scene.phase && !_retell_phase) return;
+    _retell_phase = false;
     if (p == RoundPhase::DRAWING) expect_result(_scene.round.uuid);
     _scene.phase = p;
     _scene._on_phase_changed(p);
@@ -230,6 +233,14 @@ void RoundLoop::_set_phase(RoundPhase::Phase p) {
 void RoundLoop::on_frame() {
     GameSceneBase& s = _scene;
     QPointer<RoundLoop> self(this);
+    if (_poll_busy && s.connection_ok && s.clock.ticks() - _poll_sent_tick >= ANSWER_OVERDUE_MS) {
+        _set_connection(false, Api::TIMEOUT_MESSAGE);
+        if (!self) return;
+    }
+    // Without answers the round may have been cut short, voided or moved:
+    // nothing is promoted, counted down or re-phased until the server
+    // answers again, and the screen shows the lost connection meanwhile.
+    if (!s.connection_ok) return;
     if (s.round.is_empty()) {
         _set_phase(RoundPhase::NO_ROUND);
         return;

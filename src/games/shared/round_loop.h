@@ -39,6 +39,9 @@ public:
     // round: generous beside one poll in flight and the 20 of the history.
     static constexpr int LEFT_ROUNDS_KEPT = 64;
     static constexpr int RESULTS_KEPT = 64;
+    // A poll still unanswered after this long counts as a lost connection,
+    // well before its own deadline: meanwhile the device's schedule is no guide.
+    static constexpr qint64 ANSWER_OVERDUE_MS = 5000;
 
     explicit RoundLoop(GameSceneBase& scene);
 
@@ -78,6 +81,11 @@ private:
     GameSceneBase& _scene;
     bool _polled_ok = false;
     bool _poll_busy = false;
+    // Device tick at which the poll in flight was sent.
+    qint64 _poll_sent_tick = 0;
+    // The phase is told again once the connection is back, changed or not:
+    // what the screen showed meanwhile was the lost connection.
+    bool _retell_phase = false;
     Clock::TimerId _poll_timer = 0;
     int _poll_failures = 0;
     // Round uuid -> device tick when awaiting its result began.

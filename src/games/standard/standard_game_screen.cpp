@@ -195,13 +195,7 @@ void StandardGameScreen::_fit_view_box() {
     _view_box->setFixedWidth(w);
 }
 
-void StandardGameScreen::_place_connection_banner() {
-    if (!_conn_banner || !_board_box) return;
-    _conn_banner->adjustSize();
-    const QSize s = _conn_banner->sizeHint().boundedTo(_board_box->size());
-    _conn_banner->setGeometry((_board_box->width() - s.width()) / 2, 0, s.width(), s.height());
-    _conn_banner->raise();
-}
+void StandardGameScreen::_place_connection_banner() { _center_connection_banner(_board_box); }
 
 // ---------------------------------------------------------------------------
 // Staging

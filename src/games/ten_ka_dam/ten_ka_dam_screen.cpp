@@ -46,6 +46,8 @@ namespace {
 const QColor FRAME_TOP(0x0b1030);
 const QColor FRAME_BOTTOM(0x05060f);
 constexpr int FRAME_MARGIN = 12;
+// The offline banner hangs this far below the top of the table.
+constexpr int BANNER_TOP = 8;
 const QColor SOFT_TEXT(0xc5d0ea);
 
 constexpr int VIBRATE_STAGE_MS = 15;
@@ -209,13 +211,7 @@ bool TenKaDamScreen::eventFilter(QObject* watched, QEvent* event) {
     return GameSceneBase::eventFilter(watched, event);
 }
 
-void TenKaDamScreen::_place_connection_banner() {
-    if (!_conn_banner || !_holder) return;
-    _conn_banner->adjustSize();
-    const QSize s = _conn_banner->sizeHint().boundedTo(_holder->size());
-    _conn_banner->setGeometry((_holder->width() - s.width()) / 2, 8, s.width(), s.height());
-    _conn_banner->raise();
-}
+void TenKaDamScreen::_place_connection_banner() { _center_connection_banner(_holder, BANNER_TOP); }
 
 // ---------------------------------------------------------------------------
 // Staging

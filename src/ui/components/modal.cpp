@@ -1,6 +1,5 @@
 #include "ui/components/modal.h"
 
-#include "services/app_config.h"
 #include "ui/kit_box.h"
 #include "ui/kit_label.h"
 #include "ui/kit_panel.h"
@@ -107,6 +106,21 @@ Modal* Modal::top_on(const QWidget* screen) {
     return nullptr;
 }
 
+void Modal::raise_under_dialogs(QWidget* w) {
+    if (!w) return;
+    w->raise();
+    const QWidget* parent = w->parentWidget();
+    if (!parent) return;
+    // Children are listed bottom to top: the lowest open dialog is the first.
+    for (QObject* child : parent->children()) {
+        auto* dialog = qobject_cast<Modal*>(child);
+        if (dialog && dialog != w && dialog->isVisible() && !dialog->is_closing()) {
+            w->stackUnder(dialog);
+            return;
+        }
+    }
+}
+
 bool Modal::eventFilter(QObject* watched, QEvent* event) {
     if (watched == parentWidget() && event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
     return false;
@@ -124,13 +138,13 @@ void Modal::mouseReleaseEvent(QMouseEvent* event) { event->accept(); }
 void Modal::mouseMoveEvent(QMouseEvent* event) { event->accept(); }
 void Modal::wheelEvent(QWheelEvent* event) { event->accept(); }
 
+// Back and cancel close the dialog, as a phone's back does, and go no
+// further: the screen under it stays, with whatever the player had staged.
 void Modal::keyPressEvent(QKeyEvent* event) {
-    const bool desktop = AppConfig::instance() && AppConfig::instance()->desktop_edition;
-    if (event->key() == Qt::Key_Escape && desktop && isVisible()) {
+    if ((event->key() == Qt::Key_Escape || event->key() == Qt::Key_Back) && isVisible()) {
         close();
         event->accept();
         return;
     }
-    // On phones back and cancel reach the screen under the dialog.
     event->ignore();
 }

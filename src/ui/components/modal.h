@@ -34,6 +34,9 @@ public:
     static Modal* show_message(QWidget* parent, const QString& title_text, const QString& message);
     // The topmost open dialog on screen, or null.
     static Modal* top_on(const QWidget* screen);
+    // Raises w among its siblings, yet below any dialog open beside it: what
+    // a screen shows on its own never covers the dialog the player opened.
+    static void raise_under_dialogs(QWidget* w);
 
 signals:
     void closed();
