@@ -38,11 +38,11 @@ AppUpdater::AppUpdater(std::unique_ptr<AppUpdaterPlatform> platform, QString dir
 
 AppUpdater::~AppUpdater() = default;
 
-QString AppUpdater::apk_name(int code) { return QStringLiteral("tavrento-%1.apk").arg(code); }
+QString AppUpdater::apk_name(qint64 code) { return QStringLiteral("tavrento-%1.apk").arg(code); }
 
-QString AppUpdater::setup_name(int code) { return QStringLiteral("Mirovel-Setup-%1.exe").arg(code); }
+QString AppUpdater::setup_name(qint64 code) { return QStringLiteral("Mirovel-Setup-%1.exe").arg(code); }
 
-QString AppUpdater::download_path(int code) const {
+QString AppUpdater::download_path(qint64 code) const {
     return QDir(_dir).filePath(windows_edition() ? setup_name(code) : apk_name(code));
 }
 
@@ -58,7 +58,7 @@ QCoro::Task<AppUpdateResult> AppUpdater::download(QJsonObject latest, QStringLis
         co_return AppUpdateResult::failure(OTHER_ORIGIN, QStringLiteral("invalid"));
 
     QDir().mkpath(_dir);
-    const QString path = download_path(static_cast<int>(code));
+    const QString path = download_path(code);
     if (QFileInfo::exists(path)) {
         if (PackageVerifier::file_sha256(path) == sha) {
             emit progress(1.0);

@@ -48,10 +48,10 @@ public:
     bool silent_setup = SILENT_WINDOWS_SETUP;
 
     QString dir() const { return _dir; }
-    static QString apk_name(int code);
-    static QString setup_name(int code);
+    static QString apk_name(qint64 code);
+    static QString setup_name(qint64 code);
     // The installer's path in dir() for this edition.
-    QString download_path(int code) const;
+    QString download_path(qint64 code) const;
 
     // Validates the record, reuses or fetches the installer; path on success.
     QCoro::Task<AppUpdateResult> download(QJsonObject latest, QStringList headers);

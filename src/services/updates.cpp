@@ -168,7 +168,7 @@ void Updates::show_app_update_dialog() {
 }
 
 void Updates::snooze_app_update() {
-    _snoozed_code = static_cast<int>(J::num(latest(), QStringLiteral("version_code")));
+    _snoozed_code = J::num(latest(), QStringLiteral("version_code"));
 }
 
 QString Updates::_app_error(const AppUpdateResult& result, const QJsonObject& record) {

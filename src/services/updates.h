@@ -156,7 +156,7 @@ private:
     QJsonObject _app_update;
     AppState _app_state;
     qint64 _last_app_check_ms = -1000000;
-    int _snoozed_code = 0;
+    qint64 _snoozed_code = 0;
     bool _installer_open = false;
     bool _prompt_scheduled = false;
     QPointer<QObject> _dialog;

@@ -32,7 +32,7 @@ TEST_F(ServiceFixture, UpdatesFollowsTheRouteToTheCurrentGame) {
 
 namespace {
 
-QJsonObject offer(bool available, bool force, int code = BuildInfo::VERSION_CODE + 1) {
+QJsonObject offer(bool available, bool force, qint64 code = BuildInfo::VERSION_CODE + 1) {
     return {{"update_available", available},
             {"force", force},
             {"latest", QJsonObject{{"version_code", code},
@@ -300,6 +300,29 @@ TEST_F(UpdatesTest, RouteChangesOpenOneDialogAndLaterHoldsItForThatVersionOnly) 
     check(offer(true, false, BuildInfo::VERSION_CODE));
     updates()->show_app_update_dialog();
     EXPECT_EQ(dialogs.size(), 2);
+}
+
+// Codes past 32 bits keep their value: Later holds the one snoozed, and
+// the installer's name is the code's own, not another build's.
+TEST_F(UpdatesTest, VersionCodesPastThirtyTwoBitsKeepTheirValue) {
+    const qint64 huge = qint64(1) << 40;
+    const qint64 wraps_to_newer = (qint64(1) << 32) + BuildInfo::VERSION_CODE + 1;
+    EXPECT_EQ(AppUpdater::apk_name(huge), "tavrento-1099511627776.apk");
+    EXPECT_NE(AppUpdater::apk_name(wraps_to_newer), AppUpdater::apk_name(BuildInfo::VERSION_CODE + 1));
+    EXPECT_EQ(AppUpdater::setup_name(huge), "Mirovel-Setup-1099511627776.exe");
+    for (const qint64 code : {huge, wraps_to_newer}) {
+        SCOPED_TRACE(code);
+        for (const QPointer<QObject>& d : dialogs) delete d.data();
+        const int made = dialogs.size();
+        check(offer(true, false, code));
+        visit("wallet");
+        ASSERT_EQ(dialogs.size(), made + 1);
+        updates()->snooze_app_update();
+        delete dialogs.last().data();
+        visit("history");
+        visit("lobby");
+        EXPECT_EQ(dialogs.size(), made + 1) << "Later did not hold";
+    }
 }
 
 TEST_F(UpdatesTest, AForcedOfferOnARouteChangeOpensTheForcedScreen) {
