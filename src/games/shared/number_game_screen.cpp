@@ -270,6 +270,41 @@ void NumberGameScreen::_fly_stack_on_layer(QPointF from, QPointF to, qint64 cent
                 STACK_FLIGHT_S + STACK_STEP_S * i);
 }
 
+qint64 NumberGameScreen::_sending_total(const QList<LedgerEntry>& entries) const {
+    if (_sending.isEmpty()) return 0;
+    QHash<QString, LedgerEntry::State> state;
+    for (const LedgerEntry& e : entries) state.insert(e.key, e.state);
+    qint64 total = 0;
+    for (auto it = _sending.cbegin(); it != _sending.cend(); ++it) {
+        const auto found = state.constFind(it.key());
+        // A bet not in the ledger yet waits for its turn to be sent.
+        if (found == state.cend() || found.value() == LedgerEntry::State::SENDING) total += it.value();
+    }
+    return total;
+}
+
+bool NumberGameScreen::_on_its_way(const LedgerEntry& e) const {
+    return e.state == LedgerEntry::State::SENDING && _sending.contains(e.key);
+}
+
+qint64 NumberGameScreen::_staged_meanwhile() const {
+    qint64 total = _slip->total();
+    // A PLACE that first checks unclear bets leaves its stakes on the slip
+    // until it sends them; they are told as being sent, not as staged.
+    if (!stakes_taken)
+        for (const qint64 cents : std::as_const(_sending)) total -= cents;
+    return std::max<qint64>(0, total);
+}
+
+QStringList NumberGameScreen::_sending_lines(const QList<LedgerEntry>& entries) const {
+    QStringList lines;
+    const qint64 sending = _sending_total(entries);
+    if (sending > 0) lines << QStringLiteral("Sending %1\u2026").arg(Points::format(sending));
+    const qint64 staged = _staged_meanwhile();
+    if (staged > 0) lines << QStringLiteral("Staged %1 (not sent)").arg(Points::format(staged));
+    return lines;
+}
+
 QStringList NumberGameScreen::_bet_status_lines(const QList<LedgerEntry>& entries) const {
     int bets = 0;
     qint64 staked = 0;
@@ -279,6 +314,7 @@ QStringList NumberGameScreen::_bet_status_lines(const QList<LedgerEntry>& entrie
             rejection = e.message;
             continue;
         }
+        if (_on_its_way(e)) continue;
         ++bets;
         staked += e.cents;
     }
@@ -288,8 +324,7 @@ QStringList NumberGameScreen::_bet_status_lines(const QList<LedgerEntry>& entrie
                      .arg(bets)
                      .arg(bets > 1 ? QStringLiteral("s") : QString())
                      .arg(Points::format(staked));
-    // What is being sent has left the slip: the slip holds only what is not sent.
-    if (!_slip->is_empty()) lines << QStringLiteral("Staged %1 (not sent)").arg(Points::format(_slip->total()));
+    lines << _sending_lines(entries);
     if (!rejection.isEmpty()) lines << QStringLiteral("\u2715 ") + rejection;
     return lines;
 }
@@ -612,8 +647,11 @@ QCoro::Task<> NumberGameScreen::place() {
     _on_bets_out(submission.staged);
 
     QPointer<NumberGameScreen> self(this);
+    _sending.clear();
+    for (const BetOrder& o : submission.orders) _sending[o.key] += o.cents;
     const SubmitSummary summary = co_await submit_bets(submission.orders);
     if (!self) co_return;
+    _sending.clear();
     const StakingController::SubmitOutcome outcome = _staking->finish_submit(submission, summary);
     _on_bets_back();
     if (_left) co_return;

@@ -6,6 +6,7 @@
 #include "games/shared/staking_controller.h"
 
 #include <QColor>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QSet>
@@ -173,8 +174,18 @@ protected:
     Modal* _open_rules(const QString& title, int width, const QList<QPair<QString, QString>>& rows, int name_min_w,
                        const QString& footer, int footer_px, const QStringList& pays = {});
     // What the status line says of this round's bets and the slip: bets
-    // placed, what is staged, the last rejection; empty when nothing is to be said.
+    // placed, what is being sent, what is staged, the last rejection; empty
+    // when nothing is to be said.
     QStringList _bet_status_lines(const QList<LedgerEntry>& entries) const;
+    // The stakes of the running PLACE that have no answer yet.
+    qint64 _sending_total(const QList<LedgerEntry>& entries) const;
+    // What the slip holds that no running PLACE is sending.
+    qint64 _staged_meanwhile() const;
+    // A bet of the running PLACE with no answer yet: told as being sent, not as placed.
+    bool _on_its_way(const LedgerEntry& e) const;
+    // "Sending %s…" for the first, "Staged %s (not sent)" for the second;
+    // each only when there is something to say.
+    QStringList _sending_lines(const QList<LedgerEntry>& entries) const;
     // A settlement's first feedback: a loss sounds and lets the balance go
     // (false); a win sounds, vibrates and bursts at origin, a window point (true).
     bool _settlement_feedback(qint64 payout_cents, QPointF origin_window, int gold_particles = 40);
@@ -299,6 +310,8 @@ protected:
     // takes the sent stakes from once the screen is built.
     StakingController* _staking = nullptr;
     BetSlip* _slip = nullptr;
+    // The running PLACE's bets by request key, with their stakes.
+    QHash<QString, qint64> _sending;
 
     // The payout the WIN box shows once the reveal of its round is over.
     struct PendingWin {

@@ -380,8 +380,7 @@ void TenKaDamScreen::_refresh_side(const QList<LedgerEntry>& entries) {
                       ? QStringLiteral("Placed %1 \u00b7 win pays %2").arg(Points::format(placed), Points::format(pays))
                       : QStringLiteral("Placed %1").arg(Points::format(placed)));
     }
-    // What is being sent has left the slip: the slip holds only what is not sent.
-    if (!_slip->is_empty()) lines << QStringLiteral("Staged %1 (not sent)").arg(Points::format(_slip->total()));
+    lines << _sending_lines(entries);
     _totals->setText(lines.join(QLatin1Char('\n')));
 }
 

@@ -291,6 +291,52 @@ TEST_F(SpinScreenTest, WhatIsStagedWhilePlacingRunsStaysStaged) {
     }
 }
 
+// While PLACE runs, the status tells what is on its way apart from what was
+// staged meanwhile, and a bet counts as placed only once it is answered.
+TEST_F(SpinScreenTest, TheStatusTellsWhatIsBeingSentApartFromWhatIsStagedMeanwhile) {
+    r1 = round_json("r1", 1, "open", T0 - 2000, T0 + 120000, T0 + 122000);
+    r1["details"] = r2["details"];
+    set_round(r1);
+    open_screen();
+    choose(5000);
+    sw->stage_number(7);
+    choose(1000);
+    sw->stage_number(3);
+    QSet<QString> held{"7", "3"};
+    override_reply = [&](const SeenRequest& r) {
+        return r.method == "POST" && held.contains(r.body["selection"].toString()) ? hold() : as_usual();
+    };
+    auto done = std::make_shared<bool>(false);
+    [](ProbeScreen* s, std::shared_ptr<bool> d) -> QCoro::Task<> {
+        co_await s->place();
+        *d = true;
+    }(sw.get(), done);
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        QString status;
+    };
+    const Step steps[] = {
+        {"both bets out", [&] {}, QStringLiteral("Sending 60\u2026")},
+        {"a chip staged meanwhile", [&] { sw->stage_number(5); },
+         QStringLiteral("Sending 60\u2026\nStaged 10 (not sent)")},
+        {"the bet on 3 answered", [&] { held.remove("3"); },
+         QStringLiteral("1 bet placed \u00b7 10 \u2713\nSending 50\u2026\nStaged 10 (not sent)")},
+        {"the bet on 7 answered", [&] { held.clear(); },
+         QStringLiteral("2 bets placed \u00b7 60 \u2713\nStaged 10 (not sent)")},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        run(300);
+        EXPECT_EQ(sw->status_text().toStdString(), step.status.toStdString());
+    }
+    ASSERT_TRUE(run_until([&] { return *done; }, 20000));
+    EXPECT_EQ(sw->status_text(), QStringLiteral("2 bets placed \u00b7 60 \u2713\nStaged 10 (not sent)"));
+    override_reply = nullptr;
+}
+
 // Round 1 is won on 5, and its settlement comes in while the wheel still turns.
 void SpinScreenTest::win_settled_during_the_spin() {
     open_screen();

@@ -304,7 +304,7 @@ TEST_F(TenKaDamScreenTest, PlaceSendsKeyedBodiesAndTheTilesFollowTheServer) {
     EXPECT_EQ(sending, (QList<QStringList>{{"No. 3", "10", QStringLiteral("\u2026")},
                                            {"No. 7", "10", QStringLiteral("\u2026")}}));
     // Only one of 7 and 3 can win: the most the round pays is one of them.
-    EXPECT_EQ(tk->totals_text(), QStringLiteral("Placed 20 \u00b7 win pays 90"));
+    EXPECT_EQ(tk->totals_text(), QStringLiteral("Placed 20 \u00b7 win pays 90\nSending 20\u2026"));
     tk->place();  // a second press while the first runs
     hold_posts = false;
     ASSERT_TRUE(run_until([&] { return *done; }, 20000));
@@ -342,6 +342,48 @@ TEST_F(TenKaDamScreenTest, PlaceSendsKeyedBodiesAndTheTilesFollowTheServer) {
     EXPECT_EQ(tk->totals_text(), "Placed 10 \u00b7 win pays 90\nStaged 10 (not sent)");
     EXPECT_EQ(toasts().last().kind, "error");
     EXPECT_TRUE(tk->repeat_button()->isEnabled());
+}
+
+// While PLACE runs, the totals tell what is on its way apart from what was
+// staged meanwhile (the bets on their way are listed and counted as placed).
+TEST_F(TenKaDamScreenTest, TheTotalsTellWhatIsBeingSentApartFromWhatIsStagedMeanwhile) {
+    open_screen();
+    tk->choose_chip(5000);
+    tk->stage_number(7);
+    tk->choose_chip(1000);
+    tk->stage_number(3);
+    QSet<QString> held{"7", "3"};
+    override_reply = [&](const SeenRequest& r) {
+        return r.method == "POST" && held.contains(r.body["selection"].toVariant().toString()) ? hold() : as_usual();
+    };
+    auto done = std::make_shared<bool>(false);
+    [](ProbeScreen* s, std::shared_ptr<bool> d) -> QCoro::Task<> {
+        co_await s->place();
+        *d = true;
+    }(tk.get(), done);
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        QString totals;
+    };
+    const Step steps[] = {
+        {"both bets out", [&] {}, QStringLiteral("Placed 60 \u00b7 win pays 450\nSending 60\u2026")},
+        {"a chip staged meanwhile", [&] { tk->stage_number(5); },
+         QStringLiteral("Placed 60 \u00b7 win pays 450\nSending 60\u2026\nStaged 10 (not sent)")},
+        {"the bet on 3 answered", [&] { held.remove("3"); },
+         QStringLiteral("Placed 60 \u00b7 win pays 450\nSending 50\u2026\nStaged 10 (not sent)")},
+        {"the bet on 7 answered", [&] { held.clear(); },
+         QStringLiteral("Placed 60 \u00b7 win pays 450\nStaged 10 (not sent)")},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        run(300);
+        EXPECT_EQ(tk->totals_text().toStdString(), step.totals.toStdString());
+    }
+    ASSERT_TRUE(run_until([&] { return *done; }, 20000));
+    override_reply = nullptr;
 }
 
 TEST_F(TenKaDamScreenTest, AFreshResultIsRevealedOnTheTable) {
