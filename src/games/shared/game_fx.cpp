@@ -168,7 +168,8 @@ void GameFx::fly_to_history(QWidget* overlay, QWidget* ball, QPointF from, QPoin
                     end_scale = row->ball_d / std::max(1.0, d0);
                 }
                 const QPointF control(m.x() + 0.35 * (target.x() - m.x()), std::min(m.y(), target.y()) - DIVE_LIFT);
-                place(bezier(m, control, target, e), SETTLE_SCALE + (end_scale - SETTLE_SCALE) * e, TAU + TAU * e);
+                const double turn = sine.valueForProgress(std::min(1.0, k / DIVE_TURN_SHARE));
+                place(bezier(m, control, target, e), SETTLE_SCALE + (end_scale - SETTLE_SCALE) * e, TAU + TAU * turn);
             });
     QObject::connect(anim, &QVariantAnimation::finished, ball, [ball, row, key, land_sound]() {
         ball->hide();

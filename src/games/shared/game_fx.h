@@ -25,6 +25,9 @@ public:
     static constexpr double RISE_SCALE = 1.55;
     static constexpr double SETTLE_SCALE = 1.4;
     static constexpr double DIVE_LIFT = 120.0;
+    // The dive's turn is over within this share of the dive, so the token
+    // comes down to the strip upright instead of upside down.
+    static constexpr double DIVE_TURN_SHARE = 1.0 / 3.0;
 
     static constexpr int MAX_COINS = 14;
     static constexpr int MIN_COINS = 4;

@@ -7,7 +7,10 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLineF>
 #include <QPointer>
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -144,4 +147,46 @@ TEST_F(GameFxTest, ReducedMotionShowsTheResultAtOnce) {
     EXPECT_TRUE(ball.isNull());
     EXPECT_EQ(history->numbers(), QList<int>{7});
     EXPECT_EQ(history->flashes, 1);
+}
+
+// A token that turns on its way reads upright as it comes down to the strip
+// and once it rests there: "36" never arrives as "9Ɛ".
+TEST_F(GameFxTest, ResultTokenReachesTheStripUpright) {
+    struct Case {
+        const char* what;
+        QPointF from, mid;
+    };
+    const Case cases[] = {
+        {"from a pocket to the wheel's centre", {380, 300}, {300, 420}},
+        {"lifted off the dice", {640, 450}, {640, 410}},
+        {"from the top of a wheel on the right", {900, 300}, {900, 400}},
+    };
+    auto off_upright = [](double spin) { return std::abs(std::remainder(spin, 2.0 * M_PI)); };
+    int key = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString k = QStringLiteral("k%1").arg(++key);
+        history->reserve(k, 10.0);
+        history->sync(QJsonArray{row(k, 36)});
+        QPointer<MiniBall> ball = new MiniBall(36, 54, true, overlay);
+        ball->palette = QStringLiteral("roulette");
+        GameFx::fly_to_history(overlay, ball, c.from, c.mid, history, k);
+        const QPointF slot = overlay->mapFrom(window.get(), history->slot_global_center(0));
+        // Within five slots of where it lands, the token is on its final approach.
+        const double near = 5 * (history->ball_d + history->gap);
+        int near_frames = 0;
+        double last_spin = 0.0;
+        for (int step = 0; step < 120 && ball; ++step) {
+            const QPointF at = QRectF(ball->geometry()).center();
+            last_spin = ball->spin;
+            if (QLineF(at, slot).length() < near) {
+                ++near_frames;
+                EXPECT_LT(off_upright(ball->spin), 0.02) << "at " << at.x() << "," << at.y();
+            }
+            advance(16);
+        }
+        EXPECT_TRUE(ball.isNull());
+        EXPECT_GT(near_frames, 3);
+        EXPECT_LT(off_upright(last_spin), 0.02);
+    }
 }
