@@ -390,7 +390,8 @@ QCoro::Task<> ResultReveal::_run_hops(quint64 gen, qint64 round_number, int winn
         if (!self || !_rolling || _gen != gen || !isVisible()) co_return;
         const int shown = numbers[i];
         _style_medal(shown);
-        _ball_label->setText(ball_label_for(shown));
+        // The medal flashes with the draw, but a number on it reads as the result.
+        _ball_label->setText(ball_label_for(shown).isEmpty() ? QString() : UNDRAWN);
         ++hops_shown;
         emit cycle(shown, false);
         if (!self || !clock) co_return;

@@ -53,6 +53,8 @@ public:
     static constexpr double COUNT_UP_S = 0.8;
 
     static inline const QString CHECKING = QStringLiteral("Checking your bets…");
+    // The medal's label while a reveal hops, before the result.
+    static inline const QString UNDRAWN = QStringLiteral("?");
     static inline const QChar MINUS = QChar(0x2212);
 
     // Texts of palettes registered by games; consulted before the games'

@@ -58,6 +58,27 @@ TEST_F(ResultRevealTest, RevealFlashesTheHopsThenPresents) {
     EXPECT_EQ(banner->sub_text(), "Winning number");
 }
 
+// The medal flashes with each hop, but only the result puts a number on
+// it: a hop's number read off the banner looks like the result.
+TEST_F(ResultRevealTest, TheMedalShowsNoNumberUntilTheResult) {
+    QStringList labels;
+    QList<bool> finals;
+    QObject::connect(banner, &ResultReveal::cycle, banner, [&](int, bool final) {
+        labels << banner->ball_label_text();
+        finals << final;
+    });
+    banner->reveal(77, 4, false);
+    advance(1500);
+    ASSERT_EQ(labels.size(), ResultReveal::NORMAL_HOPS + 1);
+    for (int i = 0; i < ResultReveal::NORMAL_HOPS; ++i) {
+        EXPECT_FALSE(finals[i]);
+        EXPECT_EQ(labels[i], ResultReveal::UNDRAWN) << "hop " << i;
+    }
+    EXPECT_TRUE(finals.last());
+    EXPECT_EQ(labels.last(), "4");
+    EXPECT_EQ(banner->ball_label_text(), "4");
+}
+
 TEST_F(ResultRevealTest, ShortLowQualityHurriedAndReducedRevealsHopLess) {
     struct Case {
         const char* name;
