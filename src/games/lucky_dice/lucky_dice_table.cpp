@@ -113,7 +113,7 @@ void LuckyDiceTable::set_multipliers(const QMap<QString, QString>& m) {
 }
 
 LuckyTablePrint::Board LuckyDiceTable::board() const {
-    return {_pending_text, state(), faces(), winning};
+    return {_pending_text, state(), faces(), winning, !_locked};
 }
 
 int LuckyDiceTable::overlay_paints() const { return _overlay->passes(); }

@@ -92,7 +92,7 @@ QString LuckyTablePrint::signature(const Board& b) {
     QStringList faces;
     for (const int f : b.faces) faces.append(QString::number(f));
     return QStringList{b.pending_text, QString::number(int(b.state)), faces.join(QLatin1Char(',')),
-                       b.winning.join(QLatin1Char(','))}
+                       b.winning.join(QLatin1Char(',')), QString::number(int(b.betting_open))}
         .join(QLatin1Char('|'));
 }
 
@@ -116,7 +116,8 @@ QList<LuckyTablePrint::Line> LuckyTablePrint::result_lines(const Board& b, bool*
         return {{QStringLiteral("TOTAL %1").arg(sum), 1.15, Qt::white},
                 {labels.isEmpty() ? QStringLiteral("TRIPLE") : labels.join(QStringLiteral(" \u00b7 ")), 0.7, LILAC}};
     }
-    if (b.state == State::COVERED || b.state == State::GATHERING) return {{QStringLiteral("NO MORE BETS"), 0.95, GOLD_LIGHT}};
+    if ((b.state == State::COVERED || b.state == State::GATHERING) && !b.betting_open)
+        return {{QStringLiteral("NO MORE BETS"), 0.95, GOLD_LIGHT}};
     if (b.state == State::ROLLING) return {{QStringLiteral("ROLLING\u2026"), 0.95, GOLD_LIGHT}};
     return {{QStringLiteral("PLACE YOUR"), 0.9, GOLD_LIGHT}, {QStringLiteral("BETS"), 0.9, GOLD_LIGHT}};
 }

@@ -47,6 +47,9 @@ public:
         State state = State::EMPTY;
         QList<int> faces;
         QStringList winning;
+        // The jar stays covered into the next round when its result is late;
+        // the board then tells the betting, not the lock.
+        bool betting_open = false;
         bool operator==(const Board&) const = default;
     };
     // One line of the result board: its text, its size in units of the

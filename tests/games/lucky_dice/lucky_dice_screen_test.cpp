@@ -6,6 +6,7 @@
 #include "games/shared/number_screen_fixture.h"
 
 #include "core/lucky_dice_rules.h"
+#include "engine/gl/texture.h"
 #include "games/lucky_dice/lucky_dice_screen.h"
 #include "games/lucky_dice/lucky_dice_table.h"
 #include "games/lucky_dice/lucky_null_stage.h"
@@ -83,6 +84,27 @@ TEST_F(LuckyDiceScreenTest, BettingClosedShakesTheJarOnceAndPutsOutTheLitSpots) 
     EXPECT_TRUE(table()->winning.isEmpty());
     run(1000);
     EXPECT_EQ(table()->state(), State::COVERED);
+}
+
+// The jar stays covered until its late result rolls; the plaque says "NO
+// MORE BETS" only while betting is closed, never through the next round's.
+TEST_F(LuckyDiceScreenTest, ThePlaqueTellsTheBettingOfTheRoundOnShow) {
+    open_screen();
+    auto plaque = [&] {
+        QStringList lines;
+        for (const LuckyTablePrint::Line& l : LuckyTablePrint::result_lines(table()->board())) lines << l.text;
+        return lines.join(' ');
+    };
+    EXPECT_EQ(plaque(), "PLACE YOUR BETS");
+    lock_round_1();
+    EXPECT_EQ(plaque(), "NO MORE BETS");
+    // Round 2 opens with round 1's result not in yet.
+    ASSERT_TRUE(run_until([&] { return screen->round.uuid == "r2" && screen->phase == RoundPhase::BETTING; }, 8000));
+    ASSERT_EQ(table()->state(), State::COVERED);
+    EXPECT_EQ(plaque(), "PLACE YOUR BETS");
+    // The board the stage shows is the one told.
+    const auto* stage = static_cast<LuckyNullStage*>(table()->stage());
+    EXPECT_EQ(stage->board_texture(1)->image(), LuckyTablePrint::paint_result_board(table()->board()));
 }
 
 TEST_F(LuckyDiceScreenTest, AFreshResultOfTheLockedRoundRollsInItsTimeAndLightsItsWinners) {

@@ -220,6 +220,9 @@ TEST(LuckyTablePrint, ResultBoardLines) {
         {B{"", State::RESTING, {6, 5, 6}, {"big", "odd", "total:17"}}, {"TOTAL 17", "BIG \u00b7 ODD"}, true},
         {B{"", State::COVERED, {1, 2, 3}, {}}, {"NO MORE BETS"}, false},
         {B{"", State::GATHERING, {}, {}}, {"NO MORE BETS"}, false},
+        // Still covered while the next round takes bets: it says so.
+        {B{"", State::COVERED, {1, 2, 3}, {}, true}, {"PLACE YOUR", "BETS"}, false},
+        {B{"", State::GATHERING, {}, {}, true}, {"PLACE YOUR", "BETS"}, false},
         {B{"", State::ROLLING, {}, {}}, {"ROLLING\u2026"}, false},
         {B{"RESULT PENDING #57", State::RESTING, {1, 2, 3}, {"small"}}, {"RESULT PENDING", "ROUND #57"}, false},
         {B{"WAITING", State::ROLLING, {}, {}}, {"WAITING"}, false},
