@@ -47,6 +47,8 @@ public:
     static constexpr double CAPTURE_DIST = 0.12;
     // Flat model coordinates (y down) of a seated ball's centre.
     static constexpr QPointF HOLDER{1.45, 0.52};
+    // How far above the holder the result token turns, in glass radii.
+    static constexpr double TOKEN_TURN_RISE = 0.55;
     static constexpr QRectF BOUNDS{-1.12, -1.45, 2.92, 3.5};
     static constexpr double RETURN_S = 0.6;
     static constexpr double NORMAL_LAND_S = 5.0;
@@ -79,6 +81,9 @@ public:
     QPointF holder_point() const { return _m2s(HOLDER); }
     // The result token leaves from the holder.
     QPointF token_point() const override { return holder_point(); }
+    // Straight above the holder, outside the glass: a token turning inside
+    // it would read as the drawn ball back among the others.
+    QPointF token_turn_point() const override { return holder_point() - QPointF(0, TOKEN_TURN_RISE * _r); }
 
     int held_number() const { return _held; }
     QList<int> chamber_numbers() const;

@@ -41,6 +41,9 @@ StandardGameScreen::Values PingPongScreen::ping_pong_values() {
     v.history_detail = QStringLiteral("Round #%1  \u00b7  %2 \u00b7 %3%4");
     v.algorithm = PingPongAnimals::ALGORITHM;
     v.key_prefix = QStringLiteral("sw");
+    // Each round's animal leaves the stage when the next round opens; the
+    // strip tells the last ones.
+    v.newest_at_rest = false;
     return v;
 }
 

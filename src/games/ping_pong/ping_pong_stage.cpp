@@ -175,6 +175,9 @@ QCoro::Task<> PingPongStage::land_on(int n, double seconds) {
     _highlight = 0;
     const int gen = ++_generation;
     _free_on = false;
+    // Landed without the suspense first, the last animal still stands: it goes now.
+    if (_plaque > 0.0) _animate("plaque", &_plaque, 0.0, PLAQUE_OUT_S, QEasingCurve::OutQuad);
+    performer->exit();
     if (_medallion < 1.0) _animate("medallion", &_medallion, 1.0, MEDALLION_LAND_S, QEasingCurve::OutQuad);
 
     const QList<double> steps = landing_steps(seconds);
@@ -262,6 +265,8 @@ void PingPongStage::release() {
     if (_state != SHOWN) return;
     _state = IDLE;
     _highlight = 0;
+    // Left standing, last round's animal reads as this round's.
+    clear();
 }
 
 void PingPongStage::clear() {

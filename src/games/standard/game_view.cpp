@@ -12,3 +12,5 @@ void GameView::set_pending_text(const QString& text) {
 }
 
 QPointF GameView::token_point() const { return center() - QPointF(0, TOKEN_RISE * radius()); }
+
+QPointF GameView::token_turn_point() const { return QRectF(rect()).center(); }

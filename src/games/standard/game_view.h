@@ -39,6 +39,8 @@ public:
     virtual double radius() const = 0;
     // Where the result token starts its flight into the history strip (local).
     virtual QPointF token_point() const;
+    // Where it rises to and turns before it dives into the strip (local).
+    virtual QPointF token_turn_point() const;
 
 signals:
     void landed(int number);

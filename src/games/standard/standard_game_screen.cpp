@@ -337,7 +337,7 @@ void StandardGameScreen::_fly_result_token(int n, const QString& key) {
     auto* token = new MiniBall(n, TOKEN_PX, true);
     token->palette = _values.palette;
     const QPointF from = _to_window(_view, _view->token_point());
-    GameFx::fly_to_history(_fx_layer, token, from, _view_center_window(), _history, key);
+    GameFx::fly_to_history(_fx_layer, token, from, _to_window(_view, _view->token_turn_point()), _history, key);
 }
 
 void StandardGameScreen::_collect_losing_chips(int winning) {
@@ -360,7 +360,9 @@ void StandardGameScreen::_fly_stack(int n, qint64 cents, QPointF target_window) 
 void StandardGameScreen::_on_results_history(const QJsonArray& rows) {
     _history->sync(rows);
     _refresh_mode();
-    if (rows.isEmpty() || _view->state() != GameView::State::IDLE || _view->highlight() != 0) return;
+    if (!_values.newest_at_rest || rows.isEmpty() || _view->state() != GameView::State::IDLE ||
+        _view->highlight() != 0)
+        return;
     const int n = ResultRecord::parse(rows.first()).number();
     if (n > 0) _view->show_number(n);
 }

@@ -55,6 +55,10 @@ public:
         QString history_detail;
         QString algorithm;
         QString key_prefix = QStringLiteral("sw");
+        // Between draws the view shows the newest result at rest (a wheel's
+        // pointer, the ball in its holder); a stage that empties for each
+        // new round does not.
+        bool newest_at_rest = true;
     };
 
     static constexpr int BODY_SPACING = 14;

@@ -8,6 +8,7 @@
 #include "games/ping_pong/animal_reveal.h"
 #include "games/ping_pong/ping_pong_screen.h"
 #include "games/ping_pong/ping_pong_stage.h"
+#include "games/shared/result_history_row.h"
 #include "games/shared/spin_wheel_board.h"
 
 #include <QApplication>
@@ -94,6 +95,36 @@ TEST_F(PingPongScreenTest, AtCloseTheMedallionFlickersOnTheBoardAndLandsOnTheSer
     EXPECT_EQ(stage()->performer->animal, "crow");
     EXPECT_EQ(pp->board()->winning, 5);
     EXPECT_EQ(pp->landings, 1);
+}
+
+// The drawn animal stays on stage through its round's lock and leaves when
+// the next round opens: its betting never shows last round's winner as if
+// it were this round's, however often the results are read again.
+TEST_F(PingPongScreenTest, LastRoundsAnimalLeavesTheStageWhenTheNextRoundOpens) {
+    const QJsonObject details = r1["details"].toObject();
+    r1 = round_json("r1", 1, "open", T0 - 2000, T0 + CLOSE_1, T0 + 30000);
+    r2 = round_json("r2", 2, "open", T0 + 30000, T0 + 40000, T0 + 42000);
+    r1["details"] = r2["details"] = details;
+    set_round(r1, r2);
+    open_screen();
+    ASSERT_TRUE(run_until([&] { return pp->phase == RoundPhase::LOCKED; }, 10000));
+    publish("r1", 1, 5, server_now());
+    pp->_on_result(result_rows.first().toObject(), true);
+    ASSERT_GT(landing_ms(), 0);
+    ASSERT_EQ(stage()->performer->animal, "crow");
+    run(2000);
+    ASSERT_LT(clock->ticks_msec(), 30000);
+    EXPECT_EQ(stage()->performer->phase, AnimalReveal::Phase::IDLE);
+
+    set_round(r2, {}, r1);
+    ASSERT_TRUE(run_until([&] { return pp->round.uuid == "r2" && pp->phase == RoundPhase::BETTING; }, 30000));
+    run(1500);
+    EXPECT_EQ(stage()->performer->phase, AnimalReveal::Phase::NONE);
+    EXPECT_DOUBLE_EQ(stage()->plaque(), 0.0);
+    run(4000);
+    EXPECT_EQ(stage()->performer->phase, AnimalReveal::Phase::NONE);
+    EXPECT_EQ(stage()->state(), PingPongStage::IDLE);
+    EXPECT_EQ(pp->history()->numbers().value(0), 5);
 }
 
 TEST_F(PingPongScreenTest, APendingResultKeepsTheStageWaitingBehindItsCardUntilItLandsShort) {

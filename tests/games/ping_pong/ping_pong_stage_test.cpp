@@ -226,12 +226,7 @@ TEST_F(StageTest, ShowNumberReleaseAndClear) {
     clock->advance(1000);
     EXPECT_EQ(stage->performer->sound_plays, 0);
 
-    stage->release();
-    EXPECT_EQ(stage->state(), PingPongStage::IDLE);
-    EXPECT_EQ(stage->number, 11);
-    EXPECT_EQ(stage->performer->animal, "monkey");
-
-    // Shown again after the release, the monkey on stage keeps its motion.
+    // Shown again, the monkey on stage keeps its motion.
     clock->advance(130);
     const int frame = stage->performer->frame;
     const int plays = stage->performer->sound_plays;
@@ -239,6 +234,15 @@ TEST_F(StageTest, ShowNumberReleaseAndClear) {
     EXPECT_EQ(stage->state(), PingPongStage::SHOWN);
     EXPECT_EQ(stage->performer->frame, frame);
     EXPECT_EQ(stage->performer->sound_plays, plays);
+
+    // A new round: the monkey leaves the stage, its plaque with it.
+    stage->release();
+    EXPECT_EQ(stage->state(), PingPongStage::IDLE);
+    EXPECT_EQ(stage->highlight(), 0);
+    EXPECT_EQ(stage->performer->phase, AnimalReveal::Phase::EXIT);
+    run_until([&] { return stage->performer->phase == AnimalReveal::Phase::NONE; }, 3000);
+    EXPECT_EQ(stage->performer->phase, AnimalReveal::Phase::NONE);
+    EXPECT_DOUBLE_EQ(stage->plaque(), 0.0);
     stage->show_number(5);
     EXPECT_EQ(stage->performer->animal, "crow");
     EXPECT_EQ(stage->performer->frame, 0);
@@ -256,6 +260,23 @@ TEST_F(StageTest, ShowNumberReleaseAndClear) {
     run_until([&] { return !finished.isEmpty(); }, 3000);
     EXPECT_EQ(finished.count(), 1);
     EXPECT_EQ(stage->performer->phase, AnimalReveal::Phase::NONE);
+}
+
+// A landing with no suspense before it (its result came first) sends the
+// animal still standing off before the medallion lands on the new one.
+TEST_F(StageTest, ALandingWithoutSuspenseSendsTheStandingAnimalOff) {
+    stage->show_number(5);
+    ASSERT_DOUBLE_EQ(stage->plaque(), 1.0);
+    ASSERT_EQ(stage->performer->phase, AnimalReveal::Phase::IDLE);
+    auto done = start_landing(7, 3.0);
+    run_until([] { return false; }, 500);
+    ASSERT_FALSE(*done);
+    EXPECT_NE(stage->performer->phase, AnimalReveal::Phase::IDLE);
+    EXPECT_DOUBLE_EQ(stage->plaque(), 0.0);
+    run_until([&] { return *done; }, 10000);
+    ASSERT_TRUE(*done);
+    EXPECT_EQ(stage->highlight(), 7);
+    EXPECT_EQ(stage->performer->animal, PingPongAnimals::id_of(7));
 }
 
 TEST_F(StageTest, TheBackLayerIsPaintedOnlyOnResize) {
