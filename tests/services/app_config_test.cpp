@@ -1,10 +1,25 @@
 #include "services/app_config.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
 #include "service_fixture.h"
+
+namespace {
+
+// The server address this build packaged: the local server in a developer
+// build, the address it was given (MIROVEL_BASE_URL) in a release one.
+QString packaged_base_url() {
+    QFile f(AppConfig::ENVIRONMENT_PATH);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("\nbase_url=\"([^\"\n]*)\"")).match(QString::fromUtf8(f.readAll()));
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+}  // namespace
 
 class AppConfigTest : public ServiceFixture {
 protected:
@@ -22,8 +37,9 @@ protected:
     }
 };
 
-TEST_F(AppConfigTest, PackagedEnvironmentPointsAtTheLocalServer) {
-    EXPECT_EQ(config()->base_url(), "http://127.0.0.1:8765");
+TEST_F(AppConfigTest, PackagedEnvironmentGivesTheServerAddress) {
+    ASSERT_FALSE(packaged_base_url().isEmpty());
+    EXPECT_EQ(config()->base_url(), packaged_base_url());
     EXPECT_EQ(config()->timeout_seconds, 15.0);
     EXPECT_EQ(config()->client_id, "android");
 }
@@ -62,7 +78,7 @@ TEST_F(AppConfigTest, DebugOverrideIsTrimmedAndOnlyReadInDeveloperBuilds) {
     EXPECT_EQ(config()->base_url(), "https://example.test/");
     BuildFeatures release;
     make_services(release);
-    EXPECT_EQ(config()->base_url(), "http://127.0.0.1:8765");
+    EXPECT_EQ(config()->base_url(), packaged_base_url());
 }
 
 TEST_F(AppConfigTest, ValidateBaseUrl) {
@@ -84,12 +100,12 @@ TEST_F(AppConfigTest, SetAndResetBaseUrl) {
     make_services();  // reloads from disk
     EXPECT_EQ(config()->base_url(), "http://10.0.0.2:9000");
     config()->reset_base_url();
-    EXPECT_EQ(config()->base_url(), "http://127.0.0.1:8765");
+    EXPECT_EQ(config()->base_url(), packaged_base_url());
     BuildFeatures plain;
     plain.debug_build = true;
     make_services(plain);
     EXPECT_EQ(config()->set_base_url("http://10.0.0.2:9000"), "");
-    EXPECT_EQ(config()->base_url(), "http://127.0.0.1:8765");
+    EXPECT_EQ(config()->base_url(), packaged_base_url());
 }
 
 TEST_F(AppConfigTest, SetPrefAlwaysWritesAndSignals) {
