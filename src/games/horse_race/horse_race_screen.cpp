@@ -607,6 +607,11 @@ void HorseRaceScreen::_refresh_board_texts() {
 
 void HorseRaceScreen::_refresh_countdowns() {
     if (!_ring || !_cards) return;
+    if (!connection_ok) {
+        _ring->set_state(0, QStringLiteral("--"), OFFLINE_CAPTION, UiKit::WARNING, false);
+        _cards->set_countdown(0, -1, false, OFFLINE_PHASE);
+        return;
+    }
     const qint64 now = clock.now_ms();
     if (round.is_empty() || phase == RoundPhase::NO_ROUND) {
         _ring->set_state(0, QStringLiteral("--"), QString(), UiKit::MUTED, false);
@@ -694,6 +699,7 @@ void HorseRaceScreen::_on_connection(bool ok, const QString& message) {
     if (!ok) _show_banner(CONNECTION_LOST + message, BANNER_ALARM, true);
     else _hide_banner();
     _refresh_panel();
+    _refresh_countdowns();
 }
 
 void HorseRaceScreen::_on_bonus(const ResultRecord& result, const BonusInfo& info) {
