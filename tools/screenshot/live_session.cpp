@@ -1,5 +1,7 @@
 #include "live_session.h"
 
+#include "shot_round.h"
+
 #include "devserver/dev_server.h"
 #include "engine/clock.h"
 #include "services/api.h"
@@ -59,6 +61,7 @@ QString LiveSession::start(Services& services) {
     DevServerConfig config;
     config.accounts = {DevAccount{PLAYER, PASSWORD, "player", "Asha Verma", 1000000}};
     config.set_schedule_for_all(DevSchedule{BETTING_MS, LOCK_MS, RESULT_MS});
+    config.random_seed = ShotRound::server_seed;
     _server = std::make_unique<DevServer>(config, &_clock);
     if (!_server->listen(0)) return QStringLiteral("the local game server did not start");
     const QString bad = services.config()->set_base_url(_server->base_url());

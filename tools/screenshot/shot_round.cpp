@@ -63,6 +63,7 @@ QString ShotRound::open(const QString& slug) {
     DevServerConfig config;
     config.accounts = {DevAccount{PLAYER, PASSWORD, "player", "Asha Verma", 1000000}};
     config.set_schedule_for_all(DevSchedule{BETTING_MS, LOCK_MS, RESULT_MS});
+    config.random_seed = server_seed;
     server = std::make_unique<DevServer>(config, &_clock);
     if (!server->listen(0)) return QStringLiteral("the local game server did not start");
     const QString bad = _services.config()->set_base_url(server->base_url());

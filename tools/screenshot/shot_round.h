@@ -3,6 +3,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QtGlobal>
 
 #include <functional>
 
@@ -18,6 +19,10 @@ class Services;
 class ShotRound {
 public:
     ShotRound(Services& services, Clock& clock) : _services(services), _clock(clock) {}
+
+    // Not 0: the local server draws its rounds' seeds from this, so shots of
+    // one moment taken apart (two window sizes) show the same round.
+    static inline quint64 server_seed = 0;
 
     // Starts the server, signs in and opens `slug`. Empty on success.
     QString open(const QString& slug);
