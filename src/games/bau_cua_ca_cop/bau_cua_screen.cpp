@@ -4,6 +4,7 @@
 #include "games/bau_cua_ca_cop/bau_backdrop.h"
 #include "games/bau_cua_ca_cop/bau_stage_3d.h"
 #include "games/bau_cua_ca_cop/bau_table.h"
+#include "games/standard/status_line.h"
 
 namespace {
 
@@ -40,6 +41,8 @@ DiceBowlTable* BauCuaScreen::_make_table() {
 }
 
 DiceBowlBackdrop* BauCuaScreen::_make_backdrop() { return new BauBackdrop; }
+
+KitLabel* BauCuaScreen::_make_status(int lines) const { return new StatusLine(lines); }
 
 QList<qint64> BauCuaScreen::_chip_values(qint64 min_cents, qint64 max_cents) const {
     return BauCuaRules::chip_values(min_cents, max_cents);

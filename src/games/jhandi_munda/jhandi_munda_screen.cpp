@@ -5,6 +5,7 @@
 #include "games/jhandi_munda/jhandi_stage_3d.h"
 #include "games/jhandi_munda/jhandi_symbols.h"
 #include "games/jhandi_munda/jhandi_table.h"
+#include "games/standard/status_line.h"
 
 namespace {
 
@@ -42,6 +43,8 @@ DiceBowlTable* JhandiMundaScreen::_make_table() {
 }
 
 DiceBowlBackdrop* JhandiMundaScreen::_make_backdrop() { return new JhandiBackdrop; }
+
+KitLabel* JhandiMundaScreen::_make_status(int lines) const { return new StatusLine(lines); }
 
 QList<qint64> JhandiMundaScreen::_chip_values(qint64 min_cents, qint64 max_cents) const {
     return JhandiMundaRules::chip_values(min_cents, max_cents);

@@ -23,6 +23,7 @@ public:
 protected:
     DiceBowlTable* _make_table() override;
     DiceBowlBackdrop* _make_backdrop() override;
+    KitLabel* _make_status(int lines) const override;
     QList<qint64> _chip_values(qint64 min_cents, qint64 max_cents) const override;
 
 private:

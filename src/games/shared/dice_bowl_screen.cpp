@@ -12,6 +12,7 @@
 #include "games/shared/result_history_row.h"
 #include "games/shared/result_reveal.h"
 #include "services/fx.h"
+#include "services/router.h"
 #include "services/wallet.h"
 #include "ui/components/balance_chip.h"
 #include "ui/components/gloss_button.h"
@@ -39,9 +40,16 @@ constexpr int FRAME_MARGIN = 12;
 // The offline banner hangs this far below the top of the table.
 constexpr int BANNER_TOP = 8;
 constexpr int COLUMN_GAP = 8;
-constexpr int STATUS_MIN_W = 230;
 constexpr int STATUS_LINES = 3;
 const QColor PANEL_FILL(0x3a070c);
+// The bottom bar's controls, as every other game's bar has them.
+constexpr int SLIP_BUTTON_H = 56;
+constexpr int SLIP_BUTTON_PX = 17;
+constexpr int SLIP_BUTTON_W = 72;
+constexpr int AMOUNT_PX = 24;
+constexpr int AMOUNT_W = 84;
+constexpr int PLACE_H = 62;
+constexpr int PLACE_PX = 22;
 
 
 KitPanel* panel(double fill_alpha, int radius, const QColor& border, int margin) {
@@ -147,19 +155,21 @@ QWidget* DiceBowlScreen::_build_bottom_bar() {
     KitBox* row = BarPanel::row_in(bar, 8);
 
     _chip_row = new ChipRow(2);
+    // Every chip keeps its full width; the status text gives way instead of
+    // painting over the last chip.
+    _chip_row->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     row->add(_chip_row, 0, Qt::AlignVCenter);
 
-    // At most three lines, in a width of its own: a wrapped line in a
-    // squeezed column would grow the bar and shrink the table.
-    _status = UiKit::label(QString(), 13, UiKit::TEXT_SOFT);
-    _status->setWordWrap(true);
-    _status->setMinimumWidth(STATUS_MIN_W);
-    _status->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    _status->setFixedHeight(_status->fontMetrics().lineSpacing() * STATUS_LINES + 4);
+    // At most three lines, as every game's bar has it: a longer text ends in
+    // an ellipsis instead of growing the bar over the table.
+    _status = _make_status(STATUS_LINES);
+    _status->setFont(UiKit::default_font(13));
+    _status->set_color(UiKit::TEXT_SOFT);
+    _status->setMaximumHeight(_status->sizeHint().height());
     row->add(_status, 1, Qt::AlignVCenter);
 
-    _add_slip_buttons(row, 48, 15, 64, true);
-    _add_stake_and_place(row, 11, 22, 92, 56, 20);
+    _add_slip_buttons(row, SLIP_BUTTON_H, SLIP_BUTTON_PX, SLIP_BUTTON_W, true);
+    _add_stake_and_place(row, 11, AMOUNT_PX, AMOUNT_W, PLACE_H, PLACE_PX);
     // PLACE says its minimum per symbol.
     disconnect(_place, &QAbstractButton::clicked, this, nullptr);
     connect(_place, &QAbstractButton::clicked, this, [this]() { place_symbols(); });
@@ -207,12 +217,32 @@ void DiceBowlScreen::stage_symbol(const QString& symbol) {
     if (_banner) _banner->dismiss(true);
     if (DiceBowl::face_of(_game, symbol) < 0) return;
     if (!accepts_bets()) {
-        _toast(QStringLiteral("Betting is closed for this round."), QStringLiteral("warn"));
+        _toast_closed();
         return;
     }
     if (!_has_chip() || !_stage_spot(symbol)) return;
     _table->flash(symbol);
     _staged_feedback(_table, _table->chip_anchor(symbol), STAGE_CHIP_PX, STAGE_FLIGHT_S);
+}
+
+ChipButton* DiceBowlScreen::_make_chip(qint64 cents) {
+    ChipButton* b = NumberGameScreen::_make_chip(cents);
+    b->setMinimumSize(CHIP_W, CHIP_H);
+    b->setFixedSize(CHIP_W, CHIP_H);
+    return b;
+}
+
+void DiceBowlScreen::_toast_closed() {
+    // One toast at a time however fast the taps come: while the last one
+    // still shows, it answers every tap.
+    static const QString CLOSED = QStringLiteral("Betting is closed for this round.");
+    Router* router = Router::instance();
+    if (!router) return;
+    if (_closed_toast && router->toasts().contains(_closed_toast.data())) {
+        const KitLabel* label = _closed_toast->findChild<KitLabel*>();
+        if (label && label->text() == CLOSED) return;
+    }
+    _closed_toast = router->toast(CLOSED, QStringLiteral("warn"));
 }
 
 QCoro::Task<> DiceBowlScreen::place_symbols() { return _place_with_minimum_per(QStringLiteral("symbol")); }
@@ -274,31 +304,33 @@ void DiceBowlScreen::_refresh_board() {
 
 void DiceBowlScreen::_render_status() {
     if (!_status || !ledger) return;
+    const QList<LedgerEntry> entries = round.is_empty() ? QList<LedgerEntry>() : ledger->for_round(round.uuid);
     QString rejection;
     qint64 staked = 0;
     int bets = 0;
-    if (!round.is_empty())
-        for (const LedgerEntry& e : ledger->for_round(round.uuid)) {
-            if (e.state == LedgerEntry::State::REJECTED) {
-                rejection = e.message;
-                continue;
-            }
-            staked += e.cents;
-            ++bets;
+    for (const LedgerEntry& e : entries) {
+        if (e.state == LedgerEntry::State::REJECTED) {
+            rejection = e.message;
+            continue;
         }
+        if (_on_its_way(e)) continue;
+        staked += e.cents;
+        ++bets;
+    }
     QStringList lines;
     if (bets > 0)
         lines << QStringLiteral("%1 bet%2 placed \u00b7 %3 \u2713")
                      .arg(bets)
                      .arg(bets > 1 ? QStringLiteral("s") : QString())
                      .arg(Points::format(staked));
-    if (!_slip->is_empty()) {
-        const QString total = Points::format(_slip->total());
-        QString line = placing || _staking->submitting() ? QStringLiteral("Sending %1\u2026").arg(total)
-                                                         : QStringLiteral("Staged %1 (not sent)").arg(total);
+    const qint64 sending = _sending_total(entries);
+    if (sending > 0) lines << QStringLiteral("Sending %1\u2026").arg(Points::format(sending));
+    const qint64 staged = _staged_meanwhile();
+    if (staged > 0) {
         qint64 best = 0;
         for (const BetSlip::Row& r : _slip->entries())
             best = std::max(best, DiceBowl::potential_cents(_game, round, r.cents, _game.dice));
+        QString line = QStringLiteral("Staged %1 (not sent)").arg(Points::format(staged));
         if (best > 0) line += QStringLiteral(" \u00b7 up to %1").arg(Points::format(best));
         lines << line;
     }
@@ -337,6 +369,12 @@ void DiceBowlScreen::_on_phase_changed(RoundPhase::Phase p) {
     const bool closed = _show_phase(p);
     _table->set_locked(closed);
     if (closed && _lock_round_once()) _table->cover_and_shake(seed_of(round.uuid));
+    // A new round's betting opens on a table without last round's winners.
+    if (!closed && (p == RoundPhase::BETTING || p == RoundPhase::CLOSING) && !round.is_empty() &&
+        round.uuid != _betting_round) {
+        _betting_round = round.uuid;
+        _table->highlight_winners({});
+    }
     _finish_phase_change(p);
 }
 
@@ -411,7 +449,7 @@ void DiceBowlScreen::_collect_losing_chips(const QStringList& winners) {
 
 void DiceBowlScreen::_collect_winning_chips() {
     if (_table->settling.isEmpty()) return;
-    const QPointF to = _to_layer(_fx_layer, _to_window(_balance, QRectF(_balance->rect()).center()));
+    const QPointF to = _to_layer(_fx_layer, _balance->coin_global_center());
     for (auto it = _table->settling.cbegin(); it != _table->settling.cend(); ++it)
         _fly_chip_stack(it.key(), it.value(), to);
     _table->settling.clear();
@@ -427,6 +465,8 @@ void DiceBowlScreen::_on_banner_finished() {
     if (!_table) return;
     _table->settling.clear();
     _table->refresh();
+    // Dice that landed while a later round takes bets go dark with their banner.
+    if (accepts_bets() && round.uuid != _reveal_round) _table->highlight_winners({});
 }
 
 void DiceBowlScreen::_on_settlement_shown(qint64, qint64 payout_cents) {

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QMap>
+#include <QPointer>
 #include <QString>
 
 class DiceBowlBackdrop;
@@ -46,12 +47,15 @@ public:
     static constexpr int TOKEN_LIFT = 40;
     static constexpr int STACK_CHIPS = 3;
     static constexpr int STACK_PX = 34;
+    static constexpr int CHIP_W = 62;
+    static constexpr int CHIP_H = 72;
 
     ~DiceBowlScreen() override;
 
     DiceBowlTable* table() const { return _table; }
     const DiceBowl::Game& game_rules() const { return _game; }
     QString status_text() const;
+    KitLabel* status_label() const { return _status; }
     const QString& reveal_round() const { return _reveal_round; }
     int landings = 0;
 
@@ -74,6 +78,8 @@ protected:
 
     virtual DiceBowlTable* _make_table() = 0;
     virtual DiceBowlBackdrop* _make_backdrop() = 0;
+    // The bottom bar's status line of at most `lines` lines.
+    virtual KitLabel* _make_status(int lines) const = 0;
     // The outcome text of a roll number in the history detail.
     virtual QString _outcome_text(int n) const { return DiceBowl::outcome_text(_game, n); }
 
@@ -84,6 +90,7 @@ protected:
     void _show_refused(const QString& spot) override;
     QString _history_detail_text(const HistoryEntry& entry, const QString& when) const override;
     QString _drawing_caption() const override { return QStringLiteral("throwing"); }
+    ChipButton* _make_chip(qint64 cents) override;
 
     void _build_game_ui() override;
     void _on_round_changed(const RoundRecord& new_round, const RoundRecord& old_round) override;
@@ -92,6 +99,7 @@ protected:
     void _on_results_history(const QJsonArray& rows) override;
     void _on_round_void(const QString& round_uuid) override;
     void _on_pending_result_changed(qint64 round_number) override;
+    void _on_settlement_shown(qint64 stake_cents, qint64 payout_cents);
 
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -113,7 +121,7 @@ private:
     void _collect_winning_chips();
     void _fly_chip_stack(const QString& symbol, qint64 cents, QPointF to);
     void _on_banner_finished();
-    void _on_settlement_shown(qint64 stake_cents, qint64 payout_cents);
+    void _toast_closed();
     void _apply_quality();
 
     const DiceBowl::Game& _game;
@@ -124,4 +132,7 @@ private:
     QWidget* _strip = nullptr;
     KitLabel* _status = nullptr;
     GlossButton* _rules_btn = nullptr;
+    QPointer<QWidget> _closed_toast;
+    // The round whose betting was last seen open.
+    QString _betting_round;
 };

@@ -52,7 +52,8 @@ TEST_F(BauCuaScreenTest, ATapOrKeyWhileBettingIsClosedStagesNothingAndSaysSo) {
     screen->stage_symbol("deer");
     key(Qt::Key_2, false, "2");
     EXPECT_EQ(staged_total(), 0);
-    EXPECT_EQ(toasts_with("Betting is closed for this round."), 2);
+    // The second refusal is answered by the toast still showing.
+    EXPECT_EQ(toasts_with("Betting is closed for this round."), 1);
     EXPECT_FALSE(screen->place_button()->isEnabled());
 }
 
