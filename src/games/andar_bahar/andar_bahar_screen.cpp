@@ -450,8 +450,6 @@ FairnessCheck AndarBaharScreen::verify_fairness(const FairnessRecord& f) {
     return out;
 }
 
-QString AndarBaharScreen::outcome_name(const QString& code) const { return code.toUpper(); }
-
 QList<QPair<QString, QString>> AndarBaharScreen::fairness_rows(const FairnessRecord& f) {
     const QJsonObject& d = f.details;
     if (!d.contains(QStringLiteral("joker"))) return {};

@@ -65,7 +65,6 @@ public:
     void _exit_tree() override;
     FairnessCheck verify_fairness(const FairnessRecord& f) override;
     QList<QPair<QString, QString>> fairness_rows(const FairnessRecord& f) override;
-    QString outcome_name(const QString& code) const override;
 
 protected:
     QList<qint64> _chip_values(qint64 min_cents, qint64 max_cents) const override;

@@ -936,12 +936,6 @@ FairnessCheck HorseRaceScreen::verify_fairness(const FairnessRecord& f) {
     return out;
 }
 
-QString HorseRaceScreen::outcome_name(const QString& code) const {
-    bool whole = false;
-    const int horse = code.toInt(&whole);
-    return whole ? QStringLiteral("Horse %1").arg(horse) : code;
-}
-
 QList<QPair<QString, QString>> HorseRaceScreen::fairness_rows(const FairnessRecord& f) {
     const R::Check check = R::verify(f);
     if (!check.available) return {};

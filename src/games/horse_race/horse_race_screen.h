@@ -95,7 +95,6 @@ public:
     QString fairness_round() const override;
     FairnessCheck verify_fairness(const FairnessRecord& f) override;
     QList<QPair<QString, QString>> fairness_rows(const FairnessRecord& f) override;
-    QString outcome_name(const QString& code) const override;
 
     // --- diagnostic counters ---
     int races_started = 0;

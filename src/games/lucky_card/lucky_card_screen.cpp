@@ -409,11 +409,6 @@ FairnessCheck LuckyCardScreen::verify_fairness(const FairnessRecord& f) {
     return check;
 }
 
-QString LuckyCardScreen::outcome_name(const QString& code) const {
-    const QString name = R::card_name(code);
-    return name.isEmpty() ? code : name;
-}
-
 QList<QPair<QString, QString>> LuckyCardScreen::fairness_rows(const FairnessRecord& f) {
     const QJsonObject& d = f.details;
     if (!d.contains(QStringLiteral("derived_card"))) return {};

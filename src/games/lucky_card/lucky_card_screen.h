@@ -67,7 +67,6 @@ public:
 
     FairnessCheck verify_fairness(const FairnessRecord& f) override;
     QList<QPair<QString, QString>> fairness_rows(const FairnessRecord& f) override;
-    QString outcome_name(const QString& code) const override;
 
     int landings = 0;
     int chips_collected = 0;

@@ -85,18 +85,6 @@ FairnessCheck LuckyDiceScreen::verify_fairness(const FairnessRecord& f) {
     return check;
 }
 
-QString LuckyDiceScreen::outcome_name(const QString& code) const {
-    // The server writes a throw as its dice joined by "-".
-    QList<int> dice;
-    for (const QString& part : code.split(QLatin1Char('-'))) {
-        bool whole = false;
-        const int v = part.toInt(&whole);
-        if (!whole || v < 1 || v > 6) return code;
-        dice << v;
-    }
-    return dice.size() == LuckyDiceRules::DICE ? dice_text(dice, sum_of(dice)) : code;
-}
-
 QList<QPair<QString, QString>> LuckyDiceScreen::fairness_rows(const FairnessRecord& f) {
     const QJsonValue dice = f.details.value(QStringLiteral("dice"));
     if (!dice.isArray() || dice.toArray().size() != LuckyDiceRules::DICE) return {};

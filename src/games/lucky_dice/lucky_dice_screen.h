@@ -29,7 +29,6 @@ public:
 
     FairnessCheck verify_fairness(const FairnessRecord& f) override;
     QList<QPair<QString, QString>> fairness_rows(const FairnessRecord& f) override;
-    QString outcome_name(const QString& code) const override;
 
 protected:
     QString _key_prefix() const override { return QStringLiteral("l3d"); }

@@ -91,10 +91,6 @@ FairnessCheck SevenUpDownScreen::verify_fairness(const FairnessRecord& f) {
     return check;
 }
 
-QString SevenUpDownScreen::outcome_name(const QString& code) const {
-    return SevenUpDownRules::is_selection(code) ? label_of(code) : code;
-}
-
 QList<QPair<QString, QString>> SevenUpDownScreen::fairness_rows(const FairnessRecord& f) {
     const QJsonValue dice = f.details.value(QStringLiteral("dice"));
     if (!dice.isArray() || dice.toArray().size() != SevenUpDownRules::DICE) return {};

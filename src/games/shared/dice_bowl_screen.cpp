@@ -545,20 +545,6 @@ FairnessCheck DiceBowlScreen::verify_fairness(const FairnessRecord& f) {
     return check;
 }
 
-QString DiceBowlScreen::outcome_name(const QString& code) const {
-    // The count code: digit i is how many dice show symbol i.
-    if (code.size() != DiceBowl::SIDES) return code;
-    QStringList shown;
-    for (int i = 0; i < DiceBowl::SIDES; ++i) {
-        const int n = code.at(i).digitValue();
-        if (n < 0) return code;
-        if (n == 0) continue;
-        const QString& label = _game.labels[size_t(i)];
-        shown << (n > 1 ? QStringLiteral("%1 \u00d7%2").arg(label).arg(n) : label);
-    }
-    return shown.isEmpty() ? code : shown.join(DiceBowl::OUTCOME_SEPARATOR);
-}
-
 QList<QPair<QString, QString>> DiceBowlScreen::fairness_rows(const FairnessRecord& f) {
     const QJsonObject& details = f.details;
     const QJsonArray dice = details.value(QStringLiteral("dice")).toArray();

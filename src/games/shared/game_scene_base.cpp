@@ -3,6 +3,7 @@
 #include "core/fair_verifier.h"
 #include "games/shared/result_reveal.h"
 #include "services/app_config.h"
+#include "services/game_registry.h"
 #include "services/router.h"
 #include "services/sfx.h"
 #include "services/wallet.h"
@@ -187,6 +188,12 @@ QCoro::Task<FairnessRecord> GameSceneBase::fetch_fairness(QString round_uuid) {
 FairnessCheck GameSceneBase::verify_fairness(const FairnessRecord& f) { return FairVerifier::verify(f); }
 
 QList<QPair<QString, QString>> GameSceneBase::fairness_rows(const FairnessRecord&) { return {}; }
+
+QString GameSceneBase::outcome_name(const QString& code) const {
+    const GameModule* module = GameRegistry::find(slug);
+    const QString name = module && module->result_label ? module->result_label(code) : QString();
+    return name.isEmpty() ? code : name;
+}
 
 qint64 GameSceneBase::round_number_of(const QString& round_uuid) const {
     if (round_uuid.isEmpty()) return 0;

@@ -156,8 +156,9 @@ public:
     void show_fairness(const QString& round_uuid) { _fairness.show(round_uuid); }
     virtual FairnessCheck verify_fairness(const FairnessRecord& f);
     virtual QList<QPair<QString, QString>> fairness_rows(const FairnessRecord& f);
-    // A result code as this game's screen names it; the code itself by default.
-    virtual QString outcome_name(const QString& code) const { return code; }
+    // A result code as this game's screen names it: its module's result
+    // label, or the code itself when the module gives none.
+    QString outcome_name(const QString& code) const;
     // The number of a round this screen has seen, 0 when it has not.
     qint64 round_number_of(const QString& round_uuid) const;
     // The panel's five fixed rows and its verdict, as shown.

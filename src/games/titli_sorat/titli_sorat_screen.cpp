@@ -389,8 +389,6 @@ FairnessCheck TitliSoratScreen::verify_fairness(const FairnessRecord& f) {
     return out;
 }
 
-QString TitliSoratScreen::outcome_name(const QString& code) const { return R::label(code); }
-
 QList<QPair<QString, QString>> TitliSoratScreen::fairness_rows(const FairnessRecord& f) {
     const QJsonObject& d = f.details;
     if (!d.contains(QStringLiteral("derived_symbol"))) return {};

@@ -75,18 +75,20 @@ struct NamedResult {
 
 class FairnessNames : public GameDialogsTest, public ::testing::WithParamInterface<NamedResult> {};
 
-// The server's codes against the names each game's own screen uses.
+// The server's codes against the names each game's own screen uses (a
+// game's module names them; one without names keeps the code).
 const NamedResult NAMED[] = {
     {"bau-cua-ca-cop", "000030", "Crab \u00d73"},
-    {"jhandi-munda", "300111", "Hukum \u00d73  \u00b7  Chidi  \u00b7  Jhanda  \u00b7  Et"},
+    {"jhandi-munda", "300111", "Hukum \u00d73"},
     {"titli-sorat-12", "kite", "Patang"},
     {"lucky-card-12", "QS", "Queen of Spades"},
     {"7-up-7-down", "down", "7 DOWN"},
-    {"lucky-3-dice", "2-3-6", "2 \u00b7 3 \u00b7 6 = 11"},
+    {"lucky-3-dice", "2-3-6", "2 \u00b7 3 \u00b7 6 = 11  \u00b7  BIG ODD"},
     {"andar-bahar", "bahar", "BAHAR"},
     {"horse-race", "4", "Horse 4"},
-    {"spin-wheel-12", "7", "7"},
-    {"european-roulette", "17", "17"},
+    {"spin-wheel-12", "7", "Number 7 (green)"},
+    {"european-roulette", "17", "17 black"},
+    {"european-roulette", "not-a-pocket", "not-a-pocket"},
 };
 
 }  // namespace
@@ -112,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(GameDialogs, FairnessNames, ::testing::ValuesIn(NAMED),
                          [](const ::testing::TestParamInfo<NamedResult>& info) {
                              QString name = QString::fromLatin1(info.param.slug);
                              name.replace(QLatin1Char('-'), QLatin1Char('_'));
-                             return name.toStdString();
+                             return name.toStdString() + "_" + std::to_string(info.index);
                          });
 
 // A reply that does not say its round: the panel names it from the rounds
