@@ -10,7 +10,7 @@ ElidedLabel::ElidedLabel(const QString& text, QWidget* parent) : KitLabel(text, 
 
 void ElidedLabel::set_full_text(const QString& text) {
     _full = text;
-    setToolTip(text);
+    setToolTip(plain_tip(text));
     _fit();
 }
 

@@ -9,7 +9,16 @@
 
 #include <cmath>
 
-KitLabel::KitLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {}
+// Plain text always: labels show what the server, a file or the player sent,
+// which must never be read as markup (styled text, images from disk).
+KitLabel::KitLabel(const QString& text, QWidget* parent) : QLabel(parent) {
+    setTextFormat(Qt::PlainText);
+    setText(text);
+}
+
+QString KitLabel::plain_tip(const QString& text) {
+    return text.isEmpty() ? QString() : Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal);
+}
 
 void KitLabel::set_color(const QColor& color) {
     QPalette p = palette();

@@ -19,6 +19,10 @@ class KitLabel : public QLabel {
 public:
     explicit KitLabel(const QString& text = {}, QWidget* parent = nullptr);
 
+    // A tooltip that shows text as it stands: Qt reads a tooltip that looks
+    // like markup as markup.
+    static QString plain_tip(const QString& text);
+
     void set_color(const QColor& color);
     QColor color() const;
     void set_outline(const QColor& color, int px);

@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QGraphicsProxyWidget>
 #include <QJsonArray>
+#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -378,6 +379,80 @@ TEST_F(UpdatePanelOffersTest, RefusedPackIsListedWithItsReason) {
     EXPECT_EQ(UpdatePanel::invalid_row_text("Ping Pong", "Bad signature."),
               "Ping Pong: an update was refused (Bad signature). Your current game keeps working.");
     EXPECT_EQ(panel.game_button("ping-pong"), nullptr);
+}
+
+namespace {
+
+const QString MARKUP = QStringLiteral("<b>x</b><img src=\"/etc/hosts\">");
+
+// What widgets under root show of text that carries markup: each label that
+// holds it must show it as it stands, and no tooltip may hold it as markup.
+// Returns how many labels hold it.
+int labels_showing_markup(QWidget* root) {
+    int holding = 0;
+    QList<QWidget*> all = root->findChildren<QWidget*>();
+    all.prepend(root);
+    for (QWidget* w : all) {
+        if (auto* label = qobject_cast<QLabel*>(w); label && label->text().contains(MARKUP)) {
+            ++holding;
+            EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
+        }
+        EXPECT_FALSE(w->toolTip().contains(QStringLiteral("<b>"))) << w->toolTip().toStdString();
+    }
+    return holding;
+}
+
+}  // namespace
+
+// Text from the server (an update's name and notes, a game's name, a key id
+// inside a refusal) is shown as text, in every place that shows it.
+TEST_F(UpdatePanelOffersTest, ServerTextWithMarkupIsShownAsItStands) {
+    QJsonObject offer = latest(BuildInfo::VERSION_CODE + 1, 52'428'800, "Notes " + MARKUP);
+    offer["version_name"] = "2.0 " + MARKUP;
+
+    {
+        SCOPED_TRACE("update card and panel");
+        store_answer(answer(true, false, offer));
+        AppUpdateCard card(false);
+        EXPECT_GE(labels_showing_markup(&card), 2);
+        QWidget lobby;
+        UpdatePanel panel(&lobby);
+        run(100);
+        EXPECT_GE(labels_showing_markup(&panel), 1);
+    }
+    {
+        SCOPED_TRACE("update dialog");
+        open(QStringLiteral("settings"));
+        auto* dialog = qobject_cast<AppUpdateDialog*>(updates()->app_update_dialog());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_GE(labels_showing_markup(dialog), 2);
+        dialog->card()->later_button()->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    {
+        SCOPED_TRACE("forced update screen");
+        serve_app_update(answer(true, true, offer));
+        open(QStringLiteral("app_update"));
+        auto* screen = this->screen<AppUpdateScreen>();
+        ASSERT_NE(screen, nullptr);
+        run(300);
+        EXPECT_GE(labels_showing_markup(screen), 2);
+    }
+    {
+        SCOPED_TRACE("a refused pack of a game named with markup");
+        const QJsonObject named{{"code", "ping-pong"}, {"name", "Ping " + MARKUP}};
+        content_handler = [named](const QString& path) -> std::optional<Reply> {
+            if (path == "/client/catalog") return Reply::json(200, {{"data", QJsonArray{named}}});
+            if (path == "/client/content/ping-pong") return Reply::json(200, content_reply(1000, false));
+            return std::nullopt;
+        };
+        serve_app_update(answer(false, false, {}));
+        QWidget lobby;
+        UpdatePanel panel(&lobby);
+        run(200);
+        ASSERT_EQ(updates()->content_packs()->offer("ping-pong").kind, ContentOffer::INVALID);
+        EXPECT_GE(labels_showing_markup(&panel), 1);
+    }
 }
 
 TEST_F(UpdatePanelOffersTest, DesktopPanelFetchesNoPacks) {

@@ -71,8 +71,19 @@ TEST_F(KitLabelTest, KeptPicturesNeverShowAnOldState) {
 }
 
 // Text that QLabel lays out itself or that a style sheet may colour is painted live.
+// Markup is shown as it stands unless the app asks for rich text itself.
+TEST_F(KitLabelTest, MarkupIsPlainTextUnlessRichTextIsAskedFor) {
+    KitLabel label(QStringLiteral("<b>x</b><img src=\"/etc/hosts\">"), host.get());
+    EXPECT_EQ(label.textFormat(), Qt::PlainText);
+    label.setText(QStringLiteral("<i>later</i>"));
+    EXPECT_EQ(label.textFormat(), Qt::PlainText);
+    EXPECT_EQ(KitLabel::plain_tip(QStringLiteral("<b>x</b>")).contains(QStringLiteral("<b>")), false);
+    EXPECT_EQ(KitLabel::plain_tip(QString()), QString());
+}
+
 TEST_F(KitLabelTest, RichOrStyledTextIsPaintedLive) {
     KitLabel rich(QStringLiteral("<b>Bold</b> words"), host.get());
+    rich.setTextFormat(Qt::RichText);
     KitLabel styled(QStringLiteral("Styled"), host.get());
     styled.setStyleSheet(QStringLiteral("QLabel { color: red; }"));
     for (KitLabel* l : {&rich, &styled}) {
