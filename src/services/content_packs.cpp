@@ -20,11 +20,6 @@ const QString ACK_PATH = QStringLiteral("/client/content/ack");
 const QString REPORT_PATH = QStringLiteral("/client/report");
 const QString DMI_PRODUCT = QStringLiteral("/sys/class/dmi/id/product_name");
 
-// Acks and reports: nothing reads their answers.
-QCoro::Task<> post_unread(UpdateRequests* requests, QString path, QJsonObject body) {
-    co_await requests->_request(QStringLiteral("POST"), path, {}, body, true, ContentPacks::API_TIMEOUT);
-}
-
 QString system_os_version() { return QSysInfo::productType() + QLatin1Char(' ') + QSysInfo::productVersion(); }
 
 QString system_device_model() {
@@ -277,7 +272,7 @@ void ContentPacks::_ack(const QString& release, const QString& status, const QSt
         {QStringLiteral("status"), status},
     };
     if (status == QStringLiteral("failed")) body.insert(QStringLiteral("message"), message.left(ACK_MESSAGE_CHARS));
-    post_unread(_requests, ACK_PATH, body);
+    _post_in_turn(ACK_PATH, body);
 }
 
 void ContentPacks::_report() {
@@ -288,7 +283,24 @@ void ContentPacks::_report() {
         {QStringLiteral("device_model"), report_text(device_model ? device_model() : system_device_model())},
         {QStringLiteral("content"), _store->versions()},
     };
-    post_unread(_requests, REPORT_PATH, body);
+    _post_in_turn(REPORT_PATH, body);
+}
+
+void ContentPacks::_post_in_turn(const QString& path, const QJsonObject& body) {
+    _outbox.append({path, body});
+    if (!_outbox_busy) _send_outbox();
+}
+
+// Nothing reads the answers; a failed one does not hold back the next.
+QCoro::Task<> ContentPacks::_send_outbox() {
+    QPointer<ContentPacks> self(this);
+    _outbox_busy = true;
+    while (!_outbox.isEmpty()) {
+        const auto [path, body] = _outbox.takeFirst();
+        co_await _requests->_request(QStringLiteral("POST"), path, {}, body, true, API_TIMEOUT);
+        if (!self) co_return;
+    }
+    _outbox_busy = false;
 }
 
 // --- serving ---

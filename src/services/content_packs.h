@@ -98,6 +98,12 @@ private:
     QCoro::Task<ContentResult> _download_and_install(QString code, ContentOffer offer);
     void _ack(const QString& release, const QString& status, const QString& message = {});
     void _report();
+    // Acks and reports leave one at a time, each after the one before it
+    // ended, so the server hears "downloaded" before "activated".
+    void _post_in_turn(const QString& path, const QJsonObject& body);
+    QCoro::Task<> _send_outbox();
+    QList<QPair<QString, QJsonObject>> _outbox;
+    bool _outbox_busy = false;
     bool _signed_in() const;
     void _content_changed();
     QStringList _download_hashes() const;

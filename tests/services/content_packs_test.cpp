@@ -117,6 +117,19 @@ protected:
 
 }  // namespace
 
+// A slow first ack must not let the next one overtake it: the server hears
+// each step of an install in the order it happened.
+TEST_F(ContentPacksTest, AcksReachTheServerInOrderWhenTheFirstIsSlow) {
+    sign_in();
+    publish("1.0.0", RED);
+    refresh();
+    ASSERT_EQ(packs->offer(GAME).kind, ContentOffer::DOWNLOAD);
+    server->add_fault(DevFault::delay("POST", "/client/content/ack", 200));
+    const ContentResult r = apply();
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(ack_statuses(), (QStringList{"downloaded", "activated"}));
+}
+
 TEST_F(ContentPacksTest, NewReleaseIsOfferedThenInstalledWithAcksInOrderAndAReport) {
     sign_in();
     const DevContent::Pack pack = publish("1.0.0", RED);
