@@ -77,7 +77,9 @@ void HorseCard::set_low_graphics(bool low) {
 
 void HorseCard::release() {
     _thumb = QImage();
+    _thumb_grey = QImage();
     _thumb_tried = false;
+    _face.clear();
     update();
 }
 
@@ -87,6 +89,7 @@ void HorseCard::_load_thumb() {
     ++thumbnail_loads;
     QImage img(R::thumb_path(_number, _low));
     _thumb = img.isNull() ? QImage() : img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    _thumb_grey = QImage();
 }
 
 QRectF HorseCard::plate_rect() const {
@@ -106,6 +109,25 @@ void HorseCard::place_badge() {
 void HorseCard::paintEvent(QPaintEvent*) {
     if (width() < 40 || height() < 40) return;
     QPainter p(this);
+    _load_thumb();
+    _face.draw(p, rect(), _face_key(), [this](QPainter& q) { _paint_face(q); });
+}
+
+QString HorseCard::_face_key() const {
+    const Fx* fx = Fx::instance();
+    const bool simple = fx && fx->simple_shading();
+    return QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+        .arg(_number)
+        .arg(int(isEnabled()) + 2 * int(selected()) + 4 * int(hovered()) + 8 * int(simple) + 16 * int(_low) +
+             32 * int(_thumb.isNull()))
+        .arg(width())
+        .arg(height())
+        .arg(_name, _pay)
+        .arg(frame_width(), 0, 'g', 6);
+}
+
+void HorseCard::_paint_face(QPainter& p) {
+    ++face_paints;
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const Fx* fx = Fx::instance();
@@ -226,7 +248,6 @@ void HorseCard::_paint_medallion(QPainter& p, const QRectF& r) {
 }
 
 void HorseCard::_paint_picture(QPainter& p, const QRectF& r, const QRectF& plate, double medallion_mid) {
-    _load_thumb();
     if (_thumb.isNull()) return;
     const double stand = plate.top() + 0.3 * plate.height();
     const double room_h = stand - medallion_mid;
@@ -236,7 +257,8 @@ void HorseCard::_paint_picture(QPainter& p, const QRectF& r, const QRectF& plate
     if (hovered() && isEnabled()) k *= 1.05;
     const QSizeF s(_thumb.width() * k, _thumb.height() * k);
     const QRectF at(r.center().x() - s.width() / 2, stand - s.height(), s.width(), s.height());
-    p.drawImage(at, isEnabled() ? _thumb : greyed(_thumb));
+    if (!isEnabled() && _thumb_grey.isNull()) _thumb_grey = greyed(_thumb);
+    p.drawImage(at, isEnabled() ? _thumb : _thumb_grey);
 }
 
 void HorseCard::_paint_ribbon(QPainter& p, const QRectF& plate) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "games/horse_race/board_button.h"
+#include "ui/paint_cache.h"
 
 #include <QImage>
 
@@ -31,6 +32,8 @@ public:
     void release();
     bool has_thumbnail() const { return !_thumb.isNull(); }
     int thumbnail_loads = 0;
+    // Diagnostic counter: the card's face painted (rather than copied).
+    int face_paints = 0;
 
     // The name plate, in the card's own coordinates (before lifting).
     QRectF plate_rect() const;
@@ -47,6 +50,9 @@ protected:
 
 private:
     void _load_thumb();
+    // Everything the card shows, for the key of what it shows now.
+    void _paint_face(QPainter& p);
+    QString _face_key() const;
     void _paint_body(QPainter& p, const QRectF& r, bool simple);
     void _paint_picture(QPainter& p, const QRectF& r, const QRectF& plate, double medallion_mid);
     void _paint_ribbon(QPainter& p, const QRectF& plate);
@@ -58,4 +64,8 @@ private:
     bool _low = false;
     bool _thumb_tried = false;
     QImage _thumb;
+    QImage _thumb_grey;
+    // The board's light sweep passes over the cards every frame: their faces
+    // are copied, not painted again.
+    PaintCache _face;
 };

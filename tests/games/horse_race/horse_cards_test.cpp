@@ -296,3 +296,27 @@ TEST(HorseCardsDrawing, OutlinesStartTopRightAndKeepTheirRadiusInRange) {
 }
 
 }  // namespace
+
+// The board's light sweep repaints the cards under it on every frame: each
+// card paints its face once and copies it until something on it changes.
+TEST_F(HorseCardsTest, ACardPaintsItsFaceOnceUntilSomethingOnItChanges) {
+    paint(board.get());
+    std::vector<int> first;
+    for (int n = 1; n <= R::HORSES; ++n) {
+        ASSERT_GE(board->card(n)->face_paints, 1) << n;
+        first.push_back(board->card(n)->face_paints);
+    }
+    const QImage kept = paint(board->card(5));
+    for (int i = 0; i < 3; ++i) paint(board.get());
+    for (int n = 1; n <= R::HORSES; ++n) EXPECT_EQ(board->card(n)->face_paints, first[n - 1]) << n;
+
+    board->card(5)->set_pay(QStringLiteral("9.00\u00d7"));
+    board->card(7)->setEnabled(false);
+    paint(board.get());
+    EXPECT_EQ(board->card(5)->face_paints, first[4] + 1);
+    EXPECT_EQ(board->card(7)->face_paints, first[6] + 1);
+    EXPECT_EQ(board->card(6)->face_paints, first[5]);
+    EXPECT_NE(paint(board->card(5)), kept);
+    board->card(5)->set_pay(QStringLiteral("\u2014"));
+    EXPECT_EQ(paint(board->card(5)), kept) << "the copy shows what was painted";
+}
