@@ -75,9 +75,14 @@ QCoro::Task<Keychain::Reply> run(QKeychain::Job* job) {
     co_return r;
 }
 
+Keychain::StandIn* stand_in = nullptr;
+
 }  // namespace
 
+void Keychain::set_stand_in(StandIn* s) { stand_in = s; }
+
 bool Keychain::available() {
+    if (stand_in) return true;
     if (qEnvironmentVariableIsSet(DISABLE_ENV)) return false;
 #if defined(Q_OS_LINUX) && !defined(Q_OS_ANDROID)
     // QtKeychain talks to a secret service or KWallet over the session bus;
@@ -99,6 +104,7 @@ bool Keychain::available() {
 }
 
 QCoro::Task<Keychain::Reply> Keychain::read(QString service, QString key) {
+    if (stand_in) co_return co_await stand_in->read(service, key);
     if (!available()) co_return unavailable();
     auto* job = new QKeychain::ReadPasswordJob(service);
     job->setKey(key);
@@ -107,6 +113,7 @@ QCoro::Task<Keychain::Reply> Keychain::read(QString service, QString key) {
 }
 
 QCoro::Task<Keychain::Reply> Keychain::write(QString service, QString key, QByteArray data) {
+    if (stand_in) co_return co_await stand_in->write(service, key, data);
     if (!available()) co_return unavailable();
     auto* job = new QKeychain::WritePasswordJob(service);
     job->setKey(key);
@@ -116,6 +123,7 @@ QCoro::Task<Keychain::Reply> Keychain::write(QString service, QString key, QByte
 }
 
 QCoro::Task<Keychain::Reply> Keychain::remove(QString service, QString key) {
+    if (stand_in) co_return co_await stand_in->remove(service, key);
     if (!available()) co_return unavailable();
     auto* job = new QKeychain::DeletePasswordJob(service);
     job->setKey(key);

@@ -27,6 +27,17 @@ public:
     // Whether a store can be reached now. Cheap enough to ask before each use.
     static bool available();
 
+    // What answers in the store's place while set: a store that is slow,
+    // refuses or is cancelled, for tests. Not owned.
+    class StandIn {
+    public:
+        virtual ~StandIn() = default;
+        virtual QCoro::Task<Reply> read(QString service, QString key) = 0;
+        virtual QCoro::Task<Reply> write(QString service, QString key, QByteArray data) = 0;
+        virtual QCoro::Task<Reply> remove(QString service, QString key) = 0;
+    };
+    static void set_stand_in(StandIn* stand_in);
+
     static QCoro::Task<Reply> read(QString service, QString key);
     static QCoro::Task<Reply> write(QString service, QString key, QByteArray data);
     // Removing an entry that does not exist is OK.

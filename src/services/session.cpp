@@ -74,6 +74,10 @@ QCoro::Task<std::optional<QString>> Session::_file_key(bool create) {
     std::optional<QString> key = _key;
     if (!_key.isEmpty()) co_return key;
     if (!Keychain::available()) co_return device_pass();
+    // Refused or cancelled once: not asked again this run. A new file is
+    // sealed with the device pass as without a store; an existing one is
+    // left for a run in which the store answers.
+    if (_store_refused) co_return create ? std::optional<QString>(device_pass()) : std::nullopt;
     QPointer<Session> self(this);
     // One question to the store at a time, so two callers never make two keys.
     while (_key_busy) {
@@ -107,9 +111,15 @@ QCoro::Task<std::optional<QString>> Session::_file_key(bool create) {
                 if (stored.ok()) {
                     _key = QString::fromLatin1(fresh);
                     key = _key;
+                } else {
+                    _store_refused = true;
+                    key = device_pass();
                 }
             }
         }
+    } else {
+        _store_refused = true;
+        if (create) key = device_pass();
     }
     _key_busy = false;
     co_return key;
@@ -181,10 +191,9 @@ QCoro::Task<QString> Session::sign_in(QString username, QString password) {
     const qint64 lifetime =
         std::clamp(J::num(reply, QStringLiteral("expires_in"), DEFAULT_EXPIRES_IN), MIN_EXPIRES_IN, MAX_EXPIRES_IN);
     expires_at = _now() + lifetime - EXPIRY_MARGIN;
-    co_await _write_file();
-    if (!self) co_return QString();
-    // Ended (a forced sign-out) while the key was fetched.
-    if (api->token != token) co_return SESSION_ENDED;
+    // The file is sealed beside the lobby opening: the store may be slow or
+    // stop to ask the player something, and the sign-in does not wait on it.
+    _write_file();
     emit signed_in();
     co_return QString();
 }

@@ -112,6 +112,8 @@ private:
     // The store's key once read or made; kept for the run.
     QString _key;
     bool _key_busy = false;
+    // The store refused or was cancelled this run.
+    bool _store_refused = false;
     // What open_stored() read, for the next restore().
     std::optional<Stored> _opened;
     // While open_stored() reads the file.

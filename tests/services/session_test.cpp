@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QHash>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -588,4 +589,96 @@ TEST_F(SessionStoreTest, AFileFromBeforeTheStoreOpensOnceAndIsSealedAgain) {
     EXPECT_FALSE(*restored);
     EXPECT_EQ(transport.started.size(), sent);
     EXPECT_FALSE(QFile::exists(session()->file_path()));
+}
+
+namespace {
+
+// A credential store that answers only when let, or refuses.
+class StoreStandIn : public Keychain::StandIn {
+public:
+    bool answering = false;
+    Keychain::Status read_status = Keychain::Status::NOT_FOUND;
+    int reads = 0;
+    int writes = 0;
+    QHash<QString, QByteArray> kept;
+
+    QCoro::Task<Keychain::Reply> read(QString, QString key) override {
+        ++reads;
+        co_await until_answering();
+        Keychain::Reply r;
+        r.status = kept.contains(key) ? Keychain::Status::OK : read_status;
+        r.data = kept.value(key);
+        co_return r;
+    }
+    QCoro::Task<Keychain::Reply> write(QString, QString key, QByteArray data) override {
+        ++writes;
+        co_await until_answering();
+        kept.insert(key, data);
+        co_return Keychain::Reply{Keychain::Status::OK, {}, {}};
+    }
+    QCoro::Task<Keychain::Reply> remove(QString, QString key) override {
+        kept.remove(key);
+        co_return Keychain::Reply{Keychain::Status::OK, {}, {}};
+    }
+
+private:
+    QCoro::Task<> until_answering() {
+        while (!answering) co_await Clock::instance()->next_frame();
+    }
+};
+
+class SessionStandInTest : public SessionTest {
+protected:
+    void SetUp() override {
+        SessionTest::SetUp();
+        Keychain::set_stand_in(&store);
+    }
+    void TearDown() override {
+        SessionTest::TearDown();
+        Keychain::set_stand_in(nullptr);
+    }
+    std::optional<QString> sign_in_within(qint64 ms) {
+        return drive_answering(session()->sign_in("ana", "pw"), *clock, transport,
+                               [](const ScriptedExchange&) { return ScriptedReply::json(200, login_reply()); }, ms);
+    }
+    void frames(qint64 ms) {
+        for (qint64 t = 0; t < ms; t += Clock::FRAME_MS) clock->advance(Clock::FRAME_MS);
+    }
+    StoreStandIn store;
+};
+
+}  // namespace
+
+// A store that takes its time (a prompt the player has not answered) does
+// not hold the sign-in up; the file is sealed once it answers.
+TEST_F(SessionStandInTest, SignInDoesNotWaitForTheCredentialStore) {
+    QSignalSpy in(session(), &Session::signed_in);
+    const std::optional<QString> r = sign_in_within(1000);
+    ASSERT_TRUE(r) << "sign-in waited for the store";
+    EXPECT_EQ(*r, "");
+    EXPECT_TRUE(session()->is_signed_in());
+    EXPECT_EQ(in.count(), 1);
+    EXPECT_FALSE(QFile::exists(session()->file_path()));
+
+    store.answering = true;
+    frames(500);
+    ASSERT_EQ(store.kept.size(), 1);
+    const auto plain = EncryptedFile::read(session()->file_path(), QString::fromLatin1(store.kept.begin().value()));
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(QJsonDocument::fromJson(*plain).object().value("token").toString(), "tok-1");
+}
+
+// Refused or cancelled: the file is kept under the device pass as on a
+// machine without a store, and the store is not asked again this run.
+TEST_F(SessionStandInTest, ARefusedStoreIsAskedOnceAndTheSessionIsStillKept) {
+    store.answering = true;
+    store.read_status = Keychain::Status::FAILED;
+    ASSERT_EQ(sign_in_within(5000).value_or("unfinished"), "");
+    frames(200);
+    EXPECT_EQ(stored().value("token").toString(), "tok-1");
+    ASSERT_EQ(sign_in_within(5000).value_or("unfinished"), "");
+    frames(200);
+    EXPECT_EQ(store.reads, 1);
+    EXPECT_EQ(store.writes, 0);
+    EXPECT_EQ(stored().value("token").toString(), "tok-1");
 }
