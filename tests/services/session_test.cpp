@@ -540,6 +540,9 @@ TEST_F(SessionStoreTest, SignInSealsTheFileWithARandomKeyFromTheStore) {
                     [](const ScriptedExchange&) { return ScriptedReply::json(200, login_reply()); });
     ASSERT_TRUE(r);
     ASSERT_EQ(*r, "");
+    // The file is sealed beside the sign-in, once the store has answered.
+    for (qint64 t = 0; !QFile::exists(session()->file_path()) && t < STORE_WAIT_MS; t += Clock::FRAME_MS)
+        clock->advance_with_events(Clock::FRAME_MS);
     const QString key = store_key();
     EXPECT_EQ(key.size(), 2 * Session::KEY_BYTES);
     EXPECT_NE(key, session()->device_pass());
