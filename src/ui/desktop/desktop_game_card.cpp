@@ -18,6 +18,7 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -163,9 +164,11 @@ void DesktopGameCard::set_live(const QString& text) {
         // Glyphs on a scaled window run a pixel or two wider than measured.
         _live_label->setMinimumWidth(0);
         _live_label->setMinimumWidth(_live_label->sizeHint().width() + 3);
-        _live_pill->adjustSize();
+        if (QLayout* pill_layout = _live_pill->layout()) pill_layout->invalidate();
     }
     _live_pill->show();
+    // The pill is placed by hand, outside any layout: it takes its new size itself.
+    if (_live_pill->size() != _live_pill->sizeHint()) _live_pill->adjustSize();
 }
 
 void DesktopGameCard::set_gullak(bool enabled, double percent, bool hot) {

@@ -633,3 +633,24 @@ TEST_F(DesktopLobbyTest, TheGridTakesTheColumnsABiggerWindowHasRoomFor) {
     stage->resize(Router::LANDSCAPE_SIZE);
     run(100);
 }
+
+// The live pill is as wide as its words, from the first text it shows on.
+TEST_F(DesktopLobbyTest, TheLivePillHoldsItsWholeText) {
+    DesktopLobby* lobby = open_lobby();
+    ASSERT_NE(lobby, nullptr);
+    DesktopGameCard* card = lobby->card(SPIN);
+    ASSERT_NE(card, nullptr);
+    const std::vector<std::pair<QJsonObject, QJsonObject>> rounds{
+        {window(T0 - 20000, T0 - 1000, T0 + 2000), QJsonObject()},
+        {window(T0 - 1000, T0 + 3'000'000, T0 + 3'725'000), QJsonObject()},
+        {window(T0 - 20000, T0 - 10000, T0 - 5000), window(T0 + 60000, T0 + 90000, T0 + 95000)},
+    };
+    for (const auto& [round, next] : rounds) {
+        answer_round(lobby, T0, round, next);
+        run(260);
+        ASSERT_FALSE(card->live_pill()->isHidden());
+        const std::string text = card->live_label()->text().toStdString();
+        EXPECT_GE(card->live_label()->width(), card->live_label()->sizeHint().width()) << text;
+        EXPECT_GE(card->live_pill()->width(), card->live_pill()->sizeHint().width()) << text;
+    }
+}
