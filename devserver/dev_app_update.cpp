@@ -76,6 +76,11 @@ DevReply DevAppUpdate::download(const DevRequest& r, const QString& file) {
     downloads.append(r.range);
     if (_offer == Offer::None || _installer.isEmpty() || (file != file_name(true) && file != file_name(false)))
         return DevReply::error(404, "Not found.");
+    if (!redirects.isEmpty()) {
+        DevReply moved = DevReply::raw(302, {}, {});
+        moved.headers.append({"Location", redirects.takeFirst()});
+        return moved;
+    }
     if (r.range.isEmpty()) return DevReply::raw(200, _installer, INSTALLER_TYPE);
     const qint64 start = range_start(r.range);
     const qint64 size = _installer.size();

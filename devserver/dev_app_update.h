@@ -39,6 +39,8 @@ public:
 
     QList<QUrlQuery> checks;
     QList<QByteArray> downloads;  // the Range header of each
+    // Locations the next installer requests are sent on to, one each, in order.
+    QList<QByteArray> redirects;
 
 private:
     Offer _offer = Offer::None;

@@ -68,7 +68,12 @@ QCoro::Task<AppUpdateResult> AppUpdater::download(QJsonObject latest, QStringLis
     }
 
     const QString part = path + QStringLiteral(".part");
+    // A setup the system will start comes from the game server alone, at every hop.
+    _downloader->only_origin =
+        windows_edition() ? ContentDownloader::origin(AppConfig::instance()->base_url()) : QString();
     const ContentResult fetched = co_await _downloader->download(url, headers, part, size, sha);
+    if (fetched.kind == QStringLiteral("origin"))
+        co_return AppUpdateResult::failure(OTHER_ORIGIN, QStringLiteral("invalid"));
     if (!fetched.ok) co_return AppUpdateResult::failure(fetched.error, fetched.kind);
     if (!QFile::rename(part, path)) co_return AppUpdateResult::failure(SAVE_FAILED, QStringLiteral("low_storage"));
     co_return AppUpdateResult::success(path);

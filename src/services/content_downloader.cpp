@@ -165,6 +165,8 @@ QCoro::Task<ContentResult> ContentDownloader::_fetch(QString url, QStringList he
         if (!_parse_url(url, &address)) co_return ContentResult::failure("Invalid download address.", "http");
         if (address.scheme == "http" && !insecure_allowed)
             co_return ContentResult::failure("Insecure download address refused.", "http");
+        if (!only_origin.isEmpty() && origin(url) != only_origin)
+            co_return ContentResult::failure("The download left the server it was offered from.", "origin");
         if (origin(url) != trusted) auth_allowed = false;
 
         HttpRequestSpec spec;

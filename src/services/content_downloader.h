@@ -37,6 +37,9 @@ public:
     // The only origin an Authorization header is sent to; empty: the origin
     // of base_url() of AppConfig.
     QString auth_origin;
+    // When set, every address of the chain must be on this origin: a redirect
+    // anywhere else ends the download with kind "origin", unfollowed.
+    QString only_origin;
 
     // headers: "Name: value" lines sent with every request of this download
     // (an Authorization line only while the address is on auth_origin).

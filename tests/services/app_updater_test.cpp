@@ -164,6 +164,45 @@ TEST_F(AppUpdateLiveTest, IncompleteRecordsAndForeignWindowsAddressesFetchNothin
     EXPECT_EQ(download(record).kind, "invalid");
 }
 
+// A Windows setup comes from the game server alone, at every hop: a redirect
+// elsewhere (here the same server by another name) is never followed and
+// nothing starts; hops within the server still end in the setup.
+TEST_F(AppUpdateLiveTest, WindowsInstallerRedirectsStayOnTheServer) {
+    prepare(Edition::Windows);
+    latest();
+    const QUrl offered(updates()->latest()["url"].toString());
+    QUrl elsewhere = offered;
+    elsewhere.setHost("localhost");
+    const QByteArray by_path = offered.path().toUtf8();
+    struct Case {
+        const char* name;
+        QList<QByteArray> hops;
+        bool starts;
+        int requests;  // installer requests the server got
+    };
+    const std::vector<Case> cases{
+        {"to another host", {elsewhere.toEncoded()}, false, 1},
+        {"within the server, then to another host", {by_path, elsewhere.toEncoded()}, false, 2},
+        {"within the server by path and by full address", {by_path, offered.toEncoded()}, true, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(updater()->dir()).removeRecursively();
+        server->app_update().downloads.clear();
+        server->app_update().redirects = c.hops;
+        platform->launched.clear();
+        const AppUpdateResult r = start();
+        EXPECT_EQ(r.ok, c.starts) << r.error.toStdString();
+        EXPECT_EQ(server->app_update().downloads.size(), c.requests);
+        EXPECT_EQ(platform->launched.size(), c.starts ? 1 : 0);
+        if (c.starts) continue;
+        EXPECT_EQ(r.kind, "invalid");
+        EXPECT_EQ(r.error, AppUpdater::OTHER_ORIGIN);
+        EXPECT_EQ(updates()->app_state().error, AppUpdater::OTHER_ORIGIN);
+        EXPECT_FALSE(QFileInfo::exists(installer_path()));
+    }
+}
+
 TEST(AppUpdaterOrigin, SameHost) {
     const std::vector<std::tuple<QString, QString, bool>> cases{
         {"https://games.example.test/a.exe", "https://games.example.test", true},
