@@ -23,6 +23,7 @@ DevBet& DevBets::add(DevBet bet) {
     bet.uuid = DevRandom::uuid();
     _by_key.insert(key_of(bet.username, bet.idempotency_key), index);
     _by_round[bet.round_uuid].append(index);
+    ++_per_player_round[key_of(bet.round_uuid, bet.username)];
     _bets.push_back(std::move(bet));
     return _bets.back();
 }
@@ -31,6 +32,10 @@ QList<DevBet*> DevBets::of_round(const QString& round_uuid) {
     QList<DevBet*> out;
     for (int i : _by_round.value(round_uuid)) out.append(&_bets[size_t(i)]);
     return out;
+}
+
+int DevBets::count_in_round(const QString& username, const QString& round_uuid) const {
+    return _per_player_round.value(key_of(round_uuid, username));
 }
 
 QList<const DevBet*> DevBets::query(const Query& q, int* total) const {
@@ -50,8 +55,10 @@ QList<const DevBet*> DevBets::query(const Query& q, int* total) const {
     // Newest first; bets are stored in the order they were placed.
     std::reverse(matches.begin(), matches.end());
     *total = int(matches.size());
-    const int per_page = std::max(1, q.per_page);
-    const int first = (std::max(1, q.page) - 1) * per_page;
+    const qint64 per_page = std::max(1, q.per_page);
+    // In 64 bits: a page near the top of int would overflow the offset.
+    const qint64 first = (qint64(std::max(1, q.page)) - 1) * per_page;
+    if (first >= matches.size()) return {};
     return matches.mid(first, per_page);
 }
 

@@ -24,6 +24,8 @@ public:
     DevBet* by_key(const QString& username, const QString& key);
     DevBet& add(DevBet bet);
     QList<DevBet*> of_round(const QString& round_uuid);
+    // How many bets the player has placed in that round.
+    int count_in_round(const QString& username, const QString& round_uuid) const;
     // The page asked for, newest first, and the number of all matches.
     QList<const DevBet*> query(const Query& q, int* total) const;
     const std::deque<DevBet>& all() const { return _bets; }
@@ -34,4 +36,5 @@ private:
     std::deque<DevBet> _bets;  // stable addresses
     QHash<QString, int> _by_key;           // username + '\n' + key -> index
     QHash<QString, QList<int>> _by_round;  // round uuid -> indices
+    QHash<QString, int> _per_player_round;  // round uuid + '\n' + username -> bets
 };

@@ -47,4 +47,8 @@ public:
         return round_details();
     }
     virtual QString algorithm() const = 0;
+    // The most bets one player may place in one round (0: no limit) and the
+    // refusal of one more.
+    virtual int max_bets_per_round() const { return 0; }
+    virtual QString bet_limit_text() const { return {}; }
 };

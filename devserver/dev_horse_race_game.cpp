@@ -10,6 +10,12 @@ DevHorseRaceGame::DevHorseRaceGame(const DevSchedule& schedule) : _schedule(sche
 
 QString DevHorseRaceGame::algorithm() const { return R::RESULT_ALGORITHM; }
 
+int DevHorseRaceGame::max_bets_per_round() const { return R::MAX_BETS_PER_ROUND; }
+
+QString DevHorseRaceGame::bet_limit_text() const {
+    return QStringLiteral("You can place at most %1 bets in one race.").arg(R::MAX_BETS_PER_ROUND);
+}
+
 bool DevHorseRaceGame::parse_bet(const QJsonObject& body, DevBetSpec* spec, QString* field,
                                  QString* error) const {
     if (body.value("bet_type").toString() != R::BET_TYPE) {

@@ -20,6 +20,8 @@ public:
     QString flat_multiplier() const override { return HORSE_PAYS; }
     QJsonObject round_details() const override;
     QString algorithm() const override;
+    int max_bets_per_round() const override;
+    QString bet_limit_text() const override;
 
     // Twelve equal chances: a horse pays 11 times its stake, stake included.
     static constexpr auto HORSE_PAYS = "11.00";

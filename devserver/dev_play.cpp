@@ -339,6 +339,9 @@ DevReply DevPlay::place_bet(const QString& slug, const QString& username, const 
     bet.spot = spec.spot;
     bet.stake_cents = stake;
     bet.placed_ms = now_ms;
+    const int max_bets = rules->max_bets_per_round();
+    if (max_bets > 0 && _bets.count_in_round(username, round->uuid) >= max_bets)
+        return DevReply::field_error("round_uuid", rules->bet_limit_text());
     if (_wallets.balance(username) < stake) return DevReply::field_error("amount", INSUFFICIENT);
     DevBet& placed = _bets.add(bet);
     _wallets.post(username, "BET", -stake, tx_meta(placed), now_ms);

@@ -448,7 +448,10 @@ DevReply DevServer::_wallet_transactions(const DevRequest& r) {
     per_page = std::clamp(per_page, 1, PER_PAGE_MAX);
     const QList<DevWallets::Transaction> all = _wallets.transactions(c.username);
     QJsonArray rows;
-    for (const auto& tx : all.mid((page - 1) * per_page, per_page)) rows.append(DevWallets::to_json(tx));
+    // In 64 bits: a page near the top of int would overflow the offset.
+    const qint64 first = (qint64(page) - 1) * per_page;
+    if (first < all.size())
+        for (const auto& tx : all.mid(first, per_page)) rows.append(DevWallets::to_json(tx));
     const int total = int(all.size());
     return DevReply::json(QJsonObject{
         {"data", rows},

@@ -285,4 +285,26 @@ TEST_F(DevServerBets, PlayerBetsPageAndFilter) {
     EXPECT_EQ(get("/player/bets", token, bad).status, 422);
 }
 
+TEST_F(DevServerBets, PagesFarBeyondTheLastAreEmpty) {
+    for (int i = 0; i < 5; ++i)
+        ASSERT_EQ(place(WHEEL, token, bet_body(round, QString::number(i + 1), "10.00", key(i + 1))).status, 201);
+    // Pages whose offset wraps in 32 bits to the end, into the first page or to its start.
+    const struct {
+        const char* page;
+        const char* per_page;
+    } cases[] = {{"2147483647", "20"}, {"214748365", "20"}, {"268435457", "16"}, {"67108865", "64"}};
+    for (const char* path : {"/player/bets", "/wallet/transactions"}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(path) + " page " + c.page + " per_page " + c.per_page);
+            QUrlQuery q;
+            q.addQueryItem("page", c.page);
+            q.addQueryItem("per_page", c.per_page);
+            const DevReply r = get(path, token, q);
+            ASSERT_EQ(r.status, 200) << r.body.constData();
+            EXPECT_TRUE(r.object().value("data").toArray().isEmpty()) << r.body.constData();
+            EXPECT_EQ(r.object().value("meta").toObject().value("total").toInt(), 5);
+        }
+    }
+}
+
 }  // namespace

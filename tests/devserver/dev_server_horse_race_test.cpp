@@ -85,6 +85,29 @@ TEST_F(DevServerHorseRace, OnlyHorseBetsAreTaken) {
     EXPECT_EQ(ok.object().value("data").toObject().value("spot").toString(), "horse:12");
 }
 
+TEST_F(DevServerHorseRace, APlayerPlacesAtMostSixtyBetsInOneRace) {
+    const QString round = open_round_uuid(SLUG, token);
+    const auto key = [](const char* who, int n) { return QString("hr-%1-%2").arg(who).arg(n, 20, 10, QChar('0')); };
+    const auto horse = [](int n) { return QString("horse:%1").arg(n % R::HORSES + 1); };
+    for (int n = 0; n < R::MAX_BETS_PER_ROUND; ++n)
+        ASSERT_EQ(place(SLUG, token, R::build_bet_payload(round, horse(n), 1000, key("ana", n))).status, 201) << n;
+    const qint64 balance = server->balance(PLAYER);
+
+    const DevReply over = place(SLUG, token, R::build_bet_payload(round, horse(0), 1000, key("ana", 60)));
+    EXPECT_EQ(over.status, 422);
+    EXPECT_EQ(over.object().value("message").toString(), "You can place at most 60 bets in one race.");
+    EXPECT_EQ(server->balance(PLAYER), balance);
+    // A retry of a bet already taken still answers with it.
+    EXPECT_TRUE(place(SLUG, token, R::build_bet_payload(round, horse(7), 1000, key("ana", 7))).ok());
+    // The limit is the player's, and the race's.
+    const QString other = login(PLAYER2, PLAYER2_PASS);
+    EXPECT_EQ(place(SLUG, other, R::build_bet_payload(round, horse(0), 1000, key("ben", 0))).status, 201);
+    run_ms(BETTING_MS + LOCK_MS + RESULT_MS);
+    const QString next = open_round_uuid(SLUG, token);
+    ASSERT_NE(next, round);
+    EXPECT_EQ(place(SLUG, token, R::build_bet_payload(next, horse(0), 1000, key("ana", 61))).status, 201);
+}
+
 TEST_F(DevServerHorseRace, RoundsPublishTheirRaceAndPayOnlyTheWinner) {
     qint64 balance = START_CENTS;
     const QString groups[] = {"odd", "high", "low"};
