@@ -37,7 +37,7 @@ QPushButton* desktop_button(const QString& text, int height, int font) {
     return b;
 }
 
-// Enter and Return click a focused button that only answers Space (switches).
+// Enter and Return click a focused button, which answers only Space outside a dialog.
 class EnterPress : public QObject {
 public:
     explicit EnterPress(QAbstractButton* button) : QObject(button), _button(button) {}
@@ -323,13 +323,9 @@ QWidget* DesktopKit::section_title(const QString& text, const QString& sub) {
 }
 
 void DesktopKit::press_on_enter(QAbstractButton* button) {
-    if (!button) return;
-    // Outside a dialog a push button leaves Enter to its parent unless it is auto-default.
-    if (auto* push = qobject_cast<QPushButton*>(button)) {
-        push->setAutoDefault(true);
-        return;
-    }
-    button->installEventFilter(new EnterPress(button));
+    // Not auto-default, which would leave Enter to a push button too: that
+    // widens its size hint by a default-button frame it never draws.
+    if (button) button->installEventFilter(new EnterPress(button));
 }
 
 void DesktopKit::hover_lift(QWidget* control, double scale_to) {
