@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -113,5 +114,40 @@ TEST_F(TimerRingTest, KeptLayersNeverShowAnOldState) {
         const QImage fresh_kept = scaled_paint(&fresh);
         EXPECT_EQ(kept, fresh_kept) << s.frac << " " << s.seconds;
         EXPECT_LE(max_channel_gap(first, fresh_kept), 3) << s.frac << " " << s.seconds;
+    }
+}
+
+// However long the count, it stays inside the ring: nothing outside the
+// arc differs from a ring showing two characters (beyond the rounding of
+// its kept layers).
+namespace {
+int channel_gap(QRgb a, QRgb b) {
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b)),
+                     std::abs(qAlpha(a) - qAlpha(b))});
+}
+}  // namespace
+
+TEST_F(TimerRingTest, ALongCountStaysInsideTheRing) {
+    auto shot = [&](const QString& seconds) {
+        ring->set_state(0.5, seconds, "draw in", UiKit::GOLD, false);
+        clock->advance(1000);  // the arc settled
+        QImage img(ring->size(), QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        ring->render(&img);
+        return img;
+    };
+    const QImage short_count = shot("--");
+    const double r = ring->radius();
+    const QPointF c = QRectF(ring->rect()).center();
+    for (const QString& seconds : {QString("86400"), QString("9999999999"), QString(40, '8')}) {
+        SCOPED_TRACE(seconds.toStdString());
+        const QImage long_count = shot(seconds);
+        int outside = 0;
+        for (int y = 0; y < long_count.height(); ++y)
+            for (int x = 0; x < long_count.width(); ++x)
+                if (std::hypot(x + 0.5 - c.x(), y + 0.5 - c.y()) > 0.75 * r &&
+                    channel_gap(long_count.pixel(x, y), short_count.pixel(x, y)) > 8)
+                    ++outside;
+        EXPECT_EQ(outside, 0);
     }
 }

@@ -5,6 +5,7 @@
 #include "ui/kit_paint.h"
 
 #include <QEasingCurve>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -74,7 +75,12 @@ void TimerRing::set_locked(bool on) {
 
 int TimerRing::seconds_size() const {
     const double r = radius();
-    return int(_seconds.size() <= 2 ? r * 0.78 : r * 0.6);
+    const int size = int(_seconds.size() <= 2 ? r * 0.78 : r * 0.6);
+    // A long count (a close far ahead) gets smaller until it fits inside the arc.
+    const double room = SECONDS_ROOM * r;
+    const double w = QFontMetricsF(UiKit::sized(UiKit::black_font(), std::max(1, size))).horizontalAdvance(_seconds);
+    if (w <= room) return size;
+    return std::max(1, int(size * room / w));
 }
 
 double TimerRing::seconds_baseline_offset() const {

@@ -21,6 +21,9 @@ public:
     static constexpr double LOCK_SECONDS = 0.28;
     static constexpr double FRACTION_TOLERANCE = 1e-4;
 
+    // The widest the seconds may be, in radii: inside the arc.
+    static constexpr double SECONDS_ROOM = 1.3;
+
     explicit TimerRing(QWidget* parent = nullptr);
 
     void set_state(double frac, const QString& seconds, const QString& text, const QColor& ring_color, bool is_urgent);
