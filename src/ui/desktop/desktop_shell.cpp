@@ -151,7 +151,7 @@ QWidget* DesktopShell::_header() {
     gap(12);
     const QString player = Session::instance() ? Session::instance()->display_name() : QString();
     _name = DesktopKit::label(short_name(player), 15, DesktopKit::TEXT_SOFT);
-    _name->setToolTip(player);
+    _name->setToolTip(KitLabel::plain_tip(player));
     row->addWidget(_name, 0, Qt::AlignVCenter);
     gap(8);
     _logout = DesktopKit::ghost_button(QStringLiteral("Logout"), 36, 14);
