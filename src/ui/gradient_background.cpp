@@ -1,6 +1,7 @@
 #include "ui/gradient_background.h"
 
 #include "ui/opaque_claim.h"
+#include "ui/paint_cache.h"
 
 #include <QEvent>
 #include <QLinearGradient>
@@ -43,7 +44,7 @@ bool GradientBackground::eventFilter(QObject* watched, QEvent* event) {
 void GradientBackground::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     const QTransform device = p.deviceTransform();
-    if (device.type() > QTransform::TxScale || device.m11() <= 0 || device.m22() <= 0) {
+    if (!PaintCache::keeping() || device.type() > QTransform::TxScale || device.m11() <= 0 || device.m22() <= 0) {
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.drawImage(QRectF(rect()), _tex);
         _claim->painted(false);

@@ -15,6 +15,8 @@ constexpr double SUBPIXEL_STEPS = 256.0;
 // more in waking them and waiting than the copy itself.
 constexpr int BAND_ROWS = 64;
 
+bool keeping_pictures = true;
+
 bool copies_1to1(const QPainter& p) {
     const QTransform t = p.deviceTransform();
     return t.type() <= QTransform::TxScale && t.m11() > 0 && t.m22() > 0 && p.opacity() == 1.0 &&
@@ -58,7 +60,7 @@ void PaintCache::draw_faded(QPainter& p, const QRect& area, const QString& key, 
         paint(p);
         p.restore();
     };
-    if (!copies_1to1(p)) {
+    if (!keeping_pictures || !copies_1to1(p)) {
         straight();
         return;
     }
@@ -129,6 +131,10 @@ void PaintCache::draw_faded(QPainter& p, const QRect& area, const QString& key, 
     }
     p.restore();
 }
+
+void PaintCache::set_keeping(bool on) { keeping_pictures = on; }
+
+bool PaintCache::keeping() { return keeping_pictures; }
 
 bool PaintCache::opaque() const { return _copied && !_faded && _now.opaque; }
 

@@ -39,6 +39,12 @@ public:
     void draw_faded(QPainter& p, const QRect& area, const QString& key, double fade,
                     const std::function<void(QPainter&)>& paint);
     void clear();
+
+    // Off: no picture is kept anywhere, every cache and baked layer paints
+    // straight through; what kept pictures show is checked against that.
+    static void set_keeping(bool on);
+    static bool keeping();
+
     // Whether the last draw copied the kept image and every pixel of it is
     // opaque: the copy covered each device pixel of its area (whole-pixel
     // edges) with paint that hides whatever lies under it.

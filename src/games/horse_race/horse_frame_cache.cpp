@@ -1,5 +1,7 @@
 #include "games/horse_race/horse_frame_cache.h"
 
+#include "ui/paint_cache.h"
+
 #include <QPainter>
 
 #include <cmath>
@@ -21,19 +23,30 @@ void HorseFrameCache::draw(QPainter& p, const QRectF& dest, const QImage& sheet,
         _scale = s;
         _sheet_key = sheet.cacheKey();
     }
-    auto it = _frames.find(index);
-    if (it == _frames.end()) {
+    const auto make = [&] {
         QImage frame = sheet.copy(region).scaled(px, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         if (frame.format() != QImage::Format_ARGB32_Premultiplied)
             frame = frame.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        it = _frames.insert(index, frame);
-        ++renders;
+        return frame;
+    };
+    // Nothing kept: the frame is made for this paint only, as it would be kept.
+    QImage made;
+    const QImage* frame = &made;
+    if (!PaintCache::keeping()) {
+        made = make();
+    } else {
+        auto it = _frames.find(index);
+        if (it == _frames.end()) {
+            it = _frames.insert(index, make());
+            ++renders;
+        }
+        frame = &it.value();
     }
     const QPointF at = device.map(dest.topLeft());
     p.save();
     p.setWorldTransform(QTransform::fromTranslate(std::round(at.x()), std::round(at.y())) * device.inverted() *
                         p.worldTransform());
-    p.drawImage(QPoint(0, 0), it.value());
+    p.drawImage(QPoint(0, 0), *frame);
     p.restore();
 }
 

@@ -325,7 +325,7 @@ void HorseRaceView::set_low_graphics(bool on) {
     if (_sprites || _entered) _sprites = std::make_unique<HorseSprites>(on);
     for (HorseFrameCache& frames : _frames) frames.clear();
     _warm = false;
-    if (isVisible()) bake_if_needed(_baked_scale > 0 ? _baked_scale : 1.0);
+    if (isVisible()) bake_if_needed(_baked_scale > 0 ? _baked_scale : 1.0, _stadium_phase, _dirt_phase);
     update();
 }
 
@@ -349,27 +349,31 @@ void HorseRaceView::_update_sound() {
     }
 }
 
-void HorseRaceView::bake_if_needed(double scale) {
+void HorseRaceView::bake_if_needed(double scale, QPointF stadium_phase, QPointF dirt_phase) {
     const RaceLanes g = lanes();
     // At the device scale, so the layers are copied 1:1 (a shrunk window
-    // would otherwise filter each tile on its own and show the seams); in low
-    // graphics never above 1.
-    const double k = std::clamp(scale, MIN_BAKE_SCALE, _low_graphics ? 1.0 : MAX_BAKE_SCALE);
-    if (size() == _baked_size && std::abs(k - _baked_scale) < 1e-6 && _low_graphics == _baked_low) return;
+    // would otherwise filter each tile on its own and show the seams), in
+    // either tier: a layer stretched up blurs the stands.
+    const double k = std::clamp(scale, MIN_BAKE_SCALE, MAX_BAKE_SCALE);
+    if (size() == _baked_size && std::abs(k - _baked_scale) < 1e-6 && _low_graphics == _baked_low &&
+        stadium_phase == _stadium_phase && dirt_phase == _dirt_phase)
+        return;
     if (!g.drawable()) return;
-    _bake(k);
+    _bake(k, stadium_phase, dirt_phase);
 }
 
-void HorseRaceView::_bake(double scale) {
+void HorseRaceView::_bake(double scale, QPointF stadium_phase, QPointF dirt_phase) {
     const RaceLanes g = lanes();
     _baked_size = size();
     _baked_scale = scale;
     _baked_low = _low_graphics;
+    _stadium_phase = stadium_phase;
+    _dirt_phase = dirt_phase;
     ++bakes;
     _stadium = RaceCourseArt::bake(QSizeF(RaceCourseArt::STADIUM_W, g.stadium_h), scale, _low_graphics,
-                                   &RaceCourseArt::paint_stadium);
+                                   &RaceCourseArt::paint_stadium, stadium_phase);
     _dirt = RaceCourseArt::bake(QSizeF(RaceCourseArt::DIRT_W, g.track_h), scale, _low_graphics,
-                                &RaceCourseArt::paint_dirt);
+                                &RaceCourseArt::paint_dirt, dirt_phase);
 }
 
 // --- widget events ---
@@ -396,7 +400,7 @@ void HorseRaceView::hideEvent(QHideEvent* event) {
 void HorseRaceView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     setAttribute(Qt::WA_OpaquePaintEvent, lanes().drawable());
-    if (_entered && isVisible()) bake_if_needed(_baked_scale > 0 ? _baked_scale : 1.0);
+    if (_entered && isVisible()) bake_if_needed(_baked_scale > 0 ? _baked_scale : 1.0, _stadium_phase, _dirt_phase);
     // The camera keeps the gate or the pack where it was on the new width.
     if (!_plan.is_empty() && (_at_gates || _time <= 0)) _cam_x = start_cam();
 }
@@ -405,7 +409,9 @@ void HorseRaceView::paintEvent(QPaintEvent*) {
     const RaceLanes g = lanes();
     if (!g.drawable()) return;
     QPainter p(this);
-    bake_if_needed(device_scale(p));
+    const QPointF stadium_phase = RaceCourseArt::phase_at(p, QPointF(0, g.stadium_top()));
+    const QPointF dirt_phase = RaceCourseArt::phase_at(p, QPointF(0, g.track_top));
+    bake_if_needed(device_scale(p), stadium_phase, dirt_phase);
     const double rt = race_time(_time);
     const bool has_plan = !_plan.is_empty();
 
@@ -417,6 +423,8 @@ void HorseRaceView::paintEvent(QPaintEvent*) {
     f.has_plan = has_plan;
     f.at_gates = _at_gates;
     f.low = _low_graphics;
+    f.stadium_phase = _stadium_phase;
+    f.dirt_phase = _dirt_phase;
     if (has_plan) {
         f.leader = _leader(rt);
         f.winner_finish = _plan.finish_of(_plan.order.first());

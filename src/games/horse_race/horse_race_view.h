@@ -141,8 +141,10 @@ public:
     const QImage& stadium_layer() const { return _stadium; }
     const QImage& dirt_layer() const { return _dirt; }
     QSize baked_size() const { return _baked_size; }
-    // Bakes for the current size when it differs from the baked one.
-    void bake_if_needed(double scale = 1.0);
+    // Bakes for the current size when it differs from the baked one; the
+    // phases are where within a device pixel the stand's and the dirt's
+    // corners land.
+    void bake_if_needed(double scale = 1.0, QPointF stadium_phase = {}, QPointF dirt_phase = {});
     // Diagnostic counter: layer bakes.
     int bakes = 0;
 
@@ -168,7 +170,7 @@ private:
     void _move_chips(double rt, double dt);
     double _leader(double rt) const;
     double _nose_offset(double hh) const;
-    void _bake(double scale);
+    void _bake(double scale, QPointF stadium_phase, QPointF dirt_phase);
     void _update_sound();
     void _paint_horses(QPainter& p, const RaceLanes& g, double rt);
     void _paint_overlays(QPainter& p, const RaceLanes& g, double rt);
@@ -208,4 +210,6 @@ private:
     QSize _baked_size;
     double _baked_scale = 0.0;
     bool _baked_low = false;
+    QPointF _stadium_phase;
+    QPointF _dirt_phase;
 };

@@ -6,6 +6,8 @@
 #include "games/horse_race/race_overlay_art.h"
 #include "games/shared/motion_curves.h"
 #include "games/shared/outlined_text.h"
+#include "ui/device_painter.h"
+#include "ui/paint_cache.h"
 #include "ui/ui_kit.h"
 
 #include <QLinearGradient>
@@ -16,6 +18,9 @@
 #include <cmath>
 
 namespace {
+
+// A layer's place within a device pixel is kept to this fraction of one.
+constexpr double PHASE_STEPS = 64.0;
 using R = HorseRaceRules;
 using V = HorseRaceView;
 
@@ -181,17 +186,45 @@ void RaceCourseArt::paint_dirt(QPainter& p, QSizeF area, bool low) {
     p.restore();
 }
 
-QImage RaceCourseArt::bake(QSizeF area, double scale, bool low, void (*painter)(QPainter&, QSizeF, bool)) {
+QImage RaceCourseArt::bake(QSizeF area, double scale, bool low, void (*painter)(QPainter&, QSizeF, bool),
+                           QPointF phase) {
     if (area.width() < 1 || area.height() < 1 || scale <= 0) return {};
-    const QSize px(int(std::ceil(area.width() * scale - 1e-6)), int(std::ceil(area.height() * scale - 1e-6)));
+    // Whole pixels across and the ratio taken from them, so a tile is as wide
+    // as the picture it repeats and tiles side by side keep its period.
+    const int across = int(std::ceil(area.width() * scale - 1e-6));
+    const double ratio = across / area.width();
+    // A layer stretched to its scale is not copied on whole pixels: no phase.
+    if (std::abs(ratio - scale) > 1e-9) phase = QPointF();
+    const QSize px(across, int(std::ceil(area.height() * ratio + phase.y() - 1e-6)));
     // Both layers cover every pixel: opaque, they are copied rather than blended.
     QImage image(px, QImage::Format_RGB32);
-    image.setDevicePixelRatio(scale);
+    image.setDevicePixelRatio(ratio);
     image.fill(Qt::black);
-    QPainter p(&image);
-    painter(p, area, low);
-    p.end();
+    {
+        DevicePainter p(&image);
+        p.translate(phase / ratio);
+        // Each copy within its own tile, as the course painted straight clips it.
+        p.save();
+        p.setClipRect(QRectF(QPointF(0, 0), area), Qt::IntersectClip);
+        painter(p, area, low);
+        p.restore();
+        if (phase.x() > 0) {
+            const double spill = phase.x() / ratio;
+            p.translate(-area.width(), 0);
+            p.setClipRect(QRectF(area.width() - spill, 0, spill, area.height()), Qt::IntersectClip);
+            painter(p, area, low);
+        }
+    }
     return image;
+}
+
+QPointF RaceCourseArt::phase_at(const QPainter& p, QPointF at) {
+    const QPointF d = p.deviceTransform().map(at);
+    const auto part = [](double v) {
+        const double f = std::round((v - std::floor(v)) * PHASE_STEPS) / PHASE_STEPS;
+        return f >= 1.0 ? 0.0 : f;
+    };
+    return {part(d.x()), part(d.y())};
 }
 
 double RaceCourseArt::layer_source_x(double cam_x, double parallax, double tile_w) {
@@ -199,19 +232,64 @@ double RaceCourseArt::layer_source_x(double cam_x, double parallax, double tile_
 }
 
 void RaceCourseArt::_draw_layer(QPainter& p, const QImage& layer, const QRectF& target, double source_x,
-                                const QColor& flat) {
+                                const QColor& flat, QPointF phase) {
     if (layer.isNull()) {
         p.fillRect(target, flat);
         return;
     }
     const double k = layer.devicePixelRatio();
+    const QTransform device = p.deviceTransform();
+    if (device.type() <= QTransform::TxScale && std::abs(device.m11() - k) < 1e-9 && std::abs(device.m22() - k) < 1e-9 &&
+        phase_at(p, target.topLeft()) == phase) {
+        // Baked for this very place: copied on whole device pixels.
+        const QPointF corner = device.map(target.topLeft());
+        const int ox = int(std::floor(corner.x() + 1e-9)), oy = int(std::floor(corner.y() + 1e-9));
+        const int across = layer.width();
+        const int wide = int(std::ceil(target.width() * k + phase.x() - 1e-6));
+        const int rows = std::min(layer.height(), int(std::ceil(target.height() * k + phase.y() - 1e-6)));
+        p.save();
+        p.setWorldTransform(device.inverted() * p.worldTransform());
+        p.setClipRect(device.mapRect(target), Qt::IntersectClip);
+        int sx = int(std::lround(source_x * k)) % across;
+        for (int dx = 0; dx < wide;) {
+            const int w = std::min(across - sx, wide - dx);
+            // Rectangle to rectangle: the layer's own ratio plays no part.
+            p.drawImage(QRect(ox + dx, oy, w, rows), layer, QRect(sx, 0, w, rows));
+            dx += w;
+            sx = 0;
+        }
+        p.restore();
+        return;
+    }
     const double tile_w = layer.width() / k;
-    // Whole device pixels of the layer, so a frame is a plain copy at the bake scale.
+    // Whole device pixels of the layer; the layer is a little off the
+    // device's scale (or place) here, so it is filtered, not sampled.
+    p.save();
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
     double x = std::round(source_x * k) / k;
     double dx = target.left();
     while (dx < target.right() - 1e-6) {
         const double w = std::min(tile_w - x, target.right() - dx);
-        p.drawImage(QRectF(dx, target.top(), w, target.height()), layer, QRectF(x * k, 0, w * k, layer.height()));
+        p.drawImage(QRectF(dx, target.top(), w, target.height()), layer, QRectF(x * k, 0, w * k, target.height() * k));
+        dx += w;
+        x = 0;
+    }
+    p.restore();
+}
+
+void RaceCourseArt::_paint_layer_straight(QPainter& p, const QRectF& target, double source_x, double tile_w, bool low,
+                                          void (*painter)(QPainter&, QSizeF, bool)) {
+    // On whole device pixels of the layer, as the kept copy steps.
+    const double k = std::max(1e-6, p.deviceTransform().m11());
+    double x = std::round(source_x * k) / k;
+    double dx = target.left();
+    while (dx < target.right() - 1e-6) {
+        const double w = std::min(tile_w - x, target.right() - dx);
+        p.save();
+        p.setClipRect(QRectF(dx, target.top(), w, target.height()), Qt::IntersectClip);
+        p.translate(dx - x, target.top());
+        painter(p, QSizeF(tile_w, target.height()), low);
+        p.restore();
         dx += w;
         x = 0;
     }
@@ -227,15 +305,24 @@ void RaceCourseArt::paint_under(QPainter& p, const Frame& f, const QImage& stadi
     sky.setColorAt(1, QColor(0x3b5ba8));
     p.fillRect(QRectF(0, 0, W, g.stadium_top() + g.stadium_h / 4), sky);
 
-    _draw_layer(p, stadium, QRectF(0, g.stadium_top(), W, g.stadium_h),
-                layer_source_x(f.cam_x, STADIUM_PARALLAX, stadium.isNull() ? STADIUM_W : stadium.width() / stadium.devicePixelRatio()),
-                STADIUM_FLAT);
+    if (PaintCache::keeping())
+        _draw_layer(p, stadium, QRectF(0, g.stadium_top(), W, g.stadium_h),
+                    layer_source_x(f.cam_x, STADIUM_PARALLAX, stadium.isNull() ? STADIUM_W : stadium.width() / stadium.devicePixelRatio()),
+                    STADIUM_FLAT, f.stadium_phase);
+    else
+        _paint_layer_straight(p, QRectF(0, g.stadium_top(), W, g.stadium_h),
+                              layer_source_x(f.cam_x, STADIUM_PARALLAX, STADIUM_W), STADIUM_W, f.low, &paint_stadium);
 
     const double fx = V::START_X + V::TRACK_LEN - f.cam_x;
     if (fx > -80 && fx < W + 80) _paint_finish_post(p, f, fx);
     _paint_far_rail(p, f);
-    _draw_layer(p, dirt, QRectF(0, yt, W, g.track_h),
-                layer_source_x(f.cam_x, 1.0, dirt.isNull() ? DIRT_W : dirt.width() / dirt.devicePixelRatio()), DIRT_FLAT);
+    if (PaintCache::keeping())
+        _draw_layer(p, dirt, QRectF(0, yt, W, g.track_h),
+                    layer_source_x(f.cam_x, 1.0, dirt.isNull() ? DIRT_W : dirt.width() / dirt.devicePixelRatio()), DIRT_FLAT,
+                    f.dirt_phase);
+    else
+        _paint_layer_straight(p, QRectF(0, yt, W, g.track_h), layer_source_x(f.cam_x, 1.0, DIRT_W), DIRT_W, f.low,
+                              &paint_dirt);
     _paint_lane_dashes(p, f);
     _paint_poles(p, f);
     const QList<QLineF> lines = speed_lines(f);

@@ -54,13 +54,22 @@ public:
         // The leader's distance and the winner's finishing time, for the sprint boost.
         double leader = 0.0;
         double winner_finish = 0.0;
+        // Where within a device pixel each baked layer's corner lies.
+        QPointF stadium_phase;
+        QPointF dirt_phase;
     };
 
     // Layers of size area, drawn onto p from (0, 0).
     static void paint_stadium(QPainter& p, QSizeF area, bool low);
     static void paint_dirt(QPainter& p, QSizeF area, bool low);
-    // A layer of layout size area painted at scale device pixels per pixel.
-    static QImage bake(QSizeF area, double scale, bool low, void (*painter)(QPainter&, QSizeF, bool));
+    // A layer of layout size area painted at scale device pixels per pixel,
+    // its corner phase (device pixels, each below 1) into its first pixel,
+    // wrapping round across, so it is copied on whole pixels to a place that
+    // lies that far into one.
+    static QImage bake(QSizeF area, double scale, bool low, void (*painter)(QPainter&, QSizeF, bool),
+                       QPointF phase = {});
+    // The part of a device pixel at which layout point at lands.
+    static QPointF phase_at(const QPainter& p, QPointF at);
 
     // Everything under the horses: sky, stand, finish post, far rail, dirt,
     // lane dashes, poles, speed lines, gate and finish line. A missing layer
@@ -81,7 +90,10 @@ public:
 
 private:
     static void _draw_layer(QPainter& p, const QImage& layer, const QRectF& target, double source_x,
-                            const QColor& flat);
+                            const QColor& flat, QPointF phase);
+    // A layer painted where it shows, tile by tile, nothing kept.
+    static void _paint_layer_straight(QPainter& p, const QRectF& target, double source_x, double tile_w, bool low,
+                                      void (*painter)(QPainter&, QSizeF, bool));
     static void _paint_finish_post(QPainter& p, const Frame& f, double fx);
     static void _paint_far_rail(QPainter& p, const Frame& f);
     static void _paint_lane_dashes(QPainter& p, const Frame& f);

@@ -9,6 +9,7 @@
 #include "services/fx.h"
 #include "services/sfx.h"
 #include "ui/components/tint_paint.h"
+#include "ui/device_painter.h"
 #include "ui/ui_kit.h"
 
 #include <QFontMetricsF>
@@ -398,6 +399,10 @@ const QImage& LuckyCardWheel::_turning_face(bool simple) {
 }
 
 void LuckyCardWheel::_paint_turning_face(QPainter& p, QPointF c, bool simple) {
+    if (!PaintCache::keeping()) {
+        _paint_face_straight(p, c, simple);
+        return;
+    }
     const QImage& face = _turning_face(simple);
     if (face.isNull()) return;
     const double F = _face_radius;
@@ -405,6 +410,28 @@ void LuckyCardWheel::_paint_turning_face(QPainter& p, QPointF c, bool simple) {
     p.translate(c);
     p.rotate(_motion.rotation * 180.0 / PI);
     p.drawImage(QRectF(-F, -F, 2 * F, 2 * F), face);
+    p.restore();
+}
+
+void LuckyCardWheel::_paint_face_straight(QPainter& p, QPointF c, bool simple) {
+    const double F = int(std::ceil((1.0 - RIM) * radius()));
+    if (width() < MIN_FACE_PX || F < MIN_FACE_PX) return;
+    const double speed = _motion.velocity;
+    const int copies = simple || std::abs(speed) <= BLUR_SPEED ? 0 : fx() && fx()->quality >= Fx::HIGH ? 2 : 1;
+    const double strength = std::clamp(std::abs(speed) / WheelMotion::SPIN_SPEED, 0.0, 1.0);
+    p.save();
+    p.translate(c);
+    p.rotate(_motion.rotation * 180.0 / PI);
+    p.translate(-F, -F);
+    _paint_face(p, F, simple);
+    for (int k = 0; k < copies; ++k) {
+        DevicePainter::faded(p, QRectF(0, 0, 2 * F, 2 * F), (0.4 - 0.15 * k) * strength, [&](QPainter& q) {
+            q.translate(F, F);
+            q.rotate(-BLUR_LAG * speed * (k + 1) * 180.0 / PI);
+            q.translate(-F, -F);
+            _paint_face(q, F, simple);
+        });
+    }
     p.restore();
 }
 

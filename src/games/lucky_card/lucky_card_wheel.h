@@ -91,6 +91,8 @@ private:
     void _paint_bulbs(QPainter& p, QPointF c, double r, bool simple) const;
     const QImage& _turning_face(bool simple);
     void _paint_turning_face(QPainter& p, QPointF c, bool simple);
+    // The face and its smear painted where they are shown, nothing kept.
+    void _paint_face_straight(QPainter& p, QPointF c, bool simple);
     void _paint_highlight(QPainter& p, QPointF c) const;
     void _paint_medallion(QPainter& p, QPointF c, double r, bool simple) const;
     void _paint_pointer(QPainter& p, QPointF c, double r, bool simple) const;

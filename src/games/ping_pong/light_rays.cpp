@@ -1,5 +1,7 @@
 #include "games/ping_pong/light_rays.h"
 
+#include "ui/paint_cache.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPolygonF>
@@ -130,7 +132,7 @@ void LightRays::fill(QImage& img, const QList<Ray>& rays) {
 
 void LightRays::draw(QPainter& p, double w, double h, double t) {
     const QList<Ray> logical = rays(w, h, t);
-    if (!copies_1to1(p)) {
+    if (!PaintCache::keeping() || !copies_1to1(p)) {
         paint_direct(p, logical);
         return;
     }

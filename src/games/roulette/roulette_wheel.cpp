@@ -4,6 +4,7 @@
 #include "engine/clock.h"
 #include "services/fx.h"
 #include "services/sfx.h"
+#include "ui/device_painter.h"
 #include "ui/ui_kit.h"
 
 #include <QFontMetricsF>
@@ -357,9 +358,13 @@ void RouletteWheel::_ensure_under(double k, bool simple) {
     _under_scale = k;
     _under_simple = simple;
     ++under_bakes;
-    QPainter p(&_under);
+    DevicePainter p(&_under);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
+    _paint_under(p, k, simple);
+}
+
+void RouletteWheel::_paint_under(QPainter& p, double k, bool simple) {
     const double r = radius();
     const QPointF c = center();
     if (!simple) {
@@ -377,8 +382,10 @@ void RouletteWheel::_ensure_under(double k, bool simple) {
     fill_ellipse(p, c + QPointF(0, 0.07 * r), 0.998 * r, 0.998 * TILT * r, BOWL_SIDE);
     _ensure_bowl(k);
     if (!_bowl.isNull()) {
+        p.save();
         to_plane(p, c, 0.0);
         p.drawImage(QRectF(-r, -r, 2 * r, 2 * r), _bowl);
+        p.restore();
     }
 }
 
@@ -393,12 +400,16 @@ void RouletteWheel::_ensure_face(double k) {
     _face_scale = k;
     _face_us = us;
     ++face_bakes;
-    QPainter p(&_face);
+    DevicePainter p(&_face);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QImage img = art(us ? QStringLiteral("roulette_wheel_us") : QStringLiteral("roulette_wheel"));
     p.translate(f, f);
+    _paint_face(p, f);
+}
+
+void RouletteWheel::_paint_face(QPainter& p, int f) const {
+    const QImage img = art(RouletteLayout::american() ? QStringLiteral("roulette_wheel_us") : QStringLiteral("roulette_wheel"));
     if (!img.isNull())
         p.drawImage(QRectF(-f, -f, 2 * f, 2 * f), img);
     else
@@ -466,9 +477,13 @@ void RouletteWheel::_ensure_bowl(double k) {
     _bowl = device_image(2 * r, k);
     _bowl_for = r;
     _bowl_scale = k;
-    QPainter p(&_bowl);
+    DevicePainter p(&_bowl);
     p.setRenderHint(QPainter::Antialiasing);
     p.translate(r, r);
+    _paint_bowl(p, r);
+}
+
+void RouletteWheel::_paint_bowl(QPainter& p, int r) const {
     const QImage img = art(QStringLiteral("roulette_bowl"));
     if (!img.isNull())
         p.drawImage(QRectF(-r, -r, 2 * r, 2 * r), img);

@@ -105,6 +105,11 @@ private:
     // The shadow, the bowl's side and the bowl, which never turn, in one
     // picture of the whole view at device scale k.
     void _ensure_under(double k, bool simple);
+    // What each bake holds: the still layers over the whole view, the face
+    // and the bowl about their centre at radius f (r).
+    void _paint_under(QPainter& p, double k, bool simple);
+    void _paint_face(QPainter& p, int f) const;
+    void _paint_bowl(QPainter& p, int r) const;
     void _paint_face_art(QPainter& p, double f) const;
     void _paint_bowl_art(QPainter& p, double r) const;
     void _paint_bands(QPainter& p, QPointF c, double rr) const;

@@ -5,6 +5,7 @@
 #include "services/fx.h"
 #include "ui/components/tint_paint.h"
 #include "ui/kit_paint.h"
+#include "ui/paint_cache.h"
 #include "ui/ui_kit.h"
 
 #include <QLinearGradient>
@@ -130,6 +131,12 @@ void CasinoStage::paintEvent(QPaintEvent* event) {
     if (_bake.isNull()) return;
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (!PaintCache::keeping()) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillRect(rect(), Qt::black);
+        paint_scene(p, QSizeF(size()));
+        return;
+    }
     const QTransform device = p.deviceTransform();
     const bool bake_fits = device.type() <= QTransform::TxTranslate && _bake.devicePixelRatio() == 1.0 &&
                            device.dx() == std::floor(device.dx()) && device.dy() == std::floor(device.dy());

@@ -1,5 +1,8 @@
 #include "games/shared/device_sprite.h"
 
+#include "ui/device_painter.h"
+#include "ui/paint_cache.h"
+
 #include <QPainter>
 
 #include <cmath>
@@ -8,6 +11,20 @@ void DeviceSprite::draw(QPainter& p, QPointF pos, QSizeF size, const QString& ke
                         const std::function<void(QPainter&)>& paint) {
     if (size.isEmpty() || opacity <= 0.0) return;
     const QTransform device = p.deviceTransform();
+    if (!PaintCache::keeping() && device.type() <= QTransform::TxScale) {
+        // One picture at opacity on whole device pixels, as the kept copy
+        // is, but made for this paint only.
+        const QPointF at = device.map(pos);
+        const QTransform snap = QTransform::fromTranslate(std::round(at.x()) - at.x(), std::round(at.y()) - at.y());
+        p.save();
+        p.setWorldTransform(device * snap * device.inverted() * p.worldTransform());
+        DevicePainter::faded(p, QRectF(pos, size), opacity, [&](QPainter& q) {
+            q.translate(pos);
+            paint(q);
+        });
+        p.restore();
+        return;
+    }
     if (device.type() > QTransform::TxScale || device.m11() <= 0 || device.m22() <= 0 ||
         p.compositionMode() != QPainter::CompositionMode_SourceOver) {
         p.save();

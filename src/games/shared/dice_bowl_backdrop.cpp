@@ -5,6 +5,7 @@
 #include "games/shared/backdrop_rays.h"
 #include "games/shared/backdrop_sparks.h"
 #include "services/fx.h"
+#include "ui/paint_cache.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -141,6 +142,10 @@ void DiceBowlBackdrop::_paint(QPainter& p, QSizeF size, bool with_rays) {
 void DiceBowlBackdrop::paintEvent(QPaintEvent*) {
     if (_picture.isNull()) return;
     QPainter p(this);
+    if (!PaintCache::keeping()) {
+        _paint(p, size(), quality == 0);
+        return;
+    }
     const QTransform device = p.deviceTransform();
     const bool scaled_only = device.type() <= QTransform::TxScale && device.m11() > 0 && device.m22() > 0;
     // The window was scaled without resizing the layout: paint the picture

@@ -7,6 +7,7 @@
 #include "services/fx.h"
 #include "services/sfx.h"
 #include "ui/components/tint_paint.h"
+#include "ui/device_painter.h"
 #include "ui/kit_paint.h"
 #include "ui/ui_kit.h"
 
@@ -88,14 +89,6 @@ double device_scale(const QPainter& p) {
     return t.m11();
 }
 
-// A transparent image of layout size at k device pixels per layout pixel.
-QImage device_image(QSizeF layout, double k) {
-    const QSize px(std::max(1, int(std::ceil(layout.width() * k - 1e-6))), std::max(1, int(std::ceil(layout.height() * k - 1e-6))));
-    QImage img(px, QImage::Format_ARGB32_Premultiplied);
-    img.setDevicePixelRatio(k);
-    img.fill(Qt::transparent);
-    return img;
-}
 bool simple_shading() { return fx() && fx()->simple_shading(); }
 bool ambient_motion() { return !fx() || fx()->ambient_motion(); }
 
@@ -308,9 +301,9 @@ void SpinWheel12View::_bake_face() {
     // Whole pixels across, the ratio taken from them so the face fills its square exactly.
     const double side = 2.0 * _face_radius;
     const double px = std::ceil(side * _face_scale - 1e-6);
-    _face = device_image(QSizeF(side, side), px / side);
+    _face = DevicePainter::image(QSizeF(side, side), px / side);
     {
-        QPainter p(&_face);
+        DevicePainter p(&_face);
         p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
         _paint_face(p, _face_radius, simple_shading());
     }
@@ -330,7 +323,7 @@ const QImage& SpinWheel12View::_turning_face(bool simple) {
         _blurred = _face.copy();
         const double smear = std::clamp(speed / SPIN_SPEED, 0.0, 1.0);
         const double R = _face_radius;
-        QPainter p(&_blurred);
+        DevicePainter p(&_blurred);
         p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
         p.translate(R, R);
         for (int k = 0; k < copies; ++k) {
@@ -343,6 +336,27 @@ const QImage& SpinWheel12View::_turning_face(bool simple) {
         ++blur_renders;
     }
     return _blurred;
+}
+
+void SpinWheel12View::_paint_face_straight(QPainter& p, QPointF c, bool simple) {
+    const double R = _face_radius;
+    const double speed = std::abs(velocity);
+    const int copies = speed <= BLUR_SPEED || simple ? 0 : fx() && fx()->quality >= Fx::HIGH ? 2 : 1;
+    const double smear = std::clamp(speed / SPIN_SPEED, 0.0, 1.0);
+    p.save();
+    p.translate(c);
+    p.rotate(rotation_angle * 180.0 / PI);
+    p.translate(-R, -R);
+    _paint_face(p, R, simple);
+    for (int k = 0; k < copies; ++k) {
+        DevicePainter::faded(p, QRectF(0, 0, 2 * R, 2 * R), (0.4 - 0.15 * k) * smear, [&](QPainter& q) {
+            q.translate(R, R);
+            q.rotate(-velocity * BLUR_LAG * (k + 1) * 180.0 / PI);
+            q.translate(-R, -R);
+            _paint_face(q, R, simple);
+        });
+    }
+    p.restore();
 }
 
 void SpinWheel12View::_paint_face(QPainter& p, double R, bool simple) {
@@ -429,7 +443,7 @@ void SpinWheel12View::paintEvent(QPaintEvent*) {
     const double r = radius();
     // Baked art follows the scale the view is shown at, so a scaled window
     // copies it pixel for pixel instead of stretching it.
-    if (const double k = device_scale(p); k > 0 && std::abs(k - _face_scale) > 1e-6) {
+    if (const double k = device_scale(p); PaintCache::keeping() && k > 0 && std::abs(k - _face_scale) > 1e-6) {
         _face_scale = k;
         _bulb_glow = QImage();
         _pointer = QImage();
@@ -442,7 +456,9 @@ void SpinWheel12View::paintEvent(QPaintEvent*) {
                     [&](QPainter& q) { _paint_rim(q, c, r, simple); });
     _paint_bulbs(p, c, r, simple);
 
-    if (!_face.isNull() && _face_radius > 0) {
+    if (!PaintCache::keeping() && _face_radius >= MIN_FACE_PX) {
+        _paint_face_straight(p, c, simple);
+    } else if (!_face.isNull() && _face_radius > 0) {
         p.save();
         p.translate(c);
         p.rotate(rotation_angle * 180.0 / PI);
@@ -497,10 +513,10 @@ void SpinWheel12View::_paint_bulbs(QPainter& p, QPointF c, double r, bool simple
     // The glow is soft: one copy made at the device's scale, put down on
     // whole device pixels at each bulb's strength.
     const double k = device_scale(p);
-    const bool sprite = !simple && k > 0;
+    const bool sprite = !simple && k > 0 && PaintCache::keeping();
     if (sprite && _bulb_glow.isNull()) {
-        _bulb_glow = device_image(QSizeF(side, side), k);
-        QPainter q(&_bulb_glow);
+        _bulb_glow = DevicePainter::image(QSizeF(side, side), k);
+        DevicePainter q(&_bulb_glow);
         q.setRenderHints(p.renderHints());
         TintPaint::glow(q, QRectF(0, 0, side, side), glow);
     }
@@ -563,7 +579,7 @@ void SpinWheel12View::_paint_hub_cap(QPainter& p, QPointF c, double r) {
 void SpinWheel12View::_paint_pointer(QPainter& p, QPointF c, double r, bool simple) {
     const QPointF hinge = c + QPointF(0, -1.02 * r);
     const double k = device_scale(p);
-    if (k <= 0) {
+    if (k <= 0 || !PaintCache::keeping()) {
         p.save();
         p.translate(hinge);
         p.rotate(_pointer_angle * 180.0 / PI);
@@ -575,9 +591,9 @@ void SpinWheel12View::_paint_pointer(QPainter& p, QPointF c, double r, bool simp
     const double L = POINTER_LENGTH * r, W = POINTER_WIDTH * r;
     const QRectF frame(-1.7 * W, -0.7 * W, 3.4 * W, L + 1.6 * W);
     if (_pointer.isNull()) {
-        _pointer = device_image(frame.size(), k);
+        _pointer = DevicePainter::image(frame.size(), k);
         _pointer_hinge = -frame.topLeft();
-        QPainter q(&_pointer);
+        DevicePainter q(&_pointer);
         q.setRenderHints(p.renderHints());
         q.translate(_pointer_hinge);
         _paint_pointer_shape(q, r, simple);

@@ -80,6 +80,8 @@ private:
     const QImage& _turning_face(bool simple);
     QRect _dirty_rect() const;
     void _paint_face(QPainter& p, double face_r, bool simple);
+    // The face and its smear painted where they are shown, nothing kept.
+    void _paint_face_straight(QPainter& p, QPointF c, bool simple);
     void _paint_rim(QPainter& p, QPointF c, double r, bool simple);
     void _paint_bulbs(QPainter& p, QPointF c, double r, bool simple);
     void _paint_gloss(QPainter& p, QPointF c, double r);

@@ -362,7 +362,7 @@ void TitliBoard::_paint_static(QPainter& p) {
     fill_round(p, panel.adjusted(2, 2, -2, -2), rad - 2, WOOD_MID);
     if (!simple) {
         p.save();
-        p.setClipRect(panel.adjusted(2, 2, -2, -2));
+        p.setClipRect(panel.adjusted(2, 2, -2, -2), Qt::IntersectClip);
         p.setPen(QPen(rgbf(0, 0, 0, 0.18), 2));
         for (int k = 0; k < 7; ++k) {
             const double x = panel.x() + (k + 0.5) * pw / 7;
@@ -380,7 +380,7 @@ void TitliBoard::_paint_static(QPainter& p) {
         p.save();
         QPainterPath clip;
         clip.addRoundedRect(velvet, rad - 12, rad - 12);
-        p.setClipPath(clip);
+        p.setClipPath(clip, Qt::IntersectClip);
         p.setOpacity(0.25);
         p.fillRect(velvet, QBrush(TintPaint::tinted(felt, rgbf(0.8, 0.6, 1.0))));
         p.restore();

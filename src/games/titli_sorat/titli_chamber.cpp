@@ -385,7 +385,7 @@ void TitliChamber::paintEvent(QPaintEvent*) {
         const double slide = 0.35 * s.height();
         const QRectF in = shrunk(s, 0.06);
         p.save();
-        p.setClipRect(window_rect());
+        p.setClipRect(window_rect(), Qt::IntersectClip);
         draw_still(p, _sequence[_step], in.translated(0, p_in * slide), 0.7 * (1 - 0.8 * p_in));
         if (!last) draw_still(p, _sequence[_step + 1], in.translated(0, -(1 - p_in) * slide), 0.7 * p_in);
         p.restore();
@@ -452,7 +452,8 @@ void TitliChamber::_paint_rays(QPainter& p, const QPointF& c, double len) {
     const double angle = _clock * 0.5;
     const QTransform device = p.deviceTransform();
     const double scale = device.m11();
-    if (device.type() > QTransform::TxScale || scale <= 0 || device.m22() != scale || len <= 0) {
+    if (!PaintCache::keeping() || device.type() > QTransform::TxScale || scale <= 0 || device.m22() != scale ||
+        len <= 0) {
         _fill_rays(p, c, len, angle);
         return;
     }

@@ -4,6 +4,7 @@
 #include "services/game_registry.h"
 #include "ui/components/art_paint.h"
 #include "ui/components/symbol_dice_art.h"
+#include "ui/paint_cache.h"
 #include "ui/ui_kit.h"
 
 #include <QPainter>
@@ -69,29 +70,25 @@ QString GameCard::Art::chip_key_for(const QString& slug) {
 }
 
 void GameCard::Art::refresh() {
-    _cache = QImage();
+    ++_generation;
     update();
 }
 
 void GameCard::Art::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    _cache = QImage();
+    ++_generation;
 }
 
 void GameCard::Art::paintEvent(QPaintEvent*) {
     if (width() <= 0 || height() <= 0) return;
-    const qreal dpr = devicePixelRatioF();
-    if (_cache.isNull()) {
-        _cache = QImage(size() * dpr, QImage::Format_ARGB32_Premultiplied);
-        _cache.setDevicePixelRatio(dpr);
-        _cache.fill(Qt::transparent);
-        QPainter q(&_cache);
-        q.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+    QPainter p(this);
+    p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+    // Kept in the device pixels the card is shown at, so a scaled window
+    // copies it pixel for pixel instead of shrinking or stretching it.
+    _cache.draw(p, rect(), QString::number(_generation), [this](QPainter& q) {
         _symbols = paint(q, QSizeF(size()), slug, accent, glyph, dim);
         ++_draws;
-    }
-    QPainter p(this);
-    p.drawImage(QPointF(0, 0), _cache);
+    });
 }
 
 int GameCard::Art::paint(QPainter& p, QSizeF size, const QString& slug, const QColor& accent, const QString& glyph,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/components/game_card.h"
+#include "ui/paint_cache.h"
 
 #include <QColor>
 #include <QImage>
@@ -64,7 +65,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QImage _cache;
+    PaintCache _cache;
+    // Raised whenever the art must be painted again.
+    int _generation = 0;
     int _symbols = 0;
     int _draws = 0;
 };

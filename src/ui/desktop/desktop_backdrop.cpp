@@ -2,6 +2,7 @@
 
 #include "services/fx.h"
 #include "ui/desktop/desktop_kit.h"
+#include "ui/paint_cache.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -48,23 +49,16 @@ bool DesktopBackdrop::eventFilter(QObject* watched, QEvent* event) {
 
 void DesktopBackdrop::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    _picture = QImage();
+    _picture.clear();
 }
 
 void DesktopBackdrop::paintEvent(QPaintEvent*) {
-    const qreal dpr = devicePixelRatioF();
-    const QSize device = (QSizeF(size()) * dpr).toSize();
-    if (_picture.size() != device || _drawn_alpha != wheel_alpha || _drawn_ornaments != ornaments) {
-        _picture = QImage(device, QImage::Format_ARGB32_Premultiplied);
-        _picture.setDevicePixelRatio(dpr);
-        _picture.fill(Qt::black);
-        QPainter bake(&_picture);
-        draw(bake, width(), height());
-        _drawn_alpha = wheel_alpha;
-        _drawn_ornaments = ornaments;
-    }
     QPainter p(this);
-    p.drawImage(0, 0, _picture);
+    // Kept in the device pixels the window shows it at, copied pixel for pixel.
+    _picture.draw(p, rect(), QStringLiteral("%1 %2").arg(wheel_alpha).arg(int(ornaments)), [this](QPainter& q) {
+        q.fillRect(rect(), Qt::black);
+        draw(q, width(), height());
+    });
 }
 
 void DesktopBackdrop::draw(QPainter& p, int w, int h) {

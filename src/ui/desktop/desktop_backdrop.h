@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/paint_cache.h"
+
 #include <QImage>
 #include <QWidget>
 
@@ -29,7 +31,5 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QImage _picture;
-    double _drawn_alpha = -1.0;
-    bool _drawn_ornaments = true;
+    PaintCache _picture;
 };
