@@ -192,6 +192,10 @@ ApiResult ApiResult::from_response(int status, const QString& body, qint64 start
         if (status >= 500) {
             r.kind = QStringLiteral("server");
             r.message = QStringLiteral("The server is having trouble. Please try again.");
+        } else if (status >= 300 && status <= 399) {
+            // A redirect is not followed: to the player the server is not there.
+            r.kind = QStringLiteral("network");
+            r.message = QStringLiteral("Cannot reach the server. Check your connection.");
         } else {
             r.kind = QStringLiteral("network");
             r.message = QStringLiteral("Unexpected response (%1).").arg(status);

@@ -34,7 +34,8 @@ TEST(ApiResult, StatusTableGivesKindAndMessage) {
         {503, "<html><body>Service Unavailable</body></html>", "server",
          "The server is having trouble. Please try again."},
         {400, R"({"message":"bad"})", "network", "Unexpected response (400)."},
-        {302, "", "network", "Unexpected response (302)."},
+        {302, "", "network", "Cannot reach the server. Check your connection."},
+        {307, "", "network", "Cannot reach the server. Check your connection."},
         {101, "", "network", "Unexpected response (101)."},
     };
     for (const auto& c : cases) {

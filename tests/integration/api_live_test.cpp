@@ -149,7 +149,7 @@ TEST_F(ApiLiveTest, RedirectsAreNotFollowed) {
     server->add_fault(DevFault::replace("GET", "/wallet/balance", 302, "", "text/plain"));
     const ApiResult r = balance();
     EXPECT_EQ(r.kind, "network");
-    EXPECT_EQ(r.message, "Unexpected response (302).");
+    EXPECT_EQ(r.message, "Cannot reach the server. Check your connection.");
 }
 
 TEST_F(ApiLiveTest, OversizedBodyEndsTheRequest) {

@@ -48,7 +48,13 @@ QCoro::Task<> RoundLoop::poll_tick() {
         _poll_busy = false;
         co_return;
     }
-    if (reply.ok) {
+    if (reply.ok && !reply.data.isObject()) {
+        // A 2xx that can't be read is a server in trouble, as a 5xx is;
+        // read as "no round" it would show a live table with nothing on.
+        ++_poll_failures;
+        _set_connection(false, ApiResult::from_response(500, QString(), reply.request_ticks, reply.response_ticks).message);
+        if (!self) co_return;
+    } else if (reply.ok) {
         _polled_ok = true;
         apply_current_round(reply);
         if (!self) co_return;

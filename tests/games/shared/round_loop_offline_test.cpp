@@ -159,6 +159,38 @@ TEST_F(RoundLoopOfflineTest, AShortOutageGivesTheSamePhaseItsLabelBack) {
     }
 }
 
+// An answer that can't be read, or a redirect, says what an outage says, not
+// "no round", and not a programmer's status text.
+TEST_F(RoundLoopOfflineTest, AnUnreadableOrRedirectedAnswerIsALostConnection) {
+    struct Case {
+        int status;
+        QByteArray body;
+        QString message;
+    };
+    const Case cases[] = {
+        {200, "<html><body>Welcome to the portal</body></html>", "The server is having trouble. Please try again."},
+        {200, "[1, 2, 3]", "The server is having trouble. Please try again."},
+        {302, "", "Cannot reach the server. Check your connection."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        start_rounds();
+        open("spin-wheel-12");
+        if (HasFatalFailure()) return;
+        NumberGameScreen* s = game();
+        override_reply = [c](const SeenRequest&) -> std::optional<ScriptedReply> {
+            return ScriptedReply{c.status, {}, HttpResult::SUCCESS, c.body};
+        };
+        ASSERT_TRUE(run_until([&] { return !s->connection_ok; }, 10000));
+        live(500);
+        EXPECT_EQ(s->connection_text().toStdString(), (NumberGameScreen::CONNECTION_LOST + c.message).toStdString());
+        EXPECT_EQ(s->phase_label_text().toStdString(), NumberGameScreen::OFFLINE_PHASE.toStdString());
+        EXPECT_EQ(s->round.uuid.toStdString(), "r1");
+        override_reply = nullptr;
+        ASSERT_TRUE(run_until([&] { return s->connection_ok; }, 10000));
+    }
+}
+
 // A poll that hangs is a lost connection long before its 15 s deadline.
 TEST_F(RoundLoopOfflineTest, APollLeftUnansweredCountsAsLostBeforeItsDeadline) {
     start_rounds();
