@@ -172,18 +172,20 @@ QCoro::Task<> LoginScreen::_on_submit() {
     QString failure = QStringLiteral("Sign-in is not available.");
     if (session) failure = co_await session->sign_in(username, password);
     if (!self) co_return;
-    _button->setEnabled(true);
-    _button->setText(SIGN_IN);
     _password->clear();
-
     if (!failure.isEmpty()) {
+        _button->setEnabled(true);
+        _button->setText(SIGN_IN);
         _show_error(failure);
         co_return;
     }
+    // Busy until the password is saved too, or a second tap would sign in again.
     if (_save->isChecked() && SavedLogin::enabled()) {
         co_await SavedLogin::save(username, password);
         if (!self) co_return;
     }
+    _button->setEnabled(true);
+    _button->setText(SIGN_IN);
     if (Sfx* sfx = Sfx::instance()) sfx->play(QStringLiteral("confirm"));
     if (Router* router = Router::instance()) router->go(QStringLiteral("lobby"));
 }

@@ -350,12 +350,13 @@ QCoro::Task<> DesktopLoginScreen::on_submit() {
     QString failure = QStringLiteral("Sign-in is not available.");
     if (session) failure = co_await session->sign_in(username, password);
     if (!self) co_return;
-    submit->setEnabled(true);
-    submit->setText(SIGN_IN);
+    // Busy until the password is saved too, or Enter would sign in again.
     if (failure.isEmpty() && save_password->isChecked() && SavedLogin::enabled()) {
         co_await SavedLogin::save(username, password);
         if (!self) co_return;
     }
+    submit->setEnabled(true);
+    submit->setText(SIGN_IN);
     pass_field->clear();
     if (!failure.isEmpty()) {
         show_error(failure);

@@ -1,4 +1,5 @@
 #include "desktop_fixture.h"
+#include "store_stand_in.h"
 
 #include "services/models/account_actions.h"
 #include "services/saved_login.h"
@@ -241,4 +242,86 @@ TEST_F(DesktopLoginTest, AfterAPasswordChangeSignInShowsTheNoticeAsGoodNews) {
     EXPECT_TRUE(s->error_box->isHidden());
     EXPECT_FALSE(s->notice_box->isHidden());
     EXPECT_EQ(s->notice_label->text(), AccountActions::CHANGED_NOTICE);
+}
+
+namespace {
+
+// The sign-in screen over a credential store that answers when let.
+class DesktopLoginStoreTest : public DesktopLoginTest {
+protected:
+    void SetUp() override {
+        Keychain::set_stand_in(&store);
+        DesktopLoginTest::SetUp();
+    }
+    void TearDown() override {
+        DesktopLoginTest::TearDown();
+        Keychain::set_stand_in(nullptr);
+    }
+    void save_login(const QString& user, const QString& pass) {
+        store.answering = true;
+        SavedLogin::set_enabled(true);
+        bool done = false;
+        [](QString u, QString p, bool* out) -> QCoro::Task<> {
+            co_await SavedLogin::save(u, p);
+            *out = true;
+        }(user, pass, &done);
+        for (int i = 0; i < 100 && !done; ++i) run(Clock::FRAME_MS);
+        ASSERT_TRUE(done);
+    }
+    QJsonObject saved() {
+        QJsonObject out;
+        bool done = false;
+        [](QJsonObject* o, bool* d) -> QCoro::Task<> {
+            *o = co_await SavedLogin::read();
+            *d = true;
+        }(&out, &done);
+        for (int i = 0; i < 100 && !done; ++i) run(Clock::FRAME_MS);
+        return out;
+    }
+    StoreStandIn store;
+};
+
+}  // namespace
+
+// A wrong password leaves the saved login as it was.
+TEST_F(DesktopLoginStoreTest, AFailedSignInLeavesTheSavedLoginAsItIs) {
+    save_login("ana", "saved-pass-0001");
+    refuse_sign_in();
+    DesktopLoginScreen* s = open_login();
+    ASSERT_NE(s, nullptr);
+    run(200);
+    ASSERT_EQ(s->pass_field->text(), "saved-pass-0001");
+    s->pass_field->setText("wrong-pass-0001");
+    s->on_submit();
+    run(300);
+    EXPECT_FALSE(s->error_box->isHidden());
+    const QJsonObject kept = saved();
+    EXPECT_EQ(kept.value("username").toString(), "ana");
+    EXPECT_EQ(kept.value("password").toString(), "saved-pass-0001");
+}
+
+// While the password is being saved the sign-in is still under way: Enter
+// sends no second sign-in.
+TEST_F(DesktopLoginStoreTest, SignInStaysBusyWhileThePasswordIsSaved) {
+    accept_sign_in();
+    DesktopLoginScreen* s = open_login();
+    ASSERT_NE(s, nullptr);
+    store.answering = true;
+    s->save_password->setChecked(true);
+    run(100);
+    store.answering = false;
+    s->user_field->setText("ana");
+    s->pass_field->setText("good-pass-0001");
+    s->on_submit();
+    run(300);
+    EXPECT_FALSE(s->submit->isEnabled());
+    s->pass_field->setText("good-pass-0001");
+    s->pass_field->setFocus();
+    enter(s->pass_field);
+    run(300);
+    EXPECT_EQ(sent("/auth/login"), 1);
+    store.answering = true;
+    run(500);
+    EXPECT_EQ(services->router()->current, "lobby");
+    EXPECT_EQ(sent("/auth/login"), 1);
 }
