@@ -19,8 +19,6 @@
 namespace {
 const QString NUMBER_PREFIX = QStringLiteral("number:");
 const QString CORRUPT_SUFFIX = QStringLiteral(".corrupt");
-// Earlier damaged copies are never overwritten, up to this many.
-constexpr int MAX_ASIDE_COPIES = 100;
 
 // The end of the JSON string that starts at `i` (one past its closing
 // quote), or -1 when it does not end.
@@ -454,6 +452,7 @@ void BetLedger::_load() {
     }
     // Damaged: the next write would replace it, and with it any bet whose
     // fate is still open. Take what can be read and keep the rest aside.
+    _damaged_on_load = true;
     for (const auto& [key, o] : salvage_entries(data)) {
         LedgerEntry e = LedgerEntry::from_json(o);
         e.key = key;
@@ -466,11 +465,23 @@ void BetLedger::_load() {
 }
 
 void BetLedger::_keep_aside(int recovered) {
-    QString aside;
-    for (int i = 0; i < MAX_ASIDE_COPIES && aside.isEmpty(); ++i) {
-        const QString name = _save_path + CORRUPT_SUFFIX + (i == 0 ? QString() : QStringLiteral(".%1").arg(i));
-        if (!QFileInfo::exists(name) && QFile::rename(_save_path, name)) aside = name;
+    auto copy = [this](int i) {
+        return _save_path + CORRUPT_SUFFIX + (i == 0 ? QString() : QStringLiteral(".%1").arg(i));
+    };
+    // The oldest go, also numbers an earlier version left beyond the kept ones.
+    const QFileInfo info(_save_path);
+    const QString prefix = info.fileName() + CORRUPT_SUFFIX + QLatin1Char('.');
+    const QStringList numbered = info.dir().entryList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden);
+    for (const QString& name : numbered) {
+        bool ok = false;
+        const int i = name.mid(prefix.size()).toInt(&ok);
+        if (ok && i >= KEEP_ASIDE_COPIES - 1) QFile::remove(info.dir().filePath(name));
     }
+    for (int i = KEEP_ASIDE_COPIES - 2; i >= 0; --i)
+        if (QFileInfo::exists(copy(i))) QFile::rename(copy(i), copy(i + 1));
+    // A copy that would not move out of the way is replaced.
+    QFile::remove(copy(0));
+    const QString aside = QFile::rename(_save_path, copy(0)) ? copy(0) : QString();
     if (aside.isEmpty()) {
         qWarning("[ledger] %s is damaged and could not be kept aside; %d bets recovered", qPrintable(_save_path),
                  recovered);

@@ -30,6 +30,9 @@ public:
     static inline const QString CONNECTION_LOST_MESSAGE = QStringLiteral("Connection lost \u2014 checking");
     static constexpr qint64 UNKNOWN_MAX_AGE_S = 86400;
     static constexpr int KEEP_FINAL = 200;
+    // Damaged files kept aside per game, the newest first: "<file>.corrupt",
+    // then ".corrupt.1" and on.
+    static constexpr int KEEP_ASIDE_COPIES = 5;
 
     // With a path, the file is loaded at once; without one the ledger lives
     // in memory only and never writes.
@@ -57,6 +60,9 @@ public:
     static QString file_name_for(const QString& slug);
 
     const QString& save_path() const { return _save_path; }
+    // The file was damaged when it was loaded: the bets it held beyond those
+    // recovered are known only to the server now.
+    bool damaged_on_load() const { return _damaged_on_load; }
 
     LedgerEntry add_intent(const QString& game, const QString& round_uuid, const QString& spot, qint64 cents,
                            const QJsonObject& payload);
@@ -134,6 +140,7 @@ private:
     int _deferring = 0;
     bool _pending = false;
     bool _last_save_ok = true;
+    bool _damaged_on_load = false;
     int _write_count = 0;
     std::function<qint64()> _now_s;
 };

@@ -357,6 +357,7 @@ TEST_F(LedgerTest, ADamagedFileIsKeptAsideAndItsWholeEntriesRecovered) {
     EXPECT_EQ(l->get_entry("k2").state_text(), "unknown");
     EXPECT_EQ(l->get_entry("k2").payload, payload("k2"));
     EXPECT_EQ(aside(".corrupt"), cut);
+    EXPECT_TRUE(l->damaged_on_load());
     ASSERT_EQ(log.size(), 1);
     EXPECT_TRUE(log[0].contains("bets_spin_wheel_12.json.corrupt")) << log[0].toStdString();
     EXPECT_TRUE(log[0].contains("2 bets recovered")) << log[0].toStdString();
@@ -364,28 +365,61 @@ TEST_F(LedgerTest, ADamagedFileIsKeptAsideAndItsWholeEntriesRecovered) {
     EXPECT_EQ(QJsonObject(file()).keys(), QStringList({"k1", "k2"}));
 
     // Damage inside the middle entry: the ones around it survive, and the
-    // earlier copy kept aside is not overwritten.
+    // earlier copy kept aside moves down instead of being overwritten.
     QByteArray holed = whole;
     holed.replace(at2 + 12, 6, QByteArray(6, '\0'));
     write_raw(holed);
     l = open();
     EXPECT_EQ(keys(*l), QStringList({"k1", "k3"}));
-    EXPECT_EQ(aside(".corrupt"), cut);
-    EXPECT_EQ(aside(".corrupt.1"), holed);
+    EXPECT_EQ(aside(".corrupt"), holed);
+    EXPECT_EQ(aside(".corrupt.1"), cut);
 
     // Not an object at all: nothing to recover, still kept.
     write_raw("[1,2]");
     l = open();
     EXPECT_EQ(l->size(), 0);
-    EXPECT_EQ(aside(".corrupt.2"), "[1,2]");
+    EXPECT_TRUE(l->damaged_on_load());
+    EXPECT_EQ(aside(".corrupt"), "[1,2]");
+    EXPECT_EQ(aside(".corrupt.2"), cut);
     EXPECT_EQ(log.size(), 3);
 
     // A sound file is read as it is, and nothing is set aside.
     write_raw(whole);
     l = open();
     EXPECT_EQ(keys(*l), QStringList({"k1", "k2", "k3"}));
+    EXPECT_FALSE(l->damaged_on_load());
     EXPECT_FALSE(QFile::exists(path() + ".corrupt.3"));
     EXPECT_EQ(log.size(), 3);
+}
+
+TEST_F(LedgerTest, OnlyTheNewestDamagedCopiesAreKept) {
+    LogCapture quiet;
+    const QString left_by_older_version = path() + ".corrupt.37";
+    {
+        QFile old(left_by_older_version);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    constexpr int DAMAGES = BetLedger::KEEP_ASIDE_COPIES + 3;
+    for (int i = 0; i < DAMAGES; ++i) {
+        QFile f(path());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray("{\"damaged ") + QByteArray::number(i));
+        f.close();
+        EXPECT_TRUE(open()->damaged_on_load());
+    }
+    QStringList kept = QDir(dir.path()).entryList({"bets_spin_wheel_12.json.corrupt*"}, QDir::Files);
+    kept.sort();
+    QStringList wanted;
+    for (int i = 0; i < BetLedger::KEEP_ASIDE_COPIES; ++i)
+        wanted << "bets_spin_wheel_12.json.corrupt" + (i == 0 ? QString() : "." + QString::number(i));
+    EXPECT_EQ(kept, wanted);
+    // The newest first.
+    for (int i = 0; i < BetLedger::KEEP_ASIDE_COPIES; ++i) {
+        QFile f(dir.filePath(wanted[i]));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("{\"damaged ") + QByteArray::number(DAMAGES - 1 - i)) << i;
+    }
 }
 
 TEST_F(LedgerTest, EachChangeIsOneWriteOfWhatAWholeSerializationGives) {

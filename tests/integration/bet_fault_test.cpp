@@ -4,7 +4,9 @@
 // holds may be unknown to the player, every bet the app recorded must end in
 // the state the server gave it, and what each submission told the player
 // (placed, refused, back on the slip) must be what the server did; at every
-// calm point the balance the app shows is the server's.
+// calm point the balance the app shows is the server's. A bet the server
+// still held open when a damaged ledger file lost it is announced when it
+// settles, like any other.
 //
 // The whole run (bets, faults, restarts, timings) is drawn from the seed
 // before it starts and the app runs on a manual clock over a network that
@@ -267,6 +269,7 @@ protected:
         sweep();
         for (auto it = app_state.cbegin(); it != app_state.cend(); ++it)
             if (!LedgerEntry::is_final_state(it.value())) note(it.key(), QStringLiteral("app went away (%1)").arg(why));
+        collect_announced();
         screen.reset();
         services.reset();
         net->drop_app();
@@ -277,11 +280,22 @@ protected:
         start_app();
         open_screen();
         if (r.damage != Restart::Damage::None) {
-            // What the damaged file took with it.
+            // What the damaged file took with it; what the server still holds
+            // open of it must be announced once it settles.
+            QSet<QString> open_on_server;
+            for (const DevBet& b : server->play().bets().all())
+                if (b.status == QLatin1String("pending")) open_on_server.insert(b.idempotency_key);
             for (auto it = app_state.cbegin(); it != app_state.cend(); ++it) {
                 if (LedgerEntry::is_final_state(it.value()) || screen->ledger->has_entry(it.key())) continue;
                 forgotten.insert(it.key());
-                note(it.key(), "lost with the damaged ledger file");
+                if (open_on_server.contains(it.key())) {
+                    to_announce.insert(it.key());
+                    note(it.key(), "lost with the damaged ledger file, open on the server");
+                } else {
+                    // Settled while the app was away: nothing left to follow.
+                    to_announce.remove(it.key());
+                    note(it.key(), "lost with the damaged ledger file");
+                }
             }
         }
         if (r.jump_s) note_open(QStringLiteral("device clock jumped %1 s").arg(r.jump_s));
@@ -319,6 +333,17 @@ protected:
             spin();
         }
         return pred();
+    }
+
+    // The bets of every round the screen announced as settled.
+    void collect_announced() {
+        if (!screen) return;
+        for (const SettlementSummary& sum : std::as_const(screen->settled))
+            for (const LedgerEntry& e : sum.bets) {
+                if (!announced.contains(e.key)) note(e.key, "announced settled: " + e.state_text());
+                announced.insert(e.key);
+            }
+        screen->settled.clear();
     }
 
     // What the app last said about each key.
@@ -472,6 +497,9 @@ protected:
     // Open bets whose entries went with a damaged ledger file: the app can
     // no longer know them.
     QSet<QString> forgotten;
+    // Of those, the ones the server still held open then.
+    QSet<QString> to_announce;
+    QSet<QString> announced;
     int restarts = 0, damaged = 0, calm_points = 0, balance_mismatches = 0;
 };
 
@@ -489,6 +517,7 @@ TEST_F(BetFaultTest, NoBetPlacedTwiceNoneLostEachInTheServersStateAndAsTold) {
     }
     // The last calm point: every bet settled or written off.
     calm();
+    collect_announced();
 
     // The server's side.
     QHash<QString, int> copies;
@@ -547,14 +576,20 @@ TEST_F(BetFaultTest, NoBetPlacedTwiceNoneLostEachInTheServersStateAndAsTold) {
         const bool held = server_state.contains(it.key());
         if ((it.value() == Told::Refused && held) || (it.value() == Told::Placed && !held)) told_keys.insert(it.key());
     }
+    QSet<QString> unannounced_keys;
+    for (const QString& key : std::as_const(to_announce))
+        if (!announced.contains(key)) unannounced_keys.insert(key);
     const int lost = int(lost_keys.size()), wrong = int(wrong_keys.size()), told_wrong = int(told_keys.size());
+    const int unannounced = int(unannounced_keys.size());
 
     std::printf("%d bets, %d placed twice, %d lost, %d wrong state, %d told wrong, %d balance mismatches\n",
                 static_cast<int>(app_state.size()), twice, lost, wrong, told_wrong, balance_mismatches);
-    std::printf("(%d on the server, %d restarts, %d ledger files damaged (%d open bets lost with them), %d calm "
-                "points, %d requests, %lld cents left)\n",
-                static_cast<int>(server_state.size()), restarts, damaged, forgotten_wrong, calm_points,
-                net->requests(), static_cast<long long>(server->balance(PLAYER)));
+    std::printf("(%d on the server, %d restarts, %d ledger files damaged: %d bets open on the server in them, %d "
+                "not announced, %d settled or never placed while away, %d calm points, %d requests, %lld cents "
+                "left)\n",
+                static_cast<int>(server_state.size()), restarts, damaged, static_cast<int>(to_announce.size()),
+                unannounced, forgotten_wrong, calm_points, net->requests(),
+                static_cast<long long>(server->balance(PLAYER)));
     std::map<QString, int> why;
     for (const QString& r : std::as_const(reasons)) ++why[r];
     for (const auto& [reason, n] : why) std::printf("  rejected %d: %s\n", n, qPrintable(reason));
@@ -565,6 +600,7 @@ TEST_F(BetFaultTest, NoBetPlacedTwiceNoneLostEachInTheServersStateAndAsTold) {
                            : lost_keys.contains(key)  ? "lost"
                            : wrong_keys.contains(key) ? "in the wrong state"
                            : told_keys.contains(key)  ? "told wrong"
+                           : unannounced_keys.contains(key) ? "lost with a damaged ledger and never announced"
                                                       : nullptr;
         if (!what) continue;
         std::string lines;
@@ -578,6 +614,7 @@ TEST_F(BetFaultTest, NoBetPlacedTwiceNoneLostEachInTheServersStateAndAsTold) {
     EXPECT_EQ(lost, 0);
     EXPECT_EQ(wrong, 0);
     EXPECT_EQ(told_wrong, 0);
+    EXPECT_EQ(unannounced, 0);
     EXPECT_EQ(balance_mismatches, 0);
     EXPECT_EQ(debited, stakes);
     EXPECT_EQ(bet_debits, server_state.size());

@@ -369,13 +369,101 @@ QCoro::Task<> BetPipeline::reconcile() {
     QPointer<BetPipeline> self(this);
     co_await reconcile_pass();
     // Whatever stays unclear is tried again while the screen is open.
-    if (self && _host.live() && !_host.ledger()->unknown_entries(_host.slug()).isEmpty())
+    if (self && _host.live() && (restore_pending() || !_host.ledger()->unknown_entries(_host.slug()).isEmpty()))
         schedule_reconcile(RECONCILE_AGAIN_DELAY);
+}
+
+bool BetPipeline::restore_pending() const {
+    const BetLedger* ledger = _host.ledger();
+    return ledger && ledger->damaged_on_load() && !_restored;
+}
+
+QCoro::Task<> BetPipeline::restore_from_server() {
+    if (!restore_pending() || _restoring || _host.closed()) co_return;
+    QPointer<BetPipeline> self(this);
+    _restoring = true;
+    const ApiResult listed = co_await _recent_bets();
+    if (!self) co_return;
+    _restoring = false;
+    if (_host.closed() || !listed.ok) co_return;
+    _restored = true;
+
+    BetLedger* ledger = _host.ledger();
+    const QString slug = _host.slug();
+    // Settled bets it does not hold stay out: this device may have told them already.
+    QJsonArray open_rows;
+    for (const QJsonValue& v : listed.rows()) {
+        const QJsonObject row = v.toObject();
+        if (!LedgerEntry::is_final_state(J::text(row, QStringLiteral("status"))) ||
+            ledger->has_entry(J::text(row, QStringLiteral("idempotency_key"))))
+            open_rows.append(row);
+    }
+    ledger->apply_server_bets(open_rows, slug);
+    // Every round of these bets is followed to its settlement, also one
+    // another listing has settled since the load: its result may be in
+    // already, so nothing else would start its follow-up. Open bets of the
+    // current round are followed when it draws.
+    const QString current_uuid = _host.current_round().uuid;
+    QStringList to_follow, to_await;
+    for (const LedgerEntry& e : ledger->all_entries()) {
+        const QString& r = e.round_uuid;
+        if (e.game != slug || r.isEmpty() || to_follow.contains(r)) continue;
+        if (e.is_final() || _host.has_result(r)) {
+            to_follow.append(r);
+            to_await.removeAll(r);
+        } else if (r != current_uuid && !to_await.contains(r)) {
+            to_await.append(r);
+        }
+    }
+    for (const QString& r : std::as_const(to_follow))
+        if (!_followed.contains(r)) follow_settlement(r);
+    for (const QString& r : std::as_const(to_await)) {
+        _host.expect_result(r);
+        if (!self) co_return;
+    }
+    _host.bets_restored();
+}
+
+QCoro::Task<ApiResult> BetPipeline::_recent_bets() {
+    Api* api = Api::instance();
+    if (!api) co_return ApiResult::network_error(QStringLiteral("Not connected."), 0, 0);
+    QPointer<Api> api_alive(api);
+    const QString path = QStringLiteral("/player/bets");
+    const QString slug = _host.slug();
+    ApiResult first;
+    QJsonArray rows;
+    // Newest first, and every bet settles soon after its round: the open
+    // ones are on the first pages.
+    for (qint64 page = 1; page <= RESTORE_PAGES_MAX; ++page) {
+        if (!api_alive) co_return ApiResult::network_error(QStringLiteral("Not connected."), 0, 0);
+        QueryMap query;
+        query.append({QStringLiteral("game"), slug});
+        if (page > 1) query.append({QStringLiteral("page"), page});
+        ApiResult reply = co_await api->get_json(path, query, true);
+        if (reply.ok && !readable_list(reply))
+            reply = ApiResult::network_error(UNREADABLE_LIST, reply.request_ticks, reply.response_ticks);
+        if (!reply.ok) co_return reply;
+        bool any_open = false;
+        for (const QJsonValue& row : reply.rows()) {
+            rows.append(row);
+            any_open |= !LedgerEntry::is_final_state(J::text(row.toObject(), QStringLiteral("status")));
+        }
+        if (page == 1) first = reply;
+        if (!any_open || page >= J::num(reply.meta(), QStringLiteral("last_page"), 1)) break;
+    }
+    QJsonObject body = first.dict();
+    body.insert(QStringLiteral("data"), rows);
+    first.data = body;
+    co_return first;
 }
 
 QCoro::Task<> BetPipeline::reconcile_pass() {
     if (!_host.ledger() || _host.closed()) co_return;
     QPointer<BetPipeline> self(this);
+    if (restore_pending()) {
+        co_await restore_from_server();
+        if (!self || _host.closed()) co_return;
+    }
     const QString slug = _host.slug();
 
     // What this pass may decide on: unknown bets with no request out now.

@@ -33,6 +33,9 @@ public:
     static constexpr int MAX_PARALLEL_BETS = 3;
     // Pages of a round's bet list read at most (a round never holds that many).
     static constexpr qint64 MAX_BET_PAGES = 50;
+    // Pages of the game's newest bets read after a damaged ledger at most;
+    // reading ends sooner at a page with no open bet.
+    static constexpr qint64 RESTORE_PAGES_MAX = 10;
     static constexpr double RECONCILE_DELAY = 3.0;
     static constexpr double RECONCILE_AGAIN_DELAY = 5.0;
 
@@ -76,6 +79,8 @@ public:
         virtual void settlement_pending_changed() = 0;
         // Every bet of the round is final, whatever the stakes.
         virtual void round_settled(const QString& round_uuid) = 0;
+        // The open bets a damaged ledger file lost were taken from the server.
+        virtual void bets_restored() {}
     };
 
     explicit BetPipeline(Host& host, QObject* parent = nullptr);
@@ -96,6 +101,10 @@ public:
     QCoro::Task<> reconcile();
     QCoro::Task<> reconcile_pass();
     void schedule_reconcile(double seconds = RECONCILE_DELAY);
+    // After a damaged ledger file: the game's open bets from the server,
+    // followed until they settle. Once, at the first pass that can list them.
+    QCoro::Task<> restore_from_server();
+    bool restore_pending() const;
     bool reconcile_scheduled() const { return _reconcile_scheduled; }
 
     // Follows a round's bets from now until all are final.
@@ -130,6 +139,8 @@ private:
     QCoro::Task<BetOutcome> _send_bet(QJsonObject payload, std::shared_ptr<Submission> run = nullptr);
     QCoro::Task<ApiResult> _post_bet(QJsonObject payload);
     QCoro::Task<> _run_scheduled_reconcile(double seconds);
+    // The game's newest bets, page by page while a page holds an open one.
+    QCoro::Task<ApiResult> _recent_bets();
     int _unknown_count(const QString& round_uuid) const;
     void _remember_settled(const QString& round_uuid);
     QCoro::Task<> _refresh_wallet();
@@ -143,6 +154,8 @@ private:
     // a bet that nobody sent since the pass looked at the server.
     QHash<QString, int> _send_generation;
     bool _reconcile_scheduled = false;
+    bool _restoring = false;
+    bool _restored = false;
     QHash<QString, qint64> _followed;
     QHash<QString, qint64> _overdue;
     QHash<QString, qint64> _last_settle_ask;

@@ -43,6 +43,7 @@ public:
     void settled(const SettlementSummary& summary) override { _s._on_settled(summary); }
     void settlement_pending_changed() override { _s._on_settlement_pending_changed(); }
     void round_settled(const QString&) override { _s._gullak.check_reward(); }
+    void bets_restored() override { _s._toast(BETS_RESTORED_MESSAGE); }
 
     void gullak_status(const QJsonObject& status) override { _s._on_gullak_status(status); }
     void gullak_reward(const QJsonObject& payload) override { _s._on_gullak_reward(payload); }
@@ -216,6 +217,10 @@ void GameSceneBase::_go_lobby() {
     if (!router) return;
     const QString lobby = QStringLiteral("lobby");
     router->go(lobby);
+}
+
+void GameSceneBase::_toast(const QString& text) {
+    if (Router* router = Router::instance()) router->toast(text);
 }
 
 void GameSceneBase::_play(const QString& sound) {

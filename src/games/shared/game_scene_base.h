@@ -89,6 +89,8 @@ public:
     static inline const QString& NOT_SAVED_MESSAGE = BetPipeline::NOT_SAVED_MESSAGE;
     static inline const QString& NO_KEY_MESSAGE = BetPipeline::NO_KEY_MESSAGE;
     static inline const QString GAME_UNAVAILABLE_TITLE = QStringLiteral("Game unavailable");
+    static inline const QString BETS_RESTORED_MESSAGE =
+        QStringLiteral("Your recent bets were restored from the server.");
     struct PlayerAccessMessage {
         static inline const QString DEFAULT =
             QStringLiteral("This game is not available for your account right now.");
@@ -214,6 +216,7 @@ private:
     QString _route_param(const QString& name) const;
     void _go_lobby();
     void _play(const QString& sound);
+    void _toast(const QString& text);
     void _ambience(bool on);
     void _refresh_wallet_soon();
 

@@ -1,9 +1,12 @@
 #include "scene_fixture.h"
 
+#include "services/router.h"
 #include "ui/components/modal.h"
+#include "ui/kit_label.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 
 namespace {
@@ -527,6 +530,62 @@ TEST_F(BetPipelineTest, AcceptedBetsOfAnEarlierRunAreSettled) {
     EXPECT_EQ(screen->settled[0].round_uuid, "r0");
     EXPECT_EQ(screen->settled[0].payout_cents, 10000);
     EXPECT_FALSE(screen->results_seen.value(0).second);  // an older round, first load
+}
+
+TEST_F(BetPipelineTest, OpenBetsLostWithADamagedLedgerAreTakenFromTheServerAndSettled) {
+    // Placed by an earlier run whose ledger file was then damaged: one in a
+    // round already drawn, one in the current round, one settled long ago.
+    const QJsonObject drawn = place({{"round_uuid", "r0"}, {"selection", "3"}, {"amount", "9.00"},
+                                     {"idempotency_key", "sw-lost-drawn-01"}});
+    place({{"round_uuid", "r1"}, {"selection", "5"}, {"amount", "2.00"}, {"idempotency_key", "sw-lost-current"}});
+    place({{"round_uuid", "rx"}, {"selection", "4"}, {"amount", "1.00"}, {"idempotency_key", "sw-told-before"}});
+    settle_round("rx", "4");
+    result_rows = QJsonArray{result_row("r0", 0, "3")};
+    {
+        QFile f(config()->data_path(BetLedger::file_name_for(SLUG)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("{\"sw-lost-drawn-01\":{\"key\":\"sw-lo");
+    }
+    // The first listing fails: the next pass asks again.
+    int game_listings = 0;
+    override_reply = [&](const SeenRequest& r) -> std::optional<ScriptedReply> {
+        if (r.path == "/player/bets" && !r.query.hasQueryItem("round") && ++game_listings == 1)
+            return ScriptedReply{500, QJsonObject{{"message", "Server Error"}}};
+        return as_usual();
+    };
+    open(false);
+    ASSERT_TRUE(screen->ledger->damaged_on_load());
+    ASSERT_TRUE(run_until([&] { return screen->ledger->has_entry("sw-lost-drawn-01"); }, 15000));
+    EXPECT_EQ(game_listings, 2);
+    EXPECT_EQ(screen->ledger->get_entry("sw-lost-current").state_text(), "accepted");
+    EXPECT_EQ(screen->ledger->get_entry("sw-lost-current").round_uuid, "r1");
+    EXPECT_FALSE(screen->ledger->has_entry("sw-told-before"));
+    EXPECT_TRUE(screen->is_following("r0"));
+    // The player is told where they came from.
+    QStringList told;
+    for (QWidget* t : services->router()->toasts())
+        for (KitLabel* l : t->findChildren<KitLabel*>()) told << l->text();
+    EXPECT_EQ(told.count(GameSceneBase::BETS_RESTORED_MESSAGE), 1) << told.join(" | ").toStdString();
+
+    // Its win is announced, and nothing is listed or told again.
+    settle_round("r0", "3");
+    ASSERT_TRUE(run_until([&] { return !screen->settled.isEmpty(); }, 10000));
+    EXPECT_EQ(screen->settled[0].round_uuid, "r0");
+    EXPECT_EQ(screen->settled[0].payout_cents, 9000);
+    EXPECT_EQ(screen->settled[0].bets.value(0).key, drawn["idempotency_key"].toString());
+    run(20000);
+    EXPECT_EQ(game_listings, 2);
+    EXPECT_EQ(screen->settled.size(), 1);
+}
+
+TEST_F(BetPipelineTest, ASoundLedgerIsNotListedFromTheServer) {
+    left_from_last_run("sw-earlier-0002", "r1", "accepted");
+    open(false);
+    run(10000);
+    EXPECT_FALSE(screen->ledger->damaged_on_load());
+    for (const SeenRequest& r : seen)
+        if (r.path == "/player/bets") EXPECT_TRUE(r.query.hasQueryItem("round")) << r.query.toString().toStdString();
+    EXPECT_TRUE(services->router()->toasts().isEmpty());
 }
 
 TEST_F(BetPipelineTest, GullakDistributionIsReportedOnceAndOnlyForWatchedRounds) {

@@ -149,9 +149,11 @@ protected:
         }
         if (r.path.endsWith("/results")) return ScriptedReply{200, QJsonObject{{"data", result_rows}}};
         if (r.path == "/player/bets") {
+            // Without a round: every bet of the player, one page.
+            const bool all = !r.query.hasQueryItem("round");
             QJsonArray rows;
             for (const Bet& b : bets)
-                if (b.record["round"].toObject()["uuid"].toString() == r.query.queryItemValue("round"))
+                if (all || b.record["round"].toObject()["uuid"].toString() == r.query.queryItemValue("round"))
                     rows.append(b.record);
             return ScriptedReply{200, QJsonObject{{"data", rows}}};
         }
