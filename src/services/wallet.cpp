@@ -6,6 +6,7 @@
 #include "engine/clock.h"
 #include "services/api.h"
 #include "services/app_config.h"
+#include "services/router.h"
 
 #include <QFile>
 #include <QPointer>
@@ -68,9 +69,24 @@ QCoro::Task<std::optional<ApiResult>> Wallet::refresh() {
         const QJsonObject reply = r.dict();
         const QString text = J::text(reply, QStringLiteral("disclaimer"));
         if (!text.isEmpty()) disclaimer = text;
-        set_balance(Points::parse_or_zero(reply.value(QStringLiteral("balance"))));
+        const qint64 cents = Points::parse(reply.value(QStringLiteral("balance")));
+        if (cents < 0) co_return _unreadable_result(r);
+        _unreadable = false;
+        set_balance(cents);
     }
     co_return r;
+}
+
+ApiResult Wallet::_unreadable_result(ApiResult r) {
+    r.ok = false;
+    r.kind = QStringLiteral("server");
+    r.message = UNREADABLE;
+    if (!_unreadable) {
+        _unreadable = true;
+        emit balance_unread(UNREADABLE);
+        if (Router* router = Router::instance()) router->toast(UNREADABLE, QStringLiteral("warn"));
+    }
+    return r;
 }
 
 void Wallet::set_balance(qint64 cents) {
@@ -139,8 +155,9 @@ QCoro::Task<ApiResult> Wallet::claim_free_points(QString kind) {
 
     if (r.ok) {
         const QJsonObject data = J::obj(r.dict(), QStringLiteral("data"));
-        if (data.contains(QStringLiteral("balance_after")))
-            set_balance(Points::parse_or_zero(data.value(QStringLiteral("balance_after"))));
+        // An unreadable figure is left to the full refresh below.
+        const qint64 after = Points::parse(data.value(QStringLiteral("balance_after")));
+        if (after >= 0) set_balance(after);
         co_await refresh();
         if (!self) co_return r;
     }
@@ -150,5 +167,6 @@ QCoro::Task<ApiResult> Wallet::claim_free_points(QString kind) {
 
 void Wallet::reset() {
     balance_cents = -1;
+    _unreadable = false;
     free_points = QJsonObject();
 }

@@ -25,6 +25,8 @@ public:
         "transferred or redeemed.");
     static inline const QString KEY_NOT_SAVED =
         QStringLiteral("Could not save the claim on this device. Check the free storage space and try again.");
+    static inline const QString UNREADABLE =
+        QStringLiteral("Could not update your balance: the server's answer could not be read.");
 
     explicit Wallet(QObject* parent = nullptr);
     ~Wallet() override;
@@ -37,7 +39,9 @@ public:
     QJsonObject free_points;
 
     // No result (and nothing sent) while another refresh of the same session
-    // is in flight. Replies to a session that has ended change nothing.
+    // is in flight. Replies to a session that has ended change nothing. A
+    // reply whose balance can't be read keeps the last one and fails with
+    // UNREADABLE, told to the player once until a balance reads again.
     QCoro::Task<std::optional<ApiResult>> refresh();
     void set_balance(qint64 cents);
     // The status after the load; the previous one when it failed.
@@ -51,14 +55,21 @@ public:
     void reset();
 
     bool refreshing() const { return _refreshing; }
+    // True from a balance answer that couldn't be read until one that could.
+    bool balance_unreadable() const { return _unreadable; }
     // The full path of the pending key file of a kind.
     static QString key_file(const QString& kind);
 
 signals:
     void balance_changed(qint64 cents);
     void free_points_changed(const QJsonObject& status);
+    // A balance answer couldn't be read after the last one that could.
+    void balance_unread(const QString& message);
 
 private:
+    ApiResult _unreadable_result(ApiResult r);
+
+    bool _unreadable = false;
     bool _refreshing = false;
     // The token the refresh in flight was sent with.
     QString _refresh_token;

@@ -154,8 +154,29 @@ TEST_F(HistoryScreenTest, BetCardReadsSettlementAndMissingFields) {
     EXPECT_TRUE(w.contains(" · #"));
     EXPECT_TRUE(w.contains("Result: 7"));
     EXPECT_TRUE(w.contains("Return +110.00"));
-    EXPECT_TRUE(w.contains("Stake 0.00"));
+    EXPECT_TRUE(w.contains("Stake —")) << "a missing stake is not 0.00";
     delete won;
+}
+
+// A stake the server sends in a form that can't be one shows as unknown.
+TEST_F(HistoryScreenTest, AnUnreadableStakeShowsAsADash) {
+    const struct {
+        const char* name;
+        QJsonValue stake;
+        QString shown;
+    } cases[] = {
+        {"an object", QJsonObject{{"amount", "5.00"}}, "Stake —"},
+        {"negative", "-5.00", "Stake —"},
+        {"a negative number", -5, "Stake —"},
+        {"too long", "123456789012345.00", "Stake —"},
+        {"readable", "12345678901234.5", "Stake 12,345,678,901,234.50"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget* card = HistoryScreen::bet_row(QJsonObject{{"status", "lost"}, {"total_stake", c.stake}});
+        EXPECT_TRUE(texts(card).contains(c.shown)) << texts(card).join(" | ").toStdString();
+        delete card;
+    }
 }
 
 // Each bound of a period is the start of its own local day, with the offset

@@ -119,6 +119,25 @@ TEST_F(WalletScreenTest, TransactionRowShowsNetAndLastBalance) {
     EXPECT_TRUE(t.contains("—"));
 }
 
+// An answer without a readable balance leaves the hero as it was and says
+// the refresh failed; a row whose balance after can't be read shows none.
+TEST_F(WalletScreenTest, AnUnreadableBalanceKeepsTheLastOneAndIsSaid) {
+    answer(first_open("/wallet/balance"), 200, QJsonObject{{"balance", "1,250.00"}});
+    EXPECT_EQ(screen->balance_label->text(), "1,250.00");
+    services->wallet()->refresh();
+    answer(first_open("/wallet/balance"), 200, QJsonObject{{"balance", QJsonObject{{"cents", 5}}}});
+    EXPECT_EQ(screen->balance_label->text(), "1,250.00");
+    QStringList said;
+    for (QWidget* t : services->router()->toasts())
+        for (KitLabel* l : t->findChildren<KitLabel*>()) said << l->text();
+    EXPECT_TRUE(said.contains(Wallet::UNREADABLE)) << said.join(" | ").toStdString();
+
+    QJsonObject unreadable = tx("WIN");
+    unreadable["entries"] = QJsonArray{QJsonObject{{"amount", "5.00"}, {"direction", "credit"}, {"balance_after", "-3"}}};
+    answer(first_open(TXS), 200, page({unreadable}, 1, 1));
+    EXPECT_TRUE(rows().filter("bal ").isEmpty()) << rows().join(" | ").toStdString();
+}
+
 TEST_F(WalletScreenTest, FreePointsCardFollowsTheStatus) {
     answer(first_open(FREE), 200,
            QJsonObject{{"data", QJsonObject{{"enabled", false}, {"daily", QJsonObject{{"enabled", false}}}}}});

@@ -59,7 +59,7 @@ TEST_F(WalletTest, RefreshReadsBalanceAndDisclaimer) {
     } cases[] = {
         {{{"balance", "1,234.50"}, {"disclaimer", "Fun only."}}, 123450, "Fun only."},
         {{{"balance", 1234.5}, {"disclaimer", ""}}, 123450, "Fun only."},  // same balance: no event
-        {{{"disclaimer", "Other."}}, 0, "Other."},                          // no balance reads as 0
+        {{{"balance", "0.00"}, {"disclaimer", "Other."}}, 0, "Other."},
     };
     for (const auto& c : cases) {
         auto r = drive_answering(wallet()->refresh(), *clock, transport,
@@ -89,6 +89,74 @@ TEST_F(WalletTest, RefreshReadsBalanceAndDisclaimer) {
     });
     ASSERT_TRUE(again && *again);
     EXPECT_EQ(changed.count(), 3);
+}
+
+// A balance the server sends in a form that can't be a balance never shows
+// as 0: the last one read stays, through later failures too, and the refresh
+// fails with its reason, told once until a balance reads again.
+TEST_F(WalletTest, AnUnreadableBalanceKeepsTheLastOneAndSaysSoOnce) {
+    const QJsonValue missing = QJsonObject{}.value("balance");
+    const struct {
+        const char* name;
+        QJsonValue balance;
+    } cases[] = {
+        {"an object", QJsonObject{{"amount", "5.00"}}},
+        {"negative text", "-5.00"},
+        {"a negative number", -5},
+        {"too long", "123456789012345.00"},
+        {"missing", missing},
+    };
+    QJsonValue answer;
+    auto refresh = [&]() {
+        QJsonObject reply{{"disclaimer", "Fun only."}};
+        if (!answer.isUndefined()) reply["balance"] = answer;
+        auto r = drive_answering(wallet()->refresh(), *clock, transport,
+                                 [&](const ScriptedExchange&) { return ScriptedReply::json(200, reply); });
+        return r && *r ? **r : ApiResult::network_error("never finished", 0, 0);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        wallet()->reset();
+        QSignalSpy said(wallet(), &Wallet::balance_unread);
+        // Never known: it stays unknown.
+        answer = c.balance;
+        ApiResult r = refresh();
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.message, Wallet::UNREADABLE);
+        EXPECT_EQ(wallet()->balance_cents, -1);
+        EXPECT_EQ(said.count(), 1);
+
+        answer = "12.50";
+        ASSERT_TRUE(refresh().ok);
+        EXPECT_FALSE(wallet()->balance_unreadable());
+        QSignalSpy changed(wallet(), &Wallet::balance_changed);
+        answer = c.balance;
+        r = refresh();
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.message, Wallet::UNREADABLE);
+        EXPECT_EQ(wallet()->balance_cents, 1250);
+        EXPECT_TRUE(wallet()->balance_unreadable());
+        EXPECT_EQ(said.count(), 2);
+        // A failed load after it and the same answer again keep the figure, unsaid.
+        auto failed = drive_answering(wallet()->refresh(), *clock, transport,
+                                      [](const ScriptedExchange&) { return ScriptedReply::json(500, {}); });
+        ASSERT_TRUE(failed && *failed);
+        EXPECT_FALSE(refresh().ok);
+        EXPECT_EQ(wallet()->balance_cents, 1250);
+        EXPECT_EQ(changed.count(), 0);
+        EXPECT_EQ(said.count(), 2);
+    }
+}
+
+// A claim's balance_after that can't be read is left to the refresh after it.
+TEST_F(WalletTest, AClaimWithAnUnreadableBalanceAfterTakesTheRefreshedOne) {
+    QSignalSpy balance(wallet(), &Wallet::balance_changed);
+    auto ok = drive_answering(wallet()->claim_free_points(), *clock, transport,
+                              server(ScriptedReply::json(200, {{"data", QJsonObject{{"balance_after", "-62.50"}}}})));
+    ASSERT_TRUE(ok);
+    EXPECT_TRUE(ok->ok);
+    ASSERT_EQ(balance.count(), 1);
+    EXPECT_EQ(wallet()->balance_cents, 1250);
 }
 
 TEST_F(WalletTest, OverlappingRefreshesSendOneRequest) {

@@ -133,8 +133,7 @@ QWidget* HistoryScreen::bet_row(const QJsonObject& bet) {
              Qt::AlignVCenter);
     column->add(top);
 
-    const qint64 stake = BetHistory::stake_cents(bet);
-    column->add(kv_row(spot_text(bet), QStringLiteral("Stake ") + Points::format(stake, true)));
+    column->add(kv_row(spot_text(bet), QStringLiteral("Stake ") + BetHistory::stake_text(bet)));
 
     const QJsonValue settlement_value = bet.value(QStringLiteral("settlement"));
     if (settlement_value.isObject()) {

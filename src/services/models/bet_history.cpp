@@ -111,7 +111,12 @@ QString BetHistory::title_text(const QJsonObject& bet) {
 }
 
 qint64 BetHistory::stake_cents(const QJsonObject& bet) {
-    return Points::parse_or_zero(bet.value(QStringLiteral("total_stake")));
+    return Points::parse(bet.value(QStringLiteral("total_stake")));
+}
+
+QString BetHistory::stake_text(const QJsonObject& bet) {
+    const qint64 cents = stake_cents(bet);
+    return cents < 0 ? QStringLiteral("—") : Points::format(cents, true);
 }
 
 QueryMap BetHistory::bets_query(int page, qint64 now_s) const {

@@ -51,7 +51,10 @@ public:
     static QString state_text(const QString& status);
     // "Spin Wheel 12 · #42".
     static QString title_text(const QJsonObject& bet);
+    // -1 when the server's figure can't be read.
     static qint64 stake_cents(const QJsonObject& bet);
+    // With both decimals; "—" when unreadable, never a made-up 0.00.
+    static QString stake_text(const QJsonObject& bet);
 
     // The query of page, its period in the device's time zone at now_s.
     QueryMap bets_query(int page, qint64 now_s) const;

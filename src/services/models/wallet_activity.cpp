@@ -59,7 +59,9 @@ QString WalletActivity::net_text(qint64 cents) {
 std::optional<qint64> WalletActivity::balance_after(const QJsonObject& tx) {
     const QJsonArray entries = tx.value(QStringLiteral("entries")).toArray();
     if (entries.isEmpty()) return std::nullopt;
-    return Points::parse_or_zero(entries.last().toObject().value(QStringLiteral("balance_after")));
+    const qint64 cents = Points::parse(entries.last().toObject().value(QStringLiteral("balance_after")));
+    if (cents < 0) return std::nullopt;
+    return cents;
 }
 
 QString WalletActivity::reward_title(const QJsonObject& reward) {

@@ -39,7 +39,7 @@ public:
     static qint64 net_cents(const QJsonObject& tx);
     // "+30.00", "+0.00" or "-10.00".
     static QString net_text(qint64 cents);
-    // The balance after the last entry; none without entries.
+    // The balance after the last entry; none without entries or when it can't be read.
     static std::optional<qint64> balance_after(const QJsonObject& tx);
     // A game's catalog name, else its code.
     static QString game_name(const QString& slug);

@@ -192,7 +192,7 @@ QWidget* DesktopHistory::bet_row(const QJsonObject& bet, bool striped) {
     auto* row = new DesktopTableRow(shares(), striped);
     row->add_text(BetHistory::title_text(bet), 15, DesktopKit::TEXT, true);
     row->add_text(BetHistory::spot_text(bet), 15, DesktopKit::TEXT_SOFT);
-    row->add_text(Points::format(BetHistory::stake_cents(bet), true), 15, DesktopKit::TEXT, false, Qt::AlignRight);
+    row->add_text(BetHistory::stake_text(bet), 15, DesktopKit::TEXT, false, Qt::AlignRight);
     row->add_text(result_text(bet), 15, DesktopKit::TEXT_SOFT, false, Qt::AlignHCenter);
     const QJsonValue settlement = bet.value(QStringLiteral("settlement"));
     const bool paid =

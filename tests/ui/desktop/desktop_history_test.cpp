@@ -83,6 +83,33 @@ TEST_F(DesktopHistoryTest, CellsOfABet) {
     }
 }
 
+// A stake that can't be read is "—" in its row, never 0.00.
+TEST_F(DesktopHistoryTest, AnUnreadableStakeIsADash) {
+    const QJsonValue missing = QJsonObject{}.value("total_stake");
+    const struct {
+        const char* name;
+        QJsonValue stake;
+        QString cell;
+    } cases[] = {
+        {"an object", QJsonObject{{"amount", "5.00"}}, "—"},
+        {"negative", "-5.00", "—"},
+        {"too long", "123456789012345.00", "—"},
+        {"missing", missing, "—"},
+        {"zero", "0", "0.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QJsonObject b = bet(16, "lost");
+        if (c.stake.isUndefined())
+            b.remove("total_stake");
+        else
+            b["total_stake"] = c.stake;
+        auto* row = static_cast<DesktopTableRow*>(DesktopHistory::bet_row(b));
+        EXPECT_EQ(row->text_cell(2)->full_text(), c.cell);
+        delete row;
+    }
+}
+
 TEST_F(DesktopHistoryTest, ABurstOfFilterChangesSendsOneMoreRequestWithTheLastFilters) {
     ASSERT_EQ(open(BETS).size(), 1);
     view->set_period("today");

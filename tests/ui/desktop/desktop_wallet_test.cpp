@@ -92,6 +92,7 @@ TEST_F(DesktopWalletTest, RowsReadTheirEntries) {
          DesktopKit::TEXT_SOFT, "90.00"},
         {tx("HOUSE_BONUS", {entry("1", "credit", "1234567")}, {{"game", "no-such-game"}}), "House Bonus · no-such-game",
          "+1.00", DesktopKit::SUCCESS, "1,234,567.00"},
+        {tx("WIN", {entry("5.00", "credit", "123456789012345")}), "Win", "+5.00", DesktopKit::SUCCESS, "—"},
     };
     for (const auto& c : cases) {
         auto* row = static_cast<DesktopTableRow*>(DesktopWallet::tx_row(c.tx));
