@@ -147,16 +147,21 @@ bool SettingsFile::is_valid_key(const QString& key) {
 }
 
 bool SettingsFile::load(const QString& path) {
-    _sections.clear();
+    _clear();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return false;
-    const QByteArray data = file.readAll();
+    // One byte past the limit also tells a file whose size is not known ahead.
+    const QByteArray data = file.size() > MAX_FILE_BYTES ? QByteArray() : file.read(MAX_FILE_BYTES + 1);
     if (file.error() != QFileDevice::NoError) return false;
+    if (file.size() > MAX_FILE_BYTES || data.size() > MAX_FILE_BYTES) {
+        _too_large = true;
+        return false;
+    }
     return load_from_data(data);
 }
 
 bool SettingsFile::load_from_data(const QByteArray& data) {
-    _sections.clear();
+    _clear();
     QString current;
     const QStringList lines = QString::fromUtf8(data).split(QLatin1Char('\n'));
     for (QString line : lines) {
@@ -206,9 +211,10 @@ bool SettingsFile::save(const QString& path) const {
 }
 
 QVariant SettingsFile::get(const QString& section, const QString& key, const QVariant& def) const {
-    if (const Section* s = _find(section))
-        for (const Entry& entry : s->entries)
-            if (entry.first == key) return entry.second;
+    if (const Section* s = _find(section)) {
+        const auto it = s->index.constFind(key);
+        if (it != s->index.cend()) return s->entries.at(*it).second;
+    }
     return def;
 }
 
@@ -220,20 +226,24 @@ void SettingsFile::set(const QString& section, const QString& key, const QVarian
 }
 
 bool SettingsFile::has(const QString& section, const QString& key) const {
-    if (const Section* s = _find(section))
-        for (const Entry& entry : s->entries)
-            if (entry.first == key) return true;
-    return false;
+    const Section* s = _find(section);
+    return s && s->index.contains(key);
 }
 
 void SettingsFile::erase(const QString& section, const QString& key) {
-    for (qsizetype i = 0; i < _sections.size(); ++i) {
-        Section& s = _sections[i];
-        if (s.name != section) continue;
-        s.entries.removeIf([&key](const Entry& e) { return e.first == key; });
-        if (s.entries.isEmpty()) _sections.removeAt(i);
-        return;
-    }
+    const qsizetype at = _section_index.value(section, -1);
+    if (at < 0) return;
+    Section& s = _sections[at];
+    const qsizetype position = s.index.value(key, -1);
+    if (position < 0) return;
+    s.entries.removeAt(position);
+    s.index.remove(key);
+    for (qsizetype i = position; i < s.entries.size(); ++i) s.index[s.entries.at(i).first] = i;
+    if (!s.entries.isEmpty()) return;
+    _sections.removeAt(at);
+    _section_index.remove(section);
+    for (auto it = _section_index.begin(); it != _section_index.end(); ++it)
+        if (*it > at) --*it;
 }
 
 QStringList SettingsFile::sections() const {
@@ -250,28 +260,33 @@ QStringList SettingsFile::keys(const QString& section) const {
 }
 
 SettingsFile::Section* SettingsFile::_find(const QString& section) {
-    for (Section& s : _sections)
-        if (s.name == section) return &s;
-    return nullptr;
+    const auto it = _section_index.constFind(section);
+    return it == _section_index.cend() ? nullptr : &_sections[*it];
 }
 
 const SettingsFile::Section* SettingsFile::_find(const QString& section) const {
-    for (const Section& s : _sections)
-        if (s.name == section) return &s;
-    return nullptr;
+    const auto it = _section_index.constFind(section);
+    return it == _section_index.cend() ? nullptr : &_sections.at(*it);
+}
+
+void SettingsFile::_clear() {
+    _sections.clear();
+    _section_index.clear();
+    _too_large = false;
 }
 
 void SettingsFile::_store(const QString& section, const QString& key, QVariant value) {
     Section* s = _find(section);
     if (!s) {
-        _sections.append(Section{section, {}});
+        _section_index.insert(section, _sections.size());
+        _sections.append(Section{section, {}, {}});
         s = &_sections.last();
     }
-    for (Entry& entry : s->entries) {
-        if (entry.first == key) {
-            entry.second = std::move(value);
-            return;
-        }
+    const auto it = s->index.constFind(key);
+    if (it != s->index.cend()) {
+        s->entries[*it].second = std::move(value);
+        return;
     }
+    s->index.insert(key, s->entries.size());
     s->entries.append(Entry(key, std::move(value)));
 }

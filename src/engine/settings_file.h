@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -13,8 +14,15 @@
 // can't read are skipped, so a damaged file loses only those lines.
 class SettingsFile {
 public:
-    // False when the file is missing or unreadable; the settings are then empty.
+    // A bigger file is refused whole: no settings need this much, and reading
+    // one would hold up the start.
+    static constexpr qint64 MAX_FILE_BYTES = 1024 * 1024;
+
+    // False when the file is missing, unreadable or bigger than
+    // MAX_FILE_BYTES; the settings are then empty.
     bool load(const QString& path);
+    // Whether the last load refused its file for its size.
+    bool was_too_large() const { return _too_large; }
     bool load_from_data(const QByteArray& data);
     // Atomic; creates the folder. False when the file could not be written.
     bool save(const QString& path) const;
@@ -38,12 +46,16 @@ private:
     struct Section {
         QString name;
         QList<Entry> entries;
+        QHash<QString, qsizetype> index;  // key -> position in entries
     };
 
     Section* _find(const QString& section);
     const Section* _find(const QString& section) const;
+    void _clear();
     void _store(const QString& section, const QString& key, QVariant value);
 
     // Kept in the order first written, so a saved file reads like the last one.
     QList<Section> _sections;
+    QHash<QString, qsizetype> _section_index;  // name -> position in _sections
+    bool _too_large = false;
 };

@@ -1,6 +1,9 @@
 #include "services/app_config.h"
 
 #include <QDir>
+#include <QFile>
+
+#include <utility>
 
 namespace {
 AppConfig* g_config = nullptr;
@@ -21,7 +24,8 @@ AppConfig::AppConfig(const Options& options, QObject* parent)
 
     if (!_data_dir.isEmpty()) {
         QDir().mkpath(_data_dir);
-        _settings.load(data_path(SETTINGS_NAME));
+        const QString path = data_path(SETTINGS_NAME);
+        if (!_settings.load(path) && _settings.was_too_large()) _set_aside_settings(path);
     }
     allow_server_override = _features.editor || _features.dev_server;
     desktop_edition = _features.desktop || has_arg("--desktop");
@@ -35,6 +39,17 @@ AppConfig::~AppConfig() {
 AppConfig* AppConfig::instance() { return g_config; }
 
 QString AppConfig::data_path(const QString& name) const { return QDir(_data_dir).filePath(name); }
+
+QString AppConfig::take_start_notice() { return std::exchange(_start_notice, QString()); }
+
+void AppConfig::_set_aside_settings(const QString& path) {
+    // Kept for a look, out of the way of the next start; when it cannot be
+    // moved, the next save replaces it.
+    const QString aside = path + SET_ASIDE_SUFFIX;
+    QFile::remove(aside);
+    if (!QFile::rename(path, aside)) qWarning("[config] %s is too big to read and could not be set aside", qPrintable(path));
+    _start_notice = SETTINGS_RESET_NOTICE;
+}
 
 QString AppConfig::_trim_url(const QString& url) {
     QString u = url.trimmed();

@@ -15,6 +15,10 @@ public:
     static inline const QString BUILTIN_BASE_URL = QStringLiteral("http://127.0.0.1:8765");
     static inline const QString ENVIRONMENT_PATH = QStringLiteral(":/config/environment.cfg");
     static inline const QString SETTINGS_NAME = QStringLiteral("settings.cfg");
+    // Where a settings file too big to read is kept, replacing the last one.
+    static inline const QString SET_ASIDE_SUFFIX = QStringLiteral(".corrupt");
+    static inline const QString SETTINGS_RESET_NOTICE =
+        QStringLiteral("Your settings could not be read and were reset to their defaults.");
 
     struct Options {
         QString data_dir;
@@ -57,6 +61,9 @@ public:
     bool has_arg(const QString& arg) const { return _args.contains(arg); }
     QString data_dir() const { return _data_dir; }
     QString data_path(const QString& name) const;
+    // What the player should hear about how the settings were read at start;
+    // empty once taken, so it is told once.
+    QString take_start_notice();
 
 signals:
     void settings_changed();
@@ -64,10 +71,12 @@ signals:
 private:
     static QString _trim_url(const QString& url);
     void _save();
+    void _set_aside_settings(const QString& path);
 
     BuildFeatures _features;
     QStringList _args;
     QString _data_dir;
     SettingsFile _settings;
     SettingsFile _environment;
+    QString _start_notice;
 };

@@ -209,6 +209,8 @@ void Router::open_first(const QString& route) {
     current = route;
     if (Updates* updates = Updates::instance()) updates->follow_route();
     emit route_changed(current);
+    if (AppConfig* config = AppConfig::instance())
+        toast(config->take_start_notice(), QStringLiteral("warn"), START_NOTICE_SECONDS);
 }
 
 QCoro::Task<> Router::restart() {

@@ -56,6 +56,8 @@ public:
     static constexpr int TOAST_MIN_WIDTH = 260;
     static constexpr double TOAST_FADE_IN = 0.15;
     static constexpr double TOAST_FADE_OUT = 0.3;
+    // How long a notice at start stays: it is read once, over the splash.
+    static constexpr double START_NOTICE_SECONDS = 6.0;
     static constexpr int QUIT_WIDTH = 520;
     static inline const QString GAME_UNAVAILABLE = QStringLiteral("This game is not available in this version.");
 

@@ -205,3 +205,89 @@ TEST(SettingsFile, SaveReportsFailureAndKeepsTheOldFile) {
     EXPECT_EQ(again.get("prefs", "sound"), false);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"blocker", "kept.cfg"}));
 }
+
+namespace {
+
+// A settings file of exactly `bytes` bytes, every line a readable key.
+QByteArray file_of_size(qint64 bytes) {
+    QByteArray data = "[prefs]\n";
+    for (int i = 0; data.size() < bytes - 32; ++i) data += "key_" + QByteArray::number(i) + "=" + QByteArray::number(i) + "\n";
+    data += "last=\"" + QByteArray(bytes - data.size() - 8, 'x') + "\"\n";
+    return data;
+}
+
+bool write_file(const QString& path, const QByteArray& data) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
+}
+
+}  // namespace
+
+TEST(SettingsFile, AFileOverTheLimitIsRefusedWhole) {
+    QTemporaryDir dir;
+    const QString at_limit = dir.filePath("at_limit.cfg");
+    ASSERT_TRUE(write_file(at_limit, file_of_size(SettingsFile::MAX_FILE_BYTES)));
+    ASSERT_EQ(QFileInfo(at_limit).size(), SettingsFile::MAX_FILE_BYTES);
+    SettingsFile s;
+    ASSERT_TRUE(s.load(at_limit));
+    EXPECT_FALSE(s.was_too_large());
+    EXPECT_EQ(s.get("prefs", "key_0"), qint64(0));
+    EXPECT_TRUE(s.has("prefs", "last"));
+
+    const QString over = dir.filePath("over.cfg");
+    ASSERT_TRUE(write_file(over, file_of_size(SettingsFile::MAX_FILE_BYTES + 1)));
+    EXPECT_FALSE(s.load(over));
+    EXPECT_TRUE(s.was_too_large());
+    EXPECT_TRUE(s.sections().isEmpty());
+    EXPECT_FALSE(s.has("prefs", "key_0"));
+
+    // Another reason to fail is not a size.
+    EXPECT_FALSE(s.load(dir.filePath("absent.cfg")));
+    EXPECT_FALSE(s.was_too_large());
+}
+
+// Tens of thousands of keys: each found by name, not by walking the others,
+// and erasing one keeps every other key where it was.
+TEST(SettingsFile, ManyKeysAreFoundAndErasedByName) {
+    constexpr int KEYS = 40000;
+    constexpr int ERASE_EVERY = 1001;
+    QByteArray data = "[first]\nonly=1\n[prefs]\n";
+    for (int i = 0; i < KEYS; ++i) data += "k" + QByteArray::number(i) + "=" + QByteArray::number(i) + "\n";
+    data += "[debug]\nbase_url=\"http://127.0.0.1:8765\"\n[prefs]\nk7=\"again\"\n";
+    ASSERT_LT(data.size(), SettingsFile::MAX_FILE_BYTES);
+    SettingsFile s;
+    ASSERT_TRUE(s.load_from_data(data));
+    EXPECT_EQ(s.sections(), (QStringList{"first", "prefs", "debug"}));
+    EXPECT_EQ(s.keys("prefs").size(), KEYS);
+    EXPECT_EQ(s.get("prefs", "k7"), QStringLiteral("again"));  // the last line wins, in the first one's place
+    EXPECT_EQ(s.keys("prefs").at(7), "k7");
+    for (int i = 0; i < KEYS; i += 997) EXPECT_EQ(s.get("prefs", QStringLiteral("k%1").arg(i)), qint64(i)) << i;
+
+    int erased = 0;
+    for (int i = 1; i < KEYS; i += ERASE_EVERY, ++erased) s.erase("prefs", QStringLiteral("k%1").arg(i));
+    const QStringList keys = s.keys("prefs");
+    ASSERT_EQ(keys.size(), KEYS - erased);
+    EXPECT_EQ(keys.at(1), "k2");
+    EXPECT_FALSE(s.has("prefs", "k1"));
+    EXPECT_FALSE(s.has("prefs", QStringLiteral("k%1").arg(1 + ERASE_EVERY)));
+    // Every key left answers with its own value, at the place the list shows.
+    for (qsizetype i = 0; i < keys.size(); i += 13)
+        if (keys[i] != "k7") EXPECT_EQ(s.get("prefs", keys[i]), qint64(keys[i].mid(1).toInt())) << keys[i].toStdString();
+    s.set("prefs", "k39998", 5);
+    s.set("prefs", "k1", 1);
+    EXPECT_EQ(s.keys("prefs").last(), "k1");
+    EXPECT_EQ(s.keys("prefs").size(), KEYS - erased + 1);
+    EXPECT_EQ(s.get("prefs", "k39998"), qint64(5));
+
+    // A section erased away: the ones after it are still found.
+    s.erase("first", "only");
+    EXPECT_EQ(s.sections(), (QStringList{"prefs", "debug"}));
+    EXPECT_EQ(s.get("debug", "base_url"), QStringLiteral("http://127.0.0.1:8765"));
+    EXPECT_EQ(s.get("prefs", "k2"), qint64(2));
+    s.set("first", "again", true);
+    EXPECT_EQ(s.sections(), (QStringList{"prefs", "debug", "first"}));
+    EXPECT_EQ(s.get("first", "again"), true);
+    const SettingsFile copy = reloaded(s);
+    EXPECT_EQ(copy.get("debug", "base_url"), QStringLiteral("http://127.0.0.1:8765"));
+    EXPECT_EQ(copy.keys("prefs"), s.keys("prefs"));
+}

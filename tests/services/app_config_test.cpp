@@ -1,6 +1,7 @@
 #include "services/app_config.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -138,4 +139,28 @@ TEST_F(AppConfigTest, EditionFlagsAndFeatureGates) {
     EXPECT_FALSE(config()->app_updates_supported());  // phone edition in a Windows build
     make_services(win, {"--desktop"});
     EXPECT_TRUE(config()->windows_updates());
+}
+
+// A settings file too big to read is set aside whole, the defaults stand and
+// the player hears of it once; the next start reads the fresh file quietly.
+TEST_F(AppConfigTest, ASettingsFileTooBigIsSetAsideAndToldOnce) {
+    QByteArray big = "[prefs]\nsound=false\n[debug]\nbase_url=\"http://10.0.0.9:9000\"\n[prefs]\n";
+    while (big.size() <= SettingsFile::MAX_FILE_BYTES) big += "gullak_seen_x" + QByteArray::number(big.size()) + "=\"r\"\n";
+    write_settings(big);
+    make_services();
+    EXPECT_EQ(config()->get_pref("sound", true), true);
+    EXPECT_EQ(config()->base_url(), packaged_base_url());
+    const QString path = dir.filePath(AppConfig::SETTINGS_NAME);
+    EXPECT_FALSE(QFile::exists(path));
+    QFile aside(path + AppConfig::SET_ASIDE_SUFFIX);
+    ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+    EXPECT_EQ(aside.readAll(), big);
+    EXPECT_EQ(config()->take_start_notice(), AppConfig::SETTINGS_RESET_NOTICE);
+    EXPECT_EQ(config()->take_start_notice(), "");
+
+    config()->set_pref("sound", false);
+    EXPECT_LT(QFileInfo(path).size(), 1000);
+    make_services();
+    EXPECT_EQ(config()->get_pref("sound", true), false);
+    EXPECT_EQ(config()->take_start_notice(), "");
 }

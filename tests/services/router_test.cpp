@@ -3,6 +3,7 @@
 #include "screens/screen_table.h"
 #include "service_fixture.h"
 #include "services/game_registry.h"
+#include "services/app_config.h"
 #include "services/fx.h"
 #include "services/router.h"
 #include "services/session.h"
@@ -13,6 +14,7 @@
 #include "ui/node_effect.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QKeyEvent>
 
 #include <vector>
@@ -194,6 +196,27 @@ TEST_F(RouterTest, AtMostThreeToastsOldestGoesFirst) {
     for (const char* text : {"one", "two", "three", "four"}) router()->toast(text);
     EXPECT_EQ(toast_texts(router()), (QStringList{"two", "three", "four"}));
     clock->advance(qint64((Router::TOAST_FADE_IN + 2.6 + Router::TOAST_FADE_OUT) * 1000) + 20);
+    EXPECT_TRUE(router()->toasts().isEmpty());
+}
+
+// What the settings' reading had to tell is shown over the first screen, once.
+TEST_F(RouterTest, TheStartNoticeIsToastedOnceOverTheFirstScreen) {
+    {
+        QFile settings(dir.filePath(AppConfig::SETTINGS_NAME));
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(settings.write(QByteArray(SettingsFile::MAX_FILE_BYTES + 1, '#')) > 0);
+    }
+    make_services();
+    router()->open_first(QStringLiteral("splash"));
+    EXPECT_EQ(toast_texts(router()), QStringList{AppConfig::SETTINGS_RESET_NOTICE});
+    settle(qint64(Router::START_NOTICE_SECONDS * 1000) + 1000);
+    EXPECT_TRUE(router()->toasts().isEmpty());
+    router()->open_first(QStringLiteral("lobby"));
+    settle();
+    EXPECT_TRUE(toast_texts(router()).isEmpty());
+
+    make_services();
+    router()->open_first(QStringLiteral("splash"));
     EXPECT_TRUE(router()->toasts().isEmpty());
 }
 
