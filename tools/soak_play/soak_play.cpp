@@ -3,12 +3,14 @@
 // round and the lobby and back every 50 rounds. Every 100 rounds it prints
 // this process's resident set, the heap in use and the live widgets (and the
 // server's resident set beside them), and at the end of each game the
-// growth per round from round 200 on.
+// growth per round from round 200 on: the slope of a least-squares line
+// through a sample every 10 rounds, for the resident set and the heap.
 //   soak_play ROUNDS [PORT]      (tools/soak-play builds and runs it)
 //   soak_play server PORT        (the server process it starts)
 // The server runs on a manual clock too, moved only by its control route, so
 // both sides see the same time; rounds are short so that the steps are few.
 #include "devserver/dev_server.h"
+#include "growth_fit.h"
 #include "core/bet_ledger.h"
 #include "engine/clock.h"
 #include "games/shared/number_game_screen.h"
@@ -48,6 +50,8 @@ const DevSchedule SCHEDULE{6000, 2000, 500};
 constexpr qint64 STEP_MS = 500;
 constexpr int LOBBY_EVERY = 50;
 constexpr int REPORT_EVERY = 100;
+// The growth is fitted through a sample this often after the warm-up.
+constexpr int SAMPLE_EVERY = 10;
 constexpr int WARM_UP = 200;
 // Enough betting time left to place within it.
 constexpr qint64 ROOM_MS = 2500;
@@ -209,7 +213,10 @@ public:
         std::fflush(stdout);
         QElapsedTimer wall;
         wall.start();
-        std::vector<std::pair<int, Memory>> marks;
+        GrowthFit rss_growth;
+        GrowthFit heap_growth;
+        int first_sample = 0;
+        int last_sample = 0;
         QString seen_round;
         QString bet_round;
         int played = 0;
@@ -225,9 +232,14 @@ public:
                 seen_round = s->round.uuid;
                 ++played;
                 stalled_ms = 0;
+                const Memory m = memory_now();
+                if (played >= WARM_UP && played % SAMPLE_EVERY == 0) {
+                    rss_growth.add(played, double(m.rss_kb));
+                    heap_growth.add(played, double(m.heap_kb));
+                    if (!first_sample) first_sample = played;
+                    last_sample = played;
+                }
                 if (played % REPORT_EVERY == 0) {
-                    const Memory m = memory_now();
-                    marks.push_back({played, m});
                     std::printf("  %6d %10lld %10lld %8lld %8.1f %14lld\n", played, qlonglong(m.rss_kb),
                                 qlonglong(m.heap_kb), qlonglong(m.widgets), wall.elapsed() / 1000.0,
                                 qlonglong(rss_kb_of(QStringLiteral("/proc/%1/statm").arg(_server_pid))));
@@ -267,12 +279,10 @@ public:
         }
         std::printf("  %d bets placed in %.1f s; the ledger holds %d bets, %d of them final\n", bets,
                     wall.elapsed() / 1000.0, ledger_size, final_bets);
-        const auto from = std::find_if(marks.begin(), marks.end(), [](const auto& m) { return m.first >= WARM_UP; });
-        if (from != marks.end() && marks.back().first > from->first) {
-            const double n = marks.back().first - from->first;
-            std::printf("  growth per round from round %d to %d: RSS %.2f KB, heap %.2f KB\n", from->first,
-                        marks.back().first, (marks.back().second.rss_kb - from->second.rss_kb) / n,
-                        (marks.back().second.heap_kb - from->second.heap_kb) / n);
+        if (last_sample > first_sample) {
+            std::printf("  growth per round from round %d to %d (least squares over %zu samples): RSS %.2f KB, "
+                        "heap %.2f KB\n",
+                        first_sample, last_sample, rss_growth.size(), rss_growth.slope(), heap_growth.slope());
         }
         std::fflush(stdout);
         return true;
