@@ -9,6 +9,7 @@
 #include "services/wallet.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -79,10 +80,15 @@ protected:
     }
     bool run_void(QCoro::Task<>&& task) { return drive_void(std::move(task), *clock, WAIT_MS, true); }
 
+    // Signed in, and the session file sealed (beside the sign-in, once the
+    // credential store has answered), so a restart finds it.
     void sign_in() {
         auto r = run(session()->sign_in(PLAYER, PLAYER_PASS));
         ASSERT_TRUE(r);
         ASSERT_EQ(*r, "");
+        for (qint64 t = 0; !QFile::exists(session()->file_path()) && t < WAIT_MS; t += Clock::FRAME_MS)
+            clock->advance_with_events(Clock::FRAME_MS);
+        ASSERT_TRUE(QFile::exists(session()->file_path()));
     }
     bool token_works(const QString& token) { return server->call("GET", "/me", {}, token).ok(); }
 
