@@ -270,6 +270,18 @@ protected:
         for (auto it = app_state.cbegin(); it != app_state.cend(); ++it)
             if (!LedgerEntry::is_final_state(it.value())) note(it.key(), QStringLiteral("app went away (%1)").arg(why));
         collect_announced();
+        // Gone again before it could tell them: a bet it had restored and
+        // seen settle, while the round's follow-up was still under way, or
+        // one it had not listed yet. Counted apart, not as never announced.
+        for (const QString& key : QSet<QString>(to_announce)) {
+            if (announced.contains(key)) continue;
+            const LedgerEntry e = screen->ledger->get_entry(key);
+            const bool settling = e.is_final() && screen->is_following(e.round_uuid);
+            if (!settling && !screen->bet_pipeline().restore_pending()) continue;
+            to_announce.remove(key);
+            ++gone_before_telling;
+            note(key, "app went away before it could announce it");
+        }
         screen.reset();
         services.reset();
         net->drop_app();
@@ -500,7 +512,7 @@ protected:
     // Of those, the ones the server still held open then.
     QSet<QString> to_announce;
     QSet<QString> announced;
-    int restarts = 0, damaged = 0, calm_points = 0, balance_mismatches = 0;
+    int restarts = 0, damaged = 0, calm_points = 0, balance_mismatches = 0, gone_before_telling = 0;
 };
 
 }  // namespace
@@ -585,11 +597,11 @@ TEST_F(BetFaultTest, NoBetPlacedTwiceNoneLostEachInTheServersStateAndAsTold) {
     std::printf("%d bets, %d placed twice, %d lost, %d wrong state, %d told wrong, %d balance mismatches\n",
                 static_cast<int>(app_state.size()), twice, lost, wrong, told_wrong, balance_mismatches);
     std::printf("(%d on the server, %d restarts, %d ledger files damaged: %d bets open on the server in them, %d "
-                "not announced, %d settled or never placed while away, %d calm points, %d requests, %lld cents "
-                "left)\n",
-                static_cast<int>(server_state.size()), restarts, damaged, static_cast<int>(to_announce.size()),
-                unannounced, forgotten_wrong, calm_points, net->requests(),
-                static_cast<long long>(server->balance(PLAYER)));
+                "not announced, %d with the app gone again first, %d settled or never placed while away, %d calm "
+                "points, %d requests, %lld cents left)\n",
+                static_cast<int>(server_state.size()), restarts, damaged,
+                static_cast<int>(to_announce.size()) + gone_before_telling, unannounced, gone_before_telling,
+                forgotten_wrong, calm_points, net->requests(), static_cast<long long>(server->balance(PLAYER)));
     std::map<QString, int> why;
     for (const QString& r : std::as_const(reasons)) ++why[r];
     for (const auto& [reason, n] : why) std::printf("  rejected %d: %s\n", n, qPrintable(reason));

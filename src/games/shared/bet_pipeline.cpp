@@ -402,8 +402,9 @@ QCoro::Task<> BetPipeline::restore_from_server() {
     // Every round of these bets is followed to its settlement, also one
     // another listing has settled since the load: its result may be in
     // already, so nothing else would start its follow-up. Open bets of the
-    // current round are followed when it draws.
+    // current round are followed when it draws, unless it has drawn.
     const QString current_uuid = _host.current_round().uuid;
+    const bool current_open = _host.accepts_bets();
     QStringList to_follow, to_await;
     for (const LedgerEntry& e : ledger->all_entries()) {
         const QString& r = e.round_uuid;
@@ -411,7 +412,7 @@ QCoro::Task<> BetPipeline::restore_from_server() {
         if (e.is_final() || _host.has_result(r)) {
             to_follow.append(r);
             to_await.removeAll(r);
-        } else if (r != current_uuid && !to_await.contains(r)) {
+        } else if ((r != current_uuid || !current_open) && !to_await.contains(r)) {
             to_await.append(r);
         }
     }
@@ -592,7 +593,6 @@ QCoro::Task<> BetPipeline::check_settlements() {
             if (!self) co_return;
         }
         co_await _refresh_wallet();
-        if (!self || _host.closed()) co_return;
         const SettlementSummary summary = SettlementSummary::of(uuid, _host.ledger()->for_round(uuid));
         if (summary.stake_cents > 0) {
             _host.settled(summary);
