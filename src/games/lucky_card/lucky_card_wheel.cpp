@@ -6,10 +6,10 @@
 #include "games/shared/lucky_card_art.h"
 #include "games/shared/outlined_text.h"
 #include "games/shared/roulette_table.h"
+#include "games/shared/wheel_smear.h"
 #include "services/fx.h"
 #include "services/sfx.h"
 #include "ui/components/tint_paint.h"
-#include "ui/device_painter.h"
 #include "ui/ui_kit.h"
 
 #include <QFontMetricsF>
@@ -419,20 +419,8 @@ void LuckyCardWheel::_paint_face_straight(QPainter& p, QPointF c, bool simple) {
     const double speed = _motion.velocity;
     const int copies = simple || std::abs(speed) <= BLUR_SPEED ? 0 : fx() && fx()->quality >= Fx::HIGH ? 2 : 1;
     const double strength = std::clamp(std::abs(speed) / WheelMotion::SPIN_SPEED, 0.0, 1.0);
-    p.save();
-    p.translate(c);
-    p.rotate(_motion.rotation * 180.0 / PI);
-    p.translate(-F, -F);
-    _paint_face(p, F, simple);
-    for (int k = 0; k < copies; ++k) {
-        DevicePainter::faded(p, QRectF(0, 0, 2 * F, 2 * F), (0.4 - 0.15 * k) * strength, [&](QPainter& q) {
-            q.translate(F, F);
-            q.rotate(-BLUR_LAG * speed * (k + 1) * 180.0 / PI);
-            q.translate(-F, -F);
-            _paint_face(q, F, simple);
-        });
-    }
-    p.restore();
+    WheelSmear::paint(p, c, F, _motion.rotation, speed, BLUR_LAG, copies, strength,
+                      [&](QPainter& q) { _paint_face(q, F, simple); });
 }
 
 void LuckyCardWheel::_paint_highlight(QPainter& p, QPointF c) const {

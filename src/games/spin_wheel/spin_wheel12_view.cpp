@@ -4,6 +4,7 @@
 #include "engine/clock.h"
 #include "games/shared/outlined_text.h"
 #include "games/shared/roulette_table.h"
+#include "games/shared/wheel_smear.h"
 #include "services/fx.h"
 #include "services/sfx.h"
 #include "ui/components/tint_paint.h"
@@ -343,20 +344,8 @@ void SpinWheel12View::_paint_face_straight(QPainter& p, QPointF c, bool simple) 
     const double speed = std::abs(velocity);
     const int copies = speed <= BLUR_SPEED || simple ? 0 : fx() && fx()->quality >= Fx::HIGH ? 2 : 1;
     const double smear = std::clamp(speed / SPIN_SPEED, 0.0, 1.0);
-    p.save();
-    p.translate(c);
-    p.rotate(rotation_angle * 180.0 / PI);
-    p.translate(-R, -R);
-    _paint_face(p, R, simple);
-    for (int k = 0; k < copies; ++k) {
-        DevicePainter::faded(p, QRectF(0, 0, 2 * R, 2 * R), (0.4 - 0.15 * k) * smear, [&](QPainter& q) {
-            q.translate(R, R);
-            q.rotate(-velocity * BLUR_LAG * (k + 1) * 180.0 / PI);
-            q.translate(-R, -R);
-            _paint_face(q, R, simple);
-        });
-    }
-    p.restore();
+    WheelSmear::paint(p, c, R, rotation_angle, velocity, BLUR_LAG, copies, smear,
+                      [&](QPainter& q) { _paint_face(q, R, simple); });
 }
 
 void SpinWheel12View::_paint_face(QPainter& p, double R, bool simple) {
