@@ -170,6 +170,7 @@ void HorseCards::set_low_graphics(bool on) {
 
 void HorseCards::release() {
     for (HorseCard* c : _cards) c->release();
+    _background.clear();
 }
 
 void HorseCards::apply(const QStringList& names, const QMap<QString, QString>& mult, const QString& title,
@@ -401,8 +402,23 @@ void HorseCards::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const Fx* fx = Fx::instance();
-    _paint_background(p, fx && fx->simple_shading());
-    ++background_paints;
+    const bool simple = fx && fx->simple_shading();
+    const QRect turf = _group_row ? _group_row->geometry() : QRect();
+    const QRect title = _title ? QRect(_title->geometry()).translated(_title->parentWidget()->pos()) : QRect();
+    const QString key = QStringLiteral("%1x%2|%3|%4|%5,%6,%7,%8")
+                            .arg(width())
+                            .arg(height())
+                            .arg(int(simple))
+                            .arg(turf.top())
+                            .arg(title.x())
+                            .arg(title.y())
+                            .arg(title.width())
+                            .arg(title.height());
+    _background.draw(p, rect(), key, [this, simple](QPainter& q) {
+        q.setRenderHint(QPainter::Antialiasing);
+        _paint_background(q, simple);
+        ++background_paints;
+    });
 }
 
 void HorseCards::_paint_background(QPainter& p, bool simple) {

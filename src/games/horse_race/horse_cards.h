@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "ui/paint_cache.h"
+
 #include <array>
 
 class GoldTitle;
@@ -118,6 +120,8 @@ private:
     bool _low_graphics = false;
     int _card_columns = 6;
     int _group_columns = 4;
+    // The stand, the turf and the title box change only with the layout.
+    PaintCache _background;
     QList<HorseCard*> _cards;
     QList<GroupButton*> _groups;
     QGridLayout* _card_grid = nullptr;

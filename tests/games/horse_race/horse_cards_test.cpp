@@ -17,6 +17,8 @@
 #include "ui/kit_label.h"
 #include "ui/ui_kit.h"
 
+#include "ui/paint_cache.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
@@ -319,4 +321,35 @@ TEST_F(HorseCardsTest, ACardPaintsItsFaceOnceUntilSomethingOnItChanges) {
     EXPECT_NE(paint(board->card(5)), kept);
     board->card(5)->set_pay(QStringLiteral("\u2014"));
     EXPECT_EQ(paint(board->card(5)), kept) << "the copy shows what was painted";
+}
+
+// The board behind the cards is repainted with them on every frame of the
+// sweep and of the screen's fade-in: it paints its stand once per layout and
+// shows the same picture as painting it straight through.
+TEST_F(HorseCardsTest, TheBoardPaintsItsBackgroundOncePerLayout) {
+    paint(board.get());
+    const int first = board->background_paints;
+    ASSERT_GE(first, 1);
+    for (int i = 0; i < 3; ++i) paint(board.get());
+    EXPECT_EQ(board->background_paints, first);
+
+    // The board alone, without its cards.
+    const auto own = [this]() {
+        QImage img(board->size(), QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::black);
+        QPainter p(&img);
+        board->render(&p, QPoint(), QRegion(), QWidget::RenderFlags());
+        return img;
+    };
+    const QImage own_kept = own();
+    PaintCache::set_keeping(false);
+    const QImage straight = own();
+    PaintCache::set_keeping(true);
+    EXPECT_EQ(straight, own_kept);
+    EXPECT_EQ(board->background_paints, first + 1) << "the straight paint only";
+
+    board->resize(900, 620);
+    QApplication::processEvents();
+    paint(board.get());
+    EXPECT_EQ(board->background_paints, first + 2) << "painted again for the new size";
 }
