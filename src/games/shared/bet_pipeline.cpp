@@ -593,6 +593,9 @@ QCoro::Task<> BetPipeline::check_settlements() {
             if (!self) co_return;
         }
         co_await _refresh_wallet();
+        // The pipeline may be gone with its screen while the wallet answered;
+        // a closed screen still announces what it settled.
+        if (!self) co_return;
         const SettlementSummary summary = SettlementSummary::of(uuid, _host.ledger()->for_round(uuid));
         if (summary.stake_cents > 0) {
             _host.settled(summary);
