@@ -75,6 +75,14 @@ void TimerRing::set_locked(bool on) {
 
 int TimerRing::seconds_size() const {
     const double r = radius();
+    if (r == _sized_radius && _seconds == _sized_text) return _sized;
+    _sized_radius = r;
+    _sized_text = _seconds;
+    _sized = _fit_seconds(r);
+    return _sized;
+}
+
+int TimerRing::_fit_seconds(double r) const {
     const int size = int(_seconds.size() <= 2 ? r * 0.78 : r * 0.6);
     // A long count (a close far ahead) gets smaller until it fits inside the arc.
     const double room = SECONDS_ROOM * r;

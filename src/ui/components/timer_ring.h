@@ -66,6 +66,12 @@ private:
     PaintCache _over{PaintCache::Keep::WHEN_REPEATED};
     double _fraction = 1.0;
     QString _seconds = QStringLiteral("--");
+    // seconds_size() for the text and radius it was last worked out for:
+    // measuring the text is left out of frames where neither changed.
+    int _fit_seconds(double r) const;
+    mutable QString _sized_text;
+    mutable double _sized_radius = -1;
+    mutable int _sized = 0;
     QString _caption;
     QColor _color = UiKit::GOLD;
     bool _urgent = false;
