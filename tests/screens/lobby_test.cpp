@@ -478,3 +478,21 @@ TEST_F(CarouselTest, WithoutAmbientMotionNoAutoAdvanceButSwipesWork) {
     swipe(400, 200);
     EXPECT_EQ(carousel->index, 1);
 }
+
+TEST_F(CarouselTest, APageOutOfSightLetsGoOfItsKeptPicturesAndPaintsThemAgainOnItsReturn) {
+    rows(3);
+    auto* first = carousel->pages[0];
+    auto renders = [&] {
+        host->grab();
+        return first->backdrop_renders();
+    };
+    const int shown = renders();
+    ASSERT_GE(shown, 1);
+    EXPECT_EQ(renders(), shown) << "kept while it stays in sight";
+    swipe(400, 200);
+    ASSERT_EQ(carousel->index, 1);
+    EXPECT_EQ(renders(), shown) << "out of sight, not painted";
+    swipe(200, 400);
+    ASSERT_EQ(carousel->index, 0);
+    EXPECT_GT(renders(), shown) << "its picture was let go while away";
+}

@@ -192,6 +192,11 @@ void LobbyScreen::FeaturedCard::paint_picture_scene(QPainter& p, const QRectF& a
         paint_balls(p, c, r, t);
 }
 
+void LobbyScreen::FeaturedCard::release_pictures() {
+    _backdrop.clear();
+    _rim.clear();
+}
+
 void LobbyScreen::FeaturedCard::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);

@@ -36,6 +36,11 @@ public:
     QWidget* gullak_row() const { return _gullak_row; }
     GlossButton* play_button() const { return _play; }
     QWidget* art_area() const { return _art; }
+    // Lets go of the kept backdrop and rim: the carousel calls it for a page
+    // out of sight, which would otherwise hold its pictures for good.
+    void release_pictures();
+    // How often the backdrop was painted into its kept picture.
+    int backdrop_renders() const { return _backdrop.renders; }
 
     // The page's picture: a glow in the accent behind a small scene of the game at time t.
     static void paint_picture(QPainter& p, const QRectF& area, const QString& slug, const QColor& accent, double t);

@@ -172,8 +172,13 @@ void LobbyScreen::FeaturedCarousel::resizeEvent(QResizeEvent* event) {
 void LobbyScreen::FeaturedCarousel::_layout() {
     const int w = width();
     const int h = height() - (_dots ? DOTS_HEIGHT : 0);
-    for (int i = 0; i < pages.size(); ++i)
-        pages[i]->setGeometry(int(std::lround((i - offset) * w)), 0, w, std::max(0, h));
+    for (int i = 0; i < pages.size(); ++i) {
+        const QRect at(int(std::lround((i - offset) * w)), 0, w, std::max(0, h));
+        pages[i]->setGeometry(at);
+        // Out of sight, a page's kept pictures are only memory; it paints
+        // them again as it slides back in.
+        if (!at.intersects(rect())) pages[i]->release_pictures();
+    }
     if (_dots) _dots->setGeometry(0, h, w, DOTS_HEIGHT);
 }
 
