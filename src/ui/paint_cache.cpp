@@ -1,5 +1,7 @@
 #include "ui/paint_cache.h"
 
+#include "engine/gl/offscreen_renderer.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -132,7 +134,10 @@ void PaintCache::draw_faded(QPainter& p, const QRect& area, const QString& key, 
     p.restore();
 }
 
-void PaintCache::set_keeping(bool on) { keeping_pictures = on; }
+void PaintCache::set_keeping(bool on) {
+    keeping_pictures = on;
+    OffscreenRenderer::set_keeping(on);
+}
 
 bool PaintCache::keeping() { return keeping_pictures; }
 

@@ -18,6 +18,7 @@
 #include "games/shared/chip_stack_3d.h"
 #include "games/shared/dice_stage_scene.h"
 #include "services/fx.h"
+#include "ui/paint_cache.h"
 
 #include <gtest/gtest.h>
 
@@ -259,6 +260,66 @@ TEST_P(DiceStage3DTest, DiceFacesAndShadowsFollowTheDice) {
     stage->set_die(0, {c.basis_for(0), {1, c.edge / 2, -1}}, 1.0, false);
     EXPECT_FALSE(scene.die(0)->visible());
     EXPECT_TRUE(scene.halo(0)->visible()) << "only highlight switches halos";
+}
+
+// A win at rest at HIGH: the halos and frames pulse on every frame, drawn
+// over the kept picture of the table, and each frame is the picture drawn
+// whole. A die moving drops the keep; so does the switch that turns every
+// kept picture off.
+TEST_P(DiceStage3DTest, PulsingWinOverTheKeptTableMatchesAWholeRedraw) {
+    const StageCase& c = GetParam();
+    std::unique_ptr<DiceBowlStage> whole = c.make();
+    scene_of(*whole).renderer().set_partial_redraw_enabled(false);
+    struct KeepingBack {
+        ~KeepingBack() { PaintCache::set_keeping(true); }
+    } keeping_back;
+    for (DiceBowlStage* s : {stage.get(), whole.get()}) {
+        s->apply_quality(DiceBowlStage::HIGH);
+        for (int i = 0; i < c.count; ++i)
+            s->set_die(i, {c.basis_for(i % 6), {-2.0 + 1.1 * i, c.edge / 2, 0.6 - 0.4 * (i % 2)}});
+    }
+    clock.advance(4 * Clock::FRAME_MS);
+    for (DiceBowlStage* s : {stage.get(), whole.get()}) {
+        s->highlight({0, 1});
+        s->highlight_zones({1, 4});
+    }
+    auto same_picture = [&](const char* when) {
+        const QImage a = stage->image(), b = whole->image();
+        ASSERT_EQ(a.size(), b.size()) << when;
+        int worst = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                  std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+            }
+        EXPECT_LE(worst, 1) << when;
+    };
+    int kept_frames = 0;
+    for (int k = 0; k < 8; ++k) {
+        clock.advance(Clock::FRAME_MS);
+        kept_frames += r.last_frame_kept() ? 1 : 0;
+        same_picture("pulsing");
+    }
+    EXPECT_GE(kept_frames, 5) << "from the third pulsing frame on";
+    EXPECT_TRUE(r.holds_kept_picture());
+    EXPECT_EQ(r.kept_picture_bytes(), qint64(r.pixel_size().width()) * r.pixel_size().height() * r.samples_in_use() * 8);
+
+    for (DiceBowlStage* s : {stage.get(), whole.get()}) s->set_die(0, {c.basis_for(3), {-1.8, c.edge, 0.5}});
+    clock.advance(Clock::FRAME_MS);
+    EXPECT_FALSE(r.holds_kept_picture()) << "a die moved";
+    same_picture("a die moved");
+    clock.advance(3 * Clock::FRAME_MS);
+    EXPECT_TRUE(r.last_frame_kept());
+    same_picture("pulsing again");
+
+    PaintCache::set_keeping(false);
+    for (int k = 0; k < 3; ++k) {
+        clock.advance(Clock::FRAME_MS);
+        EXPECT_FALSE(r.last_frame_kept());
+        EXPECT_FALSE(r.holds_kept_picture());
+        same_picture("keeping off");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, DiceStage3DTest, ::testing::ValuesIn(CASES),

@@ -41,6 +41,7 @@ constexpr float VERTEX_LIGHTING_PIXELS = 16.0f;
 constexpr float VERTEX_LIGHTING_MIN_ROUGHNESS = 0.35f;
 
 quint64 g_frame_serial = 0;
+bool g_keeping = true;
 
 QVector3D linear_of(const QColor& c, float energy = 1.0f) {
     auto lin = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
@@ -240,6 +241,7 @@ OffscreenRenderer::OffscreenRenderer(QSize size, QObject* parent) : QObject(pare
 
 OffscreenRenderer::~OffscreenRenderer() {
     if (_ctx && _ctx->make_current()) {
+        _kept.release(_ctx->gl());
         _free_targets();
         _ctx->done_current();
     }
@@ -309,6 +311,15 @@ void OffscreenRenderer::set_partial_redraw_enabled(bool on) {
     if (on == _partial) return;
     _partial = on;
     _pending = true;
+}
+
+void OffscreenRenderer::set_keeping(bool on) { g_keeping = on; }
+
+bool OffscreenRenderer::keeping() { return g_keeping; }
+
+void OffscreenRenderer::_drop_kept() {
+    if (_kept.allocated()) _kept.release(_ctx->gl());
+    _kept_overlays.clear();
 }
 
 void OffscreenRenderer::set_shadows_enabled(bool on) {
@@ -528,9 +539,13 @@ bool OffscreenRenderer::render() {
     _redrawn_pixels = 0;
     for (const QRect& r : passes) _redrawn_pixels += area_of(r);
     _drawn_view = view_digest;
+    // Overlays alone changing: what they changed (read before the records move on).
+    std::set<std::pair<quint64, int>> overlays;
+    const bool only_overlays = !whole && _overlay_changes(items, overlays) && !overlays.empty();
     _records.clear();
     for (const Item& it : items)
-        _records[{it.node->id(), it.surface}] = Record{it.digest, it.rect, it.unbounded, it.caster, it.reach, {}};
+        _records[{it.node->id(), it.surface}] = Record{it.digest, it.rect, it.unbounded, it.caster, it.reach, {},
+                                                       it.material->transparent() && !it.caster && !it.unbounded};
 
     const GLuint target = _targets.samples > 0 ? _targets.msaa_fbo : _targets.fbo;
     gl->glBindFramebuffer(GL_FRAMEBUFFER, target);
@@ -544,30 +559,107 @@ bool OffscreenRenderer::render() {
     gl->glActiveTexture(GL_TEXTURE0 + UNIT_SHADOW);
     gl->glBindTexture(GL_TEXTURE_2D, _targets.shadow_map);
 
-    std::vector<const Item*> opaque, blended;
-    for (const Item& it : items) (it.material->transparent() ? blended : opaque).push_back(&it);
-    std::stable_sort(opaque.begin(), opaque.end(), [](const Item* a, const Item* b) { return a->depth < b->depth; });
+    std::vector<const Item*> order, blended;
+    for (const Item& it : items) (it.material->transparent() ? blended : order).push_back(&it);
+    std::stable_sort(order.begin(), order.end(), [](const Item* a, const Item* b) { return a->depth < b->depth; });
     std::stable_sort(blended.begin(), blended.end(), [](const Item* a, const Item* b) { return a->depth > b->depth; });
+    const size_t first_blended = order.size();
+    order.insert(order.end(), blended.begin(), blended.end());
+
+    // The kept picture holds order[0, under): everything drawn before the
+    // first of the overlays it was made under. Made on the second frame in
+    // a row that changes the same overlays only, used while every change
+    // is one of them and what it holds is unchanged.
+    auto under_of = [&](const std::set<std::pair<quint64, int>>& over) {
+        size_t n = first_blended;
+        while (n < order.size() && !over.count({order[n]->node->id(), order[n]->surface})) ++n;
+        return n;
+    };
+    auto digest_under = [&](size_t n) {
+        Digest d;
+        for (size_t i = 0; i < n; ++i) {
+            d.add(order[i]->node->id());
+            d.add(order[i]->surface);
+            d.add(order[i]->digest);
+        }
+        d.add(n);
+        return quint64(d.h);
+    };
+    enum class Keep { NONE, USE, MAKE } keep = Keep::NONE;
+    size_t under = 0;
+    if (g_keeping && only_overlays) {
+        if (_kept.allocated() && _kept_view == view_digest && _kept_shadow_maps == _shadow_maps_drawn &&
+            std::includes(_kept_overlays.begin(), _kept_overlays.end(), overlays.begin(), overlays.end())) {
+            under = under_of(_kept_overlays);
+            if (digest_under(under) == _kept_under) keep = Keep::USE;
+        }
+        if (keep == Keep::NONE && overlays == _last_overlays) {
+            under = under_of(overlays);
+            const int samples = _targets.samples > 0 ? _targets.samples_in_use : 0;
+            if (under > 0 && _kept.ensure(gl, px, samples)) keep = Keep::MAKE;
+        }
+    }
+    _last_overlays = only_overlays ? overlays : std::set<std::pair<quint64, int>>{};
+    if (keep == Keep::NONE) {
+        _drop_kept();
+    } else if (keep == Keep::MAKE) {
+        // Made whole, so any rectangle can be copied back later.
+        passes = {view};
+        _whole = true;
+        _redrawn_pixels = area_of(view);
+        _kept_view = view_digest;
+        _kept_under = digest_under(under);
+        _kept_shadow_maps = _shadow_maps_drawn;
+        _kept_overlays = overlays;
+        ++_kept_made;
+    }
+    _drew_kept = keep == Keep::USE;
+    gl->glBindFramebuffer(GL_FRAMEBUFFER, target);
+
     _draw_calls = 0;
     _triangles = 0;
     _vertex_lit_draws = 0;
+    // Draws order[from, to) within pass, in the whole frame's order.
+    auto draw_range = [&](const QRect& pass, size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) {
+            if (i == from || i == first_blended) {
+                const bool blend = i >= first_blended;
+                if (blend)
+                    gl->glEnable(GL_BLEND);
+                else
+                    gl->glDisable(GL_BLEND);
+                gl->glDepthMask(blend ? GL_FALSE : GL_TRUE);
+            }
+            if (order[i]->unbounded || order[i]->rect.intersects(pass)) _draw(f, *order[i], false);
+        }
+        gl->glDepthMask(GL_TRUE);
+        gl->glDisable(GL_BLEND);
+    };
+    auto scissor = [&](const QRect& pass) {
+        gl->glBindFramebuffer(GL_FRAMEBUFFER, target);
+        gl->glEnable(GL_SCISSOR_TEST);
+        gl->glScissor(pass.x(), pass.y(), pass.width(), pass.height());
+    };
     for (const QRect& pass : passes) {
-        // Everything that reaches the rectangle, in the whole frame's order.
-        auto reaches = [&](const Item* it) { return it->unbounded || it->rect.intersects(pass); };
         gl->glScissor(pass.x(), pass.y(), pass.width(), pass.height());
         gl->glDepthMask(GL_TRUE);
         gl->glEnable(GL_DEPTH_TEST);
         gl->glDepthFunc(GL_LEQUAL);
+        if (keep == Keep::USE) {
+            _kept.restore(gl, target, pass);
+            scissor(pass);
+            draw_range(pass, under, order.size());
+            continue;
+        }
         gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        gl->glDisable(GL_BLEND);
-        for (const Item* it : opaque)
-            if (reaches(it)) _draw(f, *it, false);
-        gl->glEnable(GL_BLEND);
-        gl->glDepthMask(GL_FALSE);
-        for (const Item* it : blended)
-            if (reaches(it)) _draw(f, *it, false);
-        gl->glDepthMask(GL_TRUE);
-        gl->glDisable(GL_BLEND);
+        if (keep == Keep::MAKE) {
+            draw_range(pass, 0, under);
+            _kept.save(gl, target, pass);
+            scissor(pass);
+            draw_range(pass, under, order.size());
+        } else {
+            draw_range(pass, 0, order.size());
+        }
     }
     gl->glBindVertexArray(0);
 
@@ -733,6 +825,39 @@ bool OffscreenRenderer::_changed_rects(const Frame& f, const std::vector<Item>& 
             if (it.unbounded || it.rect.intersects(r)) triangles += it.triangles;
         return triangles * TRIANGLE_PIXELS;
     });
+    return true;
+}
+
+bool OffscreenRenderer::_overlay_changes(const std::vector<Item>& items,
+                                        std::set<std::pair<quint64, int>>& out) const {
+    // Whether every item that appeared, went or changed since the last frame
+    // is an overlay (blended, so it writes no depth, casting no shadow,
+    // bounded), now and before; out gets them.
+    size_t kept = 0;
+    for (const Item& it : items) {
+        const std::pair<quint64, int> key{it.node->id(), it.surface};
+        const bool overlay = it.material->transparent() && !it.caster && !it.unbounded;
+        const auto found = _records.find(key);
+        if (found == _records.end()) {
+            if (!overlay) return false;
+            out.insert(key);
+            continue;
+        }
+        ++kept;
+        const Record& was = found->second;
+        if (was.digest == it.digest && was.caster == it.caster) continue;
+        if (!overlay || !was.overlay) return false;
+        out.insert(key);
+    }
+    if (kept < _records.size()) {
+        std::set<std::pair<quint64, int>> now;
+        for (const Item& it : items) now.insert({it.node->id(), it.surface});
+        for (const auto& [key, was] : _records) {
+            if (now.count(key)) continue;
+            if (!was.overlay) return false;
+            out.insert(key);
+        }
+    }
     return true;
 }
 

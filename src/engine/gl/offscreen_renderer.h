@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/gl/kept_picture.h"
 #include "engine/gl/pinhole.h"
 #include "engine/gl/scene3d.h"
 
@@ -13,6 +14,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 class GlContext;
@@ -33,6 +35,14 @@ class GlContext;
 // where a moved caster's shadow falls or fell. A change of the camera, the
 // lights, the size or the tier redraws the whole view. The picture is the
 // same as a whole redraw's.
+//
+// While the only things that change are blended overlays that cast no
+// shadow (a pulsing halo or frame), changing frame after frame, the
+// picture of everything drawn before the first of them (colour and depth)
+// is kept, and a frame copies it back where the overlays are and were and
+// draws only from them on. The kept picture is dropped on the first frame
+// that changes anything else (a caster moving, the view, the size, the
+// tier) and while keeping is switched off.
 //
 // Without an OpenGL context the renderer is not available(): error() says
 // why, nothing is drawn and image() stays empty, while the scene, camera
@@ -94,6 +104,11 @@ public:
     void set_partial_redraw_enabled(bool on);
     bool partial_redraw_enabled() const { return _partial; }
 
+    // Whether any renderer keeps the static picture under pulsing overlays
+    // (on by default); off, a kept one is dropped on the next frame.
+    static void set_keeping(bool on);
+    static bool keeping();
+
     void set_update_mode(UpdateMode mode) { _mode = mode; }
     UpdateMode update_mode() const { return _mode; }
     // Asks for one new frame at the next Clock frame.
@@ -119,6 +134,12 @@ public:
     // and whether it was drawn whole.
     qint64 last_redrawn_pixels() const { return _redrawn_pixels; }
     bool last_frame_whole() const { return _whole; }
+    // Whether the last frame drew over the kept picture, whether one is
+    // held now, what it holds in bytes, and how many were made.
+    bool last_frame_kept() const { return _drew_kept; }
+    bool holds_kept_picture() const { return _kept.allocated(); }
+    qint64 kept_picture_bytes() const { return _kept.bytes(); }
+    int kept_pictures_made() const { return _kept_made; }
     // Frames drawn, shadow maps drawn and pictures read back, since creation.
     int frames_drawn() const { return _frames_drawn; }
     int shadow_maps_drawn() const { return _shadow_maps_drawn; }
@@ -138,6 +159,7 @@ private:
         quint64 caster = 0;  // what its shadow depended on, 0 for none
         std::array<QVector3D, 8> box;  // its world box's corners
         QRect texels;        // where it cast on the shadow map
+        bool overlay = false;  // blended, casting nothing, bounded
     };
     struct Targets {
         QSize size;
@@ -167,6 +189,8 @@ private:
     bool _shadow_pass(Frame& frame, const std::vector<Item>& items);
     void _draw(Frame& frame, const Item& item, bool shadow_pass);
     void _fail(const QString& why);
+    bool _overlay_changes(const std::vector<Item>& items, std::set<std::pair<quint64, int>>& out) const;
+    void _drop_kept();
 
     Scene3D _scene;
     std::shared_ptr<GlContext> _ctx;
@@ -201,4 +225,14 @@ private:
     quint64 _drawn_view = 0;
     std::map<std::pair<quint64, int>, Record> _records;
     bool _warned = false;
+    // The kept picture: what it shows (the view's digest and the items drawn
+    // into it in order) and the overlays drawn over it. _last_overlays: the
+    // overlays the last frame changed, when it changed only overlays.
+    KeptPicture _kept;
+    quint64 _kept_view = 0;
+    quint64 _kept_under = 0;
+    int _kept_shadow_maps = 0;
+    std::set<std::pair<quint64, int>> _kept_overlays, _last_overlays;
+    bool _drew_kept = false;
+    int _kept_made = 0;
 };
