@@ -5,6 +5,7 @@
 #include "services/fx.h"
 #include "services/sfx.h"
 #include "ui/device_painter.h"
+#include "ui/paint_cache.h"
 #include "ui/ui_kit.h"
 
 #include <QFontMetricsF>
@@ -61,20 +62,15 @@ void play(const QString& key, double pitch = 1.0) {
 
 QImage art(const QString& name) { return fx() ? fx()->tex(name) : QImage(); }
 
-// The painter's device pixels per layout pixel, 1 when it turns or shears.
+// The painter's device pixels per layout pixel (the larger of its two
+// scales), 1 when it turns or shears.
 double device_scale(const QPainter& p) {
     const QTransform t = p.deviceTransform();
-    if (t.type() > QTransform::TxScale || t.m11() <= 0) return 1.0;
-    return std::max(1.0, t.m11());
+    if (t.type() > QTransform::TxScale || t.m11() <= 0 || t.m22() <= 0) return 1.0;
+    return std::max(t.m11(), t.m22());
 }
 
-QImage device_image(int side, double k) {
-    const int px = std::max(1, int(std::ceil(side * k - 1e-6)));
-    QImage img(px, px, QImage::Format_ARGB32_Premultiplied);
-    img.setDevicePixelRatio(k);
-    img.fill(Qt::transparent);
-    return img;
-}
+QImage device_image(int side, double k) { return DevicePainter::image(QSizeF(side, side), k); }
 
 QColor pocket_color(int n) {
     const QString c = RouletteLayout::color(n);
@@ -350,21 +346,24 @@ void RouletteWheel::_invalidate_bakes() {
 
 void RouletteWheel::_ensure_under(double k, bool simple) {
     if (!_under.isNull() && _under_for == size() && _under_scale == k && _under_simple == simple) return;
-    const QSize px(std::max(1, int(std::ceil(width() * k - 1e-6))), std::max(1, int(std::ceil(height() * k - 1e-6))));
-    _under = QImage(px, QImage::Format_ARGB32_Premultiplied);
-    _under.setDevicePixelRatio(k);
-    _under.fill(Qt::transparent);
+    _ensure_bowl(k);
+    _under = _bake_under(k, simple, _bowl);
     _under_for = size();
     _under_scale = k;
     _under_simple = simple;
     ++under_bakes;
-    DevicePainter p(&_under);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    _paint_under(p, k, simple);
 }
 
-void RouletteWheel::_paint_under(QPainter& p, double k, bool simple) {
+QImage RouletteWheel::_bake_under(double k, bool simple, const QImage& bowl) const {
+    QImage img = DevicePainter::image(QSizeF(size()), k);
+    DevicePainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    _paint_under(p, simple, bowl);
+    return img;
+}
+
+void RouletteWheel::_paint_under(QPainter& p, bool simple, const QImage& bowl) const {
     const double r = radius();
     const QPointF c = center();
     if (!simple) {
@@ -380,11 +379,10 @@ void RouletteWheel::_paint_under(QPainter& p, double k, bool simple) {
     }
     fill_ellipse(p, c + QPointF(0, 0.13 * r), r, TILT * r, BOWL_SIDE_DARK);
     fill_ellipse(p, c + QPointF(0, 0.07 * r), 0.998 * r, 0.998 * TILT * r, BOWL_SIDE);
-    _ensure_bowl(k);
-    if (!_bowl.isNull()) {
+    if (!bowl.isNull()) {
         p.save();
         to_plane(p, c, 0.0);
-        p.drawImage(QRectF(-r, -r, 2 * r, 2 * r), _bowl);
+        p.drawImage(QRectF(-r, -r, 2 * r, 2 * r), bowl);
         p.restore();
     }
 }
@@ -395,17 +393,24 @@ void RouletteWheel::_ensure_face(double k) {
     if (f < MIN_FACE_PX) return;
     const bool us = RouletteLayout::american();
     if (!_face.isNull() && f == _face_for && k == _face_scale && us == _face_us) return;
-    _face = device_image(2 * f, k);
+    _face = _bake_face(k);
     _face_for = f;
     _face_scale = k;
     _face_us = us;
     ++face_bakes;
-    DevicePainter p(&_face);
+}
+
+QImage RouletteWheel::_bake_face(double k) const {
+    const int f = _face_px();
+    if (f < MIN_FACE_PX) return {};
+    QImage img = device_image(2 * f, k);
+    DevicePainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.translate(f, f);
     _paint_face(p, f);
+    return img;
 }
 
 void RouletteWheel::_paint_face(QPainter& p, int f) const {
@@ -474,13 +479,20 @@ void RouletteWheel::_ensure_bowl(double k) {
     const int r = int(std::ceil(radius()));
     if (r < MIN_FACE_PX) return;
     if (!_bowl.isNull() && r == _bowl_for && k == _bowl_scale) return;
-    _bowl = device_image(2 * r, k);
+    _bowl = _bake_bowl(k);
     _bowl_for = r;
     _bowl_scale = k;
-    DevicePainter p(&_bowl);
+}
+
+QImage RouletteWheel::_bake_bowl(double k) const {
+    const int r = int(std::ceil(radius()));
+    if (r < MIN_FACE_PX) return {};
+    QImage img = device_image(2 * r, k);
+    DevicePainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     p.translate(r, r);
     _paint_bowl(p, r);
+    return img;
 }
 
 void RouletteWheel::_paint_bowl(QPainter& p, int r) const {
@@ -523,14 +535,26 @@ void RouletteWheel::paintEvent(QPaintEvent*) {
     const double rr = r * ROTOR;
     const bool simple = simple_shading();
 
-    _ensure_under(k, simple);
-    p.drawImage(QPointF(0, 0), _under);
+    // With kept pictures off, every layer is baked afresh for this paint at
+    // the scale the painter asks for and dropped after it: the same pictures
+    // through the same path, so a kept layer that went stale or was baked at
+    // another scale shows against them. (Painting the labels straight under
+    // the tilt rasterises them differently from a turned picture of them.)
+    const bool keep = PaintCache::keeping();
+    QImage fresh_under, fresh_face;
+    if (keep) {
+        _ensure_under(k, simple);
+        _ensure_face(k);
+    } else {
+        fresh_under = _bake_under(k, simple, _bake_bowl(k));
+        fresh_face = _bake_face(k);
+    }
+    p.drawImage(QPointF(0, 0), keep ? _under : fresh_under);
     const QPointF sunk = c + QPointF(0, r * SINK);
-    _ensure_face(k);
-    if (!_face.isNull()) {
+    if (const QImage& face = keep || fresh_face.isNull() ? _face : fresh_face; !face.isNull()) {
         p.save();
         to_plane(p, sunk, rotation_angle);
-        p.drawImage(QRectF(-rr, -rr, 2 * rr, 2 * rr), _face);
+        p.drawImage(QRectF(-rr, -rr, 2 * rr, 2 * rr), face);
         p.restore();
     }
     if (!simple) _paint_bands(p, sunk, rr);

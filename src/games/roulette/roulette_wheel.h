@@ -105,9 +105,14 @@ private:
     // The shadow, the bowl's side and the bowl, which never turn, in one
     // picture of the whole view at device scale k.
     void _ensure_under(double k, bool simple);
+    // The pictures the ensure_ functions keep, made afresh at device scale k;
+    // the face and bowl are null while too small.
+    QImage _bake_under(double k, bool simple, const QImage& bowl) const;
+    QImage _bake_face(double k) const;
+    QImage _bake_bowl(double k) const;
     // What each bake holds: the still layers over the whole view, the face
     // and the bowl about their centre at radius f (r).
-    void _paint_under(QPainter& p, double k, bool simple);
+    void _paint_under(QPainter& p, bool simple, const QImage& bowl) const;
     void _paint_face(QPainter& p, int f) const;
     void _paint_bowl(QPainter& p, int r) const;
     void _paint_face_art(QPainter& p, double f) const;

@@ -6,6 +6,7 @@
 #include "services/app_config.h"
 #include "services/fx.h"
 #include "ui/components/tint_paint.h"
+#include "ui/device_painter.h"
 #include "ui/kit_paint.h"
 #include "ui/ui_kit.h"
 
@@ -51,6 +52,13 @@ QColor rgbf(double r, double g, double b, double a = 1.0) {
 QColor lifted(const QColor& c) {
     return rgbf(std::min(1.0, c.redF() * INK_LIFT), std::min(1.0, c.greenF() * INK_LIFT),
                 std::min(1.0, c.blueF() * INK_LIFT), INK_ALPHA);
+}
+
+// The painter's device pixels per layout pixel, 1 when it turns or shears.
+double device_scale(const QPainter& p) {
+    const QTransform t = p.deviceTransform();
+    if (t.type() > QTransform::TxScale || t.m11() <= 0 || t.m22() <= 0) return 1.0;
+    return std::max(t.m11(), t.m22());
 }
 
 QFont serif(int px) { return UiKit::sized(RouletteTable::serif_font(), std::max(1, px)); }
@@ -235,23 +243,21 @@ void RouletteTable::resizeEvent(QResizeEvent* event) {
 void RouletteTable::_rebake() {
     if (width() < MIN_BAKE_PX || height() < MIN_BAKE_PX) return;
     const Geom& g = table_geometry().geom();
-    const QSize layout(int(std::ceil(g.lw)), int(std::ceil(g.lh)));
-    if (Fx* fx = Fx::instance()) {
-        fx->size_bake(_bake, layout, this);
-    } else if (_bake.size() != layout) {
-        _bake = QImage(layout, QImage::Format_ARGB32_Premultiplied);
-    }
-    _bake.fill(Qt::transparent);
-    {
-        QPainter p(&_bake);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setRenderHint(QPainter::TextAntialiasing);
-        _paint_print(p);
-    }
+    _bake = _bake_print(_bake_scale);
     ++bakes;
     ++_bake_generation;
     _print.clear();
     update();
+}
+
+QImage RouletteTable::_bake_print(double k) const {
+    const Geom& g = table_geometry().geom();
+    QImage img = DevicePainter::image(QSizeF(std::ceil(g.lw), std::ceil(g.lh)), k);
+    DevicePainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    _paint_print(p);
+    return img;
 }
 
 void RouletteTable::_paint_print(QPainter& p) const {
@@ -350,20 +356,36 @@ void RouletteTable::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     if (!_embedded) _paint_standalone_under(p);
-    if (!_bake.isNull()) {
-        _print.draw(p, rect(), QString::number(_bake_generation), [this](QPainter& q) { _paint_print_layer(q); });
+    const double k = device_scale(p);
+    if (!PaintCache::keeping()) {
+        // Baked afresh for this paint at the painter's own scale and laid on
+        // through the same projection: what the kept print should show now.
+        // (Text painted straight in perspective rasterises differently.)
+        if (!_bake.isNull()) {
+            p.save();
+            _paint_print_layer(p, _bake_print(k));
+            p.restore();
+        }
+    } else if (!_bake.isNull()) {
+        // The print follows the scale it is shown at, so the scaled window
+        // shows it as sharp as at the layout's own size.
+        if (k != _bake_scale) {
+            _bake_scale = k;
+            _rebake();
+        }
+        _print.draw(p, rect(), QString::number(_bake_generation), [this](QPainter& q) { _paint_print_layer(q, _bake); });
     }
     _paint_marks(p);
 }
 
-void RouletteTable::_paint_print_layer(QPainter& p) const {
+void RouletteTable::_paint_print_layer(QPainter& p, const QImage& bake) const {
     const Geom& g = table_geometry().geom();
-    const double dpr = _bake.devicePixelRatio();
+    const double dpr = bake.devicePixelRatio();
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.setTransform(table_geometry().projection(), true);
     // Premultiplied: the bake is clear wherever nothing is printed, and the felt shows through.
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    p.drawImage(QRectF(0, 0, g.lw, g.lh), _bake, QRectF(0, 0, g.lw * dpr, g.lh * dpr));
+    p.drawImage(QRectF(0, 0, g.lw, g.lh), bake, QRectF(0, 0, g.lw * dpr, g.lh * dpr));
 }
 
 void RouletteTable::_paint_standalone_under(QPainter& p) const {

@@ -22,10 +22,10 @@ class QPainter;
 // player's seat: taps become bets of every kind, the pointer's spot is
 // reported for the hover text, and it shows what the screen writes into its
 // public fields (chips, the winning number, the lock, a flash). The print
-// (pockets, lines, numerals, labels) is baked once per size into a picture
-// in flat layout space and laid onto the trapezoid; the marks are painted
-// over it at every redraw. Geometry and hit testing live in
-// RouletteTableGeometry. It also hosts the serif face many game views share.
+// (pockets, lines, numerals, labels) is baked once per size and device
+// scale into a picture in flat layout space and laid onto the trapezoid;
+// the marks are painted over it at every redraw. Geometry and hit testing
+// live in RouletteTableGeometry. It also hosts the serif face many game views share.
 class RouletteTable : public QWidget {
     Q_OBJECT
 public:
@@ -130,7 +130,10 @@ private:
     void _paint_marks(QPainter& p) const;
     void _paint_hover(QPainter& p) const;
     void _paint_tooltip(QPainter& p) const;
-    void _paint_print_layer(QPainter& p) const;
+    // The print laid onto the trapezoid from bake.
+    void _paint_print_layer(QPainter& p, const QImage& bake) const;
+    // The print in flat layout space at k device pixels per layout pixel.
+    QImage _bake_print(double k) const;
     void _paint_dolly(QPainter& p) const;
     void _paint_standalone_under(QPainter& p) const;
     void _on_frame(double dt);
@@ -143,6 +146,8 @@ private:
     double _flash_level = 0;
     mutable std::optional<RouletteTableGeometry> _geometry;
     QImage _bake;
+    // The device scale the print is kept at: the one it was last shown at.
+    double _bake_scale = 1.0;
     int _bake_generation = 0;
     // The print laid onto the trapezoid, in the device pixels it is shown at.
     PaintCache _print;

@@ -142,6 +142,22 @@ TEST_F(RouletteTableTest, PrintIsBakedOnlyForSizeEmbeddingAndQuality) {
     EXPECT_EQ(table->bakes, before + 3);
 }
 
+// A window shown below or above the layout's scale copies a print kept in
+// its own device pixels rather than stretching one baked at the layout's.
+TEST_F(RouletteTableTest, PrintIsKeptAtTheScaleItIsShownAt) {
+    const double lw = table->bake().width() / table->bake().devicePixelRatio();
+    for (const double k : {0.5625, 2.0, 1.0}) {
+        QImage img((QSizeF(table->size()) * k).toSize(), QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::black);
+        QPainter p(&img);
+        p.scale(k, k);
+        table->render(&p, QPoint(), QRegion(), QWidget::RenderFlags());
+        p.end();
+        EXPECT_DOUBLE_EQ(table->bake().devicePixelRatio(), k) << "at scale " << k;
+        EXPECT_EQ(table->bake().width(), int(std::ceil(lw * k - 1e-6))) << "at scale " << k;
+    }
+}
+
 TEST_F(RouletteTableTest, WinnerMarksItsPocketAndTheOutsideBetsItWins) {
     struct Case {
         bool american;
