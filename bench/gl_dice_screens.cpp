@@ -1,20 +1,26 @@
-// One frame of each dice game screen while the dice fly, through the
-// app's own Stage at 1920x1080 output at HIGH, the table's 3D stage included
-// (so run it where OpenGL is available: xvfb-run): the clock's tick and the
-// paint of what it dirtied into the window's backing store, against a 60 Hz
-// frame. The screens play against a local game server in the process,
-// signed in as the demo player, with bets placed on two spots; only frames
-// of the server's throw with the dice in the air are measured, over as many
+// One frame of each dice game screen while the dice fly, and one at rest
+// after they landed with the win showing (the dice-bowl tables' halos and
+// zone frames pulsing, the Lucky 3 Dice jar's glow, the 7 Up 7 Down
+// highlights), through the app's own Stage at 1920x1080 output at HIGH, the
+// table's 3D stage included (so run it where OpenGL is available:
+// xvfb-run): the clock's tick and the paint of what it dirtied into the
+// window's backing store, against a 60 Hz frame. The screens play against a
+// local game server in the process, signed in as the demo player, with bets
+// placed on two spots; only frames of the moment are measured, over as many
 // rounds as it takes.
 //
-// `bench_gl_dice_screens SLUG` runs one game; without one, each game in its
-// own process so one game's caches and server do not carry over.
+// `bench_gl_dice_screens SLUG throw|rest` runs one game at one moment;
+// without one, each game and moment in its own process so one game's caches
+// and server do not carry over. BENCH_NO_KEPT_3D=1 turns off the 3D stage's
+// kept picture under the pulsing overlays, for the figure without it.
 
 #include "bench_app.h"
 #include "busy_frames.h"
 #include "shot_round.h"
 
 #include "engine/clock.h"
+#include "engine/gl/mesh_instance3d.h"
+#include "engine/gl/offscreen_renderer.h"
 #include "engine/stage.h"
 #include "games/bau_cua_ca_cop/bau_stage_3d.h"
 #include "games/jhandi_munda/jhandi_stage_3d.h"
@@ -81,6 +87,29 @@ bool rolling(DiceBowlScreen* s) {
     return flown >= 0 && flown < t.flight_s;
 }
 
+// The dice at rest with the win shown: a halo or a zone frame lit on the
+// dice-bowl tables, the jar's glow on Lucky 3 Dice, the landed dice on 7 Up
+// 7 Down (its highlights are painted over the stage).
+bool resting(DiceBowlScreen* s) {
+    if (!s || !s->table() || s->table()->state() != DiceBowlTable::State::RESTING) return false;
+    const DiceStageScene* scene = scene_of(s->table()->dice_stage());
+    if (!scene) return false;
+    for (MeshInstance3D* f : scene->overlays().frames)
+        if (f->visible()) return true;
+    for (int i = 0; i < s->table()->dice_stage()->dice_faces().size(); ++i)
+        if (scene->halo(i)->visible()) return true;
+    return false;
+}
+
+bool resting(LuckyDiceScreen* s) {
+    return s && s->table() && s->table()->state() == LuckyDiceRoll::State::RESTING &&
+           s->table()->stage()->glow_energy() > 0;
+}
+
+bool resting(SevenUpDownScreen* s) {
+    return s && s->table() && s->table()->state() == SevenUpDownTable::State::RESTING;
+}
+
 QString place_bets(ShotRound& round, DiceBowlScreen* s) {
     const DiceBowl::Game& g = s->game_rules();
     s->choose_chip(s->chip_list().value(std::min<int>(2, int(s->chip_list().size()) - 1)));
@@ -143,17 +172,18 @@ QString stage_problem(SevenUpDownScreen* s) {
     return {};
 }
 
-// The median frame over frames of the throw only; the first WARMUP_FRAMES
-// are thrown away. A throw that lands is waited for again in the next round.
+// The median frame over frames of the moment only; the first WARMUP_FRAMES
+// are thrown away. A moment that ends is waited for again in the next round.
 template <class Screen>
-double measure(ShotRound& round, BenchApp& b, Stage* stage, Screen* (*screen_of)(ShotRound&), bool* ok) {
+double measure(ShotRound& round, BenchApp& b, Stage* stage, Screen* (*screen_of)(ShotRound&), bool rest, bool* ok) {
     return bench::busy_frames_median(
-        round, b.clock, stage, [&] { return !screen_of(round); }, [&] { return rolling(screen_of(round)); },
-        THROW_WAIT_MS, MAX_THROWS, ok);
+        round, b.clock, stage, [&] { return !screen_of(round); },
+        [&] { return rest ? resting(screen_of(round)) : rolling(screen_of(round)); }, THROW_WAIT_MS, MAX_THROWS, ok);
 }
 
-int run_game(int argc, char** argv, const QString& slug) {
+int run_game(int argc, char** argv, const QString& slug, bool rest) {
     BenchApp b(argc, argv);
+    if (qEnvironmentVariableIntValue("BENCH_NO_KEPT_3D") != 0) OffscreenRenderer::set_keeping(false);
     b.services.wallet()->set_balance(1248000);
     Stage* stage = b.services.router()->stage();
     stage->resize(TARGET);
@@ -168,13 +198,23 @@ int run_game(int argc, char** argv, const QString& slug) {
     QString error;
     if (DiceBowlScreen* s = dice_screen(round)) {
         if ((error = stage_problem(s)).isEmpty() && (error = place_bets(round, s)).isEmpty())
-            ms = measure(round, b, stage, dice_screen, &ok);
+            ms = measure(round, b, stage, dice_screen, rest, &ok);
+        if (ok && dice_screen(round)) {
+            const OffscreenRenderer& r = scene_of(dice_screen(round)->table()->dice_stage())->renderer();
+            std::fprintf(stderr,
+                         "%s: 3D %dx%d, %d samples, last frame %s, %.0f%% of its pixels redrawn, %d kept pictures "
+                         "made, %.1f MB kept\n",
+                         qPrintable(slug), r.pixel_size().width(), r.pixel_size().height(), r.samples_in_use(),
+                         r.last_frame_kept() ? "over the kept picture" : "drawn", 100.0 * double(r.last_redrawn_pixels()) /
+                         (double(r.pixel_size().width()) * r.pixel_size().height()), r.kept_pictures_made(),
+                         double(r.kept_picture_bytes()) / (1 << 20));
+        }
     } else if (LuckyDiceScreen* l = lucky_screen(round)) {
         if ((error = stage_problem(l)).isEmpty() && (error = place_bets(round, l)).isEmpty())
-            ms = measure(round, b, stage, lucky_screen, &ok);
+            ms = measure(round, b, stage, lucky_screen, rest, &ok);
     } else if (SevenUpDownScreen* u = sud_screen(round)) {
         if ((error = stage_problem(u)).isEmpty() && (error = place_bets(round, u)).isEmpty())
-            ms = measure(round, b, stage, sud_screen, &ok);
+            ms = measure(round, b, stage, sud_screen, rest, &ok);
     } else {
         error = QStringLiteral("not a dice screen");
     }
@@ -183,10 +223,14 @@ int run_game(int argc, char** argv, const QString& slug) {
         return 1;
     }
     if (!ok) {
-        std::fprintf(stderr, "%s: fewer than %d frames of the throw\n", qPrintable(slug), bench::MEASURED_FRAMES);
+        std::fprintf(stderr, "%s: fewer than %d frames of the %s\n", qPrintable(slug), bench::MEASURED_FRAMES,
+                     rest ? "win at rest" : "throw");
         return 1;
     }
-    bench::report(QStringLiteral("dice_screen_frame_%1_%2x%3_high").arg(slug).arg(TARGET.width()).arg(TARGET.height()),
+    bench::report(QStringLiteral("dice_screen_%1_%2_%3x%4_high")
+                      .arg(rest ? "rest" : "frame", slug)
+                      .arg(TARGET.width())
+                      .arg(TARGET.height()),
                   ms, BUDGET_MS);
     return 0;
 }
@@ -200,14 +244,16 @@ int main(int argc, char** argv) {
     // once, and the session falls back to the device pass.
     if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
         qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent");
-    if (argc > 1) return run_game(argc, argv, QString::fromLocal8Bit(argv[1]));
+    if (argc > 1) return run_game(argc, argv, QString::fromLocal8Bit(argv[1]), argc > 2 && QByteArray(argv[2]) == "rest");
     QCoreApplication app(argc, argv);
     int failed = 0;
-    for (const QString& slug : GAMES) {
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedChannels);
-        child.start(QCoreApplication::applicationFilePath(), {slug});
-        if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) ++failed;
-    }
+    for (const QString& slug : GAMES)
+        for (const char* moment : {"throw", "rest"}) {
+            QProcess child;
+            child.setProcessChannelMode(QProcess::ForwardedChannels);
+            child.start(QCoreApplication::applicationFilePath(), {slug, QString::fromLatin1(moment)});
+            if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+                ++failed;
+        }
     return failed ? 1 : 0;
 }

@@ -14,9 +14,11 @@
 // those out. For the driver's floor: GL_FRAME_FLAT=1 draws every surface
 // with one flat unlit colour, GL_FRAME_NOREAD=1 reads nothing back, and
 // GL_FRAME_EMPTY=1 times only a clear, a resolve and a read-back of the
-// whole view at each tier's size and samples.
+// whole view at each tier's size and samples. Each tier's frame is also
+// held against the same scene drawn flat and unlit in this run.
 
 #include "../tests/gl/gl_test_scene.h"
+#include "gl_flat_floor.h"
 
 #include "engine/gl/gl_context.h"
 #include "engine/gl/shader_library.h"
@@ -178,13 +180,32 @@ void move_dice(const std::vector<MeshInstance3D*>& dice, const std::vector<QMatr
     }
 }
 
-// Every surface below the node drawn with one material.
-void paint_flat(Node3D* node, const std::shared_ptr<Material>& flat) {
-    if (auto* mi = dynamic_cast<MeshInstance3D*>(node); mi && mi->mesh()) {
-        mi->set_material(flat);
-        for (int s = 0; s < mi->mesh()->surface_count(); ++s) mi->set_surface_material(s, flat);
+// The median frame of the loaded scene at tier q drawn flat and unlit, the
+// dice moving as in the timed frames, read back (or waited for) the same way.
+double flat_frame_ms(int q, bool read, bool whole) {
+    GlTestScene scene(VIEW, q);
+    OffscreenRenderer& r = scene.renderer;
+    const std::vector<MeshInstance3D*> dice = add_stage_load(scene);
+    bench::paint_flat(r.scene()->root(), bench::flat_material());
+    if (whole) r.set_partial_redraw_enabled(false);
+    const std::shared_ptr<GlContext> ctx = GlContext::acquire(nullptr);
+    std::vector<QMatrix4x4> rest;
+    for (auto* d : dice) rest.push_back(d->transform());
+    std::vector<double> ms;
+    for (int i = 0; i < WARMUP_FRAMES + TIMED_FRAMES; ++i) {
+        move_dice(dice, rest, i);
+        QElapsedTimer timer;
+        timer.start();
+        r.render();
+        if (read) {
+            (void)r.image();
+        } else if (ctx->make_current()) {
+            ctx->gl()->glFinish();
+            ctx->done_current();
+        }
+        if (i >= WARMUP_FRAMES) ms.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
-    for (const auto& child : node->children()) paint_flat(child.get(), flat);
+    return bench::median(ms);
 }
 
 // The median of a clear, a resolve (when multisampled) and a read-back of
@@ -295,7 +316,7 @@ int main(int argc, char** argv) {
         }
         const std::vector<MeshInstance3D*> dice = add_stage_load(scene);
         if (qEnvironmentVariableIntValue("GL_FRAME_FLAT") != 0)
-            paint_flat(r.scene()->root(), Material::unlit(QColor(0x80, 0x60, 0x40)));
+            bench::paint_flat(r.scene()->root(), bench::flat_material());
         const bool read = qEnvironmentVariableIntValue("GL_FRAME_NOREAD") == 0;
         const std::shared_ptr<GlContext> ctx = GlContext::acquire(nullptr);
         if (listed("GL_FRAME_OFF", "msaa")) r.set_msaa(0);
@@ -364,6 +385,9 @@ int main(int argc, char** argv) {
         std::printf("bench gl_frame_%s%s_%dx%d: median %.3f ms (budget %.3g ms, ratio %.2f)\n", names[q],
                     variant.constData(), px.width(), px.height(), median, BUDGET_MS[q], median / BUDGET_MS[q]);
         std::fflush(stdout);
+        if (qEnvironmentVariableIntValue("GL_FRAME_FLAT") == 0 && std::getenv("GL_FRAME_OFF") == nullptr)
+            bench::report_against_floor(QStringLiteral("gl_frame") + QString::fromLatin1(variant), q, median,
+                                        flat_frame_ms(q, read, whole));
         if (!png_dir.isEmpty()) r.image().save(QStringLiteral("%1/gl_scene_%2.png").arg(png_dir, names[q]));
     }
     return 0;

@@ -2,8 +2,10 @@
 // included, while the cup pours: the cup on the table's pour curve and the
 // two dice tumbling out across the arena (so the shadow map is drawn
 // every frame), with stakes standing on the three zones, against the 3D
-// stage's share of a 60 Hz frame. Run it where OpenGL is available (xvfb-run).
+// stage's share of a 60 Hz frame; and at each tier against the same stage
+// drawn flat and unlit in this run. Run it where OpenGL is available (xvfb-run).
 #include "bench_app.h"
+#include "gl_flat_floor.h"
 
 #include "engine/clock.h"
 #include "engine/gl/offscreen_renderer.h"
@@ -41,17 +43,10 @@ void pose(SudStage3D& stage, int k) {
     }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    Clock clock(Clock::Mode::Manual);
-    Fx fx;  // the chip faces' pictures
+// The median frame of the stage at tier q, flat or as it is; at HIGH as it
+// is, its own line too.
+double stage_frame(Clock& clock, int q, bool flat) {
     SudStage3D stage;
-    if (!stage.renderer().available()) {
-        std::printf("3D rendering unavailable: %s\n", qPrintable(stage.renderer().error()));
-        return 1;
-    }
     stage.set_size(VIEW);
     stage.use_camera(SudStage::fit(VIEW, SevenUpDownTable::motion_envelope()));
     QImage felt(int(SudStage::FELT_D.width() * SudStage::FELT_K), int(SudStage::FELT_D.height() * SudStage::FELT_K),
@@ -61,10 +56,14 @@ int main(int argc, char** argv) {
     plaque.fill(QColor(0, 0, 0, 90));
     QPainter(&plaque).fillRect(QRect(60, 160, 440, 110), Qt::white);
     stage.set_textures(std::make_shared<Texture>(felt), std::make_shared<Texture>(plaque));
-    stage.apply_quality(SudStage::HIGH);
+    stage.apply_quality(q);
     stage.set_chips("down:placed", {499.52, 662.7}, 12500);
     stage.set_chips("seven:placed", {993.52, 662.7}, 2500);
     stage.set_chips("up:settling", {1440.72, 662.7}, 99900);
+    if (flat) {
+        clock.advance(Clock::FRAME_MS);
+        bench::paint_flat(stage.renderer().scene()->root(), bench::flat_material());
+    }
 
     int k = 0;
     for (int i = 0; i < WARMUP_FRAMES; ++i) {
@@ -81,10 +80,32 @@ int main(int argc, char** argv) {
         (void)stage.image();
         ms.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
-    const OffscreenRenderer& r = stage.renderer();
-    std::fprintf(stderr, "gl_sud_stage: %dx%d, %d samples, %d triangles in %d draws, %d frames, %d shadow maps\n",
-                 r.pixel_size().width(), r.pixel_size().height(), r.samples_in_use(), r.last_triangles(),
-                 r.last_draw_calls(), r.frames_drawn(), r.shadow_maps_drawn());
-    bench::report(QStringLiteral("gl_sud_stage"), bench::median(ms), BUDGET_MS);
+    if (!flat && q == SudStage::HIGH) {
+        const OffscreenRenderer& r = stage.renderer();
+        std::fprintf(stderr, "gl_sud_stage: %dx%d, %d samples, %d triangles in %d draws, %d frames, %d shadow maps\n",
+                     r.pixel_size().width(), r.pixel_size().height(), r.samples_in_use(), r.last_triangles(),
+                     r.last_draw_calls(), r.frames_drawn(), r.shadow_maps_drawn());
+        bench::report(QStringLiteral("gl_sud_stage"), bench::median(ms), BUDGET_MS);
+    }
+    return bench::median(ms);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    Clock clock(Clock::Mode::Manual);
+    Fx fx;  // the chip faces' pictures
+    {
+        SudStage3D probe;
+        if (!probe.renderer().available()) {
+            std::printf("3D rendering unavailable: %s\n", qPrintable(probe.renderer().error()));
+            return 1;
+        }
+    }
+    for (int q = SudStage::LOW; q <= SudStage::HIGH; ++q) {
+        const double ms = stage_frame(clock, q, false);
+        bench::report_against_floor(QStringLiteral("gl_sud_stage"), q, ms, stage_frame(clock, q, true));
+    }
     return 0;
 }
