@@ -8,7 +8,8 @@
 //  3. a bet listing of 2000 rows merged into a ledger of 2000 open bets,
 //     once with every row changed and once with none, against the same
 //     merge of 200 rows into 200 open bets scaled linearly (with slack):
-//     a merge must cost no worse than linearly in the rows and entries.
+//     a merge must cost no worse than linearly in the rows and entries. The
+//     two sizes are merged in turn, so both see the same machine.
 #include "core/bet_ledger.h"
 #include "core/idempotency.h"
 #include "core/points.h"
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <vector>
 
 // Under AddressSanitizer, freed memory waits in a quarantine whose upkeep
@@ -36,7 +38,7 @@ constexpr int WRITES = 60;
 constexpr double SLACK = 1.5;
 constexpr int SMALL_LISTING_ROWS = 200;
 constexpr int LISTING_ROWS = 2000;
-constexpr int MERGES = 15;
+constexpr int MERGES = 31;
 constexpr int OPEN_ENTRIES = 100;
 constexpr int CHANGE_CYCLES = 100;
 constexpr double CHANGE_BUDGET_MS = 1.0;
@@ -103,44 +105,59 @@ double change_cost(const QString& path) {
     return ms[ms.size() / 2];
 }
 
-// Median milliseconds of merging a listing of every bet in a ledger of
-// `rows` open bets; `changing` gives every row a new round number each time.
-// The ledger is written between merges, as a real merge leaves it.
-double merge_cost(const QString& path, bool changing, int rows) {
-    {
-        // Filled in memory and written once: one write per intent would
-        // cost more than what is measured.
-        BetLedger filled;
-        for (int i = 0; i < rows; ++i)
-            filled.add_intent("spin-wheel-12", "r", "7", 2500, payload(Idempotency::new_key("sw")));
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(filled.to_file_data()) < 0)
-            std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+// A ledger of `rows` open bets and the listing of every one of them, merged
+// once so that the timed merges find them known; `changing` gives every row a
+// new round number before each merge.
+class MergeCase {
+public:
+    MergeCase(const QString& path, bool changing, int rows) : _changing(changing) {
+        {
+            // Filled in memory and written once: one write per intent would
+            // cost more than what is measured.
+            BetLedger filled;
+            for (int i = 0; i < rows; ++i)
+                filled.add_intent("spin-wheel-12", "r", "7", 2500, payload(Idempotency::new_key("sw")));
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly) || file.write(filled.to_file_data()) < 0)
+                std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+        }
+        _ledger = std::make_unique<BetLedger>(path);
+        for (const LedgerEntry& e : _ledger->all_entries()) {
+            _listing.append(QJsonObject{{"idempotency_key", e.key}, {"uuid", "b-" + e.key}, {"status", "pending"},
+                                        {"total_stake", "25.00"},
+                                        {"round", QJsonObject{{"uuid", "r"}, {"round_number", 1}}}});
+        }
+        _ledger->apply_server_bets(_listing, "spin-wheel-12");
     }
-    BetLedger ledger(path);
-    QJsonArray listing;
-    for (const LedgerEntry& e : ledger.all_entries()) {
-        listing.append(QJsonObject{{"idempotency_key", e.key}, {"uuid", "b-" + e.key}, {"status", "pending"},
-                                   {"total_stake", "25.00"},
-                                   {"round", QJsonObject{{"uuid", "r"}, {"round_number", 1}}}});
-    }
-    ledger.apply_server_bets(listing, "spin-wheel-12");
-    std::vector<double> merges;
-    for (int m = 0; m < MERGES; ++m) {
-        if (changing)
-            for (qsizetype i = 0; i < listing.size(); ++i) {
-                QJsonObject row = listing[i].toObject();
-                row["round"] = QJsonObject{{"uuid", "r"}, {"round_number", m + 2}};
-                listing[i] = row;
+
+    // Milliseconds of one merge. The ledger is written after it, as a real
+    // merge leaves it.
+    double merge() {
+        ++_merges;
+        if (_changing)
+            for (qsizetype i = 0; i < _listing.size(); ++i) {
+                QJsonObject row = _listing[i].toObject();
+                row["round"] = QJsonObject{{"uuid", "r"}, {"round_number", _merges + 1}};
+                _listing[i] = row;
             }
         QElapsedTimer t;
         t.start();
-        ledger.apply_server_bets(listing, "spin-wheel-12");
-        merges.push_back(t.nsecsElapsed() / 1e6);
-        ledger.save();
+        _ledger->apply_server_bets(_listing, "spin-wheel-12");
+        const double ms = t.nsecsElapsed() / 1e6;
+        _ledger->save();
+        return ms;
     }
-    std::sort(merges.begin(), merges.end());
-    return merges[merges.size() / 2];
+
+private:
+    bool _changing;
+    int _merges = 0;
+    std::unique_ptr<BetLedger> _ledger;
+    QJsonArray _listing;
+};
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
 }
 
 }  // namespace
@@ -166,8 +183,16 @@ int main(int argc, char** argv) {
 
     for (const bool changing : {true, false}) {
         const QString name = QStringLiteral("bets_merge_%1_%2.json").arg(changing);
-        const double small = merge_cost(dir.filePath(name.arg(SMALL_LISTING_ROWS)), changing, SMALL_LISTING_ROWS);
-        const double large = merge_cost(dir.filePath(name.arg(LISTING_ROWS)), changing, LISTING_ROWS);
+        MergeCase small_case(dir.filePath(name.arg(SMALL_LISTING_ROWS)), changing, SMALL_LISTING_ROWS);
+        MergeCase large_case(dir.filePath(name.arg(LISTING_ROWS)), changing, LISTING_ROWS);
+        // Interleaved, one for one, so both sizes see the same machine.
+        std::vector<double> small_ms, large_ms;
+        for (int m = 0; m < MERGES; ++m) {
+            small_ms.push_back(small_case.merge());
+            large_ms.push_back(large_case.merge());
+        }
+        const double small = median(small_ms);
+        const double large = median(large_ms);
         const double budget = small * double(LISTING_ROWS) / SMALL_LISTING_ROWS * SLACK;
         std::printf("bench bet_ledger_merge_%s: median %.3f ms (budget %.3f ms, ratio %.2f)\n",
                     changing ? "changed" : "unchanged", large, budget, large / budget);

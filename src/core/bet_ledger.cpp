@@ -3,6 +3,7 @@
 #include "core/j.h"
 #include "core/json_text.h"
 #include "core/points.h"
+#include "engine/clock.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -12,9 +13,12 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QTemporaryFile>
 #include <QTimer>
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 const QString NUMBER_PREFIX = QStringLiteral("number:");
@@ -105,7 +109,7 @@ BetLedger::BetLedger(const QString& path, QObject* parent) : QObject(parent), _s
 }
 
 BetLedger::~BetLedger() {
-    if (_pending) save();
+    if (_pending || _unflushed) save();
 }
 
 BetLedger::DeferWrites::DeferWrites(BetLedger* ledger) : _ledger(ledger) {
@@ -139,7 +143,7 @@ LedgerEntry BetLedger::add_intent(const QString& game, const QString& round_uuid
     e.sent_at = now_s();
     Slot& slot = _slot(e.key);
     slot.entry = e;
-    _changed(slot);
+    _changed(slot, Flush::NEXT_FRAME);
     return e;
 }
 
@@ -385,9 +389,43 @@ QByteArray BetLedger::to_file_data() const {
     return out;
 }
 
-void BetLedger::_file_changed() {
+void BetLedger::_file_changed(Flush flush) {
+    Clock* clock = Clock::instance();
+    if (flush == Flush::NEXT_FRAME && clock && !_save_path.isEmpty()) {
+        // Carries any deferred change too.
+        _pending = false;
+        if (!_write_unflushed()) return;
+        _unflushed = true;
+        if (!_flush_on_frame)
+            _flush_on_frame = connect(clock, &Clock::frame, this, [this]() {
+                if (_unflushed) save();
+            });
+        return;
+    }
     if (_deferring > 0) _write_soon();
     else save();
+}
+
+bool BetLedger::_write_unflushed() {
+    QDir().mkpath(QFileInfo(_save_path).absolutePath());
+    QTemporaryFile file(_save_path + QStringLiteral(".XXXXXX"));
+    bool ok = file.open();
+    if (ok) {
+        const QByteArray data = to_file_data();
+        ok = file.write(data) == data.size() && file.flush();
+        file.close();
+    }
+    if (ok) {
+        // Replaces the old file in one step, as QSaveFile does, but without its flush.
+        std::error_code error;
+        std::filesystem::rename(std::filesystem::path(file.fileName().toStdU16String()),
+                                std::filesystem::path(_save_path.toStdU16String()), error);
+        ok = !error;
+        if (ok) file.setAutoRemove(false);
+    }
+    ++_write_count;
+    _last_save_ok = ok;
+    return ok;
 }
 
 void BetLedger::_write_soon() {
@@ -401,6 +439,9 @@ void BetLedger::_write_soon() {
 bool BetLedger::save() {
     // This write takes whatever a deferred change left.
     _pending = false;
+    _unflushed = false;
+    QObject::disconnect(_flush_on_frame);
+    _flush_on_frame = {};
     if (_save_path.isEmpty()) {
         _last_save_ok = true;
         return true;
@@ -418,9 +459,9 @@ bool BetLedger::save() {
     return ok;
 }
 
-void BetLedger::_changed(Slot& slot) {
+void BetLedger::_changed(Slot& slot, Flush flush) {
     // A write that failed before is tried again with this change.
-    if (_recache(slot) || !_last_save_ok) _file_changed();
+    if (_recache(slot) || !_last_save_ok) _file_changed(flush);
     emit changed();
 }
 

@@ -19,6 +19,12 @@
 // unclear when the app stopped is settled on the next visit, never resent
 // under a new key. Each open entry's text is kept ready, so a write joins
 // them and serializes only what changed.
+//
+// A bet's intent is in the file before its request goes out, but its flush to
+// the disk follows on the next frame (or with the next write, or when the
+// ledger goes): the request does not wait for the disk. A crash of the app
+// meanwhile keeps the file whole; only a crash of the system can lose that
+// last intent, and a file it leaves damaged is taken from the server.
 class BetLedger : public QObject {
     Q_OBJECT
 public:
@@ -96,6 +102,8 @@ public:
     int write_count() const { return _write_count; }
     // A deferred change is not on disk yet.
     bool write_pending() const { return _pending; }
+    // The file holds every change, but the last intent may not be flushed to the disk yet.
+    bool flush_pending() const { return _unflushed; }
 
     // Unix seconds; the wall clock unless a test sets another source.
     void set_time_source(std::function<qint64()> now_s) { _now_s = std::move(now_s); }
@@ -119,14 +127,17 @@ private:
     void _load();
     void _keep_aside(int recovered);
     void _keep_aside(const QByteArray& data, int recovered);
-    void _changed(Slot& slot);
+    enum class Flush { NOW, NEXT_FRAME };
+    void _changed(Slot& slot, Flush flush = Flush::NOW);
     // Re-reads one entry into its file text; true when the file's text changed.
     bool _recache(Slot& slot);
     // The slot of a key, made for it when there is none.
     Slot& _slot(const QString& key);
     // Writes when the file's text changed, now or (while deferred) soon.
-    void _file_changed();
+    void _file_changed(Flush flush = Flush::NOW);
     void _write_soon();
+    // The file replaced by its new text without waiting for the disk.
+    bool _write_unflushed();
 
     QString _save_path;
     // In the file's order: one map for both, so a listing's row finds its
@@ -139,6 +150,8 @@ private:
     QByteArray _text;
     int _deferring = 0;
     bool _pending = false;
+    bool _unflushed = false;
+    QMetaObject::Connection _flush_on_frame;
     bool _last_save_ok = true;
     bool _damaged_on_load = false;
     int _write_count = 0;

@@ -1,5 +1,6 @@
 #include "core/bet_ledger.h"
 #include "core/settlement_summary.h"
+#include "engine/clock.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -578,6 +579,51 @@ TEST_F(LedgerTest, WriteFailureIsReportedAndMemoryStaysRight) {
     memory.add_intent("g", "r1", "3", 100, payload("k1"));
     EXPECT_TRUE(memory.last_save_ok());
     EXPECT_TRUE(memory.save_path().isEmpty());
+}
+
+TEST_F(LedgerTest, WithAClockAnIntentIsInTheFileAtOnceAndFlushedByTheNextFrame) {
+    Clock clock(Clock::Mode::Manual);
+    auto beside = [this] { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); };
+    int writes = ledger->write_count();
+    ledger->add_intent("g", "r1", "3", 1000, payload("k1"));
+    // Readable whole at once, before any request could go out.
+    EXPECT_TRUE(ledger->last_save_ok());
+    EXPECT_EQ(file()["k1"].toObject()["state"], "sending");
+    EXPECT_FALSE(file()["k1"].toObject()["payload"].toObject().isEmpty());
+    EXPECT_EQ(ledger->write_count(), writes + 1);
+    EXPECT_TRUE(ledger->flush_pending());
+    EXPECT_EQ(beside(), QStringList{"bets_spin_wheel_12.json"});
+
+    // The next frame writes it once more, through the flushing write, and only once.
+    clock.advance(Clock::FRAME_MS);
+    EXPECT_FALSE(ledger->flush_pending());
+    EXPECT_EQ(ledger->write_count(), writes + 2);
+    clock.advance(3 * Clock::FRAME_MS);
+    EXPECT_EQ(ledger->write_count(), writes + 2);
+
+    // A write before the frame takes the flush with it.
+    ledger->add_intent("g", "r1", "4", 1000, payload("k2"));
+    ledger->mark_unknown("k2");
+    EXPECT_FALSE(ledger->flush_pending());
+    writes = ledger->write_count();
+    clock.advance(Clock::FRAME_MS);
+    EXPECT_EQ(ledger->write_count(), writes);
+    EXPECT_EQ(file()["k2"].toObject()["state"], "unknown");
+
+    // And so does a ledger that goes before it.
+    ledger->add_intent("g", "r1", "5", 1000, payload("k3"));
+    EXPECT_TRUE(ledger->flush_pending());
+    ledger.reset();
+    EXPECT_TRUE(file().contains("k3"));
+    EXPECT_EQ(beside(), QStringList{"bets_spin_wheel_12.json"});
+
+    // A file that cannot be replaced is reported as before, and leaves nothing beside it.
+    ASSERT_TRUE(QDir(dir.path()).mkpath("blocked.json"));
+    BetLedger blocked(dir.filePath("blocked.json"));
+    blocked.add_intent("g", "r1", "3", 100, payload("k1"));
+    EXPECT_FALSE(blocked.last_save_ok());
+    EXPECT_FALSE(blocked.flush_pending());
+    EXPECT_EQ(beside(), QStringList{"bets_spin_wheel_12.json"});
 }
 
 TEST(SettlementSummary, LeavesRejectedBetsOut) {
