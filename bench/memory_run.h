@@ -2,20 +2,23 @@
 
 // What a screen keeps in memory, in a fresh process per screen: the peak
 // resident set (VmHWM) once the screen is live or has played a round, the
-// peak after 360 more painted frames, and the resident set's growth over
-// 360 painted frames once warm (VmRSS before and after). Every frame is
+// peak after 360 more painted frames, and the resident set's growth once
+// warm (VmRSS at two like moments, below). Every frame is
 // painted into the window's backing store as the event loop does, at the
 // edition's default quality unless BENCH_QUALITY (0, 1, 2) says otherwise.
 //
 // Screens:
 //  - lobby-phone: the phone edition's lobby at 1080x1920, signed in, every
-//    card live, the featured carousel turning page after page;
-//  - lobby-desktop: the desktop edition's lobby at 1920x1080, every card live;
+//    card live, the featured carousel turning page after page; the growth
+//    is that of a second run of 360 frames;
+//  - lobby-desktop: the desktop edition's lobby at 1920x1080, every card
+//    live, its growth likewise;
 //  - a game's slug: its screen in the desktop edition at 1920x1080, a bet
 //    placed, one whole round painted (betting, draw, result, the next
 //    round's betting); then 360 frames from the next round's close of bets
-//    (its draw and result) warm it, and 360 frames of the round after that
-//    from the same moment are the growth.
+//    (its draw and result), and the growth from there to the same moment of
+//    the round after, every frame between painted (a round's moments differ
+//    more than 5 MB, so growth compares like with like).
 
 #include "bench_app.h"
 #include "shot_round.h"
@@ -41,6 +44,7 @@
 #include "ui/kit_panel.h"
 
 #include <QFile>
+#include <QHash>
 #include <QPointer>
 #include <QProcess>
 
@@ -81,6 +85,29 @@ inline Resident resident() {
         if (parts[0] == "VmHWM:") r.peak_mb = mb;
     }
     return r;
+}
+
+// With BENCH_MEMORY_MAPS set: the resident set by what it maps (a library,
+// the heap, anonymous memory), largest first, on the error output.
+inline void print_maps(const char* when) {
+    if (!qEnvironmentVariableIsSet("BENCH_MEMORY_MAPS")) return;
+    QFile f(QStringLiteral("/proc/self/smaps"));
+    if (!f.open(QIODevice::ReadOnly)) return;
+    QHash<QByteArray, double> by_name;
+    QByteArray name;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        const QList<QByteArray> parts = line.simplified().split(' ');
+        if (parts.size() >= 5 && parts[0].contains('-') && parts[3].contains(':'))
+            name = parts.size() > 5 ? parts[5] : QByteArrayLiteral("[anonymous]");
+        else if (parts.size() >= 2 && parts[0] == "Rss:")
+            by_name[name] += parts[1].toDouble() / 1024.0;
+    }
+    QList<std::pair<double, QByteArray>> rows;
+    for (auto it = by_name.cbegin(); it != by_name.cend(); ++it) rows.append({it.value(), it.key()});
+    std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::fprintf(stderr, "resident set %s:\n", when);
+    for (int i = 0; i < std::min<int>(12, int(rows.size())); ++i)
+        std::fprintf(stderr, "  %8.1f MB  %s\n", rows[i].first, rows[i].second.constData());
 }
 
 inline void report_mb(const QString& name, double mb, double budget_mb) {
@@ -154,6 +181,7 @@ inline void warm_and_grow(App& a, const QString& name, double budget_mb, const s
     }
     const Resident warm = resident();
     report_mb(name + QStringLiteral("_after_%1_frames").arg(FRAMES), warm.peak_mb, budget_mb);
+    print_maps("after the frames");
     for (int i = 0; i < FRAMES; ++i) {
         before();
         a.frame();
@@ -305,6 +333,7 @@ inline int run_game(int argc, char** argv, const QString& slug) {
         return 1;
     }
     report_mb(name + QStringLiteral("_round"), resident().peak_mb, ROUND_BUDGET_MB);
+    print_maps("after the round");
     // Each run of frames starts as betting closes, so both hold a draw.
     const QString second = screen()->round.uuid;
     if (!a.frames_until(closed, wait_frames)) {
@@ -314,13 +343,14 @@ inline int run_game(int argc, char** argv, const QString& slug) {
     for (int i = 0; i < FRAMES; ++i) a.frame();
     const Resident warm = resident();
     report_mb(name + QStringLiteral("_after_%1_frames").arg(FRAMES), warm.peak_mb, ROUND_BUDGET_MB);
+    // The same moment of the next round, every frame between painted: what
+    // a round leaves behind once warm.
     if (!a.frames_until(betting_on_another(second), wait_frames) || !a.frames_until(closed, wait_frames)) {
         std::fprintf(stderr, "%s: the next round did not close\n", qPrintable(slug));
         return 1;
     }
-    const double before = resident().now_mb;
     for (int i = 0; i < FRAMES; ++i) a.frame();
-    report_mb(name + QStringLiteral("_growth_%1_frames").arg(FRAMES), resident().now_mb - before, GROWTH_BUDGET_MB);
+    report_mb(name + QStringLiteral("_growth_next_round"), resident().now_mb - warm.now_mb, GROWTH_BUDGET_MB);
     return 0;
 }
 

@@ -240,6 +240,21 @@ TEST_P(DiceStage3DTest, DrawsOnClockFramesOnlyWhenSomethingChanged) {
     EXPECT_TRUE(scene.felt_material()->albedo_texture->mipmaps());
 }
 
+TEST_P(DiceStage3DTest, TheLivePaintedTexturesGoOnceTheBakedOnesAreInPlace) {
+    ASSERT_FALSE(scene.atlas_baked());
+    const std::weak_ptr<Texture> atlas = scene.die_material()->albedo_texture;
+    const std::weak_ptr<Texture> felt = scene.felt_material()->albedo_texture;
+    ASSERT_FALSE(atlas.expired());
+    ASSERT_FALSE(felt.expired());
+    clock.advance(4 * Clock::FRAME_MS);
+    ASSERT_TRUE(scene.atlas_baked());
+    // Nothing draws with them any more; kept, they would hold their
+    // pictures and the device's copies for as long as the screen is open.
+    EXPECT_TRUE(atlas.expired());
+    EXPECT_TRUE(felt.expired());
+    EXPECT_TRUE(scene.atlas_baked());
+}
+
 TEST_P(DiceStage3DTest, DiceFacesAndShadowsFollowTheDice) {
     const StageCase& c = GetParam();
     for (int i = 0; i < c.count; ++i) stage->set_die(i, {c.basis_for((i + 3) % 6), {0, c.edge / 2 + i, 0}});

@@ -16,6 +16,9 @@ DicePrintLayer::DicePrintLayer(Painter painter)
 DicePrintLayer::~DicePrintLayer() = default;
 
 void DicePrintLayer::refresh() {
+    // The texture lets go of the last picture first, so this one is painted
+    // over it in place instead of into a copy.
+    _texture->set_image(QImage());
     _image.fill(Qt::transparent);
     if (_painter) {
         QPainter p(&_image);

@@ -174,8 +174,13 @@ void DiceStageScene::place_part(Node3D* part, const Xform& xf) {
 void DiceStageScene::_on_frame(double dt) {
     // The table sets its print painter after the build: the first frame paints with it.
     if (!_print_painted) refresh_print();
-    // Once baked, the painted pictures live only in the textures.
-    if (!_setup.atlas.isNull() && atlas_baked()) _setup.atlas = _setup.felt = QImage();
+    // Once baked, the painted pictures live only in the baked textures: the
+    // live ones (their pictures and what the device holds of them) go.
+    if (_atlas_tex && atlas_baked()) {
+        _setup.atlas = _setup.felt = QImage();
+        _atlas_tex.reset();
+        _felt_tex.reset();
+    }
     const bool frames = any_visible(_overlays.frames);
     if (frames) {
         const double a = 0.55 + 0.45 * std::sin(FRAME_PULSE * _pulse);
@@ -211,4 +216,4 @@ void DiceStageScene::_bake() {
     PaintedLayerBake::run(QPointer<QObject>(this), [self] { return !self.isNull(); }, read);
 }
 
-bool DiceStageScene::atlas_baked() const { return _die_mat->albedo_texture != _atlas_tex; }
+bool DiceStageScene::atlas_baked() const { return !_atlas_tex || _die_mat->albedo_texture != _atlas_tex; }

@@ -160,6 +160,22 @@ TEST(DicePrintLayer, StaysClearWithoutAPainterAndRepaintsOnlyOnRefresh) {
     EXPECT_EQ(print.texture()->image().pixelColor(768, 448), QColor(Qt::blue));
 }
 
+TEST(DicePrintLayer, RepaintsItsOnePictureInPlaceAndTheTextureShowsIt) {
+    QColor ink = Qt::red;
+    DicePrintLayer print([&](QPainter& p) { p.fillRect(QRectF(0, 0, 40, 40), ink); });
+    const uchar* bits = print.image().constBits();
+    ASSERT_EQ(print.texture()->image().constBits(), bits);
+    for (QColor next : {QColor(Qt::blue), QColor(Qt::green)}) {
+        ink = next;
+        print.refresh();
+        // A copy per refresh would hold two pictures of the felt's size at once.
+        EXPECT_EQ(print.image().constBits(), bits);
+        EXPECT_EQ(print.texture()->image().constBits(), bits);
+        EXPECT_EQ(print.texture()->image().pixelColor(20, 20), next);
+        EXPECT_EQ(qAlpha(print.texture()->image().pixel(100, 100)), 0);
+    }
+}
+
 TEST(DicePrintLayer, QuadLiesJustOverTheFeltAndIsMappedLikeIt) {
     DicePrintLayer print;
     const auto quad = print.make_quad();
