@@ -30,6 +30,7 @@ struct Table {
     MeshInstance3D* die = nullptr;
     MeshInstance3D* halo = nullptr;
     MeshInstance3D* frame = nullptr;
+    MeshInstance3D* hover = nullptr;  // hidden at first, away from the others
     QVector3D halo_at{0.9f, 0.02f, 1.0f};
 
     Table(QSize view, int quality, bool partial) : s(view, quality) {
@@ -42,6 +43,9 @@ struct Table {
         frame->set_transform(flat({-1.8f, 0.01f, 1.2f}, 1.6f));
         MeshInstance3D* shade = overlay(root, ring_picture(QColor(0, 0, 0, 120)), Material::Blend::ALPHA);
         shade->set_transform(flat({0.9f, 0.03f, 1.9f}, 1.8f));
+        hover = overlay(root, ring_picture(QColor(255, 255, 200)), Material::Blend::ALPHA);
+        hover->set_transform(flat({-2.6f, 0.01f, 2.2f}, 1.0f));
+        hover->set_visible(false);
         pulse(0);
     }
 
@@ -111,23 +115,30 @@ TEST_P(KeptPictureTest, PulsingFramesMatchAWholeRedraw) {
     struct Step {
         const char* what;
         std::function<void(Table&)> change;
-        // Whether the frame is drawn over the kept picture, and whether one is held after it.
-        bool drawn_kept;
+        // Whether the frame is drawn over the kept picture (MAYBE: in part,
+        // as the rectangles fall), and whether one is held after it.
+        enum { NO, YES, MAYBE } drawn_kept;
         bool held;
     };
     auto pulse = [&k](Table& t) { t.pulse(k); };
     const Step steps[] = {
-        {"first frame", [](Table&) {}, false, false},
-        {"a first pulse", pulse, false, false},
-        {"the same overlays pulse again: kept", pulse, false, true},
-        {"drawn over the kept picture", pulse, true, true},
-        {"and again", pulse, true, true},
-        {"the frame alone pulses", [](Table& t) { t.frame->material()->albedo = QColor(255, 255, 255, 40); }, true, true},
+        {"first frame", [](Table&) {}, Step::NO, false},
+        {"a first pulse", pulse, Step::NO, false},
+        {"the same overlays pulse again: kept", pulse, Step::NO, true},
+        {"drawn over the kept picture", pulse, Step::YES, true},
+        {"and again", pulse, Step::YES, true},
+        {"the frame alone pulses", [](Table& t) { t.frame->material()->albedo = QColor(255, 255, 255, 40); },
+         Step::YES, true},
+        // Drawn after everything the kept picture holds, outside where it was made.
+        {"a hover frame shows elsewhere", [&k](Table& t) { t.hover->set_visible(true), t.pulse(k); }, Step::MAYBE,
+         true},
+        {"and goes", [&k](Table& t) { t.hover->set_visible(false), t.pulse(k); }, Step::MAYBE, true},
+        {"pulsing on", pulse, Step::YES, true},
         {"the die moves: dropped", [](Table& t) { t.die->set_transform(Table::die_at({0.95f, 0.5f, 1.05f}, 40)); },
-         false, false},
-        {"a pulse after the move", pulse, false, false},
-        {"kept again", pulse, false, true},
-        {"over the kept picture again", pulse, true, true},
+         Step::NO, false},
+        {"a pulse after the move", pulse, Step::NO, false},
+        {"kept again", pulse, Step::NO, true},
+        {"over the kept picture again", pulse, Step::YES, true},
         // Both now drawn after the shade, which the kept picture does not hold: made again.
         {"the halo and the frame slide nearer the camera than the shade",
          [&k](Table& t) {
@@ -135,27 +146,28 @@ TEST_P(KeptPictureTest, PulsingFramesMatchAWholeRedraw) {
              t.frame->set_transform(Table::flat({-0.2f, 0.01f, 2.3f}, 1.6f));
              t.pulse(k);
          },
-         false, true},
-        {"over the new kept picture", pulse, true, true},
+         Step::NO, true},
+        {"over the new kept picture", pulse, Step::YES, true},
         {"the halo moves with its die: dropped",
          [](Table& t) {
              t.die->set_transform(Table::die_at({0.6f, 0.35f, 1.1f}));
              t.halo_at = {0.6f, 0.02f, 1.1f};
              t.pulse(3);
          },
-         false, false},
-        {"switched off", [](Table& t) { OffscreenRenderer::set_keeping(false), t.pulse(4); }, false, false},
-        {"off, pulsing", pulse, false, false},
-        {"still off", pulse, false, false},
+         Step::NO, false},
+        {"switched off", [](Table& t) { OffscreenRenderer::set_keeping(false), t.pulse(4); }, Step::NO, false},
+        {"off, pulsing", pulse, Step::NO, false},
+        {"still off", pulse, Step::NO, false},
         // The same overlays changed on the frame before, so it is kept at once.
-        {"switched on", [](Table& t) { OffscreenRenderer::set_keeping(true), t.pulse(7); }, false, true},
-        {"on: over the kept picture", pulse, true, true},
-        {"the view is resized: dropped", [](Table& t) { t.s.renderer.set_size({440, 250}), t.pulse(9); }, false,
-         false},
+        {"switched on", [](Table& t) { OffscreenRenderer::set_keeping(true), t.pulse(7); }, Step::NO, true},
+        {"on: over the kept picture", pulse, Step::YES, true},
+        {"the view is resized: dropped", [](Table& t) { t.s.renderer.set_size({440, 250}), t.pulse(9); },
+         Step::NO, false},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         ++k;
+        const int made = r.kept_pictures_made();
         for (Table* t : {&kept, &whole}) {
             step.change(*t);
             ASSERT_TRUE(t->s.renderer.render()) << t->s.renderer.error().toStdString();
@@ -167,9 +179,13 @@ TEST_P(KeptPictureTest, PulsingFramesMatchAWholeRedraw) {
         const int worst = worst_difference(a, b, &where);
         EXPECT_LE(worst, 1) << "at " << where.x() << "," << where.y() << ": " << describe(a.pixel(where))
                             << " against " << describe(b.pixel(where));
-        EXPECT_EQ(r.last_frame_kept(), step.drawn_kept);
+        if (step.drawn_kept != Step::MAYBE) EXPECT_EQ(r.last_frame_kept(), step.drawn_kept == Step::YES);
         EXPECT_EQ(r.holds_kept_picture(), step.held);
-        if (step.drawn_kept) {
+        if (r.kept_pictures_made() > made) {
+            EXPECT_FALSE(r.last_frame_whole()) << "made only around the overlays";
+            EXPECT_LT(r.last_redrawn_pixels(), qint64(a.width()) * a.height() / 2);
+        }
+        if (step.drawn_kept == Step::YES) {
             EXPECT_FALSE(r.last_frame_whole());
             EXPECT_LT(r.last_redrawn_pixels(), qint64(a.width()) * a.height() / 4);
             EXPECT_LT(r.last_draw_calls(), whole.s.renderer.last_draw_calls())

@@ -130,6 +130,10 @@ qint64 area_of(const QRect& r) { return r.isEmpty() ? 0 : qint64(r.width()) * r.
 constexpr qint64 MERGE_SLACK_PIXELS = 64 * 64;
 constexpr size_t MAX_PASSES = 6;
 constexpr qint64 TRIANGLE_PIXELS = 8;
+// The kept picture is made around its overlays with this much room (at
+// least the pixels, else the parts of the larger side) for a pulse to grow.
+constexpr int KEPT_MARGIN_PIXELS = 8;
+constexpr int KEPT_MARGIN_PARTS = 8;
 
 // pass_cost: what drawing the scene into a rectangle costs besides its pixels.
 template <class PassCost>
@@ -320,6 +324,7 @@ bool OffscreenRenderer::keeping() { return g_keeping; }
 void OffscreenRenderer::_drop_kept() {
     if (_kept.allocated()) _kept.release(_ctx->gl());
     _kept_overlays.clear();
+    _kept_region.clear();
 }
 
 void OffscreenRenderer::set_shadows_enabled(bool on) {
@@ -331,13 +336,30 @@ void OffscreenRenderer::set_shadows_enabled(bool on) {
 void OffscreenRenderer::_on_frame() {
     if (_pending) {
         render();
-        return;
+    } else if (_mode == UpdateMode::EVERY_FRAME && _ctx) {
+        // A frame like the last one drawn would draw the same picture.
+        std::vector<Item> items;
+        _collect(_scene.root(), QMatrix4x4(), items);
+        if (_signature(items) != _drawn_signature) render();
     }
-    if (_mode != UpdateMode::EVERY_FRAME || !_ctx) return;
-    // A frame like the last one drawn would draw the same picture.
-    std::vector<Item> items;
-    _collect(_scene.root(), QMatrix4x4(), items);
-    if (_signature(items) != _drawn_signature) render();
+    if (_frames_drawn != _idle_mark) {
+        _idle_mark = _frames_drawn;
+        _idle_frames = 0;
+    } else if (++_idle_frames == IDLE_RELEASE_FRAMES) {
+        _release_idle_buffers();
+    }
+}
+
+void OffscreenRenderer::_release_idle_buffers() {
+    if (!_ctx || !_targets.fbo) return;
+    // The picture outlives the buffers it was drawn in.
+    //XX if (_unread) _read_back();
+    if (!_ctx->make_current()) return;
+    const int in_use = _targets.samples_in_use;
+    _drop_kept();
+    _free_targets();
+    _targets.samples_in_use = in_use;
+    _ctx->done_current();
 }
 
 namespace {
@@ -567,9 +589,11 @@ bool OffscreenRenderer::render() {
     order.insert(order.end(), blended.begin(), blended.end());
 
     // The kept picture holds order[0, under): everything drawn before the
-    // first of the overlays it was made under. Made on the second frame in
-    // a row that changes the same overlays only, used while every change
-    // is one of them and what it holds is unchanged.
+    // first of the overlays it was made or used under, within the region it
+    // was made in (around those overlays, with room for a pulse to grow).
+    // Made on the second frame in a row that changes the same overlays
+    // only; used while every change is an overlay and what it holds is
+    // unchanged. A rectangle outside the region is drawn as without it.
     auto under_of = [&](const std::set<std::pair<quint64, int>>& over) {
         size_t n = first_blended;
         while (n < order.size() && !over.count({order[n]->node->id(), order[n]->surface})) ++n;
@@ -588,10 +612,14 @@ bool OffscreenRenderer::render() {
     enum class Keep { NONE, USE, MAKE } keep = Keep::NONE;
     size_t under = 0;
     if (g_keeping && only_overlays) {
-        if (_kept.allocated() && _kept_view == view_digest && _kept_shadow_maps == _shadow_maps_drawn &&
-            std::includes(_kept_overlays.begin(), _kept_overlays.end(), overlays.begin(), overlays.end())) {
-            under = under_of(_kept_overlays);
-            if (digest_under(under) == _kept_under) keep = Keep::USE;
+        if (_kept.allocated() && _kept_view == view_digest && _kept_shadow_maps == _shadow_maps_drawn) {
+            std::set<std::pair<quint64, int>> over = _kept_overlays;
+            over.insert(overlays.begin(), overlays.end());
+            under = under_of(over);
+            if (digest_under(under) == _kept_under) {
+                keep = Keep::USE;
+                _kept_overlays.swap(over);
+            }
         }
         if (keep == Keep::NONE && overlays == _last_overlays) {
             under = under_of(overlays);
@@ -603,17 +631,22 @@ bool OffscreenRenderer::render() {
     if (keep == Keep::NONE) {
         _drop_kept();
     } else if (keep == Keep::MAKE) {
-        // Made whole, so any rectangle can be copied back later.
-        passes = {view};
-        _whole = true;
-        _redrawn_pixels = area_of(view);
+        for (const Item& it : items) {
+            if (!overlays.count({it.node->id(), it.surface})) continue;
+            const int m = std::max(KEPT_MARGIN_PIXELS, std::max(it.rect.width(), it.rect.height()) / KEPT_MARGIN_PARTS);
+            passes.push_back(it.rect.adjusted(-m, -m, m, m).intersected(view));
+        }
+        merge_rects(passes);
+        _kept_region = passes;
+        _redrawn_pixels = 0;
+        for (const QRect& r : passes) _redrawn_pixels += area_of(r);
         _kept_view = view_digest;
         _kept_under = digest_under(under);
         _kept_shadow_maps = _shadow_maps_drawn;
         _kept_overlays = overlays;
         ++_kept_made;
     }
-    _drew_kept = keep == Keep::USE;
+    _drew_kept = false;
     gl->glBindFramebuffer(GL_FRAMEBUFFER, target);
 
     _draw_calls = 0;
@@ -645,14 +678,17 @@ bool OffscreenRenderer::render() {
         gl->glDepthMask(GL_TRUE);
         gl->glEnable(GL_DEPTH_TEST);
         gl->glDepthFunc(GL_LEQUAL);
-        if (keep == Keep::USE) {
+        const bool inside = std::any_of(_kept_region.begin(), _kept_region.end(),
+                                        [&](const QRect& r) { return r.contains(pass); });
+        if (keep == Keep::USE && inside) {
+            _drew_kept = true;
             _kept.restore(gl, target, pass);
             scissor(pass);
             draw_range(pass, under, order.size());
             continue;
         }
         gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        if (keep == Keep::MAKE) {
+        if (keep == Keep::MAKE && inside) {
             draw_range(pass, 0, under);
             _kept.save(gl, target, pass);
             scissor(pass);
