@@ -1,9 +1,11 @@
+#include "image_gap.h"
 #include "service_fixture.h"
 
 #include "core/roulette_layout.h"
 #include "games/roulette/roulette_wheel.h"
 #include "services/fx.h"
 #include "services/sfx.h"
+#include "ui/paint_cache.h"
 
 #include <QImage>
 #include <QPainter>
@@ -42,6 +44,7 @@ protected:
         wheel->show();
     }
     void TearDown() override {
+        PaintCache::set_keeping(true);
         wheel.reset();
         RouletteLayout::set_variant(RouletteLayout::SLUG);
         ServiceFixture::TearDown();
@@ -291,6 +294,39 @@ TEST_F(RouletteWheelTest, TheFaceIsBakedOncePerSizeAndTheSeatedPocketReadsInGold
     wheel->render(&img);
     EXPECT_EQ(wheel->face_bakes, 2);
     EXPECT_EQ(wheel->under_bakes, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The wheel painted into an image at k device pixels per layout pixel.
+QImage wheel_shot(RouletteWheel* wheel, double k) {
+    QImage img((QSizeF(wheel->size()) * k).toSize(), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::black);
+    QPainter p(&img);
+    p.scale(k, k);
+    wheel->render(&p, QPoint(), QRegion(), QWidget::RenderFlags());
+    return img;
+}
+
+// With kept pictures off, each paint bakes its layers afresh at the scale
+// asked and keeps none of them: what it shows is what the kept layers show
+// once baked at that scale, whatever was kept before.
+TEST_F(RouletteWheelTest, WithKeptPicturesOffEveryPaintBakesAfreshAndKeepsNothing) {
+    land_and_note(wheel.get(), 17, 0.0, outcome());
+    for (const double k : {2.0, 0.5625}) {
+        wheel_shot(wheel.get(), 1.0);
+        const int faces = wheel->face_bakes, unders = wheel->under_bakes;
+        PaintCache::set_keeping(false);
+        const QImage fresh = wheel_shot(wheel.get(), k);
+        EXPECT_EQ(wheel->face_bakes, faces) << "at scale " << k;
+        EXPECT_EQ(wheel->under_bakes, unders) << "at scale " << k;
+        PaintCache::set_keeping(true);
+        wheel_shot(wheel.get(), k);
+        EXPECT_EQ(wheel->face_bakes, faces + 1) << "at scale " << k;
+        EXPECT_EQ(max_channel_gap(wheel_shot(wheel.get(), k), fresh), 0) << "at scale " << k;
+    }
 }
 
 }  // namespace
