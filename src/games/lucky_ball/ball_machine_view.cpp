@@ -9,6 +9,7 @@
 #include "services/sfx.h"
 #include "ui/components/tint_paint.h"
 #include "ui/kit_paint.h"
+#include "ui/paint_cache.h"
 #include "ui/tween.h"
 #include "ui/ui_kit.h"
 
@@ -1051,9 +1052,15 @@ void BallMachineView::_draw_ball(QPainter& p, int i, QPointF centre, double rho,
     // Darker at the back: the colour scaled by the depth.
     const int level = int(std::round(std::clamp(depth, 0.0, 1.0) * DEPTH_STEPS));
     const int key = level * 16 + i;
-    auto body = _bodies.find(key);
-    if (body == _bodies.end()) body = _bodies.insert(key, tinted(ball_texture(), scaled(col, level / DEPTH_STEPS)));
-    p.drawImage(square, *body, QRectF(body->rect()));
+    const QColor shade = scaled(col, level / DEPTH_STEPS);
+    if (!PaintCache::keeping()) {
+        const QImage fresh = tinted(ball_texture(), shade);
+        p.drawImage(square, fresh, QRectF(fresh.rect()));
+    } else {
+        auto body = _bodies.find(key);
+        if (body == _bodies.end()) body = _bodies.insert(key, tinted(ball_texture(), shade));
+        p.drawImage(square, *body, QRectF(body->rect()));
+    }
 
     const Vec z = column(_balls[size_t(i)].rot, 2);
     if (z.z > 0.12) {

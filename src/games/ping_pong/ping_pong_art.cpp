@@ -2,6 +2,7 @@
 
 #include "core/j.h"
 #include "core/ping_pong_animals.h"
+#include "ui/paint_cache.h"
 
 #include <QFile>
 #include <QHash>
@@ -158,8 +159,8 @@ QImage PingPongArt::_tinted_atlas(const QImage& atlas, const QColor& tint) {
         c.tinted_atlas = atlas.cacheKey();
     }
     const QRgb key = tint.rgba();
-    const auto it = c.tinted.constFind(key);
-    if (it != c.tinted.constEnd()) return it.value();
+    const bool keep = PaintCache::keeping();
+    if (const auto it = c.tinted.constFind(key); keep && it != c.tinted.constEnd()) return it.value();
     // A few tints are in use at a time (dimmed boards); keep the cache small.
     if (c.tinted.size() >= 8) c.tinted.clear();
     QImage out = atlas.convertToFormat(QImage::Format_ARGB32);
@@ -172,7 +173,7 @@ QImage PingPongArt::_tinted_atlas(const QImage& atlas, const QColor& tint) {
                             int(qAlpha(px) * a + 0.5));
         }
     }
-    c.tinted.insert(key, out);
+    if (keep) c.tinted.insert(key, out);
     return out;
 }
 

@@ -3,6 +3,7 @@
 #include "engine/clock.h"
 #include "engine/gl/material.h"
 #include "engine/gl/texture.h"
+#include "ui/paint_cache.h"
 
 #include <QGuiApplication>
 
@@ -21,7 +22,8 @@ bool PaintedLayerBake::without_display() {
 
 QCoro::Task<bool> PaintedLayerBake::run(QPointer<QObject> stage, std::function<bool()> in_scene,
                                         std::function<Layers()> read, bool headless) {
-    if (headless) co_return false;
+    // With kept pictures off the live layers stay, painted as they change.
+    if (headless || !PaintCache::keeping()) co_return false;
     Clock* clock = Clock::instance();
     if (!clock) co_return false;
     for (int k = 0; k < WAIT_FRAMES; ++k) {

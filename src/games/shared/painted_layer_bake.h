@@ -15,8 +15,8 @@ class Material;
 // Swaps a dice-bowl stage's live painted layers (the die face atlas and the
 // felt) for fixed, mipmapped textures once both have been drawn: two frames
 // after the set-up, and only with a display. It gives up silently when the
-// stage has left the scene by then or a picture is empty, and the live
-// pictures stay.
+// stage has left the scene by then, a picture is empty or kept pictures are
+// off, and the live pictures stay.
 class PaintedLayerBake {
 public:
     PaintedLayerBake() = delete;

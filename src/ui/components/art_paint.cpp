@@ -1,6 +1,7 @@
 #include "ui/components/art_paint.h"
 
 #include "services/fx.h"
+#include "ui/paint_cache.h"
 #include "ui/ui_kit.h"
 
 #include <QHash>
@@ -33,7 +34,8 @@ QImage ArtPaint::tinted(const QImage& img, const QColor& tint) {
     if (tint == QColor(Qt::white)) return img;
     auto& cache = tint_cache();
     const QPair<qint64, QRgb> key{img.cacheKey(), tint.rgba()};
-    if (const auto it = cache.constFind(key); it != cache.constEnd()) return it.value();
+    const bool keep = PaintCache::keeping();
+    if (const auto it = cache.constFind(key); keep && it != cache.constEnd()) return it.value();
     QImage out = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QPainter q(&out);
     q.setCompositionMode(QPainter::CompositionMode_Multiply);
@@ -42,6 +44,7 @@ QImage ArtPaint::tinted(const QImage& img, const QColor& tint) {
     q.setCompositionMode(QPainter::CompositionMode_DestinationIn);
     q.drawImage(0, 0, img);
     q.end();
+    if (!keep) return out;
     if (cache.size() >= TINT_CACHE_MAX) cache.clear();
     cache.insert(key, out);
     return out;

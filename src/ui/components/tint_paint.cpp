@@ -1,6 +1,7 @@
 #include "ui/components/tint_paint.h"
 
 #include "services/fx.h"
+#include "ui/paint_cache.h"
 
 #include <QHash>
 #include <QPainter>
@@ -50,8 +51,8 @@ QImage TintPaint::tinted(const QImage& img, const QColor& rgb) {
     if (white && img.format() == QImage::Format_ARGB32_Premultiplied) return img;
     auto& cache = tint_cache();
     const QPair<qint64, QRgb> key(img.cacheKey(), key_rgb);
-    auto it = cache.constFind(key);
-    if (it != cache.constEnd()) return it.value();
+    const bool keep = PaintCache::keeping();
+    if (auto it = cache.constFind(key); keep && it != cache.constEnd()) return it.value();
     // Premultiplied, which the raster painter blends without converting.
     QImage out = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (!white) {
@@ -62,6 +63,7 @@ QImage TintPaint::tinted(const QImage& img, const QColor& rgb) {
         p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
         p.drawImage(0, 0, img);
     }
+    if (!keep) return out;
     if (cache.size() >= CACHE_LIMIT) cache.clear();
     cache.insert(key, out);
     return out;
