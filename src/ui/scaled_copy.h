@@ -10,7 +10,9 @@ class QGraphicsEffect;
 // an ordinary widget in one of its ancestors while the widget itself is
 // hidden. Qt clips a widget's graphics effect to where the widget would be
 // without the stage's scaling, so an effect that grows a widget inside the
-// scaled stage loses part of it; a plain widget is clipped correctly.
+// scaled stage loses part of it; a plain widget is clipped correctly. The
+// picture is kept in the device pixels it is shown at and taken again when
+// that scale changes.
 class ScaledCopy : public QWidget {
     Q_OBJECT
 public:
@@ -28,6 +30,8 @@ protected:
 
 private:
     ScaledCopy(QWidget* source, QWidget* host);
+    // The source as it looks now, at dpr device pixels per layout pixel.
+    QPixmap _take(double dpr) const;
 
     QPointer<QWidget> _source;
     QPointer<QGraphicsEffect> _hide;

@@ -7,6 +7,7 @@
 #include "ui/kit_check_box.h"
 #include "ui/kit_label.h"
 #include "ui/kit_panel.h"
+#include "ui/kit_picture.h"
 #include "ui/scroll_keeper.h"
 #include "ui/tap_guard.h"
 
@@ -165,11 +166,7 @@ KitCheckBox* UiKit::check_box(const QString& text, bool on, int size) { return n
 
 QLabel* UiKit::picture(const QImage& image, QSize size) {
     if (image.isNull()) return nullptr;
-    auto* label = new QLabel;
-    label->setPixmap(QPixmap::fromImage(image.scaled(size * 2, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-    label->setScaledContents(true);
-    label->setFixedSize(size);
-    return label;
+    return new KitPicture(image, size);
 }
 
 KitPanel* UiKit::badge(const QString& text, const QColor& bg, const QColor& fg, int size) {

@@ -90,8 +90,8 @@ public:
     static QLineEdit* field(const QString& placeholder, bool secret = false);
     static KitCheckBox* check_box(const QString& text, bool on, int size = 24);
     static KitPanel* badge(const QString& text, const QColor& bg, const QColor& fg = TEXT, int size = 18);
-    // A fixed-size picture, scaled from twice its size so it stays sharp on
-    // a scaled window; nullptr for a missing image.
+    // A fixed-size picture (a KitPicture), kept in the device pixels it is
+    // shown at so it stays sharp on a scaled window; nullptr for a missing image.
     static QLabel* picture(const QImage& image, QSize size);
     static StyleBox toast_style(const QString& kind);
     static QColor status_color(const QString& state);

@@ -4,6 +4,7 @@
 #include "ui/ui_kit.h"
 #include "ui_fixture.h"
 
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -54,6 +55,32 @@ TEST(UiKit, CheckBoxMarksAreDrawnToSize) {
     // The tick's corner at (0.42, 0.70) of the side.
     EXPECT_EQ(on.pixelColor(int(0.42 * 33), int(0.70 * 33)), UiKit::GOLD_INK);
     EXPECT_EQ(box.focusPolicy(), Qt::NoFocus);
+}
+
+// Shown on a scaled window, the marks are made again in its device pixels:
+// the frame keeps its width in layout pixels and the tick its place.
+TEST(UiKit, CheckBoxMarksFollowTheScaleTheyAreShownAt) {
+    KitCheckBox box("Save password", false, 24);
+    box.resize(box.sizeHint());
+    struct Case {
+        double k;
+        int side;
+        int last_edge_px;  // the frame's last device pixel column
+    };
+    for (const Case& c : {Case{2.0, 66, 3}, Case{0.5625, 19, 0}, Case{1.0, 33, 1}}) {
+        QImage img((QSizeF(box.size()) * c.k).toSize() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::black);
+        QPainter p(&img);
+        p.scale(c.k, c.k);
+        box.render(&p, QPoint(), QRegion(), QWidget::RenderFlags());
+        p.end();
+        const QImage& off = box.off_mark();
+        ASSERT_EQ(off.size(), QSize(c.side, c.side)) << "at " << c.k;
+        EXPECT_EQ(off.pixelColor(c.last_edge_px, c.side / 2), UiKit::GOLD_2) << "at " << c.k;
+        EXPECT_EQ(off.pixelColor(c.last_edge_px + 1, c.side / 2).alpha(), 0) << "at " << c.k;
+        EXPECT_EQ(box.on_mark(), KitCheckBox::make_on_mark(33, c.k)) << "at " << c.k;
+    }
+    EXPECT_EQ(box.sizeHint().height(), KitCheckBox::MIN_HEIGHT);
 }
 
 TEST_F(UiKitTest, KitButtonsClickOnEveryPress) {

@@ -48,14 +48,10 @@ const QList<QPair<QString, QString>> TABS{
 };
 
 QLabel* image_label(const QString& texture, int w, int h) {
-    auto* label = new QLabel;
+    const QImage img = Fx::instance() ? Fx::instance()->tex(texture) : QImage();
+    QLabel* label = img.isNull() ? new QLabel : UiKit::picture(img, QSize(w, h));
     label->setFixedSize(w, h);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    const QImage img = Fx::instance() ? Fx::instance()->tex(texture) : QImage();
-    if (!img.isNull()) {
-        label->setPixmap(QPixmap::fromImage(img.scaled(w * 2, h * 2, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-        label->setScaledContents(true);
-    }
     return label;
 }
 }  // namespace
