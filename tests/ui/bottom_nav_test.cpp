@@ -1,7 +1,9 @@
 #include "screens/screen_table.h"
+#include "services/fx.h"
 #include "services/router.h"
 #include "ui/components/bottom_nav.h"
 #include "ui/components/brand_mark.h"
+#include "paints_over.h"
 #include "ui_fixture.h"
 
 #include <QAbstractButton>
@@ -55,6 +57,19 @@ TEST_F(BottomNavTest, EmblemTurnsOnceEveryTwoPiOverOnePointFourSeconds) {
     clock->advance(500);
     EXPECT_DOUBLE_EQ(mark->angle(), frozen);
     mark->grab();
+}
+
+TEST_F(BottomNavTest, WithReducedMotionTheEmblemStandsStillAndIsNotRepainted) {
+    auto* mark = new BrandMark(host.get());
+    mark->resize(40, 40);
+    mark->show();
+    EXPECT_GE(test::paints_over(clock.get(), mark, 10), 9);
+    services->fx()->set_reduced_motion(true);
+    const double still = mark->angle();
+    EXPECT_EQ(test::paints_over(clock.get(), mark, 30), 0);
+    EXPECT_DOUBLE_EQ(mark->angle(), still);
+    services->fx()->set_reduced_motion(false);
+    EXPECT_GE(test::paints_over(clock.get(), mark, 10), 9);
 }
 
 // The emblem keeps its halo, rim and fixed arc and paints only the turning

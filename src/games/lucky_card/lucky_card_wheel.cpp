@@ -218,8 +218,12 @@ void LuckyCardWheel::_on_frame(double dt) {
     const bool ended = _motion.step(dt, ambient_motion(),
                                     [](double pitch) { play(QStringLiteral("wheel_tick"), pitch); });
     if (ended && state() == State::LANDING && !_landing_card.isEmpty()) _seat(_landing_card);
-    if (isVisible()) update();
+    // A wheel at rest without ambient motion looks the same every frame.
+    const bool bouncing = state() == State::SEATED && !Fx::motion_reduced() && _since_seat < SEAT_BOUNCE_S;
+    if (isVisible() && (!_motion.at_rest() || _twinkling() || bouncing)) update();
 }
+
+bool LuckyCardWheel::_twinkling() const { return state() == State::SPINNING || ambient_motion(); }
 
 double LuckyCardWheel::_pulse() const { return ambient_motion() ? 0.5 + 0.5 * std::sin(5.0 * _time) : 0.7; }
 
@@ -364,7 +368,7 @@ void LuckyCardWheel::_paint_bulbs(QPainter& p, QPointF c, double r, bool simple)
     const double omega = chase ? 9.0 : 2.2, phi = chase ? 1.3 : PI;
     for (int i = 0; i < BULBS; ++i) {
         const QPointF at = c + dir(TAU * i / BULBS) * 0.943 * r;
-        const double b = 0.55 + 0.45 * (0.5 + 0.5 * std::sin(omega * _time + phi * i));
+        const double b = _twinkling() ? 0.55 + 0.45 * (0.5 + 0.5 * std::sin(omega * _time + phi * i)) : BULB_STEADY;
         if (!simple) glow(p, at, 0.14 * r, QColor(0xffd27a), 0.55 * b);
         disc(p, at, 0.022 * r, BRONZE);
         const QColor warm = QColor::fromRgbF(1.0f, float(0.75 + 0.22 * b), float(0.35 + 0.5 * (b - 0.55) / 0.45));

@@ -32,6 +32,10 @@ public:
     static constexpr double HUB = 0.3;
     static constexpr double NORMAL_LAND_S = 4.6;
     static constexpr int BULBS = 24;
+    // The bulbs' strength while they do not twinkle: the middle of their swing.
+    static constexpr double BULB_STEADY = 0.775;
+    // How long the seated card's bounce lasts (it is gone well before).
+    static constexpr double SEAT_BOUNCE_S = 2.5;
     static inline const QColor CRIMSON = QColor(0xa3122a);
     static inline const QColor LACQUER = QColor(0x1d1b26);
     static inline const QColor IVORY = QColor(0xfbf3dc);
@@ -98,6 +102,8 @@ private:
     void _paint_pointer(QPainter& p, QPointF c, double r, bool simple) const;
     void _paint_pending(QPainter& p, QPointF c, double r) const;
     double _pulse() const;
+    // The bulbs chase while it spins and twinkle with ambient motion.
+    bool _twinkling() const;
 
     WheelMotion _motion;
     DiceRollWaiters _waiters;

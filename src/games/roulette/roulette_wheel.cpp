@@ -128,6 +128,8 @@ void to_plane(QPainter& p, QPointF c, double angle) {
 RouletteWheel::RouletteWheel(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
+    // Without ambient motion the rotor starts at rest instead of coasting to it.
+    if (!ambient_motion()) wheel_vel = 0.0;
     if (Clock* c = Clock::instance()) connect(c, &Clock::frame, this, &RouletteWheel::step);
     if (Fx* f = fx()) {
         connect(f, &Fx::render_scale_changed, this, &RouletteWheel::_invalidate_bakes);

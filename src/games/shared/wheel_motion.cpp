@@ -72,6 +72,8 @@ bool WheelMotion::step(double dt, bool ambient_motion, const std::function<void(
     } else if (state == State::IDLE) {
         const double target = ambient_motion ? IDLE_SPEED : 0.0;
         velocity = target + (velocity - target) * std::exp(-dt / COAST_TAU);
+        // Coasting to a stop ends, or the wheel would be repainted forever for nothing.
+        if (target == 0.0 && std::abs(velocity) < REST_SPEED) velocity = 0.0;
         rotation += velocity * dt;
     } else if (state == State::SEATED) {
         velocity = 0.0;
@@ -99,5 +101,14 @@ bool WheelMotion::step(double dt, bool ambient_motion, const std::function<void(
     }
     pointer_speed += (-POINTER_STIFFNESS * pointer_angle - POINTER_DAMPING * pointer_speed) * dt;
     pointer_angle = std::clamp(pointer_angle + pointer_speed * dt, -POINTER_LIMIT, POINTER_LIMIT);
+    if (std::abs(pointer_angle) < POINTER_REST && std::abs(pointer_speed) < REST_SPEED) {
+        pointer_angle = 0.0;
+        pointer_speed = 0.0;
+    }
     return landed;
+}
+
+bool WheelMotion::at_rest() const {
+    return (state == State::IDLE || state == State::SEATED) && velocity == 0.0 && pointer_angle == 0.0 &&
+           pointer_speed == 0.0;
 }

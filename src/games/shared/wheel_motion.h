@@ -25,6 +25,9 @@ public:
     static constexpr double POINTER_DAMPING = 18.0;
     static constexpr double POINTER_KICK = 9.0;
     static constexpr double TICK_COOLDOWN = 0.045;  // s
+    // Below these the wheel and its pointer count as at rest (rad/s, rad).
+    static constexpr double REST_SPEED = 1e-4;
+    static constexpr double POINTER_REST = 1e-5;
 
     // A landing: from a0 leaving at the start speed, to rest on target.
     struct Landing {
@@ -46,6 +49,8 @@ public:
     // Dividers crossed so far.
     int ticks = 0;
 
+    // Idle or seated with nothing turning or swinging: each frame looks the same.
+    bool at_rest() const;
     // The segment edge index under the pointer.
     int divider_index() const;
     double step_angle() const { return _step; }

@@ -231,6 +231,8 @@ void SpinWheel12View::_on_frame(double dt) {
     } else if (_state == State::IDLE) {
         const double target = ambient_motion() ? IDLE_SPEED : 0.0;
         velocity = target + (velocity - target) * std::exp(-dt / COAST_TAU);
+        // Coasting to a stop ends, or it would be repainted forever for nothing.
+        if (target == 0.0 && std::abs(velocity) < REST_SPEED) velocity = 0.0;
         rotation_angle += velocity * dt;
     } else if (_state == State::SEATED) {
         velocity = 0.0;
@@ -252,9 +254,17 @@ void SpinWheel12View::_on_frame(double dt) {
 
     _pointer_speed += (-POINTER_STIFFNESS * _pointer_angle - POINTER_DAMPING * _pointer_speed) * dt;
     _pointer_angle = std::clamp(_pointer_angle + _pointer_speed * dt, -POINTER_LIMIT, POINTER_LIMIT);
+    if (std::abs(_pointer_angle) < POINTER_REST && std::abs(_pointer_speed) < REST_SPEED) {
+        _pointer_angle = 0.0;
+        _pointer_speed = 0.0;
+    }
     // Only the wheel moves; the rest of the box (its shadow) stays as painted.
-    if (isVisible()) update(_dirty_rect());
+    // A wheel at rest without ambient motion looks the same every frame.
+    const bool moving = _state == State::SPINNING || velocity != 0.0 || _pointer_angle != 0.0 || _pointer_speed != 0.0;
+    if (isVisible() && (moving || _twinkling())) update(_dirty_rect());
 }
+
+bool SpinWheel12View::_twinkling() const { return _state == State::SPINNING || ambient_motion(); }
 
 QRect SpinWheel12View::_dirty_rect() const {
     const QPointF c = center();
@@ -513,7 +523,7 @@ void SpinWheel12View::_paint_bulbs(QPainter& p, QPointF c, double r, bool simple
     const QTransform to_layout = device.inverted() * p.worldTransform();
     for (int i = 0; i < BULBS; ++i) {
         const QPointF at = c + dir(TAU * i / BULBS) * (0.943 * r);
-        const double on = 0.55 + 0.45 * (0.5 + 0.5 * std::sin(_time * f + i * s));
+        const double on = _twinkling() ? 0.55 + 0.45 * (0.5 + 0.5 * std::sin(_time * f + i * s)) : BULB_STEADY;
         const QPointF corner = at - QPointF(side / 2, side / 2);
         if (sprite) {
             const QPointF d = device.map(corner);

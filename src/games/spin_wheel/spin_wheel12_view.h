@@ -34,6 +34,11 @@ public:
     static constexpr double POINTER_DAMPING = 18.0;
     static constexpr double POINTER_KICK = 9.0;
     static constexpr double TICK_COOLDOWN = 0.045;  // s
+    // Below these the wheel and its pointer count as at rest (rad/s, rad).
+    static constexpr double REST_SPEED = 1e-4;
+    static constexpr double POINTER_REST = 1e-5;
+    // The bulbs' strength while they do not twinkle: the middle of their swing.
+    static constexpr double BULB_STEADY = 0.775;
     static constexpr int BULBS = 24;
 
     explicit SpinWheel12View(QWidget* parent = nullptr);
@@ -94,6 +99,8 @@ private:
     void _paint_pointer_shape(QPainter& p, double r, bool simple);
     void _paint_pending(QPainter& p, QPointF c, double r);
     double _pulse() const;
+    // The bulbs chase while it spins and twinkle with ambient motion.
+    bool _twinkling() const;
 
     int _generation = 0;
     double _pointer_angle = 0.0;

@@ -1,6 +1,7 @@
 #include "ui/components/brand_mark.h"
 
 #include "engine/clock.h"
+#include "services/fx.h"
 #include "ui/kit_paint.h"
 #include "ui/ui_kit.h"
 
@@ -22,7 +23,7 @@ void BrandMark::set_angle(double a) {
 }
 
 void BrandMark::advance(double dt) {
-    if (!animate) return;
+    if (!animate || Fx::motion_reduced()) return;
     set_angle(_angle + TURN_SPEED * dt);
 }
 

@@ -17,7 +17,7 @@ public:
     double angle() const { return _angle; }
     void set_angle(double a);
     bool animate = true;
-    // One frame of turning.
+    // One frame of turning; with reduced motion the arc stands still.
     void advance(double dt);
 
     static void draw(QPainter& p, QRectF rect, double angle);

@@ -1,6 +1,7 @@
 // The Duziv Uver 12 wheel: landings on the manual clock's fixed frames, how
 // every landing completes exactly once (landed, superseded, cancelled, the
 // wheel gone), the states' rules, the ticks and the baked face.
+#include "paints_over.h"
 #include "service_fixture.h"
 
 #include "core/lucky_card_rules.h"
@@ -298,3 +299,13 @@ TEST(LuckyCardWheelMini, PaintsWithoutAWheelOrAnAtlas) {
 }
 
 }  // namespace
+
+TEST_F(LuckyCardWheelTest, AtRestWithoutAmbientMotionItIsNotRepaintedUntilItMovesAgain) {
+    EXPECT_GE(test::paints_over(clock.get(), wheel.get(), 10), 9);
+    services->fx()->set_reduced_motion(true);
+    wheel->set_rotation(0.0, WheelMotion::IDLE_SPEED);
+    run(30000);
+    EXPECT_EQ(test::paints_over(clock.get(), wheel.get(), 30), 0);
+    wheel->start_spin();
+    EXPECT_GE(test::paints_over(clock.get(), wheel.get(), 10), 9);
+}

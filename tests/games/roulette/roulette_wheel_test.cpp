@@ -1,4 +1,5 @@
 #include "image_gap.h"
+#include "paints_over.h"
 #include "service_fixture.h"
 
 #include "core/roulette_layout.h"
@@ -297,6 +298,18 @@ TEST_F(RouletteWheelTest, TheFaceIsBakedOncePerSizeAndTheSeatedPocketReadsInGold
 }
 
 }  // namespace
+
+TEST_F(RouletteWheelTest, MadeWithoutAmbientMotionTheRotorRestsAndIsNotRepaintedUntilItSpins) {
+    EXPECT_GE(test::paints_over(clock.get(), wheel.get(), 10), 9);
+    services->fx()->set_reduced_motion(true);
+    RouletteWheel still;
+    still.resize(400, 300);
+    still.show();
+    EXPECT_EQ(still.wheel_vel, 0.0);
+    EXPECT_EQ(test::paints_over(clock.get(), &still, 30), 0);
+    still.start_spin();
+    EXPECT_GE(test::paints_over(clock.get(), &still, 10), 9);
+}
 
 namespace {
 

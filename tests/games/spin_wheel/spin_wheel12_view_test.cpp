@@ -1,3 +1,4 @@
+#include "paints_over.h"
 #include "service_fixture.h"
 
 #include "core/spin_wheel_rules.h"
@@ -292,4 +293,17 @@ TEST(SpinWheelMini, SegmentsTurnClockwiseUnderTheFixedPointer) {
     EXPECT_EQ(colour_at(0, SpinWheelRules::STEP), SpinWheelRules::color(2));
     // Turned one step clockwise, segment 12 comes under the pointer.
     EXPECT_EQ(colour_at(SpinWheelRules::STEP, 0), SpinWheelRules::color(12));
+}
+
+TEST_F(WheelTest, AtRestWithoutAmbientMotionItIsNotRepaintedUntilItMovesAgain) {
+    // With ambient motion the bulbs twinkle and the wheel turns: every frame shows it.
+    EXPECT_GE(test::paints_over(clock.get(), view.get(), 10), 9);
+    services->fx()->set_reduced_motion(true);
+    // The coast and the pointer's swing end, and then nothing changes.
+    view->velocity = SpinWheel12View::IDLE_SPEED;
+    run(30000);
+    EXPECT_EQ(view->velocity, 0.0);
+    EXPECT_EQ(test::paints_over(clock.get(), view.get(), 30), 0);
+    view->start_spin();
+    EXPECT_GE(test::paints_over(clock.get(), view.get(), 10), 9);
 }
