@@ -336,30 +336,13 @@ void OffscreenRenderer::set_shadows_enabled(bool on) {
 void OffscreenRenderer::_on_frame() {
     if (_pending) {
         render();
-    } else if (_mode == UpdateMode::EVERY_FRAME && _ctx) {
-        // A frame like the last one drawn would draw the same picture.
-        std::vector<Item> items;
-        _collect(_scene.root(), QMatrix4x4(), items);
-        if (_signature(items) != _drawn_signature) render();
+        return;
     }
-    if (_frames_drawn != _idle_mark) {
-        _idle_mark = _frames_drawn;
-        _idle_frames = 0;
-    } else if (++_idle_frames == IDLE_RELEASE_FRAMES) {
-        _release_idle_buffers();
-    }
-}
-
-void OffscreenRenderer::_release_idle_buffers() {
-    if (!_ctx || !_targets.fbo) return;
-    // The picture outlives the buffers it was drawn in.
-    //XX if (_unread) _read_back();
-    if (!_ctx->make_current()) return;
-    const int in_use = _targets.samples_in_use;
-    _drop_kept();
-    _free_targets();
-    _targets.samples_in_use = in_use;
-    _ctx->done_current();
+    if (_mode != UpdateMode::EVERY_FRAME || !_ctx) return;
+    // A frame like the last one drawn would draw the same picture.
+    std::vector<Item> items;
+    _collect(_scene.root(), QMatrix4x4(), items);
+    if (_signature(items) != _drawn_signature) render();
 }
 
 namespace {

@@ -62,11 +62,6 @@ public:
     // The largest shadow map; its texel is otherwise sized to the blur.
     static constexpr int SHADOW_MAP_SIZE = 2048;
     static constexpr int MIN_SHADOW_MAP_SIZE = 256;
-    // Clock frames without a frame drawn after which the buffers only
-    // drawing needs (the targets, multisampled or not, the shadow map and
-    // the kept picture) are let go of; the picture read back stays, and the
-    // next frame drawn makes them again and draws whole.
-    static constexpr int IDLE_RELEASE_FRAMES = 120;
 
     explicit OffscreenRenderer(QSize size = {1280, 560}, QObject* parent = nullptr);
     ~OffscreenRenderer() override;
@@ -147,8 +142,6 @@ public:
     int kept_pictures_made() const { return _kept_made; }
     // Frames drawn, shadow maps drawn and pictures read back, since creation.
     int frames_drawn() const { return _frames_drawn; }
-    // Whether the drawing buffers are held (not let go of while idle).
-    bool holds_buffers() const { return _targets.fbo != 0; }
     int shadow_maps_drawn() const { return _shadow_maps_drawn; }
     int read_backs() const { return _read_backs; }
 
@@ -198,7 +191,6 @@ private:
     void _fail(const QString& why);
     bool _overlay_changes(const std::vector<Item>& items, std::set<std::pair<quint64, int>>& out) const;
     void _drop_kept();
-    void _release_idle_buffers();
 
     Scene3D _scene;
     std::shared_ptr<GlContext> _ctx;
@@ -244,7 +236,4 @@ private:
     std::vector<QRect> _kept_region;
     bool _drew_kept = false;
     int _kept_made = 0;
-    // Clock frames since a frame was drawn, and the count drawn when last looked.
-    int _idle_frames = 0;
-    int _idle_mark = 0;
 };
