@@ -16,9 +16,10 @@
 //  - a game's slug: its screen in the desktop edition at 1920x1080, a bet
 //    placed, one whole round painted (betting, draw, result, the next
 //    round's betting); then 360 frames from the next round's close of bets
-//    (its draw and result), and the growth from there to the same moment of
-//    the round after, every frame between painted (a round's moments differ
-//    more than 5 MB, so growth compares like with like).
+//    (its draw and result); the resident set 5 s into the betting of the
+//    round after; and the growth from the end of those 360 frames to the
+//    same moment of that round, every frame between painted (a round's
+//    moments differ by more than 5 MB, so growth compares like with like).
 
 #include "bench_app.h"
 #include "shot_round.h"
@@ -67,6 +68,8 @@ constexpr auto PASSWORD = "demo-pass-1234";
 // Clock time to wait for a phase of a round (a round is 19 s here).
 constexpr qint64 PHASE_WAIT_MS = 60000;
 constexpr int LIVE_WAIT_FRAMES = 3000;
+// Frames into a round's betting (15 s here) at which the screen is weighed.
+constexpr int BETTING_FRAMES = 300;
 
 struct Resident {
     double now_mb = 0;
@@ -345,7 +348,14 @@ inline int run_game(int argc, char** argv, const QString& slug) {
     report_mb(name + QStringLiteral("_after_%1_frames").arg(FRAMES), warm.peak_mb, ROUND_BUDGET_MB);
     // The same moment of the next round, every frame between painted: what
     // a round leaves behind once warm.
-    if (!a.frames_until(betting_on_another(second), wait_frames) || !a.frames_until(closed, wait_frames)) {
+    if (!a.frames_until(betting_on_another(second), wait_frames)) {
+        std::fprintf(stderr, "%s: the next round did not open\n", qPrintable(slug));
+        return 1;
+    }
+    // What the screen holds while the player bets, the last draw a while past.
+    for (int i = 0; i < BETTING_FRAMES && screen() && screen()->accepts_bets(); ++i) a.frame();
+    report_mb(name + QStringLiteral("_while_betting"), resident().now_mb, ROUND_BUDGET_MB);
+    if (!a.frames_until(closed, wait_frames)) {
         std::fprintf(stderr, "%s: the next round did not close\n", qPrintable(slug));
         return 1;
     }
