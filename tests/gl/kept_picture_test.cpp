@@ -134,6 +134,8 @@ TEST_P(KeptPictureTest, PulsingFramesMatchAWholeRedraw) {
          true},
         {"and goes", [&k](Table& t) { t.hover->set_visible(false), t.pulse(k); }, Step::MAYBE, true},
         {"pulsing on", pulse, Step::YES, true},
+        {"a frame asked for with nothing changed", [](Table&) {}, Step::NO, true},
+        {"pulsing after it", pulse, Step::YES, true},
         {"the die moves: dropped", [](Table& t) { t.die->set_transform(Table::die_at({0.95f, 0.5f, 1.05f}, 40)); },
          Step::NO, false},
         {"a pulse after the move", pulse, Step::NO, false},

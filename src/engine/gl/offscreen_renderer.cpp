@@ -610,8 +610,10 @@ bool OffscreenRenderer::render() {
             if (under > 0 && _kept.ensure(gl, px, samples)) keep = Keep::MAKE;
         }
     }
-    _last_overlays = only_overlays ? overlays : std::set<std::pair<quint64, int>>{};
-    if (keep == Keep::NONE) {
+    // A frame asked for with nothing changed leaves the keep as it is.
+    const bool unchanged = !whole && passes.empty();
+    if (!unchanged) _last_overlays = only_overlays ? overlays : std::set<std::pair<quint64, int>>{};
+    if (keep == Keep::NONE && !unchanged) {
         _drop_kept();
     } else if (keep == Keep::MAKE) {
         for (const Item& it : items) {
