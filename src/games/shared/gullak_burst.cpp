@@ -5,6 +5,8 @@
 #include "engine/clock.h"
 #include "ui/components/modal.h"
 #include "ui/components/tint_paint.h"
+#include "ui/device_painter.h"
+#include "ui/paint_cache.h"
 #include "services/fx.h"
 #include "services/sfx.h"
 #include "ui/ui_kit.h"
@@ -550,18 +552,22 @@ void GullakBurst::_paint_pieces(QPainter& p, const QImage& pig, const QImage& co
 }
 
 const QImage& GullakBurst::_text_image(int slot, const QRectF& rect, const QFont& font, const QString& text,
-                                       const QColor& fill, const QColor& outline, double outline_px, bool wrap) const {
+                                       const QColor& fill, const QColor& outline, double outline_px, bool wrap,
+                                       double k) const {
     TextImage& cached = _text_images[size_t(slot)];
     const QString key = text + QLatin1Char('|') + QString::number(font.pixelSize()) + QLatin1Char('|') +
-                        QString::number(rect.width()) + QLatin1Char('x') + QString::number(rect.height());
-    if (cached.key == key) return cached.image;
-    cached.key = key;
+                        QString::number(rect.width()) + QLatin1Char('x') + QString::number(rect.height()) +
+                        QLatin1Char('@') + QString::number(k);
+    const bool keep = PaintCache::keeping();
+    if (keep && cached.key == key) return cached.image;
+    cached.key = keep ? key : QString();
     // Room for the outline and for glyphs that reach past the block.
     const double pad = outline_px + 0.3 * font.pixelSize();
-    cached.image = QImage(QSizeF(rect.width() + 2 * pad, rect.height() + 2 * pad).toSize(),
+    cached.image = QImage((QSizeF(rect.width() + 2 * pad, rect.height() + 2 * pad) * k).toSize(),
                           QImage::Format_ARGB32_Premultiplied);
+    cached.image.setDevicePixelRatio(k);
     cached.image.fill(Qt::transparent);
-    QPainter p(&cached.image);
+    DevicePainter p(&cached.image);
     p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
     centred_text(p, QRectF(pad, pad, rect.width(), rect.height()), font, text, fill, outline, outline_px, wrap);
     return cached.image;
@@ -570,13 +576,19 @@ const QImage& GullakBurst::_text_image(int slot, const QRectF& rect, const QFont
 void GullakBurst::_paint_texts(QPainter& p) const {
     const double W = width();
     const double top = _c.y() + 0.66 * _ph;
+    // The texts are kept in the device pixels they are shown at.
+    const QTransform device = p.deviceTransform();
+    const double k = device.type() <= QTransform::TxScale && device.m11() > 0 && device.m22() > 0
+                         ? std::max(device.m11(), device.m22())
+                         : 1.0;
     auto blit = [&p](const QImage& img, const QRectF& r) {
-        p.drawImage(QPointF(r.center().x() - img.width() / 2.0, r.center().y() - img.height() / 2.0), img);
+        const QSizeF s = img.deviceIndependentSize();
+        p.drawImage(QRectF(QPointF(r.center().x() - s.width() / 2.0, r.center().y() - s.height() / 2.0), s), img);
     };
     if (_title_alpha > 0 && !_title.isEmpty()) {
         const QRectF r(0, top, W, 1.3 * _ts);
         const QImage& img = _text_image(0, r, UiKit::sized(UiKit::black_font(), _ts), _title, QColor(0xffe08a),
-                                        QColor(0x5a2a00), 10, false);
+                                        QColor(0x5a2a00), 10, false, k);
         p.save();
         p.translate(r.center());
         p.scale(_title_scale, _title_scale);
@@ -588,13 +600,13 @@ void GullakBurst::_paint_texts(QPainter& p) const {
     if (!_amount.isEmpty()) {
         const QRectF r(0, top + 1.15 * _ts, W, 1.05 * _ts);
         blit(_text_image(1, r, UiKit::sized(UiKit::black_font(), int(0.8 * _ts)), _amount, QColor(0xfff6d6),
-                         QColor(0x6b3d00), 8, false),
+                         QColor(0x6b3d00), 8, false, k),
              r);
     }
     if (_sub_alpha > 0 && !_sub.isEmpty()) {
         const QRectF r(0.06 * W, top + 2.15 * _ts, 0.88 * W, 0.9 * _ts);
         const QImage& img = _text_image(2, r, UiKit::sized(UiKit::bold_font(), int(std::clamp(0.32 * _ts, 14.0, 26.0))),
-                                        _sub, UiKit::TEXT_SOFT, QColor::fromRgbF(0, 0, 0, 0.7f), 5, true);
+                                        _sub, UiKit::TEXT_SOFT, QColor::fromRgbF(0, 0, 0, 0.7f), 5, true, k);
         p.save();
         p.setOpacity(p.opacity() * std::clamp(_sub_alpha, 0.0, 1.0));
         blit(img, r);

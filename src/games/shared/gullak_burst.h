@@ -125,8 +125,10 @@ private:
     void _paint_pieces(QPainter& p, const QImage& pig, const QImage& coin) const;
     void _paint_texts(QPainter& p) const;
     // A text block rendered once into an image, again only when it changes.
+    // The text painted once into slot's picture at k device pixels per
+    // layout pixel; painted again for every paint while kept pictures are off.
     const QImage& _text_image(int slot, const QRectF& rect, const QFont& font, const QString& text, const QColor& fill,
-                              const QColor& outline, double outline_px, bool wrap) const;
+                              const QColor& outline, double outline_px, bool wrap, double k) const;
 
     bool _playing = false;
     quint64 _gen = 0;
