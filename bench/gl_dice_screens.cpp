@@ -1,7 +1,6 @@
 // One frame of each dice game screen while the dice fly, and one at rest
-// after they landed with the win showing (the dice-bowl tables' halos and
-// zone frames pulsing, the Lucky 3 Dice jar's glow, the 7 Up 7 Down
-// highlights), through the app's own Stage at 1920x1080 output at HIGH, the
+// after they landed (on the dice-bowl tables with the win's halos and zone
+// frames pulsing), through the app's own Stage at 1920x1080 output at HIGH, the
 // table's 3D stage included (so run it where OpenGL is available:
 // xvfb-run): the clock's tick and the paint of what it dirtied into the
 // window's backing store, against a 60 Hz frame. The screens play against a
@@ -87,9 +86,9 @@ bool rolling(DiceBowlScreen* s) {
     return flown >= 0 && flown < t.flight_s;
 }
 
-// The dice at rest with the win shown: a halo or a zone frame lit on the
-// dice-bowl tables, the jar's glow on Lucky 3 Dice, the landed dice on 7 Up
-// 7 Down (its highlights are painted over the stage).
+// The dice at rest: on the dice-bowl tables with a halo or a zone frame
+// lit; on Lucky 3 Dice and 7 Up 7 Down, landed (their highlights are
+// painted over the stage).
 bool resting(DiceBowlScreen* s) {
     if (!s || !s->table() || s->table()->state() != DiceBowlTable::State::RESTING) return false;
     const DiceStageScene* scene = scene_of(s->table()->dice_stage());
@@ -102,8 +101,7 @@ bool resting(DiceBowlScreen* s) {
 }
 
 bool resting(LuckyDiceScreen* s) {
-    return s && s->table() && s->table()->state() == LuckyDiceRoll::State::RESTING &&
-           s->table()->stage()->glow_energy() > 0;
+    return s && s->table() && s->table()->state() == LuckyDiceRoll::State::RESTING;
 }
 
 bool resting(SevenUpDownScreen* s) {
