@@ -203,3 +203,38 @@ INSTANTIATE_TEST_SUITE_P(Tiers, KeptPictureTest,
                          [](const auto& info) {
                              return std::string(info.param == 0 ? "Low" : info.param == 1 ? "Medium" : "High");
                          });
+
+// The buffers of a dropped kept picture stay for the next one, so a round
+// of rolls and wins does not make them again; switched off, they go.
+TEST(KeptPictureBuffers, StayForTheNextPictureUntilSwitchedOff) {
+    struct KeepingBack {
+        ~KeepingBack() { OffscreenRenderer::set_keeping(true); }
+    } keeping_back;
+    Table t({480, 260}, OffscreenRenderer::HIGH, true);
+    OffscreenRenderer& r = t.s.renderer;
+    REQUIRE_GL(r);
+    int k = 0;
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            t.pulse(++k);
+            ASSERT_TRUE(r.render());
+        }
+    };
+    ASSERT_TRUE(r.render());
+    frames(3);
+    ASSERT_TRUE(r.holds_kept_picture());
+    const qint64 bytes = r.kept_picture_bytes();
+    EXPECT_EQ(bytes, qint64(r.pixel_size().width()) * r.pixel_size().height() * r.samples_in_use() * 8);
+    t.die->set_transform(Table::die_at({0.95f, 0.5f, 1.05f}, 40));
+    ASSERT_TRUE(r.render());
+    EXPECT_FALSE(r.holds_kept_picture());
+    EXPECT_EQ(r.kept_picture_bytes(), bytes) << "the buffers stay";
+    frames(3);
+    EXPECT_TRUE(r.holds_kept_picture());
+    EXPECT_EQ(r.kept_pictures_made(), 2);
+    EXPECT_EQ(r.kept_picture_bytes(), bytes);
+    OffscreenRenderer::set_keeping(false);
+    frames(1);
+    EXPECT_FALSE(r.holds_kept_picture());
+    EXPECT_EQ(r.kept_picture_bytes(), 0);
+}

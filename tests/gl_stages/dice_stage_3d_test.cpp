@@ -323,6 +323,7 @@ TEST_P(DiceStage3DTest, PulsingWinOverTheKeptTableMatchesAWholeRedraw) {
     for (DiceBowlStage* s : {stage.get(), whole.get()}) s->set_die(0, {c.basis_for(3), {-1.8, c.edge, 0.5}});
     clock.advance(Clock::FRAME_MS);
     EXPECT_FALSE(r.holds_kept_picture()) << "a die moved";
+    EXPECT_GT(r.kept_picture_bytes(), 0) << "its buffers stay for the next";
     same_picture("a die moved");
     clock.advance(3 * Clock::FRAME_MS);
     EXPECT_TRUE(r.last_frame_kept());
@@ -333,6 +334,7 @@ TEST_P(DiceStage3DTest, PulsingWinOverTheKeptTableMatchesAWholeRedraw) {
         clock.advance(Clock::FRAME_MS);
         EXPECT_FALSE(r.last_frame_kept());
         EXPECT_FALSE(r.holds_kept_picture());
+        EXPECT_EQ(r.kept_picture_bytes(), 0);
         same_picture("keeping off");
     }
 }

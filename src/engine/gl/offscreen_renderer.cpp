@@ -322,7 +322,8 @@ void OffscreenRenderer::set_keeping(bool on) { g_keeping = on; }
 bool OffscreenRenderer::keeping() { return g_keeping; }
 
 void OffscreenRenderer::_drop_kept() {
-    if (_kept.allocated()) _kept.release(_ctx->gl());
+    if (!g_keeping && _kept.allocated()) _kept.release(_ctx->gl());
+    _kept_valid = false;
     _kept_overlays.clear();
     _kept_region.clear();
 }
@@ -595,7 +596,7 @@ bool OffscreenRenderer::render() {
     enum class Keep { NONE, USE, MAKE } keep = Keep::NONE;
     size_t under = 0;
     if (g_keeping && only_overlays) {
-        if (_kept.allocated() && _kept_view == view_digest && _kept_shadow_maps == _shadow_maps_drawn) {
+        if (_kept_valid && _kept_view == view_digest && _kept_shadow_maps == _shadow_maps_drawn) {
             std::set<std::pair<quint64, int>> over = _kept_overlays;
             over.insert(overlays.begin(), overlays.end());
             under = under_of(over);
@@ -622,6 +623,7 @@ bool OffscreenRenderer::render() {
             passes.push_back(it.rect.adjusted(-m, -m, m, m).intersected(view));
         }
         merge_rects(passes);
+        _kept_valid = true;
         _kept_region = passes;
         _redrawn_pixels = 0;
         for (const QRect& r : passes) _redrawn_pixels += area_of(r);

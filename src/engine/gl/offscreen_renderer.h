@@ -40,9 +40,9 @@ class GlContext;
 // shadow (a pulsing halo or frame), changing frame after frame, the
 // picture of everything drawn before the first of them (colour and depth)
 // is kept around them, and a frame copies it back where the overlays are
-// and were and draws only from them on. The kept picture is dropped on the first frame
-// that changes anything else (a caster moving, the view, the size, the
-// tier) and while keeping is switched off.
+// and were and draws only from them on. The kept picture is dropped on
+// the first frame that changes anything else (a caster moving, the view,
+// the size, the tier) and while keeping is switched off.
 //
 // Without an OpenGL context the renderer is not available(): error() says
 // why, nothing is drawn and image() stays empty, while the scene, camera
@@ -135,9 +135,12 @@ public:
     qint64 last_redrawn_pixels() const { return _redrawn_pixels; }
     bool last_frame_whole() const { return _whole; }
     // Whether the last frame drew over the kept picture, whether one is
-    // held now, what it holds in bytes, and how many were made.
+    // held now, and how many were made. Its buffers, once made, stay for
+    // the next one (made again each round, they would grow the process)
+    // until the size or samples change or keeping is switched off:
+    // kept_picture_bytes() is what they hold.
     bool last_frame_kept() const { return _drew_kept; }
-    bool holds_kept_picture() const { return _kept.allocated(); }
+    bool holds_kept_picture() const { return _kept_valid; }
     qint64 kept_picture_bytes() const { return _kept.bytes(); }
     int kept_pictures_made() const { return _kept_made; }
     // Frames drawn, shadow maps drawn and pictures read back, since creation.
@@ -234,6 +237,7 @@ private:
     int _kept_shadow_maps = 0;
     std::set<std::pair<quint64, int>> _kept_overlays, _last_overlays;
     std::vector<QRect> _kept_region;
+    bool _kept_valid = false;
     bool _drew_kept = false;
     int _kept_made = 0;
 };
