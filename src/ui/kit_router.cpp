@@ -18,6 +18,14 @@
 void KitRouter::install_theme() { UiKit::install_theme(); }
 
 namespace {
+// What a toast panel was last sized for: a spare shown again with the same
+// words, kind and room keeps its size instead of measuring its text again.
+constexpr char TOAST_FIT[] = "mirovel_toast_fit";
+
+QString fit_key(const QString& text, const QString& kind, int max_width) {
+    return QStringLiteral("%1 %2\n%3").arg(kind).arg(max_width).arg(text);
+}
+
 // Sized to the text: one line when it fits, wrapped at words otherwise.
 void fit_toast(KitPanel* panel, KitLabel* label, const QString& text, const StyleBox& style, int max_width) {
     label->setText(text);
@@ -26,6 +34,9 @@ void fit_toast(KitPanel* panel, KitLabel* label, const QString& text, const Styl
     const int text_w = QFontMetrics(label->font()).horizontalAdvance(text) + 4;
     const int width = std::clamp(text_w, Router::TOAST_MIN_WIDTH - pads, inner_max);
     label->setFixedWidth(width);
+    // A spare toast's label is still as tall as the words it showed last,
+    // and a label measures no shorter than its minimum.
+    label->setMinimumHeight(0);
     label->setFixedHeight(label->heightForWidth(width));
     panel->setFixedSize(panel->sizeHint());
 }
@@ -40,6 +51,7 @@ KitPanel* KitRouter::toast_panel(const QString& text, const QString& kind, int m
     label->setWordWrap(true);
     panel->add(label);
     fit_toast(panel, label, text, style, max_width);
+    panel->setProperty(TOAST_FIT, fit_key(text, kind, max_width));
     return panel;
 }
 
@@ -52,7 +64,10 @@ bool KitRouter::reuse_toast(QWidget* node, const QString& text, const QString& k
     panel->setGraphicsEffect(nullptr);
     const StyleBox style = UiKit::toast_style(kind);
     panel->set_style(style);
+    const QString key = fit_key(text, kind, max_width);
+    if (panel->property(TOAST_FIT).toString() == key && label->text() == text) return true;
     fit_toast(panel, label, text, style, max_width);
+    panel->setProperty(TOAST_FIT, key);
     return true;
 }
 

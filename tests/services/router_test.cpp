@@ -250,6 +250,32 @@ TEST_F(RouterTest, AReusedToastLivesItsOwnTime) {
     EXPECT_TRUE(router()->toasts().isEmpty());
 }
 
+// Each showing takes the toast of the one before, gone from view by then,
+// also with the same words again: it reads, looks and measures as new.
+TEST_F(RouterTest, AToastShownAgainIsSizedAndStyledAsAFreshOne) {
+    struct Case {
+        const char* text;
+        const char* kind;
+    };
+    const int room = router()->stage()->content_size().width() - 96;
+    const qint64 life = qint64((Router::TOAST_FADE_IN + 2.6 + Router::TOAST_FADE_OUT) * 1000);
+    const char* LONG = "A much longer message that has to wrap over more than one line of its toast, as refusals do.";
+    for (const Case c : {Case{"Bet placed.", "success"}, Case{"Bet placed.", "success"}, Case{"Bet placed.", "error"},
+                         Case{LONG, "error"}, Case{"Bet placed.", "error"}, Case{LONG, "warn"}}) {
+        const QString name = QStringLiteral("%1 (%2)").arg(c.text, c.kind);
+        auto* shown = qobject_cast<KitPanel*>(router()->toast(c.text, c.kind));
+        ASSERT_NE(shown, nullptr) << name.toStdString();
+        EXPECT_EQ(toast_texts(router()), QStringList{c.text}) << name.toStdString();
+        KitPanel* fresh = Router::build_toast(c.text, c.kind, room);
+        ASSERT_NE(fresh, nullptr);
+        EXPECT_EQ(shown->size(), fresh->size()) << name.toStdString();
+        EXPECT_EQ(shown->style_box().bg, fresh->style_box().bg) << name.toStdString();
+        delete fresh;
+        clock->advance(life + 20);
+        EXPECT_TRUE(router()->toasts().isEmpty()) << name.toStdString();
+    }
+}
+
 TEST_F(RouterTest, ConfirmQuitOpensOneDialogThatASwitchRemoves) {
     router()->go("lobby");
     settle();
