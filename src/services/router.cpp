@@ -276,6 +276,7 @@ QCoro::Task<> Router::_switch(QString resource, QString route_name, bool to_land
     QWidget* screen = make ? make() : nullptr;
     if (!screen) screen = _make_screen(resource, route_name);
     _stage->set_screen(screen);
+    _cover_screen();
     _resource = resource;
     if (Fx* fx = Fx::instance()) fx->apply_window_scaling();
     current = route_name;
@@ -307,8 +308,18 @@ QCoro::Task<> Router::_fade_to(double target, double seconds) {
         const double k = std::min(1.0, (clock->ticks_msec() - start) / ms);
         _fade_alpha = from + (target - from) * k;
         _fade->setOpacity(_fade_alpha);
+        _cover_screen();
         if (k >= 1.0) break;
     }
+}
+
+void Router::_cover_screen() {
+    // The screen under the opaque fade is not painted: nothing of it shows,
+    // and a new screen still taking in its first answers would paint (and
+    // keep) pictures it is about to replace before its first shown frame.
+    QWidget* screen = current_screen();
+    if (QGraphicsProxyWidget* proxy = screen ? screen->graphicsProxyWidget() : nullptr)
+        proxy->setOpacity(_fade_alpha >= 1.0 ? 0.0 : 1.0);
 }
 
 void Router::_start_fade_in() {

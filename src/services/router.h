@@ -119,6 +119,8 @@ private:
                           GameModule::ScreenFactory make = {});
     QCoro::Task<> _fade_to(double target, double seconds);
     void _start_fade_in();
+    // Leaves the current screen unpainted while the fade covers it whole.
+    void _cover_screen();
     QWidget* _make_screen(const QString& resource, const QString& route_name) const;
     void _place_overlay();
     void _setup_desktop_window();

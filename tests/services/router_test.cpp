@@ -87,6 +87,15 @@ public:
     }
 };
 
+// Notes the router's fade at each of its paints.
+class PaintNoter : public QWidget {
+public:
+    std::vector<double> fades;
+
+protected:
+    void paintEvent(QPaintEvent*) override { fades.push_back(Router::instance()->fade_alpha()); }
+};
+
 QStringList toast_texts(Router* r) {
     QStringList out;
     for (QWidget* t : r->toasts())
@@ -417,3 +426,29 @@ TEST(RouterWindow, ATurnedWindowKeepsItsCentreAndStaysOnTheScreen) {
 }
 
 #include "router_test.moc"
+
+// What the fully opaque fade hides is never painted: the new screen's first
+// paint is the one its first frame shows, as the fade begins to lift.
+TEST_F(RouterTest, TheScreenUnderTheOpaqueFadeIsNotPainted) {
+    router()->stage()->resize(Router::LANDSCAPE_SIZE);
+    router()->stage()->show();
+    QPointer<PaintNoter> game;
+    GameRegistry::set_screen(QStringLiteral("spin-wheel-12"), [&game]() -> QWidget* {
+        game = new PaintNoter;
+        return game.data();
+    });
+    router()->open_game("spin-wheel-12");
+    int opaque_frames = 0;
+    for (int f = 0; f < 60 && router()->switching(); ++f) {
+        clock->advance(Clock::FRAME_MS);
+        QApplication::processEvents();
+        if (game && router()->fade_alpha() >= 1.0) ++opaque_frames;
+    }
+    settle(300);
+    QApplication::processEvents();
+    ASSERT_TRUE(game);
+    ASSERT_GE(opaque_frames, 1) << "the screen was in place under the opaque fade";
+    ASSERT_FALSE(game->fades.empty());
+    for (const double fade : game->fades) EXPECT_LT(fade, 1.0);
+    EXPECT_GT(game->fades.front(), 0.0) << "first painted while the fade lifts";
+}

@@ -229,6 +229,10 @@ KitPanel* HorseRaceScreen::_build_bet_panel() {
     title->add(_lock_label);
     tray_row->add(title, 0, Qt::AlignVCenter);
     _chip_row = new ChipRow(2);
+    // The chips come with the game's limits; the panel keeps their height
+    // meanwhile, so the board above keeps its size when they arrive.
+    const QMargins room = _chip_row->box()->contentsMargins();
+    _chip_row->setMinimumHeight(CHIP_H + room.top() + room.bottom());
     tray_row->add(_chip_row, 0, Qt::AlignVCenter);
     tray->add(tray_row);
     row_a->add(tray, 0, Qt::AlignVCenter);

@@ -131,6 +131,9 @@ void NumberGameScreen::_add_round_info(KitBox* row, int round_px, int badge_px, 
     info->add(_round_label);
     _mode_badge = UiKit::badge(QStringLiteral("\u2026"), KitPaint::with_alpha(Qt::white, 0.1), UiKit::TEXT_SOFT, badge_px);
     _mode_label = _mode_badge->findChild<KitLabel*>();
+    // Padded as it stays once the mode is known, so the bar keeps its height
+    // then and what lies under it is not laid out (and repainted) again.
+    _mode_badge->set_style(UiKit::box(KitPaint::with_alpha(Qt::white, 0.1), 999, Qt::transparent, 0, MODE_BADGE_PAD));
     info->add(_mode_badge, 0, Qt::AlignLeft);
     row->add(info, 0, Qt::AlignVCenter);
 
@@ -735,7 +738,7 @@ void NumberGameScreen::_refresh_mode() {
     _mode_label->setText(fair ? QStringLiteral("FAIR \u00b7 verifiable")
                               : QStringLiteral("HOUSE MODE \u00b7 not provably fair"));
     _mode_badge->set_style(UiKit::box(fair ? KitPaint::with_alpha(UiKit::SUCCESS, 0.25) : KitPaint::with_alpha(UiKit::WARNING, 0.3), 999,
-                                      Qt::transparent, 0, 10));
+                                      Qt::transparent, 0, MODE_BADGE_PAD));
 }
 
 void NumberGameScreen::_refresh_round_label() {

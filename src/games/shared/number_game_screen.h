@@ -45,6 +45,7 @@ class NumberGameScreen : public GameSceneBase {
 public:
     static constexpr double DETAIL_SECONDS = 3.5;
     static constexpr double REWARD_HOLD_S = 12.0;
+    static constexpr double MODE_BADGE_PAD = 10.0;
     // Leads the offline notice; the reason follows.
     static inline const QString CONNECTION_LOST = QStringLiteral("Connection lost \u2014 reconnecting\u2026  ");
     // What the phase label and the ring say while polls go unanswered.

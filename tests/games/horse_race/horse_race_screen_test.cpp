@@ -8,6 +8,8 @@
 
 #include "core/horse_race_rules.h"
 #include "engine/crypto.h"
+#include "engine/stage.h"
+#include "games/horse_race/horse_card.h"
 #include "games/horse_race/horse_cards.h"
 #include "games/horse_race/horse_race_screen.h"
 #include "games/horse_race/horse_race_view.h"
@@ -18,6 +20,7 @@
 #include "games/shared/gullak_meter.h"
 #include "games/shared/history_entry.h"
 #include "games/shared/result_history_row.h"
+#include "services/router.h"
 #include "services/wallet.h"
 #include "ui/components/balance_chip.h"
 #include "ui/components/gloss_button.h"
@@ -585,4 +588,55 @@ TEST_F(HorseRaceScreenTest, ARaceDrawnInItsLockIsRunWhenItsRowCameBeforeItWasAwa
     EXPECT_EQ(screen->stage_state(), HorseRaceScreen::RACE);
     // Its winner stays out of the strip while it runs.
     EXPECT_EQ(screen->history()->numbers(), QList<int>{7});
+}
+
+// Tapped in the lobby, the screen is built under the router's opaque fade and
+// takes in the race, its pays and the chips before the fade lifts: the first
+// frame that shows it is the first that paints the cards' faces, and the
+// board keeps its size as the answers come, so no face is painted twice.
+TEST_F(HorseRaceScreenTest, OpenedFromTheLobbyEachCardFaceIsPaintedOnceAsItFirstShows) {
+    Router* router = Router::instance();
+    router->stage()->resize(Router::LANDSCAPE_SIZE);
+    router->stage()->show();
+    router->open_game(R::SLUG);
+    HorseRaceScreen* shown = nullptr;
+    for (int f = 0; f < 60 && !shown; ++f) {
+        pump();
+        clock->advance(Clock::FRAME_MS);
+        QApplication::processEvents();
+        auto* s = qobject_cast<HorseRaceScreen*>(router->current_screen());
+        if (s && router->fade_alpha() < 1.0) shown = s;
+    }
+    ASSERT_NE(shown, nullptr);
+    HorseCards* board = shown->cards();
+    ASSERT_TRUE(board->card(1)->isEnabled()) << "the race is open when it first shows";
+    EXPECT_EQ(board->card(1)->pay(), QStringLiteral("11.50\u00d7"));
+    const QSize card = board->card(1)->size();
+    for (int n = 1; n <= R::HORSES; ++n) EXPECT_EQ(board->card(n)->face_paints, 1) << n;
+    EXPECT_EQ(board->background_paints, 1);
+
+    // Through the fade-in and the first answers after it.
+    for (int f = 0; f < 40; ++f) {
+        pump();
+        clock->advance(Clock::FRAME_MS);
+        QApplication::processEvents();
+    }
+    ASSERT_DOUBLE_EQ(router->fade_alpha(), 0.0);
+    EXPECT_EQ(board->card(1)->size(), card);
+    for (int n = 1; n <= R::HORSES; ++n) EXPECT_EQ(board->card(n)->face_paints, 1) << n;
+    EXPECT_EQ(board->background_paints, 1);
+}
+
+// The bars around the board hold their heights while the game's mode and
+// limits are still unknown, so the cards keep their size (and their kept
+// faces) when the first answers fill the bars in.
+TEST_F(HorseRaceScreenTest, TheBoardKeepsItsSizeAsTheFirstAnswersFillTheBarsIn) {
+    open_screen(false);
+    QApplication::processEvents();
+    const QSize before = screen->cards()->card(1)->size();
+    ASSERT_FALSE(before.isEmpty());
+    run(300);
+    QApplication::processEvents();
+    ASSERT_FALSE(screen->chip_list().isEmpty()) << "the limits came";
+    EXPECT_EQ(screen->cards()->card(1)->size(), before);
 }
