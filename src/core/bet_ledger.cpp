@@ -23,6 +23,8 @@
 namespace {
 const QString NUMBER_PREFIX = QStringLiteral("number:");
 const QString CORRUPT_SUFFIX = QStringLiteral(".corrupt");
+// A member that is no bet (no object), which every load skips as such.
+const QLatin1StringView RESTORE_OWED_MEMBER("~restore_owed");
 
 // The end of the JSON string that starts at `i` (one past its closing
 // quote), or -1 when it does not end.
@@ -276,9 +278,17 @@ BetLedger::Merge BetLedger::_merge(const QJsonObject& bet, const QString& game_s
     return m;
 }
 
+namespace {
+// A settlement the server gave outranks what the app guessed from a reply
+// that came late: a send that ends after a listing settled its bet.
+bool settled_by_server(LedgerEntry::State s) {
+    return LedgerEntry::is_final_state(s) && s != LedgerEntry::State::REJECTED;
+}
+}  // namespace
+
 void BetLedger::mark_rejected(const QString& key, const QString& message) {
     Slot* slot = _index.value(key);
-    if (!slot) return;
+    if (!slot || settled_by_server(slot->entry.state)) return;
     slot->entry.state = LedgerEntry::State::REJECTED;
     slot->entry.message = message;
     _changed(*slot);
@@ -286,7 +296,7 @@ void BetLedger::mark_rejected(const QString& key, const QString& message) {
 
 void BetLedger::mark_unknown(const QString& key, const QString& message) {
     Slot* slot = _index.value(key);
-    if (!slot) return;
+    if (!slot || settled_by_server(slot->entry.state)) return;
     slot->entry.state = LedgerEntry::State::UNKNOWN;
     slot->entry.message = message;
     _changed(*slot);
@@ -379,6 +389,12 @@ QByteArray BetLedger::to_file_data() const {
     out.reserve(size);
     out += '{';
     bool first = true;
+    if (_restore_owed) {
+        out += '"';
+        out += RESTORE_OWED_MEMBER;
+        out += "\":true";
+        first = false;
+    }
     for (const Slot& slot : _slots) {
         if (slot.text.isEmpty()) continue;
         if (!first) out += ',';
@@ -479,6 +495,7 @@ void BetLedger::_load() {
     const QJsonDocument doc = QJsonDocument::fromJson(data);
     if (readable && doc.isObject()) {
         const QJsonObject root = doc.object();
+        _restore_owed = root.value(RESTORE_OWED_MEMBER).toBool();
         for (auto it = root.begin(); it != root.end(); ++it) {
             if (!it.value().isObject()) continue;
             const QJsonObject o = it.value().toObject();
@@ -494,6 +511,7 @@ void BetLedger::_load() {
     // Damaged: the next write would replace it, and with it any bet whose
     // fate is still open. Take what can be read and keep the rest aside.
     _damaged_on_load = true;
+    _restore_owed = true;
     for (const auto& [key, o] : salvage_entries(data)) {
         LedgerEntry e = LedgerEntry::from_json(o);
         e.key = key;
@@ -502,7 +520,14 @@ void BetLedger::_load() {
         _recache(slot);
     }
     _keep_aside(int(_slots.size()));
-    if (!_slots.isEmpty()) save();
+    // Also with nothing recovered: the file then says a listing is owed.
+    save();
+}
+
+void BetLedger::set_restored() {
+    if (!_restore_owed) return;
+    _restore_owed = false;
+    _file_changed();
 }
 
 void BetLedger::_keep_aside(int recovered) {

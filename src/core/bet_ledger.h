@@ -69,6 +69,10 @@ public:
     // The file was damaged when it was loaded: the bets it held beyond those
     // recovered are known only to the server now.
     bool damaged_on_load() const { return _damaged_on_load; }
+    // Since a damaged load, until the game's bets were listed from the
+    // server: kept in the file, so a run that ends first leaves it owed.
+    bool restore_owed() const { return _restore_owed; }
+    void set_restored();
 
     LedgerEntry add_intent(const QString& game, const QString& round_uuid, const QString& spot, qint64 cents,
                            const QJsonObject& payload);
@@ -154,6 +158,7 @@ private:
     QMetaObject::Connection _flush_on_frame;
     bool _last_save_ok = true;
     bool _damaged_on_load = false;
+    bool _restore_owed = false;
     int _write_count = 0;
     std::function<qint64()> _now_s;
 };

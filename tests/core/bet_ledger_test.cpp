@@ -131,6 +131,32 @@ TEST_F(LedgerTest, ServerBetMerges) {
     EXPECT_EQ(changes, before);
 }
 
+TEST_F(LedgerTest, ALateUnclearOrRefusedReplyLeavesTheServersSettlement) {
+    // A send whose reply comes after a listing settled the bet.
+    const QStringList server_states{"won", "lost", "void"};
+    for (const QString& status : server_states) {
+        for (const bool refused : {false, true}) {
+            const QString key = QStringLiteral("sw-%1-%2").arg(status).arg(refused);
+            ledger->add_intent("spin-wheel-12", "r1", "3", 1000, payload(key));
+            const QByteArray row = QStringLiteral(R"({"idempotency_key": "%1", "status": "%2", "round": {"uuid": "r1"}})")
+                                       .arg(key, status)
+                                       .toUtf8();
+            ledger->apply_server_bet(server_bet(row.constData()));
+            const QString before = ledger->get_entry(key).state_text();
+            if (refused) ledger->mark_rejected(key, "late");
+            else ledger->mark_unknown(key);
+            EXPECT_EQ(ledger->get_entry(key).state_text(), before) << key.toStdString();
+            EXPECT_TRUE(ledger->get_entry(key).message.isEmpty()) << key.toStdString();
+        }
+    }
+    // Its own guesses it may still change.
+    ledger->add_intent("spin-wheel-12", "r1", "3", 1000, payload("sw-open"));
+    ledger->mark_unknown("sw-open");
+    EXPECT_EQ(ledger->get_entry("sw-open").state_text(), "unknown");
+    ledger->mark_rejected("sw-open", "refused");
+    EXPECT_EQ(ledger->get_entry("sw-open").state_text(), "rejected");
+}
+
 TEST_F(LedgerTest, FileHoldsExactlyTheOpenEntriesAcrossARestart) {
     ledger->add_intent("g", "r1", "1", 100, payload("k-sending"));
     ledger->add_intent("g", "r1", "2", 200, payload("k-unknown"));
@@ -362,8 +388,9 @@ TEST_F(LedgerTest, ADamagedFileIsKeptAsideAndItsWholeEntriesRecovered) {
     ASSERT_EQ(log.size(), 1);
     EXPECT_TRUE(log[0].contains("bets_spin_wheel_12.json.corrupt")) << log[0].toStdString();
     EXPECT_TRUE(log[0].contains("2 bets recovered")) << log[0].toStdString();
-    // What was recovered is on disk again, as a whole file.
-    EXPECT_EQ(QJsonObject(file()).keys(), QStringList({"k1", "k2"}));
+    // What was recovered is on disk again, as a whole file, which says the
+    // rest is still to be listed from the server.
+    EXPECT_EQ(QJsonObject(file()).keys(), QStringList({"k1", "k2", "~restore_owed"}));
 
     // Damage inside the middle entry: the ones around it survive, and the
     // earlier copy kept aside moves down instead of being overwritten.
@@ -391,6 +418,31 @@ TEST_F(LedgerTest, ADamagedFileIsKeptAsideAndItsWholeEntriesRecovered) {
     EXPECT_FALSE(l->damaged_on_load());
     EXPECT_FALSE(QFile::exists(path() + ".corrupt.3"));
     EXPECT_EQ(log.size(), 3);
+}
+
+TEST_F(LedgerTest, AListingOwedAfterADamagedLoadIsOwedByTheNextRunsUntilDone) {
+    LogCapture quiet;
+    {
+        QFile f(path());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[1,2]");
+    }
+    auto l = open();
+    EXPECT_TRUE(l->restore_owed());
+    // The run ends before it could list: the next one still owes it, also
+    // after writing bets of its own.
+    l = open();
+    EXPECT_FALSE(l->damaged_on_load());
+    EXPECT_TRUE(l->restore_owed());
+    l->add_intent("g", "r1", "1", 1000, payload("k1"));
+    l = open();
+    EXPECT_TRUE(l->restore_owed());
+    EXPECT_TRUE(l->has_entry("k1"));
+
+    l->set_restored();
+    l = open();
+    EXPECT_FALSE(l->restore_owed());
+    EXPECT_EQ(QJsonObject(file()).keys(), QStringList({"k1"}));
 }
 
 TEST_F(LedgerTest, OnlyTheNewestDamagedCopiesAreKept) {

@@ -255,6 +255,7 @@ protected:
         screen->show();
         screen->ledger->set_time_source([this]() { return wall_s(); });
         ledger_path = screen->ledger->save_path();
+        restore_was_owed = screen->bet_pipeline().restore_pending();
     }
     qint64 wall_s() const { return WALL_START_S + clock->ticks_msec() / 1000 + jumped_s; }
 
@@ -271,13 +272,14 @@ protected:
             if (!LedgerEntry::is_final_state(it.value())) note(it.key(), QStringLiteral("app went away (%1)").arg(why));
         collect_announced();
         // Gone again before it could tell them: a bet it had restored and
-        // seen settle, while the round's follow-up was still under way, or
-        // one it had not listed yet. Counted apart, not as never announced.
+        // seen settle, while the round's follow-up was still under way.
+        // Counted apart, not as never announced. One it had not listed yet
+        // is listed by the next run.
         for (const QString& key : QSet<QString>(to_announce)) {
             if (announced.contains(key)) continue;
             const LedgerEntry e = screen->ledger->get_entry(key);
             const bool settling = e.is_final() && screen->is_following(e.round_uuid);
-            if (!settling && !screen->bet_pipeline().restore_pending()) continue;
+            if (!settling) continue;
             to_announce.remove(key);
             ++gone_before_telling;
             note(key, "app went away before it could announce it");
@@ -336,6 +338,23 @@ protected:
             // The app's own posted work, then the network it started.
             QCoreApplication::processEvents(QEventLoop::AllEvents);
             net->settle();
+            if (!screen) continue;
+            const bool owed = screen->bet_pipeline().restore_pending();
+            if (restore_was_owed && !owed) settled_before_listing();
+            restore_was_owed = owed;
+        }
+    }
+
+    // The listing after a damaged file takes only the bets still open then
+    // (a settled one may have been announced before the damage): one that
+    // settled before it, on the server or while the app was away, is left
+    // out by design.
+    void settled_before_listing() {
+        for (const QString& key : QSet<QString>(to_announce)) {
+            if (announced.contains(key) || screen->ledger->has_entry(key)) continue;
+            to_announce.remove(key);
+            ++settled_unlisted;
+            note(key, "settled before the listing after the damage");
         }
     }
     template <typename Pred>
@@ -352,7 +371,12 @@ protected:
         if (!screen) return;
         for (const SettlementSummary& sum : std::as_const(screen->settled))
             for (const LedgerEntry& e : sum.bets) {
-                if (!announced.contains(e.key)) note(e.key, "announced settled: " + e.state_text());
+                if (announced.contains(e.key)) {
+                    announced_twice.insert(e.key);
+                    note(e.key, "announced settled again: " + e.state_text());
+                } else {
+                    note(e.key, "announced settled: " + e.state_text());
+                }
                 announced.insert(e.key);
             }
         screen->settled.clear();
@@ -511,7 +535,9 @@ protected:
     QSet<QString> forgotten;
     // Of those, the ones the server still held open then.
     QSet<QString> to_announce;
-    QSet<QString> announced;
+    QSet<QString> announced, announced_twice;
+    bool restore_was_owed = false;
+    int settled_unlisted = 0;
     int restarts = 0, damaged = 0, calm_points = 0, balance_mismatches = 0, gone_before_telling = 0;
 };
 
@@ -594,14 +620,16 @@ TEST_F(BetFaultTest, NoBetPlacedTwiceNoneLostEachInTheServersStateAndAsTold) {
     const int lost = int(lost_keys.size()), wrong = int(wrong_keys.size()), told_wrong = int(told_keys.size());
     const int unannounced = int(unannounced_keys.size());
 
-    std::printf("%d bets, %d placed twice, %d lost, %d wrong state, %d told wrong, %d balance mismatches\n",
-                static_cast<int>(app_state.size()), twice, lost, wrong, told_wrong, balance_mismatches);
+    const int told_twice = int(announced_twice.size());
+    std::printf("%d bets, %d placed twice, %d lost, %d wrong state, %d told wrong, %d balance mismatches, %d "
+                "settlements told twice\n",
+                static_cast<int>(app_state.size()), twice, lost, wrong, told_wrong, balance_mismatches, told_twice);
     std::printf("(%d on the server, %d restarts, %d ledger files damaged: %d bets open on the server in them, %d "
-                "not announced, %d with the app gone again first, %d settled or never placed while away, %d calm "
-                "points, %d requests, %lld cents left)\n",
+                "not announced, %d with the app gone again first, %d settled before they were listed, %d settled "
+                "or never placed while away, %d calm points, %d requests, %lld cents left)\n",
                 static_cast<int>(server_state.size()), restarts, damaged,
-                static_cast<int>(to_announce.size()) + gone_before_telling, unannounced, gone_before_telling,
-                forgotten_wrong, calm_points, net->requests(), static_cast<long long>(server->balance(PLAYER)));
+                static_cast<int>(to_announce.size()) + gone_before_telling + settled_unlisted, unannounced,
+                gone_before_telling, settled_unlisted, forgotten_wrong, calm_points, net->requests(), static_cast<long long>(server->balance(PLAYER)));
     std::map<QString, int> why;
     for (const QString& r : std::as_const(reasons)) ++why[r];
     for (const auto& [reason, n] : why) std::printf("  rejected %d: %s\n", n, qPrintable(reason));
@@ -613,6 +641,7 @@ TEST_F(BetFaultTest, NoBetPlacedTwiceNoneLostEachInTheServersStateAndAsTold) {
                            : wrong_keys.contains(key) ? "in the wrong state"
                            : told_keys.contains(key)  ? "told wrong"
                            : unannounced_keys.contains(key) ? "lost with a damaged ledger and never announced"
+                           : announced_twice.contains(key)  ? "announced settled twice"
                                                       : nullptr;
         if (!what) continue;
         std::string lines;
@@ -627,6 +656,7 @@ TEST_F(BetFaultTest, NoBetPlacedTwiceNoneLostEachInTheServersStateAndAsTold) {
     EXPECT_EQ(wrong, 0);
     EXPECT_EQ(told_wrong, 0);
     EXPECT_EQ(unannounced, 0);
+    EXPECT_EQ(told_twice, 0);
     EXPECT_EQ(balance_mismatches, 0);
     EXPECT_EQ(debited, stakes);
     EXPECT_EQ(bet_debits, server_state.size());

@@ -253,12 +253,34 @@ QCoro::Task<ApiResult> BetPipeline::player_bets(QString round_uuid) {
 
 int BetPipeline::merge_bets(const ApiResult& reply, const QString& key) {
     const QJsonArray rows = reply.rows();
-    // One merge, one write of the ledger file, however long the listing.
-    _host.ledger()->apply_server_bets(rows, _host.slug());
+    BetLedger* ledger = _host.ledger();
     int found = 0;
     if (!key.isEmpty())
-        for (const QJsonValue& v : rows)
+        for (const QJsonValue& v : std::as_const(rows))
             if (J::text(v.toObject(), QStringLiteral("idempotency_key")) == key) ++found;
+    // Until the listing after a damaged file, the bets it does not hold are
+    // that listing's to take: it alone tells which may have been announced.
+    const bool restore_owed = ledger->restore_owed();
+    QJsonArray held;
+    // Held bets this listing may settle: whichever path read it, their
+    // round's settlement is then announced like any other.
+    QList<QString> open_keys;
+    for (const QJsonValue& v : std::as_const(rows)) {
+        const QString k = J::text(v.toObject(), QStringLiteral("idempotency_key"));
+        if (!ledger->has_entry(k)) {
+            if (restore_owed) continue;
+        } else if (!ledger->get_entry(k).is_final()) {
+            open_keys.append(k);
+        }
+        if (restore_owed) held.append(v);
+    }
+    // One merge, one write of the ledger file, however long the listing.
+    ledger->apply_server_bets(restore_owed ? held : rows, _host.slug());
+    for (const QString& k : std::as_const(open_keys)) {
+        const LedgerEntry e = ledger->get_entry(k);
+        if (e.is_final() && !e.round_uuid.isEmpty() && !_followed.contains(e.round_uuid))
+            follow_settlement(e.round_uuid);
+    }
     return found;
 }
 
@@ -334,6 +356,10 @@ QCoro::Task<BetPipeline::BetOutcome> BetPipeline::_send_bet(QJsonObject payload,
             BetLedger::DeferWrites later(ledger);
             ledger->apply_server_bet(bet, _host.slug());
         }
+        // Placed into a round already void or settled: told as any other.
+        const LedgerEntry placed = ledger->get_entry(key);
+        if (placed.is_final() && !placed.round_uuid.isEmpty() && !_followed.contains(placed.round_uuid))
+            follow_settlement(placed.round_uuid);
         play(SOUND_CONFIRM);
         co_return BetOutcome{STATE_ACCEPTED, QString(), false};
     }
@@ -375,7 +401,7 @@ QCoro::Task<> BetPipeline::reconcile() {
 
 bool BetPipeline::restore_pending() const {
     const BetLedger* ledger = _host.ledger();
-    return ledger && ledger->damaged_on_load() && !_restored;
+    return ledger && ledger->restore_owed();
 }
 
 QCoro::Task<> BetPipeline::restore_from_server() {
@@ -386,27 +412,34 @@ QCoro::Task<> BetPipeline::restore_from_server() {
     if (!self) co_return;
     _restoring = false;
     if (_host.closed() || !listed.ok) co_return;
-    _restored = true;
 
     BetLedger* ledger = _host.ledger();
     const QString slug = _host.slug();
-    // Settled bets it does not hold stay out: this device may have told them already.
+    // Settled bets it does not hold stay out: this device may have told them
+    // already. So do the held ones it knew settled.
     QJsonArray open_rows;
+    QStringList keys;
     for (const QJsonValue& v : listed.rows()) {
         const QJsonObject row = v.toObject();
-        if (!LedgerEntry::is_final_state(J::text(row, QStringLiteral("status"))) ||
-            ledger->has_entry(J::text(row, QStringLiteral("idempotency_key"))))
-            open_rows.append(row);
+        const QString key = J::text(row, QStringLiteral("idempotency_key"));
+        const bool held = ledger->has_entry(key);
+        if (held ? ledger->get_entry(key).is_final() : LedgerEntry::is_final_state(J::text(row, QStringLiteral("status"))))
+            continue;
+        open_rows.append(row);
+        keys.append(key);
     }
     ledger->apply_server_bets(open_rows, slug);
+    // Owed no more once what it listed is on disk with it.
+    ledger->set_restored();
     // Every round of these bets is followed to its settlement, also one
-    // another listing has settled since the load: its result may be in
-    // already, so nothing else would start its follow-up. Open bets of the
-    // current round are followed when it draws, unless it has drawn.
+    // whose result is in already, since nothing else would start its
+    // follow-up. Open bets of the current round are followed when it draws,
+    // unless it has drawn.
     const QString current_uuid = _host.current_round().uuid;
     const bool current_open = _host.accepts_bets();
     QStringList to_follow, to_await;
-    for (const LedgerEntry& e : ledger->all_entries()) {
+    for (const QString& key : std::as_const(keys)) {
+        const LedgerEntry e = ledger->get_entry(key);
         const QString& r = e.round_uuid;
         if (e.game != slug || r.isEmpty() || to_follow.contains(r)) continue;
         if (e.is_final() || _host.has_result(r)) {
@@ -546,7 +579,9 @@ void BetPipeline::follow_settlement(const QString& round_uuid) {
 }
 
 void BetPipeline::follow_if_bets(const QString& round_uuid) {
-    if (!_host.ledger()->for_round(round_uuid).isEmpty()) follow_settlement(round_uuid);
+    // Bets all final were told when they became so, here or by an earlier
+    // run (its listing brings them back): telling again would show it twice.
+    if (!all_final(_host.ledger()->for_round(round_uuid))) follow_settlement(round_uuid);
 }
 
 void BetPipeline::_remember_settled(const QString& round_uuid) {

@@ -155,7 +155,6 @@ private:
     QHash<QString, int> _send_generation;
     bool _reconcile_scheduled = false;
     bool _restoring = false;
-    bool _restored = false;
     QHash<QString, qint64> _followed;
     QHash<QString, qint64> _overdue;
     QHash<QString, qint64> _last_settle_ask;

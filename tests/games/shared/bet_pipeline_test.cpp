@@ -532,6 +532,26 @@ TEST_F(BetPipelineTest, AcceptedBetsOfAnEarlierRunAreSettled) {
     EXPECT_FALSE(screen->results_seen.value(0).second);  // an older round, first load
 }
 
+TEST_F(BetPipelineTest, BetsSettledByAListingAskedForAnotherReasonAreAnnounced) {
+    // An earlier run left a held bet and an unclear one of a round whose
+    // result is no longer in the history: the listing that settles the
+    // unclear one settles the held one too, and the round is still told.
+    left_from_last_run("sw-held-000001", "r0", "accepted");
+    const QJsonObject unclear{{"round_uuid", "r0"}, {"selection", "5"}, {"amount", "10.00"},
+                              {"idempotency_key", "sw-unclear-0001"}};
+    left_from_last_run("sw-unclear-0001", "r0", "unknown", "5");
+    place(unclear);
+    settle_round("r0", "3");
+    open(false);
+    ASSERT_TRUE(run_until([&] { return !screen->settled.isEmpty(); }, 15000));
+    EXPECT_EQ(screen->ledger->get_entry("sw-unclear-0001").state_text(), "lost");
+    EXPECT_EQ(screen->settled[0].round_uuid, "r0");
+    EXPECT_EQ(screen->settled[0].bets.size(), 2);
+    EXPECT_EQ(screen->settled[0].payout_cents, 10000);
+    run(20000);
+    EXPECT_EQ(screen->settled.size(), 1);
+}
+
 TEST_F(BetPipelineTest, OpenBetsLostWithADamagedLedgerAreTakenFromTheServerAndSettled) {
     // Placed by an earlier run whose ledger file was then damaged: one in a
     // round already drawn, one in the current round, one settled long ago.
@@ -576,6 +596,39 @@ TEST_F(BetPipelineTest, OpenBetsLostWithADamagedLedgerAreTakenFromTheServerAndSe
     run(20000);
     EXPECT_EQ(game_listings, 2);
     EXPECT_EQ(screen->settled.size(), 1);
+}
+
+TEST_F(BetPipelineTest, ARestoreARunCouldNotListIsDoneByTheNextRun) {
+    place({{"round_uuid", "r0"}, {"selection", "3"}, {"amount", "4.00"}, {"idempotency_key", "sw-lost-next-01"}});
+    {
+        QFile f(config()->data_path(BetLedger::file_name_for(SLUG)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("{\"sw-lost-next-01\":{\"ke");
+    }
+    override_reply = [&](const SeenRequest& r) -> std::optional<ScriptedReply> {
+        if (r.path == "/player/bets" && !r.query.hasQueryItem("round"))
+            return ScriptedReply{500, QJsonObject{{"message", "Server Error"}}};
+        return as_usual();
+    };
+    open(false);
+    run(5000);
+    EXPECT_FALSE(screen->ledger->has_entry("sw-lost-next-01"));
+    // The app goes away and starts again over a file that is sound now.
+    screen.reset();
+    override_reply = nullptr;
+    open(false);
+    ASSERT_TRUE(run_until([&] { return screen->ledger->has_entry("sw-lost-next-01"); }, 15000));
+    settle_round("r0", "3");
+    result_rows = QJsonArray{result_row("r0", 0, "3")};
+    ASSERT_TRUE(run_until([&] { return !screen->settled.isEmpty(); }, 15000));
+    EXPECT_EQ(screen->settled[0].payout_cents, 4000);
+    // Done: a later run lists nothing more.
+    screen.reset();
+    seen.clear();
+    open(false);
+    run(5000);
+    for (const SeenRequest& r : seen)
+        if (r.path == "/player/bets") EXPECT_TRUE(r.query.hasQueryItem("round")) << r.query.toString().toStdString();
 }
 
 TEST_F(BetPipelineTest, ASoundLedgerIsNotListedFromTheServer) {
