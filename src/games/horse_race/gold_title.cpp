@@ -32,6 +32,13 @@ QSize GoldTitle::minimumSizeHint() const { return QSize(0, fontMetrics().height(
 void GoldTitle::paintEvent(QPaintEvent*) {
     if (_text.isEmpty()) return;
     QPainter p(this);
+    const QString key =
+        QStringLiteral("%1|%2|%3x%4|%5").arg(_text).arg(int(_urgent)).arg(width()).arg(height()).arg(_px);
+    _picture.draw(p, rect(), key, [this](QPainter& q) { _paint(q); });
+}
+
+void GoldTitle::_paint(QPainter& p) {
+    ++renders;
     p.setRenderHint(QPainter::Antialiasing);
     const QFontMetricsF fm(font());
     const double base = (height() + fm.ascent() - fm.descent()) / 2.0;

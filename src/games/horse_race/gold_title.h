@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/paint_cache.h"
+
 #include <QWidget>
 
 // A two-tone gold headline: a dark gold copy with an outline and glow, and a
@@ -18,11 +20,19 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+    // Diagnostic counter: the headline painted (rather than copied).
+    int renders = 0;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void _paint(QPainter& p);
+
     int _px;
     QString _text;
     bool _urgent = false;
+    // The board's light sweep and the screen's fade repaint the header on
+    // every frame: the headline is copied, not stroked again.
+    PaintCache _picture;
 };

@@ -353,3 +353,33 @@ TEST_F(HorseCardsTest, TheBoardPaintsItsBackgroundOncePerLayout) {
     paint(board.get());
     EXPECT_EQ(board->background_paints, first + 2) << "painted again for the new size";
 }
+
+// The headline sits under the board's light sweep, which repaints it on every
+// frame: it strokes its letters once per text and state and copies them after,
+// showing what stroking them straight shows.
+TEST_F(HorseCardsTest, TheHeadlineStrokesItsLettersOncePerTextAndState) {
+    GoldTitle* title = board->headline();
+    const auto own = [title]() {
+        QImage img(title->size(), QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        QPainter p(&img);
+        title->render(&p, QPoint(), QRegion(), QWidget::RenderFlags());
+        return img;
+    };
+    const QImage first = own();
+    const int once = title->renders;
+    ASSERT_GE(once, 1);
+    for (int i = 0; i < 3; ++i) own();
+    EXPECT_EQ(title->renders, once);
+    PaintCache::set_keeping(false);
+    const QImage straight = own();
+    PaintCache::set_keeping(true);
+    EXPECT_EQ(straight, first);
+
+    title->set_urgent(true);
+    const QImage urgent = own();
+    EXPECT_NE(urgent, first);
+    title->set_text(QStringLiteral("BETS CLOSED"));
+    own();
+    EXPECT_EQ(title->renders, once + 3) << "the straight paint, the urgent one and the new text";
+}
