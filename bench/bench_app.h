@@ -10,6 +10,7 @@
 #include "services/services.h"
 
 #include "paint_profile.h"
+#include "region_count.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -119,6 +120,7 @@ public:
 
     QApplication app;
     bench::PaintProfile paint_profile;
+    bench::RegionCount region_count;
     QTemporaryDir dir;
     Clock clock;
     Services services;

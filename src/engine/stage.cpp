@@ -2,12 +2,15 @@
 
 #include "engine/stage_proxy.h"
 
+#include <QCoreApplication>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QResizeEvent>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 Stage* g_stage = nullptr;
@@ -37,6 +40,61 @@ Stage::~Stage() {
 
 Stage* Stage::instance() { return g_stage; }
 
+void Stage::update_apart(QWidget* widget, const QRect& area) {
+    if (!widget || !widget->isVisible() || !widget->updatesEnabled()) return;
+    const QRect part = area.isEmpty() ? widget->rect() : area & widget->rect();
+    if (part.isEmpty()) return;
+    QWidget* top = widget->window();
+    QGraphicsProxyWidget* proxy = top->graphicsProxyWidget();
+    // The scene repaints the window from the widgets as they are now; a
+    // kept picture or an effect's copy would be shown stale, as Qt only
+    // renews those on the widget's own update().
+    bool kept = !proxy || !proxy->scene() || proxy->cacheMode() != QGraphicsItem::NoCache;
+    for (const QGraphicsItem* item = proxy; item && !kept; item = item->parentItem())
+        kept = item->graphicsEffect() != nullptr;
+    for (const QWidget* w = widget; w && !kept; w = w->parentWidget()) kept = w->graphicsEffect() != nullptr;
+    if (kept) {
+        widget->update(part);
+        return;
+    }
+    const QRectF on_screen(proxy->subWidgetRect(widget).topLeft() + QPointF(part.topLeft()), QSizeF(part.size()));
+    const QRectF in_scene = proxy->mapRectToScene(on_screen);
+    for (QGraphicsView* view : proxy->scene()->views()) {
+        if (auto* stage = qobject_cast<Stage*>(view); stage && stage->_screen == top) {
+            stage->_add_apart(in_scene);
+            return;
+        }
+    }
+    proxy->scene()->update(in_scene);
+}
+
+void Stage::_add_apart(const QRectF& scene_rect) {
+    const bool first = _apart.isEmpty();
+    _apart.append(scene_rect);
+    // They reach the view when the screen hands over the rest of its
+    // changes (its update request), so one paint shows them all; a screen
+    // with nothing else changed gets a request of its own.
+    if (first && !_apart_queued)
+        QCoreApplication::postEvent(_screen, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+}
+
+bool Stage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == _screen && event->type() == QEvent::UpdateRequest && !_apart.isEmpty() && !_apart_queued) {
+        // Queued on the scene ahead of its own pass over the items the
+        // screen's request is about to mark: both land in one repaint.
+        _apart_queued = true;
+        QMetaObject::invokeMethod(_scene, [this] { _flush_apart(); }, Qt::QueuedConnection);
+    }
+    return QGraphicsView::eventFilter(watched, event);
+}
+
+void Stage::_flush_apart() {
+    _apart_queued = false;
+    // Straight to the viewport: a scene-wide update would hold back the
+    // scene's own pass over its items until it is delivered.
+    updateScene(std::exchange(_apart, {}));
+}
+
 void Stage::set_screen(QWidget* screen) {
     if (_proxy) {
         QWidget* old = _proxy->widget();
@@ -47,7 +105,9 @@ void Stage::set_screen(QWidget* screen) {
         delete old;
     }
     _screen = screen;
+    _apart.clear();
     if (!screen) return;
+    screen->installEventFilter(this);
     _proxy = new StageProxy;
     _proxy->setWidget(screen);
     _scene->addItem(_proxy);

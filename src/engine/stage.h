@@ -32,6 +32,16 @@ public:
     QSize content_size() const { return _content; }
     double scale() const { return _scale; }
 
+    // Asks for area of widget (widget pixels; all of it when empty) to be
+    // repainted as a rectangle of its own. Qt gathers every update() of one
+    // screen into their bounding rectangle before the window hears of it, so
+    // a timer in the top bar and a chip in the bottom bar repaint all that
+    // lies between them; a widget that changes every frame apart from the
+    // rest of its screen marks its change here instead. Where a kept picture
+    // or a graphics effect holds what the widget showed, and off a stage, it
+    // is the widget's own update().
+    static void update_apart(QWidget* widget, const QRect& area = {});
+
 signals:
     void content_resized(QSize size);
     // The screen's scale or its place in the window may have changed: what
@@ -42,11 +52,14 @@ protected:
     // Every exposed pixel gets the opaque backdrop, so the viewport needs no
     // background of its own under it.
     void drawBackground(QPainter* painter, const QRectF& rect) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void _fit();
+    void _add_apart(const QRectF& scene_rect);
+    void _flush_apart();
 
     QGraphicsScene* _scene;
     StageProxy* _proxy = nullptr;
@@ -55,4 +68,8 @@ private:
     QSize _content{1280, 720};
     Aspect _aspect = Aspect::KEEP;
     double _scale = 1.0;
+    // Scene rectangles marked apart since the last repaint, and whether
+    // they are on their way to the view.
+    QList<QRectF> _apart;
+    bool _apart_queued = false;
 };

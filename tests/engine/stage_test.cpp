@@ -129,6 +129,116 @@ TEST_F(StageTest, ALayoutSizedPictureOfTheScreenShowsEachChangeWhole) {
     EXPECT_EQ(now.pixelColor(300, 300), QColor(20, 30, 90));
 }
 
+// Two changes far apart, each marked apart, repaint two small places and
+// nothing between them, and the window shows both as a full repaint would.
+TEST_F(StageTest, ChangesMarkedApartRepaintOnlyTheirOwnPlaces) {
+    auto* far = new Patch(QColor(200, 40, 40), screen);
+    far->setGeometry(1140, 620, 40, 40);
+    far->show();
+    settle();
+    viewport.region = QRegion();
+    for (Patch* p : {square, far}) {
+        p->color = QColor(40, 200, 60);
+        Stage::update_apart(p);
+    }
+    settle();
+    // The squares at 1.5x are (150, 90) and (1710, 930), 60x60 each.
+    EXPECT_TRUE(viewport.region.contains(QRect(150, 90, 60, 60)));
+    EXPECT_TRUE(viewport.region.contains(QRect(1710, 930, 60, 60)));
+    EXPECT_FALSE(viewport.region.intersects(QRect(900, 500, 40, 40)));
+    qint64 area = 0;
+    for (const QRect& r : viewport.region) area += qint64(r.width()) * r.height();
+    EXPECT_LT(area, 2 * 68 * 68);
+    const QImage now = shown();
+    EXPECT_EQ(now.pixelColor(180, 120), QColor(40, 200, 60));
+    EXPECT_EQ(now.pixelColor(1740, 960), QColor(40, 200, 60));
+    EXPECT_EQ(now.convertToFormat(QImage::Format_RGB32), stage.grab().toImage().convertToFormat(QImage::Format_RGB32));
+}
+
+// Places marked apart that touch, on a screen that lets the backdrop show
+// through: each pixel is drawn once, as a whole repaint draws it, even where
+// the places' rectangles meet inside a layout pixel.
+TEST(StageApartTest, PlacesThatMeetAreDrawnOnceOverAScreenThatLetsTheBackdropThrough) {
+    Stage stage;
+    stage.resize(1920, 1080);
+    auto* screen = new Patch(QColor(20, 30, 90, 128));
+    screen->resize(1280, 720);
+    screen->setAttribute(Qt::WA_NoSystemBackground);
+    QList<Patch*> squares;
+    for (QRect r : {QRect(101, 61, 41, 41), QRect(141, 81, 41, 41), QRect(121, 121, 37, 23)}) {
+        auto* sq = new Patch(QColor(200, 40, 40, 160), screen);
+        sq->setGeometry(r);
+        squares.append(sq);
+    }
+    stage.set_screen(screen);
+    stage.show();
+    settle();
+    for (Patch* sq : squares) {
+        sq->color = QColor(40, 200, 60, 160);
+        Stage::update_apart(sq);
+    }
+    settle();
+    const QImage now = QGuiApplication::primaryScreen()->grabWindow(stage.winId()).toImage();
+    EXPECT_EQ(now.pixelColor(180, 120), stage.grab().toImage().pixelColor(180, 120));
+    EXPECT_EQ(now.convertToFormat(QImage::Format_RGB32), stage.grab().toImage().convertToFormat(QImage::Format_RGB32));
+}
+
+// Where a copy of the screen is kept (the layout-sized picture at LOW, an
+// effect over the whole screen), a change marked apart still renews that
+// copy: the window shows the new colour, not the old.
+TEST_F(StageTest, AChangeMarkedApartShowsThroughAKeptPictureOrAnEffect) {
+    enum class Keeper { PICTURE, EFFECT_ON_SCREEN };
+    struct Case {
+        const char* name;
+        Keeper keeper;
+        QColor expected;  // the new colour as it shows
+    };
+    // Half faded, the new green shows with the whole screen over the black backdrop.
+    const Case cases[] = {
+        {"layout-sized picture", Keeper::PICTURE, QColor(40, 200, 60)},
+        {"effect on the screen", Keeper::EFFECT_ON_SCREEN, QColor(20, 100, 30)},
+    };
+    for (const Case& c : cases) {
+        Stage stage;
+        stage.resize(1280, 720);
+        auto* screen = new Patch(QColor(20, 30, 90));
+        screen->resize(1280, 720);
+        auto* square = new Patch(QColor(200, 40, 40), screen);
+        square->setGeometry(100, 60, 40, 40);
+        stage.set_screen(screen);
+        if (c.keeper == Keeper::PICTURE) {
+            screen->graphicsProxyWidget()->setCacheMode(QGraphicsItem::ItemCoordinateCache);
+        } else {
+            auto* fade = new QGraphicsOpacityEffect;
+            fade->setOpacity(0.5);
+            screen->graphicsProxyWidget()->setGraphicsEffect(fade);
+        }
+        stage.show();
+        settle();
+        square->color = QColor(40, 200, 60);
+        Stage::update_apart(square);
+        settle();
+        const QColor got = QGuiApplication::primaryScreen()->grabWindow(stage.winId()).toImage().pixelColor(120, 80);
+        EXPECT_NEAR(got.red(), c.expected.red(), 2) << c.name;
+        EXPECT_NEAR(got.green(), c.expected.green(), 2) << c.name;
+        EXPECT_NEAR(got.blue(), c.expected.blue(), 2) << c.name;
+    }
+}
+
+// Off a stage a change marked apart is the widget's own update.
+TEST(StageApartTest, OffAStageIsTheWidgetsOwnUpdate) {
+    Patch lone(QColor(200, 40, 40));
+    lone.resize(40, 40);
+    lone.show();
+    settle();
+    lone.paints = 0;
+    lone.painted = QRegion();
+    Stage::update_apart(&lone, QRect(0, 0, 10, 10));
+    settle();
+    EXPECT_EQ(lone.paints, 1);
+    EXPECT_TRUE(QRect(0, 0, 10, 10).contains(lone.painted.boundingRect()));
+}
+
 namespace {
 // A stage that shows where its backdrop went: red everywhere first, then
 // the stage's own backdrop over it.

@@ -1,5 +1,7 @@
 #include "games/shared/backdrop_rays.h"
 
+#include "engine/stage.h"
+
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPolygonF>
@@ -25,7 +27,7 @@ void BackdropRays::turn_to(double t, double px_per_unit) {
     const double moved = std::abs(t - _requested) * TURN_RATE * REACH * height() * px_per_unit;
     if (moved < MIN_STEP_PX) return;
     _requested = t;
-    update();
+    Stage::update_apart(this);
 }
 
 void BackdropRays::paintEvent(QPaintEvent* event) {

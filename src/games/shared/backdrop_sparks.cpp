@@ -1,5 +1,7 @@
 #include "games/shared/backdrop_sparks.h"
 
+#include "engine/stage.h"
+
 #include <QPainter>
 #include <QPaintEvent>
 #include <QRadialGradient>
@@ -99,7 +101,8 @@ void BackdropSparks::step(double dt) {
         s.age += dt;
         if (s.age >= LIFETIME) _spawn(s, std::fmod(s.age, LIFETIME));
         const QRect dirty = before.united(_rect_of(s)).toAlignedRect().adjusted(-1, -1, 1, 1) & rect();
-        if (!dirty.isEmpty()) update(dirty);
+        // Each spark apart: the pool spans the whole width of the screen.
+        if (!dirty.isEmpty()) Stage::update_apart(this, dirty);
     }
 }
 
@@ -108,11 +111,11 @@ void BackdropSparks::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.setCompositionMode(QPainter::CompositionMode_Plus);
-    const QRectF dirty = event->rect();
+    const QRegion& exposed = event->region();
     const auto& dots = tinted_dots();
     for (const Spark& s : _sparks) {
         const QRectF r = _rect_of(s);
-        if (!r.intersects(dirty)) continue;
+        if (!exposed.intersects(r.toAlignedRect())) continue;
         const double f = s.age / LIFETIME;
         const QColor c = color_at(f);
         if (c.alphaF() <= 0.004) continue;

@@ -2,6 +2,7 @@
 
 #include "core/points.h"
 #include "engine/clock.h"
+#include "engine/stage.h"
 #include "games/shared/outlined_text.h"
 #include "ui/components/tint_paint.h"
 #include "services/fx.h"
@@ -85,11 +86,11 @@ void ChipButton::_on_frame(double dt) {
 void ChipButton::_redraw() {
     QWidget* row = parentWidget();
     if (!_drawn_by_row || !row) {
-        update();
+        Stage::update_apart(this);
         return;
     }
     const int m = int(std::ceil(OVERFLOW * std::max(width(), height())));
-    row->update(geometry().adjusted(-m, -m, m, m));
+    Stage::update_apart(row, geometry().adjusted(-m, -m, m, m));
 }
 
 void ChipButton::paintEvent(QPaintEvent*) {

@@ -1,6 +1,7 @@
 #include "ui/components/timer_ring.h"
 
 #include "engine/clock.h"
+#include "engine/stage.h"
 #include "services/fx.h"
 #include "ui/kit_paint.h"
 
@@ -37,14 +38,14 @@ void TimerRing::set_state(double frac, const QString& seconds, const QString& te
     _color = ring_color;
     _urgent = is_urgent;
     ++redraws;
-    update();
+    Stage::update_apart(this);
 }
 
 void TimerRing::_on_frame(double dt) {
     if (!_pulsing) return;
     _pulse = std::max(0.0, _pulse - PULSE_DECAY * dt);
     if (_pulse <= 0.0) _pulsing = false;
-    update();
+    Stage::update_apart(this);
 }
 
 void TimerRing::set_locked(bool on) {

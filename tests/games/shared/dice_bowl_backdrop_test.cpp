@@ -10,6 +10,14 @@
 #include "services/fx.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QPaintEvent>
+#include <QScreen>
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 class BackdropTest : public ServiceFixture {
@@ -148,4 +156,99 @@ TEST(BackdropSparks, FadeInToTheirPeakAtAThirdOfTheLifeAndOutToNothing) {
     }
     EXPECT_LT(youngest, 0.3);
     EXPECT_GT(oldest, 5.6);
+}
+
+namespace {
+// A small translucent badge that changes every frame apart from the rest.
+class Badge : public QWidget {
+public:
+    using QWidget::QWidget;
+    int shade = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(QColor(255, 220, 120, 90 + shade % 120));
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+    }
+};
+}  // namespace
+
+// A dice-bowl backdrop on the stage at 1.5x with its sparks rising while a
+// badge in a far corner changes: frame after frame the window repaints a few
+// places apart, and shows what a whole repaint shows.
+TEST_F(BackdropTest, OnTheStageAFewPlacesApartShowWhatAWholeRepaintShows) {
+    Stage stage;
+    stage.resize(1920, 1080);
+    auto* backdrop = new JhandiBackdrop(host);
+    // The rays repaint only once they have turned by a window pixel, so a
+    // whole repaint would show them a little further on.
+    backdrop->rays()->live = false;
+    auto* badge = new Badge(host);
+    badge->setGeometry(1181, 33, 43, 43);
+    stage.set_screen(host);
+    host = nullptr;  // the stage owns it now
+    stage.show();
+    frames(3);
+    // The most places one paint repainted.
+    struct Count : QObject {
+        int most = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) most = std::max(most, static_cast<QPaintEvent*>(e)->region().rectCount());
+            return false;
+        }
+    } count;
+    stage.viewport()->installEventFilter(&count);
+    for (int k = 0; k < 40; ++k) {
+        badge->shade += 7;
+        Stage::update_apart(badge);
+        frames(1);
+    }
+    EXPECT_GT(count.most, 4);
+    const QImage shown = QGuiApplication::primaryScreen()->grabWindow(stage.winId()).toImage();
+    stage.viewport()->repaint();
+    const QImage whole = QGuiApplication::primaryScreen()->grabWindow(stage.winId()).toImage();
+    // Antialiased edges cut into bands may round a level apart; nothing more.
+    int worst = 0;
+    for (int y = 0; y < whole.height(); ++y)
+        for (int x = 0; x < whole.width(); ++x) {
+            const QRgb a = shown.pixel(x, y), b = whole.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                              std::abs(qBlue(a) - qBlue(b))});
+        }
+    EXPECT_LE(worst, 1);
+}
+
+// The rays painted for one place at 1.5x are the rays painted whole there:
+// a span is not cut at the place's edge, where it would round to other
+// window pixels.
+TEST(BackdropRays, PaintedForOnePlaceMatchPaintedWhole) {
+    BackdropRays rays;
+    rays.resize(1280, 720);
+    rays.live = true;
+    rays.turn = 0.37;
+    auto picture = [&](const QRegion& region) {
+        QImage img(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        QPainter p(&img);
+        p.scale(1.5, 1.5);
+        rays.render(&p, region.boundingRect().topLeft(), region, QWidget::DrawChildren);
+        return img;
+    };
+    const QImage whole = picture(QRegion(rays.rect()));
+    for (const QRect place : {QRect(501, 37, 57, 41), QRect(623, 201, 91, 77), QRect(333, 409, 45, 29)}) {
+        const QImage part = picture(place);
+        const QRect device(QPoint(int(std::ceil(place.left() * 1.5)), int(std::ceil(place.top() * 1.5))),
+                           QPoint(int(place.right() * 1.5), int(place.bottom() * 1.5)));
+        int differing = 0, lit = 0;
+        for (int y = device.top(); y <= device.bottom(); ++y)
+            for (int x = device.left(); x <= device.right(); ++x) {
+                differing += part.pixel(x, y) != whole.pixel(x, y);
+                lit += qAlpha(whole.pixel(x, y)) > 0;
+            }
+        EXPECT_EQ(differing, 0) << place.x() << "," << place.y();
+        EXPECT_GT(lit, 0) << place.x() << "," << place.y();
+    }
 }
