@@ -1,6 +1,7 @@
 #include "screens/lobby/featured_card.h"
 
 #include "engine/clock.h"
+#include "engine/stage.h"
 #include "ui/components/die_3d.h"
 #include "services/fx.h"
 #include "services/game_registry.h"
@@ -147,7 +148,7 @@ LobbyScreen::FeaturedCard::FeaturedCard(const QVariantMap& lobby_row, QWidget* p
         if (Clock* clock = Clock::instance())
             connect(clock, &Clock::frame, this, [this](double dt) {
                 t += dt;
-                if (_art && isVisible()) update(_art->geometry());
+                if (_art && isVisible()) Stage::update_apart(this, _art->geometry());
             });
 }
 

@@ -1,6 +1,7 @@
 #include "ui/components/brand_mark.h"
 
 #include "engine/clock.h"
+#include "engine/stage.h"
 #include "services/fx.h"
 #include "ui/kit_paint.h"
 #include "ui/ui_kit.h"
@@ -19,7 +20,7 @@ void BrandMark::set_angle(double a) {
     const double tau = 2 * std::numbers::pi;
     _angle = std::fmod(a, tau);
     if (_angle < 0) _angle += tau;
-    update();
+    Stage::update_apart(this);
 }
 
 void BrandMark::advance(double dt) {

@@ -1,6 +1,7 @@
 #include "ui/components/game_card_live_dot.h"
 
 #include "engine/clock.h"
+#include "engine/stage.h"
 #include "services/fx.h"
 #include "ui/kit_paint.h"
 
@@ -16,7 +17,7 @@ GameCard::LiveDot::LiveDot(QWidget* parent) : QWidget(parent) {
         if (Clock* clock = Clock::instance())
             connect(clock, &Clock::frame, this, [this](double dt) {
                 _phase += dt;
-                update();
+                Stage::update_apart(this);
             });
 }
 

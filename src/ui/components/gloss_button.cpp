@@ -1,6 +1,7 @@
 #include "ui/components/gloss_button.h"
 
 #include "engine/clock.h"
+#include "engine/stage.h"
 #include "services/fx.h"
 #include "ui/sheen_material.h"
 #include "ui/ui_kit.h"
@@ -45,7 +46,7 @@ GlossButton::GlossButton(const QString& caption, Look style, int height, int fon
             _sheen_clock += dt;
             // Repaint only while the band crosses (and once after).
             const double phase = std::fmod(_sheen_clock, SheenMaterial::PERIOD_S) / SheenMaterial::PERIOD_S;
-            if (phase < 0.45) update();
+            if (phase < 0.45) Stage::update_apart(this);
         });
     }
 }

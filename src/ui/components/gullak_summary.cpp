@@ -2,6 +2,7 @@
 
 #include "core/points.h"
 #include "engine/clock.h"
+#include "engine/stage.h"
 #include "services/fx.h"
 #include "services/game_catalog.h"
 #include "services/router.h"
@@ -42,7 +43,8 @@ GullakSummary::GullakSummary(QWidget* parent) : QAbstractButton(parent) {
             _time += dt;
             // Only a hot card moves, and only its glow and its ready line;
             // the rest redraws when a status comes.
-            if (summary().hot) update(_glow_rect().united(_ready_rect()).toAlignedRect().adjusted(-2, -2, 2, 2));
+            if (summary().hot)
+                Stage::update_apart(this, _glow_rect().united(_ready_rect()).toAlignedRect().adjusted(-2, -2, 2, 2));
         });
     connect(this, &QAbstractButton::clicked, this, [this]() {
         if (UiKit::was_drag(this)) return;

@@ -2,6 +2,7 @@
 
 #include "core/iso_time.h"
 #include "services/app_config.h"
+#include "services/fx.h"
 #include "services/game_catalog.h"
 #include "services/game_registry.h"
 #include "services/router.h"
@@ -19,9 +20,12 @@
 #include <QJsonArray>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QPaintEvent>
 #include <QJsonDocument>
 #include <QPointer>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace {
 constexpr qint64 T0 = 1'710'000'000'000;
@@ -174,6 +178,42 @@ TEST_F(DesktopLobbyTest, TheCountdownRunsOnTheClockAndTheNextRoundTakesOverWitho
     EXPECT_EQ(pill(), "LIVE · Waiting for round");
     answer_round(lobby, T0, window(T0, T0 + 1000, -1));
     EXPECT_EQ(pill(), "LIVE · Waiting for round");
+}
+
+// Left alone, the page moves only the turning emblem and the live dots: each
+// frame repaints their few places, not the window between them.
+TEST_F(DesktopLobbyTest, LeftAloneOnlyWhatMovesIsRepainted) {
+    services->fx()->set_reduced_motion(false);
+    services->fx()->set_quality(Fx::HIGH);
+    DesktopLobby* lobby = open_lobby(QJsonArray{game(SPIN), game("10-ka-dam"), game("horse-race")});
+    ASSERT_NE(lobby, nullptr);
+    for (const char* slug : {SPIN, "10-ka-dam", "horse-race"})
+        answer_round(lobby, T0, window(T0 - 1000, T0 + 600'000, T0 + 605'000));
+    run(1000);
+    ASSERT_FALSE(lobby->card(SPIN)->live_pill()->isHidden());
+
+    struct Paints : QObject {
+        int paints = 0;
+        qint64 area = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() != QEvent::Paint) return false;
+            ++paints;
+            for (const QRect& r : static_cast<QPaintEvent*>(event)->region()) area += qint64(r.width()) * r.height();
+            return false;
+        }
+    } paints;
+    QWidget* viewport = services->router()->stage()->viewport();
+    viewport->installEventFilter(&paints);
+    constexpr int FRAMES = 30;
+    for (int i = 0; i < FRAMES; ++i) {
+        clock->advance(Clock::FRAME_MS);
+        QApplication::processEvents();
+    }
+    viewport->removeEventFilter(&paints);
+    EXPECT_GE(paints.paints, FRAMES / 2) << "the emblem turns";
+    const double share = double(paints.area) / std::max(1, paints.paints) /
+                         (double(viewport->width()) * viewport->height());
+    EXPECT_LT(share, 0.15) << "of the window per paint";
 }
 
 TEST_F(DesktopLobbyTest, PassesEveryFifteenAndThirtySecondsAlsoHiddenAndOnlyTheStatusOfEachGullak) {
