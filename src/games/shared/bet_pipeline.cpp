@@ -1,6 +1,7 @@
 #include "games/shared/bet_pipeline.h"
 
 #include "core/idempotency.h"
+#include "core/iso_time.h"
 #include "core/j.h"
 #include "engine/clock.h"
 #include "services/api.h"
@@ -407,6 +408,7 @@ bool BetPipeline::restore_pending() const {
 QCoro::Task<> BetPipeline::restore_from_server() {
     if (!restore_pending() || _restoring || _host.closed()) co_return;
     QPointer<BetPipeline> self(this);
+    if (_restore_since_ticks < 0) _restore_since_ticks = _host.ticks();
     _restoring = true;
     const ApiResult listed = co_await _recent_bets();
     if (!self) co_return;
@@ -415,16 +417,23 @@ QCoro::Task<> BetPipeline::restore_from_server() {
 
     BetLedger* ledger = _host.ledger();
     const QString slug = _host.slug();
-    // Settled bets it does not hold stay out: this device may have told them
-    // already. So do the held ones it knew settled.
+    // Settled bets it does not hold stay out, since this device may have told
+    // them already, unless they settled after this run first owed the
+    // listing: no run told those. So do the held ones it knew settled.
+    const qint64 server_now = _host.server_now_ms();
+    const qint64 owed_since = server_now < 0 ? -1 : server_now - (_host.ticks() - _restore_since_ticks);
     QJsonArray open_rows;
     QStringList keys;
     for (const QJsonValue& v : listed.rows()) {
         const QJsonObject row = v.toObject();
         const QString key = J::text(row, QStringLiteral("idempotency_key"));
-        const bool held = ledger->has_entry(key);
-        if (held ? ledger->get_entry(key).is_final() : LedgerEntry::is_final_state(J::text(row, QStringLiteral("status"))))
-            continue;
+        if (ledger->has_entry(key)) {
+            if (ledger->get_entry(key).is_final()) continue;
+        } else if (LedgerEntry::is_final_state(J::text(row, QStringLiteral("status")))) {
+            const qint64 settled_at =
+                IsoTime::parse_ms(J::obj(row, QStringLiteral("settlement")).value(QStringLiteral("settled_at")));
+            if (owed_since < 0 || settled_at <= owed_since) continue;
+        }
         open_rows.append(row);
         keys.append(key);
     }

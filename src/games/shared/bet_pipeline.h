@@ -72,6 +72,8 @@ public:
         virtual BetLedger* ledger() const = 0;
         // Device milliseconds.
         virtual qint64 ticks() const = 0;
+        // The server's epoch milliseconds, -1 while not known.
+        virtual qint64 server_now_ms() const { return -1; }
 
         virtual void expect_result(const QString& round_uuid) = 0;
         virtual void access_denied(const QString& message) = 0;
@@ -156,6 +158,8 @@ private:
     bool _reconcile_scheduled = false;
     bool _restoring = false;
     QHash<QString, qint64> _followed;
+    // When this run first owed the listing after a damaged file (ticks).
+    qint64 _restore_since_ticks = -1;
     QHash<QString, qint64> _overdue;
     QHash<QString, qint64> _last_settle_ask;
     QSet<QString> _settled_rounds;

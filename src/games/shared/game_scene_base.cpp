@@ -31,6 +31,7 @@ public:
     bool closed() const override { return _s._closed; }
     bool live() const override { return _s._live(); }
     qint64 ticks() const override { return _s.clock.ticks(); }
+    qint64 server_now_ms() const override { return _s.clock.is_synced() ? _s.clock.now_ms() : -1; }
 
     const RoundRecord& current_round() const override { return _s.round; }
     bool accepts_bets() const override { return _s.accepts_bets(); }

@@ -598,6 +598,32 @@ TEST_F(BetPipelineTest, OpenBetsLostWithADamagedLedgerAreTakenFromTheServerAndSe
     EXPECT_EQ(screen->settled.size(), 1);
 }
 
+TEST_F(BetPipelineTest, ABetLostWithADamagedLedgerThatSettlesBeforeItIsListedIsStillAnnounced) {
+    place({{"round_uuid", "r0"}, {"selection", "3"}, {"amount", "6.00"}, {"idempotency_key", "sw-settles-soon"}});
+    {
+        QFile f(config()->data_path(BetLedger::file_name_for(SLUG)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("{\"sw-settles-soon\":{\"ke");
+    }
+    // The first listing fails; the round settles before the next one.
+    int game_listings = 0;
+    override_reply = [&](const SeenRequest& r) -> std::optional<ScriptedReply> {
+        if (r.path == "/player/bets" && !r.query.hasQueryItem("round") && ++game_listings == 1)
+            return ScriptedReply{500, QJsonObject{{"message", "Server Error"}}};
+        return as_usual();
+    };
+    open(false);
+    run(1000);
+    settle_round("r0", "3");
+    result_rows = QJsonArray{result_row("r0", 0, "3")};
+    ASSERT_TRUE(run_until([&] { return !screen->settled.isEmpty(); }, 15000));
+    EXPECT_EQ(game_listings, 2);
+    EXPECT_EQ(screen->settled[0].round_uuid, "r0");
+    EXPECT_EQ(screen->settled[0].payout_cents, 6000);
+    run(10000);
+    EXPECT_EQ(screen->settled.size(), 1);
+}
+
 TEST_F(BetPipelineTest, ARestoreARunCouldNotListIsDoneByTheNextRun) {
     place({{"round_uuid", "r0"}, {"selection", "3"}, {"amount", "4.00"}, {"idempotency_key", "sw-lost-next-01"}});
     {

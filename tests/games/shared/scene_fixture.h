@@ -119,7 +119,9 @@ protected:
             const bool won = sel == winning_selection;
             b.record["status"] = won ? "won" : "lost";
             b.record["settlement"] = QJsonObject{
-                {"payout", Points::to_api(won ? Points::multiply(stake, multiplier) : 0)}, {"winning_number", 3}};
+                {"payout", Points::to_api(won ? Points::multiply(stake, multiplier) : 0)},
+                {"winning_number", 3},
+                {"settled_at", IsoTime::to_iso(server_now())}};
         }
     }
     int posts_for(const QString& key) const {
