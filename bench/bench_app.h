@@ -6,8 +6,10 @@
 
 #include "engine/clock.h"
 #include "engine/stage.h"
+#include "services/app_config.h"
 #include "services/fx.h"
 #include "services/services.h"
+#include "services/session.h"
 
 #include "paint_profile.h"
 #include "region_count.h"
@@ -16,9 +18,14 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <qcorotask.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace bench {
@@ -42,6 +49,39 @@ inline Services::Options options_in(const QString& data_dir) {
     options.config.features.dev_server = true;
     options.config.features.debug_build = true;
     return options;
+}
+
+// Runs the event loop, as the app's does, until pred holds; false on time-out.
+inline bool wait_for(const std::function<bool()>& pred, int max_ms = 20000) {
+    QElapsedTimer t;
+    t.start();
+    while (!pred()) {
+        if (t.elapsed() > max_ms) return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    }
+    return true;
+}
+
+namespace detail {
+inline QCoro::Task<> keep_text(QCoro::Task<QString> task, std::shared_ptr<std::optional<QString>> out) {
+    *out = co_await std::move(task);
+}
+}  // namespace detail
+
+// Points the app at the local server and signs in; false, said on stderr,
+// when either fails.
+inline bool sign_in_at(Services& services, const QString& base_url, const char* player, const char* password) {
+    if (const QString bad = services.config()->set_base_url(base_url); !bad.isEmpty()) {
+        std::fprintf(stderr, "server address refused: %s\n", qPrintable(bad));
+        return false;
+    }
+    auto signed_in = std::make_shared<std::optional<QString>>();
+    detail::keep_text(services.session()->sign_in(player, password), signed_in);
+    if (!wait_for([&] { return signed_in->has_value(); }) || !signed_in->value().isEmpty()) {
+        std::fprintf(stderr, "sign-in failed\n");
+        return false;
+    }
+    return true;
 }
 
 inline double median(std::vector<double> v) {

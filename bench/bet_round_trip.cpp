@@ -40,21 +40,6 @@ constexpr double GOAL_RATIO = 3.0;
 // Bets made before the timed ones: connections opened, files created.
 constexpr int WARMUP_BETS = 3;
 
-// Runs the event loop, as the app's does, until pred holds; false on time-out.
-bool wait_for(const std::function<bool()>& pred, int max_ms = 20000) {
-    QElapsedTimer t;
-    t.start();
-    while (!pred()) {
-        if (t.elapsed() > max_ms) return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    }
-    return true;
-}
-
-QCoro::Task<> keep_text(QCoro::Task<QString> task, std::shared_ptr<std::optional<QString>> out) {
-    *out = co_await std::move(task);
-}
-
 // Notes the time place() returned at: the loop may run other work (the
 // in-process server's answers to the app's follow-up requests) before the
 // bench looks again.
@@ -80,20 +65,11 @@ int main(int argc, char** argv) {
     }
     QTemporaryDir dir;
     Services services(bench::options_in(dir.path()));
-    if (const QString bad = services.config()->set_base_url(server.base_url()); !bad.isEmpty()) {
-        std::fprintf(stderr, "server address refused: %s\n", qPrintable(bad));
-        return 1;
-    }
-    auto signed_in = std::make_shared<std::optional<QString>>();
-    keep_text(services.session()->sign_in(PLAYER, PASSWORD), signed_in);
-    if (!wait_for([&] { return signed_in->has_value(); }) || !signed_in->value().isEmpty()) {
-        std::fprintf(stderr, "sign-in failed\n");
-        return 1;
-    }
+    if (!bench::sign_in_at(services, server.base_url(), PLAYER, PASSWORD)) return 1;
     Router* router = services.router();
     router->open_game(SLUG);
     auto current = [router] { return qobject_cast<NumberGameScreen*>(router->current_screen()); };
-    if (!wait_for([&] { return current() && !current()->chip_list().isEmpty() && current()->accepts_bets(); })) {
+    if (!bench::wait_for([&] { return current() && !current()->chip_list().isEmpty() && current()->accepts_bets(); })) {
         std::fprintf(stderr, "the game screen did not open\n");
         return 1;
     }
@@ -112,14 +88,14 @@ int main(int argc, char** argv) {
     std::vector<double> app_ms, bare_ms;
     for (int i = 0; i < WARMUP_BETS + BETS; ++i) {
         // The app's bet.
-        if (!wait_for([&] { return s && s->accepts_bets() && !s->placing; })) break;
+        if (!bench::wait_for([&] { return s && s->accepts_bets() && !s->placing; })) break;
         s->choose_chip(chip);
         s->stage_number(1 + i % 12);
         auto done_ns = std::make_shared<qint64>(-1);
         QElapsedTimer t;
         t.start();
         place(s, done_ns, &t);
-        if (!wait_for([&] { return *done_ns >= 0; })) break;
+        if (!bench::wait_for([&] { return *done_ns >= 0; })) break;
         const double app_one = double(*done_ns) / 1e6;
         if (body.isEmpty()) {
             std::fprintf(stderr, "the app's bet is not in its ledger\n");
@@ -136,7 +112,7 @@ int main(int argc, char** argv) {
         QNetworkReply* reply = nam.post(req, QJsonDocument(body).toJson(QJsonDocument::Compact));
         qint64 bare_ns = -1;
         QObject::connect(reply, &QNetworkReply::finished, [&bare_ns, &t] { bare_ns = t.nsecsElapsed(); });
-        if (!wait_for([&] { return bare_ns >= 0; })) break;
+        if (!bench::wait_for([&] { return bare_ns >= 0; })) break;
         const double bare_one = double(bare_ns) / 1e6;
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         reply->deleteLater();

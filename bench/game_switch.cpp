@@ -44,24 +44,10 @@ constexpr int RUNS = 7;
 constexpr int LOBBY_REST_MS = 600;
 constexpr double SLACK_FRAMES = 2.0;
 
-bool wait_for(const std::function<bool()>& pred, int max_ms = 20000) {
-    QElapsedTimer t;
-    t.start();
-    while (!pred()) {
-        if (t.elapsed() > max_ms) return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    }
-    return true;
-}
-
 void rest(int ms) {
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-}
-
-QCoro::Task<> keep_text(QCoro::Task<QString> task, std::shared_ptr<std::optional<QString>> out) {
-    *out = co_await std::move(task);
 }
 
 // Notes when each paint of the stage's viewport ended, with the fade's
@@ -114,16 +100,7 @@ int run_child(int argc, char** argv, const QString& base_url) {
     options.config.features.desktop = true;
     Services services(options);
     services.fx()->set_quality(Fx::HIGH);
-    if (const QString bad = services.config()->set_base_url(base_url); !bad.isEmpty()) {
-        std::fprintf(stderr, "server address refused: %s\n", qPrintable(bad));
-        return 1;
-    }
-    auto signed_in = std::make_shared<std::optional<QString>>();
-    keep_text(services.session()->sign_in(PLAYER, PASSWORD), signed_in);
-    if (!wait_for([&] { return signed_in->has_value(); }) || !signed_in->value().isEmpty()) {
-        std::fprintf(stderr, "sign-in failed\n");
-        return 1;
-    }
+    if (!bench::sign_in_at(services, base_url, PLAYER, PASSWORD)) return 1;
     Router* router = services.router();
     router->stage()->resize(Router::LANDSCAPE_SIZE);
     router->stage()->show();
@@ -156,7 +133,7 @@ int run_child(int argc, char** argv, const QString& base_url) {
     };
     auto to_lobby = [&] {
         router->go(QStringLiteral("lobby"));
-        if (!wait_for(lobby_ready)) return false;
+        if (!bench::wait_for(lobby_ready)) return false;
         rest(LOBBY_REST_MS);
         return true;
     };
@@ -179,7 +156,7 @@ int run_child(int argc, char** argv, const QString& base_url) {
             made_ns = -1;
             QWidget* lobby_screen = router->current_screen();
             router->open_game(slug);
-            const bool opened = wait_for([&] {
+            const bool opened = bench::wait_for([&] {
                 if (router->current_screen() == lobby_screen || !router->current_screen()) return false;
                 for (const PaintLog::Paint& p : log.paints)
                     if (p.screen == router->current_screen() && p.alpha < 1.0) return true;

@@ -72,21 +72,6 @@ void run_loop_for(int ms) {
     loop.exec();
 }
 
-// Runs the event loop, as the app's does, until pred holds; false on time-out.
-bool wait_for(const std::function<bool()>& pred, int max_ms = READY_WAIT_MS) {
-    QElapsedTimer t;
-    t.start();
-    while (!pred()) {
-        if (t.elapsed() > max_ms) return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    }
-    return true;
-}
-
-QCoro::Task<> keep_text(QCoro::Task<QString> task, std::shared_ptr<std::optional<QString>> out) {
-    *out = co_await std::move(task);
-}
-
 QString name_of(const QString& screen) {
     QString n = screen;
     n.replace('-', '_');
@@ -117,16 +102,7 @@ int run_one(int argc, char** argv, const QString& screen) {
     options.config.features.desktop = !phone;
     Services services(options);
     if (!lobby || still) services.fx()->set_reduced_motion(true);
-    if (const QString bad = services.config()->set_base_url(server.base_url()); !bad.isEmpty()) {
-        std::fprintf(stderr, "server address refused: %s\n", qPrintable(bad));
-        return 1;
-    }
-    auto signed_in = std::make_shared<std::optional<QString>>();
-    keep_text(services.session()->sign_in(PLAYER, PASSWORD), signed_in);
-    if (!wait_for([&] { return signed_in->has_value(); }) || !signed_in->value().isEmpty()) {
-        std::fprintf(stderr, "sign-in failed\n");
-        return 1;
-    }
+    if (!bench::sign_in_at(services, server.base_url(), PLAYER, PASSWORD)) return 1;
     Router* router = services.router();
     Stage* stage = router->stage();
     stage->resize(phone ? PHONE_OUTPUT : DESKTOP_OUTPUT);
@@ -159,7 +135,7 @@ int run_one(int argc, char** argv, const QString& screen) {
             return s && !router->switching() && s->accepts_bets();
         };
     }
-    if (!wait_for(ready)) {
+    if (!bench::wait_for(ready, READY_WAIT_MS)) {
         std::fprintf(stderr, "%s did not get ready\n", qPrintable(screen));
         return 1;
     }
