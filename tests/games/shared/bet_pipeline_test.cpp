@@ -30,6 +30,21 @@ protected:
     }
     static QString key_of(const BetOrder& o) { return o.payload["idempotency_key"].toString(); }
 
+    // The ledger file as a crash left it: cut short inside its first entry.
+    void damaged_ledger_file(const QByteArray& start) {
+        QFile f(config()->data_path(BetLedger::file_name_for(SLUG)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(start);
+    }
+    // The next listing of the game's bets fails; the ones after it answer.
+    void first_game_listing_fails(int* listings) {
+        override_reply = [this, listings](const SeenRequest& r) -> std::optional<ScriptedReply> {
+            if (r.path == "/player/bets" && !r.query.hasQueryItem("round") && ++*listings == 1)
+                return ScriptedReply{500, QJsonObject{{"message", "Server Error"}}};
+            return as_usual();
+        };
+    }
+
     // Writes a ledger file as an earlier run of the app left it.
     void left_from_last_run(const QString& key, const QString& round_uuid, const QString& state,
                             const QString& selection = "3", qint64 age_s = 0) {
@@ -561,18 +576,10 @@ TEST_F(BetPipelineTest, OpenBetsLostWithADamagedLedgerAreTakenFromTheServerAndSe
     place({{"round_uuid", "rx"}, {"selection", "4"}, {"amount", "1.00"}, {"idempotency_key", "sw-told-before"}});
     settle_round("rx", "4");
     result_rows = QJsonArray{result_row("r0", 0, "3")};
-    {
-        QFile f(config()->data_path(BetLedger::file_name_for(SLUG)));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("{\"sw-lost-drawn-01\":{\"key\":\"sw-lo");
-    }
+    damaged_ledger_file("{\"sw-lost-drawn-01\":{\"key\":\"sw-lo");
     // The first listing fails: the next pass asks again.
     int game_listings = 0;
-    override_reply = [&](const SeenRequest& r) -> std::optional<ScriptedReply> {
-        if (r.path == "/player/bets" && !r.query.hasQueryItem("round") && ++game_listings == 1)
-            return ScriptedReply{500, QJsonObject{{"message", "Server Error"}}};
-        return as_usual();
-    };
+    first_game_listing_fails(&game_listings);
     open(false);
     ASSERT_TRUE(screen->ledger->damaged_on_load());
     ASSERT_TRUE(run_until([&] { return screen->ledger->has_entry("sw-lost-drawn-01"); }, 15000));
@@ -600,18 +607,10 @@ TEST_F(BetPipelineTest, OpenBetsLostWithADamagedLedgerAreTakenFromTheServerAndSe
 
 TEST_F(BetPipelineTest, ABetLostWithADamagedLedgerThatSettlesBeforeItIsListedIsStillAnnounced) {
     place({{"round_uuid", "r0"}, {"selection", "3"}, {"amount", "6.00"}, {"idempotency_key", "sw-settles-soon"}});
-    {
-        QFile f(config()->data_path(BetLedger::file_name_for(SLUG)));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("{\"sw-settles-soon\":{\"ke");
-    }
+    damaged_ledger_file("{\"sw-settles-soon\":{\"ke");
     // The first listing fails; the round settles before the next one.
     int game_listings = 0;
-    override_reply = [&](const SeenRequest& r) -> std::optional<ScriptedReply> {
-        if (r.path == "/player/bets" && !r.query.hasQueryItem("round") && ++game_listings == 1)
-            return ScriptedReply{500, QJsonObject{{"message", "Server Error"}}};
-        return as_usual();
-    };
+    first_game_listing_fails(&game_listings);
     open(false);
     run(1000);
     settle_round("r0", "3");
@@ -626,11 +625,7 @@ TEST_F(BetPipelineTest, ABetLostWithADamagedLedgerThatSettlesBeforeItIsListedIsS
 
 TEST_F(BetPipelineTest, ARestoreARunCouldNotListIsDoneByTheNextRun) {
     place({{"round_uuid", "r0"}, {"selection", "3"}, {"amount", "4.00"}, {"idempotency_key", "sw-lost-next-01"}});
-    {
-        QFile f(config()->data_path(BetLedger::file_name_for(SLUG)));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("{\"sw-lost-next-01\":{\"ke");
-    }
+    damaged_ledger_file("{\"sw-lost-next-01\":{\"ke");
     override_reply = [&](const SeenRequest& r) -> std::optional<ScriptedReply> {
         if (r.path == "/player/bets" && !r.query.hasQueryItem("round"))
             return ScriptedReply{500, QJsonObject{{"message", "Server Error"}}};
