@@ -822,7 +822,7 @@ void AndarBaharTable::_draw_card(QPainter& p, QPointF c, double w, double h, dou
         const QRect src = face ? CardAtlas::region(card) : CardAtlas::back_region();
         // The cell holds the card inset by 2 pixels; cut just the card.
         const QRectF cut = QRectF(src).adjusted(2, 2, -2, -2);
-        p.drawImage(r, atlas, cut);
+        CardAtlas::draw(p, r, face ? card : QString(), cut);
     } else if (face) {
         p.setBrush(CardAtlas::STOCK);
         p.setPen(QPen(CardAtlas::STOCK_EDGE, 1));
@@ -865,7 +865,7 @@ void AndarBaharTable::_paint_deck(QPainter& p) {
     clip.addPolygon(face_poly);
     p.save();
     p.setClipPath(clip);
-    if (!atlas.isNull()) p.drawImage(top, atlas, QRectF(CardAtlas::back_region()).adjusted(8, 8, -8, -8));
+    if (!atlas.isNull()) CardAtlas::draw(p, top, QString(), QRectF(CardAtlas::back_region()).adjusted(8, 8, -8, -8));
     else p.fillRect(top, PLAIN_BACK);
     p.restore();
     p.setBrush(Qt::NoBrush);

@@ -465,7 +465,7 @@ void LuckyCardWheel::_paint_medallion(QPainter& p, QPointF c, double r, bool sim
     if (!atlas.isNull()) {
         p.save();
         p.setOpacity(0.92);
-        p.drawImage(card, atlas, CardAtlas::back_region());
+        CardAtlas::draw(p, card, QString(), CardAtlas::back_region());
         p.restore();
         return;
     }

@@ -5,6 +5,7 @@
 #include "games/shared/lucky_card_art.h"
 #include "games/shared/roulette_table.h"
 #include "ui/components/tint_paint.h"
+#include "ui/paint_cache.h"
 #include "ui/ui_kit.h"
 
 #include <QLineF>
@@ -14,6 +15,7 @@
 #include <QPolygonF>
 
 #include <cmath>
+#include <list>
 #include <numbers>
 #include <optional>
 
@@ -44,6 +46,28 @@ QImage& shared_texture() {
 }
 int live_instances = 0;
 int paint_count = 0;
+
+// Cards kept at the device size they were last drawn at, most recent first.
+struct SizedCard {
+    QRect cell;
+    QRectF cut;
+    QSize size;
+    QImage image;
+};
+std::list<SizedCard>& sized_cards() {
+    static std::list<SizedCard> cards;
+    return cards;
+}
+qint64 sized_bytes = 0;
+int card_paint_count = 0;
+// Sizes kept of one card: a card growing or shrinking on screen would
+// otherwise push every other card out, one size per frame.
+constexpr int SIZES_PER_CARD = 2;
+
+void drop_sized_cards() {
+    sized_cards().clear();
+    sized_bytes = 0;
+}
 
 QColor with_alpha(QColor c, double a) {
     c.setAlphaF(float(a));
@@ -210,7 +234,10 @@ CardAtlas::CardAtlas(QObject* parent) : QObject(parent) {
 CardAtlas::~CardAtlas() {
     // Kept while any screen still holds an atlas: a screen opened before the
     // previous one is gone must not lose its cards.
-    if (--live_instances == 0) shared_texture() = QImage();
+    if (--live_instances == 0) {
+        shared_texture() = QImage();
+        drop_sized_cards();
+    }
 }
 
 QImage CardAtlas::texture() { return shared_texture(); }
@@ -223,6 +250,76 @@ QRect CardAtlas::region(const QString& card) {
     if (col < 0 || row < 0 || card.size() < 2) return back_region();
     return {col * CW, row * CH, CW, CH};
 }
+
+namespace {
+
+// The part cut of cell painted into an image of size pixels.
+QImage paint_sized(const QRect& cell, const QRectF& cut, QSize size, const QString& card) {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter q(&image);
+    q.setRenderHint(QPainter::Antialiasing);
+    q.setRenderHint(QPainter::TextAntialiasing);
+    q.scale(size.width() / cut.width(), size.height() / cut.height());
+    q.translate(-cut.topLeft());
+    const QRectF inside = QRectF(cell).adjusted(CARD_INSET, CARD_INSET, -CARD_INSET, -CARD_INSET);
+    if (cell == CardAtlas::back_region()) CardAtlas::paint_back(q, inside);
+    else CardAtlas::paint_face(q, inside, card);
+    q.end();
+    ++card_paint_count;
+    return image;
+}
+
+QImage kept_sized(const QRect& cell, const QRectF& cut, QSize size, const QString& card) {
+    auto& cards = sized_cards();
+    int sizes = 0;
+    auto oldest_size = cards.end();
+    for (auto it = cards.begin(); it != cards.end(); ++it) {
+        if (it->cell != cell || it->cut != cut) continue;
+        if (it->size == size) {
+            cards.splice(cards.begin(), cards, it);
+            return cards.front().image;
+        }
+        ++sizes;
+        oldest_size = it;
+    }
+    if (sizes >= SIZES_PER_CARD) {
+        sized_bytes -= oldest_size->image.sizeInBytes();
+        cards.erase(oldest_size);
+    }
+    cards.push_front({cell, cut, size, paint_sized(cell, cut, size, card)});
+    sized_bytes += cards.front().image.sizeInBytes();
+    while (sized_bytes > CardAtlas::KEPT_BUDGET && cards.size() > 1) {
+        sized_bytes -= cards.back().image.sizeInBytes();
+        cards.pop_back();
+    }
+    return cards.front().image;
+}
+
+}  // namespace
+
+void CardAtlas::draw(QPainter& p, const QRectF& target, const QString& card, const QRectF& cut) {
+    const QImage& atlas = shared_texture();
+    if (atlas.isNull() || target.isEmpty() || cut.isEmpty()) return;
+    // Device pixels per painter pixel along the card's own axes: a card
+    // squashed in a flip keeps the size of the flat card, so a flip paints
+    // it once.
+    const QTransform t = p.deviceTransform();
+    const double scale = std::max(std::hypot(t.m11(), t.m12()), std::hypot(t.m21(), t.m22()));
+    const QSize size(std::max(1, int(std::lround(target.width() * scale))),
+                     std::max(1, int(std::lround(target.height() * scale))));
+    const bool keeping = PaintCache::keeping();
+    const QRect cell = region(card);
+    const QImage image = keeping ? kept_sized(cell, cut, size, card) : paint_sized(cell, cut, size, card);
+    p.save();
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(target, image);
+    p.restore();
+}
+
+int CardAtlas::card_renders() { return card_paint_count; }
+
+qint64 CardAtlas::kept_bytes() { return sized_bytes; }
 
 void CardAtlas::paint(QPainter& p) {
     p.save();

@@ -50,6 +50,18 @@ public:
     static QRect region(const QString& card);
     static constexpr QRect back_region() { return {0, CH * 4, CW, CH}; }
 
+    // The part cut (atlas pixels) of card's cell into target; the back's cell
+    // for a code that is no card. The card is kept painted at the device
+    // pixels it covers (a few sizes of the cards last drawn), so it looks the
+    // same on any window scale as painted straight; with kept pictures off it
+    // is painted afresh. Nothing while no instance lives.
+    static void draw(QPainter& p, const QRectF& target, const QString& card, const QRectF& cut);
+    // Bytes of cards kept at most; the ones drawn longest ago go first.
+    static constexpr qint64 KEPT_BUDGET = 24LL * 1024 * 1024;
+    // Paints of single cards at device size so far, and the bytes they keep.
+    static int card_renders();
+    static qint64 kept_bytes();
+
     // The whole atlas on a transparent canvas of WIDTH x HEIGHT.
     static void paint(QPainter& p);
     // One face into the card rectangle r (the cell shrunk by 2 pixels).

@@ -294,7 +294,7 @@ void LuckyCardArt::draw_card(QPainter& p, const QRectF& rect, const QString& car
     p.save();
     p.setOpacity(p.opacity() * std::clamp(alpha, 0.0, 1.0));
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(r, atlas, CardAtlas::region(card));
+    CardAtlas::draw(p, r, card, CardAtlas::region(card));
     p.restore();
 }
 

@@ -3,6 +3,7 @@
 #include "games/shared/card_atlas.h"
 
 #include "core/andar_bahar_rules.h"
+#include "ui/paint_cache.h"
 
 #include "../shared/kit_fixture.h"
 
@@ -147,4 +148,145 @@ TEST_F(CardAtlasTest, SimpleCardTurnsAboutItsCentre) {
     QPainter p(&blank);
     CardAtlas::draw_card_simple(p, QRectF(10, 10, 80, 112), "");
     CardAtlas::draw_card_simple(p, QRectF(10, 10, 0, 0), "AS");
+}
+
+namespace {
+
+// The card painted straight through a painter at scale: the part cut of its
+// cell stretched over target, as the shared picture would be, without it.
+QImage straight_card(double scale, const QRectF& target, const QString& card, const QRectF& cut, QSize canvas) {
+    QImage img(canvas, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::darkGreen);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.scale(scale, scale);
+    p.setClipRect(target);
+    p.translate(target.topLeft());
+    p.scale(target.width() / cut.width(), target.height() / cut.height());
+    p.translate(-cut.topLeft());
+    const QRectF inside = QRectF(CardAtlas::region(card)).adjusted(2, 2, -2, -2);
+    if (CardAtlas::region(card) == CardAtlas::back_region()) CardAtlas::paint_back(p, inside);
+    else CardAtlas::paint_face(p, inside, card);
+    return img;
+}
+
+QImage drawn_card(double scale, const QRectF& target, const QString& card, const QRectF& cut, QSize canvas,
+                  QTransform extra = {}) {
+    QImage img(canvas, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::darkGreen);
+    QPainter p(&img);
+    p.scale(scale, scale);
+    p.setTransform(extra, true);
+    CardAtlas::draw(p, target, card, cut);
+    return img;
+}
+
+int max_gap(const QImage& a, const QImage& b) {
+    int gap = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb u = a.pixel(x, y), v = b.pixel(x, y);
+            gap = std::max({gap, std::abs(qRed(u) - qRed(v)), std::abs(qGreen(u) - qGreen(v)),
+                            std::abs(qBlue(u) - qBlue(v))});
+        }
+    return gap;
+}
+
+}  // namespace
+
+// A card on a scaled window looks as the card painted straight at the device
+// pixels it covers, not its cell of the shared picture stretched or shrunk;
+// with kept pictures off too.
+TEST_F(CardAtlasTest, CardsMatchTheCardPaintedStraightAtTheirSize) {
+    CardAtlas atlas;
+    struct Case {
+        double scale;
+        QRectF target;
+        const char* card;
+        QRectF cut;
+    };
+    // Whole device pixels, and one scale across and down where text is drawn:
+    // then painting straight and copying the kept card agree to rounding.
+    const Case cases[] = {
+        {0.5625, {16, 16, 64 / 0.5625, 90 / 0.5625}, "3C", CardAtlas::region("3C")},
+        {1.0, {10, 10, 96, 135}, "QD", CardAtlas::region("QD")},
+        {1.5, {10, 10, 128, 180}, "AS", CardAtlas::region("AS")},
+        {2.0, {10, 10, 93, 132}, "10H", QRectF(CardAtlas::region("10H")).adjusted(2, 2, -2, -2)},
+        {2.0, {10, 10, 96, 135}, "KC", CardAtlas::region("KC")},
+        {2.0, {4, 6, 80, 112}, "", QRectF(CardAtlas::back_region()).adjusted(8, 8, -8, -8)},
+    };
+    for (bool keeping : {true, false}) {
+        PaintCache::set_keeping(keeping);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << c.card << " at " << c.scale << (keeping ? " kept" : " straight"));
+            const QSize canvas((c.target.right() + 10) * c.scale, (c.target.bottom() + 10) * c.scale);
+            const QImage straight = straight_card(c.scale, c.target, c.card, c.cut, canvas);
+            // Drawn twice: the second copies what the first kept.
+            drawn_card(c.scale, c.target, c.card, c.cut, canvas);
+            EXPECT_LE(max_gap(drawn_card(c.scale, c.target, c.card, c.cut, canvas), straight), 8);
+        }
+    }
+    PaintCache::set_keeping(true);
+}
+
+// A card is painted once per device size it is shown at, and what is kept
+// stays bounded however many sizes and cards go by.
+TEST_F(CardAtlasTest, CardsAreKeptPerSizeWithinABudget) {
+    auto atlas = std::make_unique<CardAtlas>();
+    const QRectF target(0, 0, 96, 135);
+    const QRectF cut = CardAtlas::region("QH");
+    const QSize canvas(400, 560);
+    const int start = CardAtlas::card_renders();
+    auto paints_for = [&](double scale, QTransform extra = {}) {
+        const int before = CardAtlas::card_renders();
+        drawn_card(scale, target, "QH", cut, canvas, extra);
+        return CardAtlas::card_renders() - before;
+    };
+    EXPECT_EQ(paints_for(2.0), 1);
+    EXPECT_EQ(paints_for(2.0), 0);
+    // Squashed in a flip and turned, it keeps the flat card's size.
+    for (double squash : {0.8, 0.4, 0.1}) EXPECT_EQ(paints_for(2.0, QTransform::fromScale(squash, 1)), 0);
+    EXPECT_EQ(paints_for(2.0, QTransform().rotate(7)), 0);
+    EXPECT_EQ(paints_for(3.0), 1);
+    EXPECT_EQ(paints_for(2.0), 0);
+    // A card growing through sizes keeps only its latest two.
+    for (double s : {2.1, 2.2, 2.3, 2.4}) EXPECT_EQ(paints_for(s), 1);
+    EXPECT_EQ(paints_for(2.0), 1);
+    EXPECT_EQ(paints_for(2.4), 0);
+    // Two pictures of it, each smaller than one at 3x.
+    EXPECT_LE(CardAtlas::kept_bytes(), 2 * (96 * 3) * (135 * 3) * 4);
+
+    // Kept pictures off: painted on every draw, nothing more kept.
+    const qint64 kept = CardAtlas::kept_bytes();
+    PaintCache::set_keeping(false);
+    EXPECT_EQ(paints_for(2.0), 1);
+    EXPECT_EQ(paints_for(2.0), 1);
+    EXPECT_EQ(CardAtlas::kept_bytes(), kept);
+    PaintCache::set_keeping(true);
+
+    // A whole deck drawn huge stays within the budget; the last card drawn stays.
+    QImage big(600, 800, QImage::Format_ARGB32_Premultiplied);
+    QString last;
+    for (const QString& s : AndarBaharRules::SUITS)
+        for (const QString& r : AndarBaharRules::RANKS) {
+            last = r + s;
+            QPainter p(&big);
+            p.scale(5, 5);
+            CardAtlas::draw(p, target, last, CardAtlas::region(last));
+        }
+    EXPECT_GT(CardAtlas::kept_bytes(), 0);
+    EXPECT_LE(CardAtlas::kept_bytes(), CardAtlas::KEPT_BUDGET);
+    {
+        const int before = CardAtlas::card_renders();
+        QPainter p(&big);
+        p.scale(5, 5);
+        CardAtlas::draw(p, target, last, CardAtlas::region(last));
+        EXPECT_EQ(CardAtlas::card_renders(), before);
+    }
+    EXPECT_GT(CardAtlas::card_renders(), start);
+
+    // They go with the last instance.
+    atlas.reset();
+    EXPECT_EQ(CardAtlas::kept_bytes(), 0);
 }
