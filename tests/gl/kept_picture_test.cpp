@@ -1,5 +1,6 @@
 #include "gl_test_scene.h"
 #include "gl_test_support.h"
+#include "image_gap.h"
 
 #include <gtest/gtest.h>
 
@@ -84,18 +85,6 @@ struct Table {
     }
 };
 
-int worst_difference(const QImage& a, const QImage& b, QPoint* where) {
-    int worst = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            const int d = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                    std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
-            if (d > worst) worst = d, *where = QPoint(x, y);
-        }
-    return worst;
-}
-
 class KeptPictureTest : public ::testing::TestWithParam<int> {
 protected:
     void TearDown() override { OffscreenRenderer::set_keeping(true); }
@@ -178,7 +167,7 @@ TEST_P(KeptPictureTest, PulsingFramesMatchAWholeRedraw) {
         const QImage& b = whole.s.renderer.image();
         ASSERT_EQ(a.size(), b.size());
         QPoint where;
-        const int worst = worst_difference(a, b, &where);
+        const int worst = max_channel_gap_at(a, b, &where);
         EXPECT_LE(worst, 1) << "at " << where.x() << "," << where.y() << ": " << describe(a.pixel(where))
                             << " against " << describe(b.pixel(where));
         if (step.drawn_kept != Step::MAYBE) EXPECT_EQ(r.last_frame_kept(), step.drawn_kept == Step::YES);

@@ -1,5 +1,6 @@
 #include "gl_test_scene.h"
 #include "gl_test_support.h"
+#include "image_gap.h"
 
 #include <gtest/gtest.h>
 
@@ -56,18 +57,6 @@ struct Stage {
     }
 };
 
-int worst_difference(const QImage& a, const QImage& b, QPoint* where) {
-    int worst = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            const int d = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                    std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
-            if (d > worst) worst = d, *where = QPoint(x, y);
-        }
-    return worst;
-}
-
 class PartialRedrawTest : public ::testing::TestWithParam<int> {};
 
 }  // namespace
@@ -123,7 +112,7 @@ TEST_P(PartialRedrawTest, EachFrameMatchesAWholeRedraw) {
         const QImage& b = whole.s.renderer.image();
         ASSERT_EQ(a.size(), b.size());
         QPoint where;
-        const int worst = worst_difference(a, b, &where);
+        const int worst = max_channel_gap_at(a, b, &where);
         EXPECT_LE(worst, 1) << "at " << where.x() << "," << where.y() << ": " << describe(a.pixel(where)) << " against "
                             << describe(b.pixel(where));
         EXPECT_EQ(part.s.renderer.last_frame_whole(), step.drawn_whole);
