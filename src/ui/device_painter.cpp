@@ -32,6 +32,18 @@ void DevicePainter::faded(QPainter& p, const QRectF& area, double opacity, const
     p.restore();
 }
 
+double DevicePainter::scale_of(const QPainter& p) {
+    const QTransform t = p.deviceTransform();
+    if (t.type() > QTransform::TxScale || t.m11() <= 0 || t.m22() <= 0) return 1.0;
+    return std::max(t.m11(), t.m22());
+}
+
+double DevicePainter::uniform_scale_of(const QPainter& p) {
+    const QTransform t = p.deviceTransform();
+    if (t.type() > QTransform::TxScale || t.m11() <= 0 || std::abs(t.m11() - t.m22()) > 1e-9) return 0.0;
+    return t.m11();
+}
+
 DevicePainter::DevicePainter(QImage* image) : _image(image), _ratio(image ? image->devicePixelRatio() : 1.0) {
     if (!_image || _image->isNull()) return;
     _image->setDevicePixelRatio(1.0);

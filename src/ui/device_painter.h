@@ -24,6 +24,12 @@ public:
     // through an image in p's own device pixels, made for this paint only.
     static void faded(QPainter& p, const QRectF& area, double opacity, const std::function<void(QPainter&)>& paint);
 
+    // The painter's device pixels per layout pixel: the larger of its two
+    // scales, 1 when it turns or shears.
+    static double scale_of(const QPainter& p);
+    // Its one scale when it scales alike both ways and does not turn, else 0.
+    static double uniform_scale_of(const QPainter& p);
+
     explicit DevicePainter(QImage* image);
     ~DevicePainter();
     DevicePainter(const DevicePainter&) = delete;

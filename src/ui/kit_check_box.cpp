@@ -1,5 +1,6 @@
 #include "ui/kit_check_box.h"
 
+#include "ui/device_painter.h"
 #include "ui/paint_cache.h"
 #include "ui/ui_kit.h"
 
@@ -22,12 +23,6 @@ double segment_distance(QPointF p, QPointF a, QPointF b) {
 // Whole device pixels covering px layout pixels at k.
 int device_side(int px, double k) { return std::max(1, int(std::ceil(px * k - 1e-6))); }
 
-// The painter's device pixels per layout pixel, 1 when it turns or shears.
-double device_scale(const QPainter& p) {
-    const QTransform t = p.deviceTransform();
-    if (t.type() > QTransform::TxScale || t.m11() <= 0 || t.m22() <= 0) return 1.0;
-    return std::max(t.m11(), t.m22());
-}
 }  // namespace
 
 KitCheckBox::KitCheckBox(const QString& text, bool on, int size, QWidget* parent) : QCheckBox(text, parent) {
@@ -83,7 +78,7 @@ bool KitCheckBox::hitButton(const QPoint& pos) const { return rect().contains(po
 
 void KitCheckBox::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    const double k = device_scale(p);
+    const double k = DevicePainter::scale_of(p);
     QImage fresh;
     if (!PaintCache::keeping()) {
         fresh = isChecked() ? make_on_mark(_px, k) : make_off_mark(_px, k);

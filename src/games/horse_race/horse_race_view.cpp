@@ -9,6 +9,7 @@
 #include "games/shared/motion_curves.h"
 #include "games/shared/outlined_text.h"
 #include "services/sfx.h"
+#include "ui/device_painter.h"
 
 #include <QPainter>
 #include <QPointer>
@@ -42,12 +43,6 @@ int wrap_index(long long i, int n) {
     return int(r < 0 ? r + n : r);
 }
 
-// Device pixels per layout pixel of a painter that only scales; 1 otherwise.
-double device_scale(const QPainter& p) {
-    const QTransform t = p.deviceTransform();
-    if (t.type() > QTransform::TxScale || t.m11() <= 0 || std::abs(t.m11() - t.m22()) > 1e-9) return 1.0;
-    return t.m11();
-}
 
 QList<int> in_number_order() {
     QList<int> order;
@@ -411,7 +406,9 @@ void HorseRaceView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QPointF stadium_phase = RaceCourseArt::phase_at(p, QPointF(0, g.stadium_top()));
     const QPointF dirt_phase = RaceCourseArt::phase_at(p, QPointF(0, g.track_top));
-    bake_if_needed(device_scale(p), stadium_phase, dirt_phase);
+    // A painter that does more than scale alike both ways bakes at 1.
+    const double k = DevicePainter::uniform_scale_of(p);
+    bake_if_needed(k > 0 ? k : 1.0, stadium_phase, dirt_phase);
     const double rt = race_time(_time);
     const bool has_plan = !_plan.is_empty();
 

@@ -10,6 +10,7 @@
 #include "services/fx.h"
 #include "services/sfx.h"
 #include "ui/components/tint_paint.h"
+#include "ui/device_painter.h"
 #include "ui/ui_kit.h"
 
 #include <QFontMetricsF>
@@ -92,12 +93,6 @@ void play(const QString& key, double pitch = 1.0) {
     if (Sfx* s = Sfx::instance()) s->play(key, pitch);
 }
 
-// The painter's device pixels per layout pixel; 0 when it turns or shears.
-double device_scale(const QPainter& p) {
-    const QTransform t = p.deviceTransform();
-    if (t.type() > QTransform::TxScale || t.m11() <= 0 || std::abs(t.m11() - t.m22()) > 1e-9) return 0.0;
-    return t.m11();
-}
 
 // The shared soft glow, side across, centred on c.
 void glow(QPainter& p, QPointF c, double side, const QColor& tint, double opacity) {
@@ -330,7 +325,7 @@ void LuckyCardWheel::paintEvent(QPaintEvent*) {
     const bool simple = simple_shading();
     const QPointF c = center();
     const double r = radius();
-    const double scale = std::max(1.0, device_scale(p));
+    const double scale = std::max(1.0, DevicePainter::uniform_scale_of(p));
     if (_face.isNull() || std::abs(scale - _face_scale) > 1e-6) _bake_face(scale);
 
     _paint_body(p, c, r, simple);

@@ -62,13 +62,6 @@ void play(const QString& key, double pitch = 1.0) {
 
 QImage art(const QString& name) { return fx() ? fx()->tex(name) : QImage(); }
 
-// The painter's device pixels per layout pixel (the larger of its two
-// scales), 1 when it turns or shears.
-double device_scale(const QPainter& p) {
-    const QTransform t = p.deviceTransform();
-    if (t.type() > QTransform::TxScale || t.m11() <= 0 || t.m22() <= 0) return 1.0;
-    return std::max(t.m11(), t.m22());
-}
 
 QImage device_image(int side, double k) { return DevicePainter::image(QSizeF(side, side), k); }
 
@@ -531,7 +524,7 @@ void RouletteWheel::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    const double k = device_scale(p);
+    const double k = DevicePainter::scale_of(p);
     const double r = radius();
     const QPointF c = center();
     const double rr = r * ROTOR;

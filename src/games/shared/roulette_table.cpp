@@ -54,12 +54,6 @@ QColor lifted(const QColor& c) {
                 std::min(1.0, c.blueF() * INK_LIFT), INK_ALPHA);
 }
 
-// The painter's device pixels per layout pixel, 1 when it turns or shears.
-double device_scale(const QPainter& p) {
-    const QTransform t = p.deviceTransform();
-    if (t.type() > QTransform::TxScale || t.m11() <= 0 || t.m22() <= 0) return 1.0;
-    return std::max(t.m11(), t.m22());
-}
 
 QFont serif(int px) { return UiKit::sized(RouletteTable::serif_font(), std::max(1, px)); }
 
@@ -356,7 +350,7 @@ void RouletteTable::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     if (!_embedded) _paint_standalone_under(p);
-    const double k = device_scale(p);
+    const double k = DevicePainter::scale_of(p);
     if (!PaintCache::keeping()) {
         // Baked afresh for this paint at the painter's own scale and laid on
         // through the same projection: what the kept print should show now.

@@ -83,12 +83,6 @@ QFont serif(int px) { return UiKit::sized(RouletteTable::serif_font(), std::max(
 
 Fx* fx() { return Fx::instance(); }
 
-// The painter's device pixels per layout pixel; 0 when it turns or shears.
-double device_scale(const QPainter& p) {
-    const QTransform t = p.deviceTransform();
-    if (t.type() > QTransform::TxScale || t.m11() <= 0 || std::abs(t.m11() - t.m22()) > 1e-9) return 0.0;
-    return t.m11();
-}
 
 bool simple_shading() { return fx() && fx()->simple_shading(); }
 bool ambient_motion() { return !fx() || fx()->ambient_motion(); }
@@ -442,7 +436,7 @@ void SpinWheel12View::paintEvent(QPaintEvent*) {
     const double r = radius();
     // Baked art follows the scale the view is shown at, so a scaled window
     // copies it pixel for pixel instead of stretching it.
-    if (const double k = device_scale(p); PaintCache::keeping() && k > 0 && std::abs(k - _face_scale) > 1e-6) {
+    if (const double k = DevicePainter::uniform_scale_of(p); PaintCache::keeping() && k > 0 && std::abs(k - _face_scale) > 1e-6) {
         _face_scale = k;
         _bulb_glow = QImage();
         _pointer = QImage();
@@ -511,7 +505,7 @@ void SpinWheel12View::_paint_bulbs(QPainter& p, QPointF c, double r, bool simple
     const QColor glow = rgbf(1, 0.85, 0.5);
     // The glow is soft: one copy made at the device's scale, put down on
     // whole device pixels at each bulb's strength.
-    const double k = device_scale(p);
+    const double k = DevicePainter::uniform_scale_of(p);
     const bool sprite = !simple && k > 0 && PaintCache::keeping();
     if (sprite && _bulb_glow.isNull()) {
         _bulb_glow = DevicePainter::image(QSizeF(side, side), k);
@@ -577,7 +571,7 @@ void SpinWheel12View::_paint_hub_cap(QPainter& p, QPointF c, double r) {
 
 void SpinWheel12View::_paint_pointer(QPainter& p, QPointF c, double r, bool simple) {
     const QPointF hinge = c + QPointF(0, -1.02 * r);
-    const double k = device_scale(p);
+    const double k = DevicePainter::uniform_scale_of(p);
     if (k <= 0 || !PaintCache::keeping()) {
         p.save();
         p.translate(hinge);
