@@ -2,6 +2,7 @@
 // lands against the projection the tables use, the key light's shadow, the
 // quality tiers, the frames drawn and skipped, and the zone marks.
 #include "gl/gl_test_support.h"
+#include "image_gap.h"
 
 #include "engine/clock.h"
 #include "engine/gl/material.h"
@@ -301,14 +302,7 @@ TEST_P(DiceStage3DTest, PulsingWinOverTheKeptTableMatchesAWholeRedraw) {
     auto same_picture = [&](const char* when) {
         const QImage a = stage->image(), b = whole->image();
         ASSERT_EQ(a.size(), b.size()) << when;
-        int worst = 0;
-        for (int y = 0; y < a.height(); ++y)
-            for (int x = 0; x < a.width(); ++x) {
-                const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-                worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                  std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
-            }
-        EXPECT_LE(worst, 1) << when;
+        EXPECT_LE(max_channel_gap(a, b, true), 1) << when;
     };
     int kept_frames = 0;
     for (int k = 0; k < 8; ++k) {
