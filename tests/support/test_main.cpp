@@ -7,8 +7,11 @@
 #include <cstring>
 
 // Every test process ends with a leak check; the environment may still turn
-// it off for a local run (ASAN_OPTIONS=detect_leaks=0).
-extern "C" const char* __asan_default_options() { return "detect_leaks=1"; }
+// it off for a local run (ASAN_OPTIONS=detect_leaks=0). GCC 12's runtime
+// mistakes some dynamic TLS blocks for an old glibc header when it intercepts
+// __tls_get_addr, and the leak check's tracer then crashes at exit now and
+// then (the GL driver's threads make it likely); the interceptor stays off.
+extern "C" const char* __asan_default_options() { return "detect_leaks=1:intercept_tls_get_addr=0"; }
 extern "C" const char* __lsan_default_options() {
     return "suppressions=" MIROVEL_SOURCE_DIR "/tests/support/lsan.supp:print_suppressions=0";
 }
