@@ -16,9 +16,12 @@
 #include "games/seven_up_down/sud_stage_3d.h"
 #include "games/shared/dice_stage_scene.h"
 #include "games/shared/table_layer.h"
+#include "engine/stage.h"
 #include "services/fx.h"
+#include "support/image_gap.h"
 
 #include <QCoreApplication>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -26,6 +29,59 @@
 #include <memory>
 
 namespace {
+
+// The table as a window that kept what it painted shows it: canvas takes
+// the table's paint within region, over black.
+void paint_into(QImage& canvas, QWidget& table, const QRegion& region) {
+    {
+        QPainter p(&canvas);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        for (const QRect& r : region) p.fillRect(r, Qt::black);
+    }
+    table.render(&canvas, region.boundingRect().topLeft(), region, QWidget::DrawChildren);
+}
+
+qint64 area_of(const QRegion& region) {
+    qint64 a = 0;
+    for (const QRect& r : region) a += qint64(r.width()) * r.height();
+    return a;
+}
+
+// After frames that move one die, the layer repaints only around the die's
+// rectangles (its place before and now, its shadow), and what it repainted
+// over the earlier picture is the table painted whole.
+template <class Table>
+void expect_repaint_where_drawn(Table& table, OffscreenRenderer& r, double die_y) {
+    Clock* clock = Clock::instance();
+    table.resize(1280, 460);
+    table.show();
+    for (int i = 0; i < 4; ++i) {
+        clock->advance(Clock::FRAME_MS);
+        QCoreApplication::processEvents();
+    }
+    TableLayer* picture = table.template findChild<TableLayer*>();
+    ASSERT_NE(picture, nullptr);
+    QImage shown(table.size(), QImage::Format_ARGB32_Premultiplied);
+    paint_into(shown, table, QRegion(table.rect()));
+    const qint64 whole = qint64(table.width()) * table.height();
+    for (int step = 1; step <= 3; ++step) {
+        SCOPED_TRACE(step);
+        const int passes = picture->passes();
+        table.stage()->set_die(0, Xform{Mat3{}, Vec3{0.4 * step, die_y, 0.2}});
+        clock->advance(Clock::FRAME_MS);
+        QCoreApplication::processEvents();
+        ASSERT_GT(r.frames_drawn(), 0);
+        ASSERT_GT(picture->passes(), passes);
+        const QRegion painted = picture->last_painted();
+        EXPECT_LT(area_of(painted), whole / 8) << "repainted " << area_of(painted) << " of " << whole << " pixels";
+        paint_into(shown, table, painted);
+        QImage fresh(table.size(), QImage::Format_ARGB32_Premultiplied);
+        paint_into(fresh, table, QRegion(table.rect()));
+        QPoint at;
+        const int gap = max_channel_gap_at(shown, fresh, &at);
+        EXPECT_EQ(gap, 0) << "stale at " << at.x() << "," << at.y();
+    }
+}
 
 // The picture layer's paints after the stage draws a frame for `move`.
 template <class Table>
@@ -103,5 +159,37 @@ TEST(DiceTablePicture, DiceBowlTablesShowEveryFrameTheirStageDraws) {
         expect_repaint_per_frame(table, r, [&](int step) {
             table.stage()->set_cup(Xform{Mat3{}, Vec3{0.05 * step, 0.4, 0}});
         });
+    }
+}
+
+TEST(DiceTablePicture, DiceBowlTablesRepaintOnlyWhereTheirStageDrew) {
+    // At 1x and on a 1920x1080 window (the picture at 1.5x the layer).
+    for (const QSize window : {QSize(), QSize(1920, 1080)}) {
+        SCOPED_TRACE(window.width());
+        Clock clock{Clock::Mode::Manual};
+        Fx fx;
+        std::unique_ptr<Stage> view;
+        if (!window.isEmpty()) {
+            view = std::make_unique<Stage>();
+            view->resize(window);
+            view->show();
+            QCoreApplication::processEvents();
+            ASSERT_DOUBLE_EQ(view->scale(), 1.5);
+        }
+        {
+            SCOPED_TRACE("bau");
+            auto stage = std::make_unique<BauStage3D>();
+            OffscreenRenderer& r = stage->scene().renderer();
+            REQUIRE_GL(r);
+            BauTable table(std::move(stage));
+            expect_repaint_where_drawn(table, r, BauRoll::REST_Y);
+        }
+        {
+            SCOPED_TRACE("jhandi");
+            auto stage = std::make_unique<JhandiStage3D>();
+            OffscreenRenderer& r = stage->scene().renderer();
+            JhandiTable table(std::move(stage));
+            expect_repaint_where_drawn(table, r, JhandiRoll::REST_Y);
+        }
     }
 }

@@ -712,6 +712,7 @@ bool OffscreenRenderer::render() {
             gl->glEnable(GL_DEPTH_TEST);
         }
     }
+    _last_rects = passes;
     _unread_rects.insert(_unread_rects.end(), passes.begin(), passes.end());
     merge_rects(_unread_rects);
     gl->glDisable(GL_SCISSOR_TEST);

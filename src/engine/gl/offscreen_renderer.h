@@ -134,6 +134,10 @@ public:
     // and whether it was drawn whole.
     qint64 last_redrawn_pixels() const { return _redrawn_pixels; }
     bool last_frame_whole() const { return _whole; }
+    // Where the last frame drew again, in the picture's pixels (origin top
+    // left): outside them its picture is the one before. A widget showing
+    // the picture repaints only these.
+    const std::vector<QRect>& last_redrawn_rects() const { return _last_rects; }
     // Whether the last frame drew over the kept picture, whether one is
     // held now, and how many were made. Its buffers, once made, stay for
     // the next one (made again each round, they would grow the process)
@@ -223,6 +227,7 @@ private:
     int _triangles = 0;
     int _vertex_lit_draws = 0;
     qint64 _redrawn_pixels = 0;
+    std::vector<QRect> _last_rects;
     bool _whole = true;
     // The last frame drawn: its view's digest and its items by node and surface.
     quint64 _drawn_view = 0;

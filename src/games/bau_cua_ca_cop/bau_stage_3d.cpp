@@ -12,6 +12,7 @@
 #include "games/shared/dice_stage_materials.h"
 #include "games/shared/dice_stage_scene.h"
 #include "games/shared/quat.h"
+#include "games/shared/table_layer.h"
 
 #include <QPainter>
 #include <QWidget>
@@ -56,9 +57,7 @@ void BauStage3D::_on_size_changed() { _scene->set_size(size()); }
 
 QImage BauStage3D::image() const { return _scene->image(); }
 
-void BauStage3D::show_frames_on(QWidget* layer) {
-    QObject::connect(&_scene->renderer(), &OffscreenRenderer::rendered, layer, qOverload<>(&QWidget::update));
-}
+void BauStage3D::show_frames_on(TableLayer* layer) { layer->show_frames_of(&_scene->renderer()); }
 
 void BauStage3D::apply_quality(int q) { _scene->apply_quality(q); }
 

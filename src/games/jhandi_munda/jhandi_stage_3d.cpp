@@ -12,6 +12,7 @@
 #include "games/shared/dice_stage_scene.h"
 #include "games/shared/leather_cup_mesh.h"
 #include "games/shared/quat.h"
+#include "games/shared/table_layer.h"
 
 #include <QPainter>
 #include <QWidget>
@@ -58,9 +59,7 @@ void JhandiStage3D::_on_size_changed() { _scene->set_size(size()); }
 
 QImage JhandiStage3D::image() const { return _scene->image(); }
 
-void JhandiStage3D::show_frames_on(QWidget* layer) {
-    QObject::connect(&_scene->renderer(), &OffscreenRenderer::rendered, layer, qOverload<>(&QWidget::update));
-}
+void JhandiStage3D::show_frames_on(TableLayer* layer) { layer->show_frames_of(&_scene->renderer()); }
 
 void JhandiStage3D::apply_quality(int q) { _scene->apply_quality(q); }
 

@@ -23,7 +23,7 @@ public:
     static std::unique_ptr<Node3D> make_cup();
 
     QImage image() const override;
-    void show_frames_on(QWidget* layer) override;
+    void show_frames_on(TableLayer* layer) override;
     void apply_quality(int q) override;
     int quality() const override;
     void set_die(int i, const Xform& xf, double scale = 1.0, bool show = true) override;

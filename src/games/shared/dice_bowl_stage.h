@@ -14,6 +14,7 @@
 class Camera3D;
 class QPainter;
 class QWidget;
+class TableLayer;
 
 // What a dice-bowl table drives of its 3D stage: the view's size and covered
 // band with the camera fit, the dice and the shaker, the lights on dice and
@@ -81,9 +82,9 @@ public:
 
     // The last rendered picture of size() (empty while nothing could be drawn).
     virtual QImage image() const = 0;
-    // Repaints layer after each frame the stage draws, and only then: a stage
-    // with nothing to draw (the headless one) never does.
-    virtual void show_frames_on(QWidget* layer) { (void)layer; }
+    // Repaints layer after each frame the stage draws, and only then, where
+    // the frame drew: a stage with nothing to draw (the headless one) never does.
+    virtual void show_frames_on(TableLayer* layer) { (void)layer; }
     virtual void apply_quality(int q) = 0;
     virtual int quality() const = 0;
 

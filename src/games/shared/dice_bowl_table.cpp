@@ -21,7 +21,7 @@ DiceBowlTable::DiceBowlTable(std::unique_ptr<DiceBowlStage> stage, const DiceTab
     setMouseTracking(true);
     _stage->set_print_painter([this](QPainter& p) { _paint_print(p); });
     _picture = TableLayer::picture([this] { return _stage->image(); }, this);
-    // Each new frame of the 3D stage is shown whole; an idle table repaints nothing.
+    // Each new frame of the 3D stage is shown where it drew; an idle table repaints nothing.
     _stage->show_frames_on(_picture);
     if (Clock* c = Clock::instance()) {
         connect(c, &Clock::frame, this, &DiceBowlTable::_step);
