@@ -1,46 +1,72 @@
 #include "games/horse_race/horse_frame_cache.h"
 
+#include "games/horse_race/horse_sprites.h"
 #include "ui/paint_cache.h"
 
 #include <QPainter>
 
 #include <cmath>
 
-void HorseFrameCache::draw(QPainter& p, const QRectF& dest, const QImage& sheet, const QRect& region,
-                           const QString& anim, int index) {
-    if (sheet.isNull() || dest.isEmpty()) return;
+namespace {
+
+QImage make_frame(const QImage& sheet, const QRect& region, QSize px) {
+    QImage frame = sheet.copy(region).scaled(px, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (frame.format() != QImage::Format_ARGB32_Premultiplied)
+        frame = frame.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return frame;
+}
+
+}  // namespace
+
+QSize HorseFrameCache::device_size(const QSizeF& dest_size, double s) {
+    return {std::max(1, int(std::lround(dest_size.width() * s))), std::max(1, int(std::lround(dest_size.height() * s)))};
+}
+
+bool HorseFrameCache::holds(const QString& anim, QSize px) const {
+    const auto it = _anims.constFind(anim);
+    return it != _anims.constEnd() && it->px == px;
+}
+
+bool HorseFrameCache::has(HorseSprites& sprites, int racer, const QString& anim) const {
+    return _anims.contains(anim) || !sprites.texture(racer, anim).isNull();
+}
+
+bool HorseFrameCache::prepare(HorseSprites& sprites, int racer, const QString& anim, QSize px) {
+    if (holds(anim, px)) return true;
+    const int count = sprites.frame_count(anim);
+    const QImage sheet = sprites.texture(racer, anim);
+    if (sheet.isNull() || count <= 0) return false;
+    Frames frames{px, {}};
+    frames.images.reserve(count);
+    for (int i = 0; i < count; ++i) frames.images.append(make_frame(sheet, sprites.region(anim, i), px));
+    renders += count;
+    _anims.insert(anim, std::move(frames));
+    sprites.forget(racer, anim);
+    return true;
+}
+
+void HorseFrameCache::draw(QPainter& p, const QRectF& dest, HorseSprites& sprites, int racer, const QString& anim,
+                           int index) {
+    if (dest.isEmpty()) return;
     const QTransform device = p.deviceTransform();
     if (device.type() > QTransform::TxScale || device.m11() <= 0 || std::abs(device.m11() - device.m22()) > 1e-9) {
-        p.drawImage(dest, sheet, QRectF(region));
+        const QImage sheet = sprites.texture(racer, anim);
+        if (!sheet.isNull()) p.drawImage(dest, sheet, QRectF(sprites.region(anim, index)));
         return;
     }
-    const double s = device.m11();
-    const QSize px(std::max(1, int(std::lround(dest.width() * s))), std::max(1, int(std::lround(dest.height() * s))));
-    if (anim != _anim || px != _device_size || s != _scale || sheet.cacheKey() != _sheet_key) {
-        _frames.clear();
-        _anim = anim;
-        _device_size = px;
-        _scale = s;
-        _sheet_key = sheet.cacheKey();
-    }
-    const auto make = [&] {
-        QImage frame = sheet.copy(region).scaled(px, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        if (frame.format() != QImage::Format_ARGB32_Premultiplied)
-            frame = frame.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        return frame;
-    };
-    // Nothing kept: the frame is made for this paint only, as it would be kept.
+    const QSize px = device_size(dest.size(), device.m11());
     QImage made;
     const QImage* frame = &made;
     if (!PaintCache::keeping()) {
-        made = make();
+        // Nothing kept: the frame is made for this paint only, as it would be kept.
+        const QImage sheet = sprites.texture(racer, anim);
+        if (sheet.isNull()) return;
+        made = make_frame(sheet, sprites.region(anim, index), px);
     } else {
-        auto it = _frames.find(index);
-        if (it == _frames.end()) {
-            it = _frames.insert(index, make());
-            ++renders;
-        }
-        frame = &it.value();
+        if (!prepare(sprites, racer, anim, px)) return;
+        const QList<QImage>& images = _anims[anim].images;
+        const int n = int(images.size());
+        frame = &images[((index % n) + n) % n];
     }
     const QPointF at = device.map(dest.topLeft());
     p.save();
@@ -50,10 +76,10 @@ void HorseFrameCache::draw(QPainter& p, const QRectF& dest, const QImage& sheet,
     p.restore();
 }
 
-void HorseFrameCache::clear() {
-    _frames.clear();
-    _anim.clear();
-    _device_size = QSize();
-    _scale = 0.0;
-    _sheet_key = 0;
+void HorseFrameCache::clear() { _anims.clear(); }
+
+int HorseFrameCache::cached() const {
+    int n = 0;
+    for (const Frames& f : _anims) n += int(f.images.size());
+    return n;
 }

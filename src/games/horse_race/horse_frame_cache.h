@@ -2,33 +2,47 @@
 
 #include <QHash>
 #include <QImage>
-#include <QRect>
+#include <QList>
 #include <QRectF>
+#include <QSize>
+#include <QSizeF>
 #include <QString>
 
+class HorseSprites;
 class QPainter;
 
-// One racer's frames of the animation it shows, scaled once to the device
-// pixels they are drawn at and then copied 1:1: a scaled, filtered draw of
-// twelve sheets every frame costs several times a copy. Another animation,
-// size or device scale starts the cache afresh, so it holds one animation's
-// frames at a time.
+// One racer's frames, scaled once to the device pixels they are drawn at and
+// then copied 1:1: a scaled, filtered draw of twelve sheets every frame costs
+// several times a copy. An animation's frames are made all at once, from its
+// sheet, which is then let go: the frames at the size shown are a fraction of
+// the sheets, and every animation of a race stays ready. Another size or
+// device scale makes that animation's frames afresh.
 class HorseFrameCache {
 public:
-    // Draws frame `index` of anim, cut from sheet at region, over dest (the
-    // painter's coordinates). A rotated or sheared painter gets a filtered draw.
-    void draw(QPainter& p, const QRectF& dest, const QImage& sheet, const QRect& region, const QString& anim,
-              int index);
+    // The device pixels a frame laid over dest_size covers at scale s.
+    static QSize device_size(const QSizeF& dest_size, double s);
+
+    // Draws frame `index` of anim over dest (the painter's coordinates). A
+    // rotated or sheared painter gets a filtered draw from the sheet; with
+    // kept pictures off the frame is made from the sheet for this paint only.
+    void draw(QPainter& p, const QRectF& dest, HorseSprites& sprites, int racer, const QString& anim, int index);
+    // Makes anim's frames at px unless they are kept; false when the racer
+    // has no such sheet.
+    bool prepare(HorseSprites& sprites, int racer, const QString& anim, QSize px);
+    bool holds(const QString& anim, QSize px) const;
+    // Whether anim can be drawn: its frames are kept or its sheet exists.
+    bool has(HorseSprites& sprites, int racer, const QString& anim) const;
     void clear();
 
-    int cached() const { return int(_frames.size()); }
+    // Frames kept, of every animation.
+    int cached() const;
     // Diagnostic counter: frames scaled.
     int renders = 0;
 
 private:
-    QString _anim;
-    QSize _device_size;
-    double _scale = 0.0;
-    qint64 _sheet_key = 0;
-    QHash<int, QImage> _frames;
+    struct Frames {
+        QSize px;
+        QList<QImage> images;
+    };
+    QHash<QString, Frames> _anims;
 };

@@ -138,7 +138,10 @@ double HorseRaceView::window_for(const Plan& plan) {
 }
 
 void HorseRaceView::_on_frame(double dt) {
-    if (!_warm && _sprites && _sprites->ready() && !is_racing()) _warm = _sprites->warm_up(WARM_PER_FRAME);
+    // Readied while the board still shows, so the first race does not wait for them.
+    if (!_sprites && !_entered && parentWidget() && parentWidget()->isVisible())
+        _sprites = std::make_unique<HorseSprites>(_low_graphics);
+    if (!_warm && _sprites && _sprites->ready() && !is_racing()) _warm = _warm_up(WARM_PER_FRAME);
     if (_playing && !_plan.is_empty()) advance(dt);
 }
 
@@ -311,7 +314,33 @@ int HorseRaceView::frame_of(int n, const QString& anim, double rt) const {
     return wrap_index((long long)std::floor(cycles * frames + 4.3 * n), frames);
 }
 
-// --- low graphics, sound, layers ---
+// --- frames, low graphics, sound, layers ---
+
+double HorseRaceView::_shown_scale() const {
+    if (_paint_scale > 0) return _paint_scale;
+    const Stage* stage = Stage::instance();
+    return stage ? stage->scale() * stage->devicePixelRatioF() : 1.0;
+}
+
+bool HorseRaceView::_warm_up(int per_step) {
+    if (!PaintCache::keeping()) return _sprites->warm_up(per_step);
+    const RaceLanes g = lanes();
+    if (!g.drawable() || _sprites->reference_height() <= 0) return false;
+    const double s = _shown_scale();
+    int made = 0;
+    // Every racer's standing frames first: the gates show them.
+    for (const QString& anim : HorseSprites::ANIMS) {
+        for (int n = 1; n <= LANES; ++n) {
+            HorseFrameCache& frames = _frames[size_t(n - 1)];
+            const QSize px = HorseFrameCache::device_size(sprite_rect(n, anim, 0, g).size(), s);
+            if (frames.holds(anim, px)) continue;
+            if (made >= per_step) return false;
+            // A missing sheet costs nothing and is not waited for.
+            if (frames.prepare(*_sprites, n, anim, px)) ++made;
+        }
+    }
+    return made == 0;
+}
 
 void HorseRaceView::set_low_graphics(bool on) {
     if (on == _low_graphics) return;
@@ -395,6 +424,8 @@ void HorseRaceView::hideEvent(QHideEvent* event) {
 void HorseRaceView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     setAttribute(Qt::WA_OpaquePaintEvent, lanes().drawable());
+    // The horses' frames follow the lanes' size.
+    _warm = false;
     if (_entered && isVisible()) bake_if_needed(_baked_scale > 0 ? _baked_scale : 1.0, _stadium_phase, _dirt_phase);
     // The camera keeps the gate or the pack where it was on the new width.
     if (!_plan.is_empty() && (_at_gates || _time <= 0)) _cam_x = start_cam();
@@ -408,6 +439,10 @@ void HorseRaceView::paintEvent(QPaintEvent*) {
     const QPointF dirt_phase = RaceCourseArt::phase_at(p, QPointF(0, g.track_top));
     // A painter that does more than scale alike both ways bakes at 1.
     const double k = DevicePainter::uniform_scale_of(p);
+    if (k > 0 && k != _paint_scale) {
+        _paint_scale = k;
+        _warm = false;
+    }
     bake_if_needed(k > 0 ? k : 1.0, stadium_phase, dirt_phase);
     const double rt = race_time(_time);
     const bool has_plan = !_plan.is_empty();
@@ -476,8 +511,8 @@ void HorseRaceView::_paint_horses(QPainter& p, const RaceLanes& g, double rt) {
             p.fillRect(QRectF(sx - 0.6 * hh, ground - 0.8 * hh, 1.3 * hh, 0.8 * hh), R::silk(n));
             continue;
         }
-        const QImage sheet = _sprites->texture(n, anim);
-        if (sheet.isNull() || _sprites->frame_count(anim) <= 0) continue;
+        HorseFrameCache& frames = _frames[size_t(n - 1)];
+        if (_sprites->frame_count(anim) <= 0 || !frames.has(*_sprites, n, anim)) continue;
         if (!_low_graphics && speed > 0.02 && rt > 0) {
             // Small and faint: not worth antialiasing.
             p.setRenderHint(QPainter::Antialiasing, false);
@@ -491,7 +526,7 @@ void HorseRaceView::_paint_horses(QPainter& p, const RaceLanes& g, double rt) {
             }
         }
         const int frame = frame_of(n, anim, rt);
-        _frames[size_t(n - 1)].draw(p, sprite_rect(n, anim, sx, g), sheet, _sprites->region(anim, frame), anim, frame);
+        frames.draw(p, sprite_rect(n, anim, sx, g), *_sprites, n, anim, frame);
         const double k = hh / _sprites->reference_height();
         badges << Badge{n, QPointF(sx, ground) + SADDLE * _sprites->scale() * k, hh};
     }

@@ -17,6 +17,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -58,8 +59,9 @@ public:
     // Leader's distance from which the run is the final sprint.
     static constexpr double FINAL_AT = 0.78;
     static constexpr double GO_S = 0.6;
-    // Sheets loaded per frame while no race runs.
-    static constexpr int WARM_PER_FRAME = 4;
+    // Animations readied per frame while no race runs: each reads a sheet
+    // and makes its frames at the size shown.
+    static constexpr int WARM_PER_FRAME = 2;
 
     static inline const QString GATES = QStringLiteral("gates");
     static inline const QString COUNTDOWN = QStringLiteral("countdown");
@@ -108,6 +110,8 @@ public:
     double cam_v() const { return _cam_v; }
     const QString& phase() const { return _phase; }
     HorseSprites* sprites() const { return _sprites.get(); }
+    // Horse n's frames (1 to 12).
+    const HorseFrameCache& frames(int n) const { return _frames[size_t(std::clamp(n, 1, LANES) - 1)]; }
     RaceSounds* sounds() const { return _sounds.get(); }
 
     // Geometry, for the current size unless one is given.
@@ -172,6 +176,10 @@ private:
     double _nose_offset(double hh) const;
     void _bake(double scale, QPointF stadium_phase, QPointF dirt_phase);
     void _update_sound();
+    // The device scale the horses are drawn at: the last paint's, else the stage's.
+    double _shown_scale() const;
+    // Readies at most per_step racers' animations; true when all are ready.
+    bool _warm_up(int per_step);
     void _paint_horses(QPainter& p, const RaceLanes& g, double rt);
     void _paint_overlays(QPainter& p, const RaceLanes& g, double rt);
     void _paint_strip(QPainter& p, double rt);
@@ -197,10 +205,12 @@ private:
     mutable double _leader_t = -1e300;
     mutable double _leader_d = 0.0;
     bool _warm = false;
+    double _paint_scale = 0.0;
     bool _entered = false;
     std::unique_ptr<HorseSprites> _sprites;
     std::unique_ptr<RaceSounds> _sounds;
-    // Per horse: its frames, badge and shadow at device pixels; the plates.
+    // Per horse: its frames of each animation, badge and shadow at device
+    // pixels; the plates.
     std::array<HorseFrameCache, 12> _frames;
     std::array<DeviceSprite, 12> _badges;
     std::array<DeviceSprite, 12> _shadows;

@@ -139,4 +139,9 @@ int HorseSprites::loaded_count() const {
     return static_cast<int>(std::count_if(_sheets.cbegin(), _sheets.cend(), [](const QImage& s) { return !s.isNull(); }));
 }
 
+void HorseSprites::forget(int racer, const QString& anim) {
+    const auto it = _sheets.find(_key(racer, anim));
+    if (it != _sheets.end() && !it->isNull()) _sheets.erase(it);
+}
+
 void HorseSprites::release() { _sheets.clear(); }

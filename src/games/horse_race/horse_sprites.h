@@ -64,6 +64,9 @@ public:
     bool warm_up(int per_step = 4);
     // Cached sheets that exist.
     int loaded_count() const;
+    // Lets a loaded sheet go (its frames are kept elsewhere); it is read
+    // again if asked for. A sheet known to be missing stays so.
+    void forget(int racer, const QString& anim);
     void release();
 
 private:

@@ -4,7 +4,9 @@
 #include "games/horse_race/race_overlay_art.h"
 #include "games/horse_race/race_sounds.h"
 #include "games/shared/kit_fixture.h"
+#include "engine/stage.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -464,6 +466,92 @@ TEST_F(HorseRaceViewTest, TheGallopFrameFollowsTheGroundCovered) {
     const QRectF r = view->sprite_rect(n, QStringLiteral("run"), 100, view->lanes());
     EXPECT_NEAR(r.height(), 200 * k, 1e-9);
     EXPECT_NEAR(r.bottom(), view->lanes().ground(n) + (20 - 420 + 400) * 0.5 * k, 1e-9);
+}
+
+// A folder laid out like the packaged art: every racer's four sheets, of
+// small frames (40 in all per racer).
+void write_small_art(const QString& root) {
+    QFile manifest(root + QStringLiteral("/horse_sheets.json"));
+    ASSERT_TRUE(manifest.open(QIODevice::WriteOnly));
+    manifest.write(R"({"animations": {
+        "idle": {"frames": 10, "fps": 10, "cols": 5, "crop": [0, 0, 400, 300]},
+        "start": {"frames": 6, "fps": 20, "cols": 3, "crop": [0, 0, 400, 300]},
+        "run": {"frames": 12, "fps": 24, "cols": 4, "crop": [10, 20, 500, 400]},
+        "speedrun": {"frames": 12, "fps": 30, "cols": 4, "crop": [10, 20, 500, 400]}},
+      "tiers": {"hd": {"scale": 0.1, "frame": {"idle": [40, 30], "start": [40, 30], "run": [50, 40],
+                                               "speedrun": [50, 40]}}},
+      "anchor_in_cell": [300, 420]})");
+    manifest.close();
+    ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/hd")));
+    const struct {
+        const char* anim;
+        QSize sheet;
+    } sheets[] = {{"idle", {200, 60}}, {"start", {120, 60}}, {"run", {200, 120}}, {"speedrun", {200, 120}}};
+    for (int racer = 1; racer <= HorseSprites::RACERS; ++racer) {
+        for (const auto& s : sheets) {
+            QImage img(s.sheet, QImage::Format_ARGB32);
+            img.fill(R::silk(racer));
+            ASSERT_TRUE(img.save(QStringLiteral("%1/hd/racer%2_%3.png").arg(root).arg(racer, 2, 10, QLatin1Char('0')).arg(s.anim)));
+        }
+    }
+}
+
+// Between races the horses' frames are made at the device scale shown, from
+// sheets read one at a time and let go; a race then draws from those alone.
+TEST_F(HorseRaceViewTest, HorsesAreReadiedAtTheScaleShownAndTheirSheetsLetGo) {
+    QTemporaryDir art;
+    ASSERT_NO_FATAL_FAILURE(write_small_art(art.path()));
+    auto* view = new V(window.get(), std::make_unique<HorseSprites>(false, art.path()));
+    view->setGeometry(0, 0, 1280, 560);
+    view->hide();
+    view->hold_at_gates(4001);
+    const Stage* stage = Stage::instance();
+    const double shown = stage ? stage->scale() * stage->devicePixelRatioF() : 1.0;
+    auto all_at = [view](double s) {
+        for (int n = 1; n <= V::LANES; ++n)
+            for (const QString& anim : HorseSprites::ANIMS)
+                if (!view->frames(n).holds(anim, HorseFrameCache::device_size(
+                                                      view->sprite_rect(n, anim, 0, view->lanes()).size(), s)))
+                    return false;
+        return true;
+    };
+    auto cached = [view] {
+        int n = 0;
+        for (int i = 1; i <= V::LANES; ++i) n += view->frames(i).cached();
+        return n;
+    };
+    auto renders = [view] {
+        int n = 0;
+        for (int i = 1; i <= V::LANES; ++i) n += view->frames(i).renders;
+        return n;
+    };
+
+    // While the board still shows: at the stage's scale.
+    ASSERT_NE(shown, 1.0) << "the window below paints at 1, which must differ";
+    advance(1000);
+    EXPECT_TRUE(all_at(shown));
+    EXPECT_EQ(cached(), V::LANES * 40);
+    EXPECT_EQ(view->sprites()->loaded_count(), 0);
+
+    // Shown in a window at another scale: the frames follow it, and those of
+    // the old scale go.
+    view->show();
+    advance(1000);
+    EXPECT_TRUE(all_at(1.0));
+    EXPECT_EQ(cached(), V::LANES * 40);
+    EXPECT_EQ(view->sprites()->loaded_count(), 0);
+
+    // The whole race, painted four times a second (each animation more than
+    // once), makes no frame and reads no sheet.
+    const int made = renders();
+    ASSERT_TRUE(view->start(race_of(3)));
+    for (int i = 0; view->is_racing() && i < 4 * 60; ++i) {
+        clock->advance(250);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_FALSE(view->is_racing());
+    EXPECT_EQ(renders(), made);
+    EXPECT_EQ(view->sprites()->loaded_count(), 0);
 }
 
 TEST(HorseRaceOverlay, CountdownFiguresShrinkOverTheirSecondAndGoOverSixTenths) {
