@@ -200,12 +200,14 @@ int run_game(int argc, char** argv, const QString& slug, bool rest) {
         if (ok && dice_screen(round)) {
             const OffscreenRenderer& r = scene_of(dice_screen(round)->table()->dice_stage())->renderer();
             std::fprintf(stderr,
-                         "%s: 3D %dx%d, %d samples, last frame %s, %.0f%% of its pixels redrawn, %d kept pictures "
-                         "made, %.1f MB kept\n",
+                         "%s: 3D %dx%d, %d samples, last frame %s, %.0f%% of its pixels redrawn in %d rectangles, "
+                         "%d kept pictures made, %.1f MB kept; since the screen opened %d frames drawn, %d shadow "
+                         "maps, %d read-backs\n",
                          qPrintable(slug), r.pixel_size().width(), r.pixel_size().height(), r.samples_in_use(),
                          r.last_frame_kept() ? "over the kept picture" : "drawn", 100.0 * double(r.last_redrawn_pixels()) /
-                         (double(r.pixel_size().width()) * r.pixel_size().height()), r.kept_pictures_made(),
-                         double(r.kept_picture_bytes()) / (1 << 20));
+                         (double(r.pixel_size().width()) * r.pixel_size().height()), int(r.last_redrawn_rects().size()),
+                         r.kept_pictures_made(), double(r.kept_picture_bytes()) / (1 << 20), r.frames_drawn(),
+                         r.shadow_maps_drawn(), r.read_backs());
         }
     } else if (LuckyDiceScreen* l = lucky_screen(round)) {
         if ((error = stage_problem(l)).isEmpty() && (error = place_bets(round, l)).isEmpty())
