@@ -5,6 +5,7 @@
 
 #include <AL/al.h>
 #include <AL/alext.h>
+#include <AL/efx.h>
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +17,9 @@ AudioOut* g_audio = nullptr;
 // frame may ask for (a long stall is not caught up beyond it).
 constexpr int RENDER_CHUNK_FRAMES = 4096;
 constexpr double MAX_RENDER_SECONDS = 10.0;
+// No effect sends: the app plays no reverb or echo, and each of the
+// library's voices keeps mixing state per send.
+constexpr ALCint EFFECT_SENDS = 0;
 }  // namespace
 
 AudioOut::AudioOut(Output output, QObject* parent) : QObject(parent) {
@@ -51,7 +55,8 @@ AudioOut* AudioOut::instance() { return g_audio; }
 bool AudioOut::_open_device() {
     ALCdevice* device = alcOpenDevice(nullptr);
     if (!device) return false;
-    ALCcontext* context = alcCreateContext(device, nullptr);
+    const ALCint attrs[] = {ALC_MAX_AUXILIARY_SENDS, EFFECT_SENDS, 0};
+    ALCcontext* context = alcCreateContext(device, attrs);
     if (!context) {
         alcCloseDevice(device);
         return false;
@@ -71,7 +76,7 @@ bool AudioOut::_open_null_output() {
     ALCdevice* device = open(nullptr);
     if (!device) return false;
     const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
-                            ALC_FREQUENCY, NULL_RATE, 0};
+                            ALC_FREQUENCY, NULL_RATE, ALC_MAX_AUXILIARY_SENDS, EFFECT_SENDS, 0};
     ALCcontext* context = alcCreateContext(device, attrs);
     if (!context) {
         alcCloseDevice(device);

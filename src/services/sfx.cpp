@@ -41,13 +41,7 @@ Sfx::Sfx(QObject* parent) : QObject(parent), content_source(_update_service_sour
     _audio = std::make_unique<AudioOut>();
     for (auto& v : _voices) v = _audio->create_voice();
     _ambience = _audio->create_voice();
-
-    for (const QString& key : SOUNDS) {
-        if (auto clip = AudioClip::load(SFX_FOLDER + key + ".wav")) _builtin.insert(key, std::move(clip));
-    }
-    _ambience_clip = AudioClip::load(AMBIENCE);
     _ambience->set_looping(true);
-    _ambience->set_clip(_ambience_clip);
 
     if (AppConfig* config = AppConfig::instance())
         connect(config, &AppConfig::settings_changed, this, [this]() { _apply_prefs(); });
@@ -63,6 +57,25 @@ Sfx::~Sfx() {
 }
 
 Sfx* Sfx::instance() { return g_sfx; }
+
+std::shared_ptr<const AudioClip> Sfx::builtin(const QString& key) const {
+    if (!SOUNDS.contains(key)) return nullptr;
+    auto it = _builtin.find(key);
+    if (it == _builtin.end()) it = _builtin.insert(key, AudioClip::load(SFX_FOLDER + key + ".wav"));
+    return *it;
+}
+
+std::shared_ptr<const AudioClip> Sfx::ambience_clip() const {
+    if (!_ambience_loaded) {
+        _ambience_loaded = true;
+        _ambience_clip = AudioClip::load(AMBIENCE);
+    }
+    return _ambience_clip;
+}
+
+bool Sfx::decoded(const QString& key) const {
+    return key == QLatin1String("ambience") ? _ambience_loaded : _builtin.contains(key);
+}
 
 // The current game's content pack, through the update service. Its sound
 // files are "<rel>.ogg", or "<rel>.wav" when the pack has no such OGG file.
@@ -105,7 +118,7 @@ void Sfx::_apply_prefs() {
 void Sfx::play(const QString& key, double pitch) {
     const QString k = ALIASES.value(key, key);
     if (!_sound_on || _sfx_volume <= 0.0) return;
-    std::shared_ptr<const AudioClip> clip = _builtin.value(k);
+    std::shared_ptr<const AudioClip> clip;
     if (content_source.has_content && content_source.has_content()) {
         auto it = _overrides.find(k);
         if (it == _overrides.end()) {
@@ -113,8 +126,9 @@ void Sfx::play(const QString& key, double pitch) {
             if (content_source.content_stream) replacement = content_source.content_stream(QStringLiteral("sfx/") + k);
             it = _overrides.insert(k, std::move(replacement));
         }
-        if (*it) clip = *it;
+        clip = *it;
     }
+    if (!clip) clip = builtin(k);
     if (!clip) return;
     // The voice started longest ago; whatever it still plays is cut off.
     AudioVoice* v = _voices[static_cast<size_t>(_next_voice)].get();
@@ -126,7 +140,8 @@ void Sfx::play(const QString& key, double pitch) {
 }
 
 void Sfx::_start_ambience_voice() {
-    if (!_ambience_clip) return;
+    if (!_ambience->clip()) _ambience->set_clip(ambience_clip());
+    if (!_ambience->clip()) return;
     _ambience->set_volume_db(_ambience_db());
     if (_ambience->is_paused()) _ambience->resume();
     else _ambience->play();

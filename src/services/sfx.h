@@ -76,11 +76,15 @@ public:
     ContentSource content_source;
 
     // Readable state: the effect players in turn, the ambience player, the
-    // built-in sounds, and how many vibrations were asked of the device.
+    // built-in sounds and the ambience (each decoded when first played or
+    // asked for here), and how many vibrations were asked of the device.
     AudioOut* audio() const { return _audio.get(); }
     AudioVoice* voice(int i) const { return _voices.at(static_cast<size_t>(i)).get(); }
     AudioVoice* ambience_voice() const { return _ambience.get(); }
-    std::shared_ptr<const AudioClip> builtin(const QString& key) const { return _builtin.value(key); }
+    std::shared_ptr<const AudioClip> builtin(const QString& key) const;
+    std::shared_ptr<const AudioClip> ambience_clip() const;
+    // Whether a built-in sound (or "ambience") has been decoded yet.
+    bool decoded(const QString& key) const;
     int vibrations = 0;
 
 private:
@@ -95,8 +99,11 @@ private:
     std::array<std::unique_ptr<AudioVoice>, VOICES> _voices;
     std::unique_ptr<AudioVoice> _ambience;
     int _next_voice = 0;
-    QHash<QString, std::shared_ptr<const AudioClip>> _builtin;
-    std::shared_ptr<const AudioClip> _ambience_clip;
+    // Decoded on first use (null when the file is missing): a screen plays
+    // a few of the sounds, and the ambience only with music on.
+    mutable QHash<QString, std::shared_ptr<const AudioClip>> _builtin;
+    mutable std::shared_ptr<const AudioClip> _ambience_clip;
+    mutable bool _ambience_loaded = false;
     // Per key: the pack's replacement, or null when it has none.
     QHash<QString, std::shared_ptr<const AudioClip>> _overrides;
     bool _ambience_wanted = false;

@@ -59,7 +59,7 @@ TEST_F(SfxTest, EveryKeyAndTheAmbienceArePackaged) {
         EXPECT_GT(clip->duration(), 0.03) << key.toStdString();
         EXPECT_LT(clip->duration(), 2.0) << key.toStdString();
     }
-    const auto loop = ambience()->clip();
+    const auto loop = sfx()->ambience_clip();
     ASSERT_TRUE(loop);
     EXPECT_EQ(loop->channels(), 2);
     EXPECT_GT(loop->duration(), 8.0);
@@ -75,6 +75,30 @@ TEST_F(SfxTest, EveryKeyAndTheAmbienceArePackaged) {
         mean /= static_cast<double>(n / 2);
         EXPECT_LT(bend(n - 4 + c, n - 2 + c, c), 8 * mean + 30) << c;
     }
+}
+
+// A screen plays a few of the sounds, and the ambience only with music on:
+// each is decoded when first wanted, not all when the app starts.
+TEST_F(SfxTest, SoundsAreDecodedWhenFirstPlayed) {
+    for (const QString& key : Sfx::SOUNDS) EXPECT_FALSE(sfx()->decoded(key)) << key.toStdString();
+    EXPECT_FALSE(sfx()->decoded("ambience"));
+    EXPECT_FALSE(ambience()->clip());
+
+    sfx()->play("select");
+    EXPECT_TRUE(voice(0)->is_playing());
+    for (const QString& key : Sfx::SOUNDS) EXPECT_EQ(sfx()->decoded(key), key == "chip_tap") << key.toStdString();
+
+    // A sound the pack replaces never needs the built-in one.
+    use_pack({"win"});
+    sfx()->play("win");
+    EXPECT_EQ(voice(1)->clip()->name(), "pack:win");
+    EXPECT_FALSE(sfx()->decoded("win"));
+
+    sfx()->start_ambience();  // music is off by default
+    EXPECT_FALSE(sfx()->decoded("ambience"));
+    config()->set_pref("music", true);
+    EXPECT_TRUE(ambience()->is_playing());
+    EXPECT_EQ(ambience()->clip(), sfx()->ambience_clip());
 }
 
 TEST_F(SfxTest, AliasesPlayTheirSounds) {
