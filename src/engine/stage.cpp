@@ -42,7 +42,15 @@ Stage* Stage::instance() { return g_stage; }
 
 void Stage::update_apart(QWidget* widget, const QRect& area) {
     if (!widget || !widget->isVisible() || !widget->updatesEnabled()) return;
-    const QRect part = area.isEmpty() ? widget->rect() : area & widget->rect();
+    QRect part = area.isEmpty() ? widget->rect() : area & widget->rect();
+    // Only what its parents let show: a page slid out of a carousel or a
+    // row scrolled out of its list marks nothing, and the many rectangles
+    // of what is out of sight do not tip the view into repainting their bounds.
+    QPoint at;
+    for (const QWidget* w = widget; w && !w->isWindow() && !part.isEmpty(); w = w->parentWidget()) {
+        at += w->pos();
+        if (const QWidget* parent = w->parentWidget()) part &= parent->rect().translated(-at);
+    }
     if (part.isEmpty()) return;
     QWidget* top = widget->window();
     QGraphicsProxyWidget* proxy = top->graphicsProxyWidget();

@@ -18,6 +18,10 @@
 #include "ui/kit_panel.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QPaintEvent>
+
+#include <algorithm>
 
 namespace {
 constexpr qint64 T0 = 1'710'000'000'000;
@@ -99,6 +103,60 @@ TEST_F(LobbyTest, LiveTextFollowsTheRoundAndPromotesTheNextOne) {
 
     answer_round(lobby, T0, window(T0, T0 + 1000, -1));
     EXPECT_EQ(lobby->live_text("spin-wheel-12"), "Waiting for round");
+}
+
+// Left alone with every game live, the lobby moves only the featured page's
+// scene, the live dots and the sheens in sight: each frame repaints those few
+// places, not the window between them, whatever the pages slid out of the
+// carousel and the cards scrolled out of the list do.
+TEST_F(LobbyTest, LeftAloneOnlyWhatMovesInSightIsRepainted) {
+    services->fx()->set_reduced_motion(false);
+    services->fx()->set_quality(Fx::HIGH);
+    QJsonArray games;
+    QStringList slugs;
+    for (const GameModule* m : GameRegistry::list())
+        if (m->make_screen)
+            for (const QString& slug : m->slugs) {
+                games.append(game(slug));
+                slugs << slug;
+            }
+    ASSERT_GE(slugs.size(), 8);
+    LobbyScreen* lobby = open_lobby(games);
+    ASSERT_NE(lobby, nullptr);
+    const qint64 t = clock->ticks_msec();
+    for (const QString& slug : slugs)
+        lobby->apply_round(slug,
+                           QJsonObject{{"timing", QJsonObject{{"server_now", IsoTime::to_iso(T0)}}},
+                                       {"round", window(T0 - 1000, T0 + 600'000, T0 + 605'000)}},
+                           t, t);
+    run(1500);
+    ASSERT_EQ(lobby->carousel()->pages.size(), slugs.size());
+
+    struct Paints : QObject {
+        int paints = 0;
+        qint64 total = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() != QEvent::Paint) return false;
+            ++paints;
+            qint64 area = 0;
+            for (const QRect& r : static_cast<QPaintEvent*>(event)->region()) area += qint64(r.width()) * r.height();
+            total += area;
+            return false;
+        }
+    } paints;
+    QWidget* viewport = services->router()->stage()->viewport();
+    viewport->installEventFilter(&paints);
+    // Long enough for a sheen to cross, short of the carousel's turn.
+    constexpr int FRAMES = 120;
+    for (int i = 0; i < FRAMES; ++i) {
+        clock->advance(Clock::FRAME_MS);
+        QApplication::processEvents();
+    }
+    viewport->removeEventFilter(&paints);
+    EXPECT_GE(paints.paints, FRAMES / 2) << "the featured scene moves";
+    const double share = double(paints.total) / std::max(1, paints.paints) /
+                         (double(viewport->width()) * viewport->height());
+    EXPECT_LT(share, 0.15) << "of the window per paint";
 }
 
 TEST_F(LobbyTest, NoServerTimeMeansNoPillsAndConnectingPages) {
