@@ -23,11 +23,23 @@ inline const char* const TIER_NAMES[] = {"low", "medium", "high"};
 
 inline std::shared_ptr<Material> flat_material() { return Material::unlit(QColor(0x80, 0x60, 0x40)); }
 
-// Every surface below the node drawn with one material.
+// The flat colour with what a surface's material does to its geometry kept:
+// a billboard still turns to the camera and a double-sided surface still
+// draws its back faces, so the floor covers the same pixels as the frame.
+inline std::shared_ptr<Material> flat_like(const std::shared_ptr<Material>& flat, const Material* was) {
+    if (!was || (was->billboard == flat->billboard && was->double_sided == flat->double_sided)) return flat;
+    auto m = std::make_shared<Material>(*flat);
+    m->billboard = was->billboard;
+    m->double_sided = was->double_sided;
+    return m;
+}
+
+// Every surface below the node drawn in the one flat colour.
 inline void paint_flat(Node3D* node, const std::shared_ptr<Material>& flat) {
     if (auto* mi = dynamic_cast<MeshInstance3D*>(node); mi && mi->mesh()) {
-        mi->set_material(flat);
-        for (int s = 0; s < mi->mesh()->surface_count(); ++s) mi->set_surface_material(s, flat);
+        for (int s = 0; s < mi->mesh()->surface_count(); ++s)
+            mi->set_surface_material(s, flat_like(flat, mi->material_for(s).get()));
+        mi->set_material(flat_like(flat, mi->material().get()));
     }
     for (const auto& child : node->children()) paint_flat(child.get(), flat);
 }

@@ -168,6 +168,11 @@ void merge_rects(std::vector<QRect>& rs) {
 // corners of the clipped faces; empty when nothing is inside.
 std::vector<QVector3D> clip_box(const Box& b, const std::array<QVector4D, 5>& planes) {
     std::vector<QVector3D> out;
+    // Most boxes lie wholly outside one plane: nothing to clip.
+    for (const QVector4D& pl : planes)
+        if (std::all_of(b.begin(), b.end(),
+                        [&](const QVector3D& c) { return QVector3D::dotProduct(pl.toVector3D(), c) + pl.w() < 0; }))
+            return out;
     auto corner = [&](int i) { return b[size_t(i)]; };
     for (int axis = 0; axis < 3; ++axis) {
         const int u = 1 << ((axis + 1) % 3), v = 1 << ((axis + 2) % 3);
@@ -1093,6 +1098,10 @@ bool OffscreenRenderer::_shadow_pass(Frame& f, const std::vector<Item>& items) {
     }
     gl->glDisable(GL_POLYGON_OFFSET_FILL);
     gl->glDisable(GL_SCISSOR_TEST);
+    // Handed to the device now: the software rasteriser draws the map while
+    // this thread works out the frame's rectangles, instead of starting it
+    // only when the first lit draw needs it and waiting there.
+    gl->glFlush();
     return true;
 }
 
