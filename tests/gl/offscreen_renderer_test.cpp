@@ -3,6 +3,7 @@
 
 #include "engine/clock.h"
 #include "engine/gl/gl_context.h"
+#include "engine/gl/shader_library.h"
 
 #include <QSignalSpy>
 
@@ -583,4 +584,32 @@ TEST(OffscreenRendererQuality, TiersSetSamplesScaleAndShadows) {
         EXPECT_EQ(r.shadows_enabled(), c.shadows);
         EXPECT_EQ(r.pixel_size(), c.pixels);
     }
+}
+
+// A table opened again after the last one closed finds the process's
+// context with its programs compiled, instead of a new context compiling
+// them again under the fade.
+TEST(GlContextTest, TheContextAndItsProgramsOutliveTheRenderers) {
+    auto first = std::make_unique<OffscreenRenderer>(QSize(64, 64));
+    REQUIRE_GL(*first);
+    std::shared_ptr<GlContext> ctx = GlContext::acquire(nullptr);
+    ASSERT_TRUE(ctx && ctx->make_current());
+    ShaderLibrary::Program* program = ctx->shaders()->program(ShaderLibrary::UNLIT);
+    ctx->done_current();
+    ASSERT_TRUE(program);
+    const GlContext* was = ctx.get();
+    const int made = GlContext::contexts_made();
+    ctx.reset();
+    first.reset();
+    QCoreApplication::processEvents();
+
+    auto second = std::make_unique<OffscreenRenderer>(QSize(64, 64));
+    ASSERT_TRUE(second->available());
+    EXPECT_EQ(GlContext::contexts_made(), made);
+    ctx = GlContext::acquire(nullptr);
+    EXPECT_EQ(ctx.get(), was);
+    ASSERT_TRUE(ctx->make_current());
+    EXPECT_EQ(ctx->shaders()->program(ShaderLibrary::UNLIT), program);
+    ctx->done_current();
+    EXPECT_TRUE(second->render());
 }

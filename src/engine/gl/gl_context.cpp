@@ -5,7 +5,9 @@
 #include "engine/gl/shader_library.h"
 #include "engine/gl/texture.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QMetaObject>
 #include <QHash>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
@@ -70,12 +72,45 @@ bool is_closed(const Mesh& mesh) {
     return any && std::all_of(edges.cbegin(), edges.cend(), [](int n) { return n == 0; });
 }
 
+// The process's context, kept until the GUI application goes.
+std::shared_ptr<GlContext> g_kept;
+// What the renderers hold: the kept context under a count of its own, so
+// that the last one letting go can be told from the context's end.
 std::weak_ptr<GlContext> g_live;
 GlContext* g_live_raw = nullptr;
+int g_made = 0;
 // Set once a context could not be had; the process does not try again.
 QString g_failure;
 
+// After the last renderer let go: the scene it drew went with it (after
+// its hold), so what that scene uploaded is forgotten by now.
+void collect_kept() {
+    if (!g_kept || !g_live.expired() || !g_kept->make_current()) return;
+    g_kept->collect_garbage();
+    g_kept->done_current();
+}
+
+std::shared_ptr<GlContext> hand_out() {
+    std::shared_ptr<void> hold(nullptr, [](void*) {
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(app, &collect_kept, Qt::QueuedConnection);
+    });
+    std::shared_ptr<GlContext> live(hold, g_kept.get());
+    g_live = live;
+    return live;
+}
+
+// While the GUI application still stands. A context some renderer still
+// holds is left as it is.
+void drop_kept() {
+    if (g_live.expired()) g_kept.reset();
+}
+
 }  // namespace
+
+int GlContext::contexts_made() { return g_made; }
+
+int GlContext::holders() { return int(g_live.use_count()); }
 
 std::shared_ptr<GlContext> GlContext::acquire(QString* error) {
     if (auto live = g_live.lock()) return live;
@@ -88,6 +123,7 @@ std::shared_ptr<GlContext> GlContext::acquire(QString* error) {
         if (error) *error = QStringLiteral("3D rendering needs the GUI application's thread");
         return nullptr;
     }
+    if (g_kept) return hand_out();
     std::shared_ptr<GlContext> ctx(new GlContext);
     QString why;
     if (!ctx->_init(&why)) {
@@ -96,9 +132,11 @@ std::shared_ptr<GlContext> GlContext::acquire(QString* error) {
         if (error) *error = why;
         return nullptr;
     }
-    g_live = ctx;
+    g_kept = ctx;
     g_live_raw = ctx.get();
-    return ctx;
+    ++g_made;
+    qAddPostRoutine(&drop_kept);
+    return hand_out();
 }
 
 bool GlContext::_init(QString* error) {

@@ -17,9 +17,12 @@ class Texture;
 
 // The process's one OpenGL 3.3 core context, on an off-screen surface, shared
 // by every OffscreenRenderer (one context means meshes and textures upload
-// once however many views show them). It lives while a renderer holds it.
-// Without a usable context (no display, no GL) acquire fails with a reason,
-// which is logged once for the process; nothing else is tried again.
+// once however many views show them). Once made it stays for the process
+// (until the GUI application goes), so a table opened again finds its
+// shader programs compiled and its kept textures uploaded; what the last
+// renderers left behind is freed soon after they let go. Without a usable
+// context (no display, no GL) acquire fails with a reason, which is logged
+// once for the process; nothing else is tried again.
 class GlContext {
 public:
     // A surface uploaded with its repeated vertices merged, drawn by index.
@@ -62,6 +65,11 @@ public:
     GLuint texture(const Texture& texture);
     // Frees what belonged to sources that no longer exist.
     void collect_garbage();
+
+    // Contexts made in this process (one while it lasts), and renderers
+    // holding the context now.
+    static int contexts_made();
+    static int holders();
 
     // Ids for meshes, textures and nodes; never reused in a process.
     static quint64 next_resource_id();

@@ -19,6 +19,7 @@
 #include "engine/text_hash.h"
 #include "games/lucky_dice/lucky_stage_3d.h"
 #include "games/lucky_dice/lucky_table_cells.h"
+#include "games/shared/bake_shelf.h"
 #include "games/shared/chip_art.h"
 #include "games/shared/table_layer.h"
 #include "services/fx.h"
@@ -41,6 +42,19 @@ std::shared_ptr<Texture> texture_of(const QImage& img) {
     auto t = std::make_shared<Texture>(img, true);
     t->set_anisotropic(true);
     return t;
+}
+
+// The felt with no pays yet and the one with the server's pays.
+constexpr int KEPT_FELTS = 2;
+
+BakeShelf& felt_shelf() {
+    static BakeShelf shelf(KEPT_FELTS);
+    return shelf;
+}
+
+BakeShelf& logo_shelf() {
+    static BakeShelf shelf(1);
+    return shelf;
 }
 
 }  // namespace
@@ -122,25 +136,34 @@ int LuckyDiceTable::chip_seed(const QString& spot) const { return int(TextHash::
 
 // ---- bakes ----
 
+int LuckyDiceTable::felt_prints() { return felt_shelf().paints(); }
+
+int LuckyDiceTable::kept_felts() { return felt_shelf().kept(); }
+
 void LuckyDiceTable::rebake() {
     if (!_built) return;
     Fx* fx = Fx::instance();
     const int quality = fx ? fx->quality : int(Fx::HIGH);
     const QImage ink = fx ? fx->tex(QStringLiteral("felt_ink")) : QImage();
-    const QImage felt = LuckyTablePrint::paint_felt(quality, fx && fx->simple_shading(), _multipliers, ink);
-    // The texture is the only copy of the print: nothing else keeps the picture.
-    if (!_felt) {
-        _felt = texture_of(felt);
+    const bool simple = fx && fx->simple_shading();
+    QStringList pays;
+    for (auto it = _multipliers.cbegin(); it != _multipliers.cend(); ++it) pays << it.key() + '=' + it.value();
+    const QString key =
+        QStringLiteral("%1|%2|%3|").arg(quality).arg(simple).arg(ink.cacheKey()) + pays.join(QLatin1Char(';'));
+    // The texture is the only copy of the print, never repainted in place:
+    // another print is another texture, and one an earlier table printed
+    // the same is shown as it is.
+    auto felt = felt_shelf().texture(
+        key, [&] { return LuckyTablePrint::paint_felt(quality, simple, _multipliers, ink); });
+    felt->set_anisotropic(true);
+    if (felt != _felt) {
+        _felt = std::move(felt);
         _stage->set_felt_texture(_felt);
-    } else {
-        _felt->set_image(felt);
     }
-    const QImage logo = LuckyTablePrint::paint_logo_board();
     if (!_boards[0]) {
-        _boards[0] = texture_of(logo);
+        _boards[0] = logo_shelf().texture(QStringLiteral("logo"), &LuckyTablePrint::paint_logo_board);
+        _boards[0]->set_anisotropic(true);
         _stage->set_board_texture(0, _boards[0]);
-    } else {
-        _boards[0]->set_image(logo);
     }
     ++_bake_generation;
     _stage->request_render();

@@ -144,6 +144,10 @@ public:
     LuckyTablePrint::Board board() const;
     // Bakes of the felt and renders of the result board so far.
     int bake_generation() const { return _bake_generation; }
+    // Felts printed by the tables of this process (a print an earlier
+    // table made is shown again, not printed), and those kept.
+    static int felt_prints();
+    static int kept_felts();
     int board_renders() const { return _board_renders; }
     int overlay_paints() const;
     int chip_seed(const QString& spot) const;

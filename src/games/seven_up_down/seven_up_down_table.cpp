@@ -2,7 +2,6 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
@@ -18,9 +17,9 @@
 #include "engine/stage.h"
 #include "games/seven_up_down/sud_stage_3d.h"
 #include "games/seven_up_down/sud_table_art.h"
+#include "games/shared/bake_shelf.h"
 #include "games/shared/leather_cup.h"
 #include "games/shared/motion_curves.h"
-#include "games/shared/painted_layer_bake.h"
 #include "games/shared/quat.h"
 #include "games/shared/table_layer.h"
 #include "services/fx.h"
@@ -46,12 +45,19 @@ QSize picture_size(const QRectF& design, double k) {
     return {int(design.width() * k), int(design.height() * k)};
 }
 
+// The felt with no pays yet and the one with the server's pays.
+constexpr int KEPT_FELTS = 2;
+
+BakeShelf& felt_shelf() {
+    static BakeShelf shelf(KEPT_FELTS);
+    return shelf;
+}
+
 }  // namespace
 
 SevenUpDownTable::SevenUpDownTable(std::unique_ptr<SudStage> stage, QWidget* parent)
     : QWidget(parent), _stage(std::move(stage)) {
     _roll = new SudCupRoll(SudCupRoll::Paths{&SevenUpDownTable::gather_pose, &SevenUpDownTable::cup_motion}, this);
-    _static_bake = !PaintedLayerBake::without_display();
 
     _felt_image = QImage(picture_size(SudStage::FELT_D, SudStage::FELT_K), QImage::Format_ARGB32_Premultiplied);
     _felt_image.fill(Qt::black);
@@ -321,34 +327,47 @@ void SevenUpDownTable::_paint_flat(QImage& canvas, const QPointF& origin, double
     _mode = was;
 }
 
+int SevenUpDownTable::felt_paints() { return felt_shelf().paints(); }
+
+int SevenUpDownTable::kept_felts() { return felt_shelf().kept(); }
+
+// The felt's picture depends on nothing else: it is painted flat, whatever the view's size.
+QString SevenUpDownTable::_felt_key() const {
+    QStringList parts;
+    for (auto it = _multipliers.cbegin(); it != _multipliers.cend(); ++it) parts << it.key() + '=' + it.value();
+    Fx* fx = Fx::instance();
+    const QImage fine = fx ? fx->tex(QStringLiteral("felt_fine")) : QImage();
+    return parts.join(QLatin1Char(';')) + QStringLiteral("|%1|%2").arg(fx && fx->simple_shading()).arg(fine.cacheKey());
+}
+
+QImage SevenUpDownTable::_paint_felt_image() {
+    QImage img(picture_size(SudStage::FELT_D, SudStage::FELT_K), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::black);
+    _paint_flat(img, SudStage::FELT_D.topLeft(), SudStage::FELT_K,
+                [this](QPainter& p) { SudTableArt::paint_felt(p, *this); });
+    return img;
+}
+
 void SevenUpDownTable::rebake() {
     if (_felt_image.isNull() || width() < MIN_BAKE || height() < MIN_BAKE) return;
     ++_bakes;
-    _felt_image.fill(Qt::black);
-    _paint_flat(_felt_image, SudStage::FELT_D.topLeft(), SudStage::FELT_K,
-                [this](QPainter& p) { SudTableArt::paint_felt(p, *this); });
-    // The stage shows this bake at once, never an earlier fixed copy.
-    _felt_texture->set_image(_felt_image);
-    _stage->set_textures(_felt_texture, _plaque_texture);
+    const QString key = _felt_key();
+    if (key != _felt_shown) {
+        _felt_shown = key;
+        // A felt is never repainted in place: the stage shows this bake at
+        // once, and one kept from an earlier table is shown as it is.
+        if (_static_bake) {
+            _felt_texture = felt_shelf().texture(key, [this] { return _paint_felt_image(); });
+        } else {
+            _felt_texture = std::make_shared<Texture>(_paint_felt_image(), true);
+        }
+        _felt_texture->set_anisotropic(true);
+        _felt_image = _felt_texture->image();
+        _stage->set_textures(_felt_texture, _plaque_texture);
+    }
     _plaque_sig_set = false;
     _layout_3d();
     refresh();
-    QTimer::singleShot(0, this, [this, bake = _bakes] { _bake_felt(bake); });
-}
-
-void SevenUpDownTable::_bake_felt(int bake) {
-    if (!_static_bake || !isVisible()) return;
-    QPointer<SevenUpDownTable> self(this);
-    [](QPointer<SevenUpDownTable> self, int bake) -> QCoro::Task<void> {
-        Clock* clock = Clock::instance();
-        if (!clock || !co_await clock->next_frame()) co_return;
-        // Gone, hidden, or baked again meanwhile: that later bake copies its own.
-        if (!self || !self->isVisible() || self->_bakes != bake) co_return;
-        if (self->_felt_image.isNull()) co_return;
-        auto fixed = std::make_shared<Texture>(self->_felt_image.copy(), true);
-        fixed->set_anisotropic(true);
-        self->_stage->set_textures(fixed, self->_plaque_texture);
-    }(self, bake);
 }
 
 void SevenUpDownTable::_layout_3d() {

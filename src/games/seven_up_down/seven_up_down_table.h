@@ -164,16 +164,20 @@ public:
                                           const QString& winning, int u);
 
     // ---- pictures ----
-    // Repaints the felt, lays out the stage and refreshes; nothing until the
-    // view is at least MIN_BAKE square.
+    // Gives the stage the felt for the pays and the shading (painted only
+    // when no earlier bake in the process shows the same), lays out the
+    // stage and refreshes; nothing until the view is at least MIN_BAKE square.
     void rebake();
     int bakes() const { return _bakes; }
     const QImage& felt_image() const { return _felt_image; }
     const QImage& plaque_image() const { return _plaque_image; }
     int plaque_paints() const { return _plaque_paints; }
-    // Whether a bake is copied into a fixed mipmapped texture for the stage
-    // once it has been drawn; off without a display.
+    // Whether this table's felt bakes are kept for the tables after it (on
+    // by default); off, every bake of a new felt paints it.
     void set_static_bake(bool on) { _static_bake = on; }
+    // Felts painted by the tables of this process, and those kept.
+    static int felt_paints();
+    static int kept_felts();
     // Seconds since creation.
     double clock() const { return _t; }
 
@@ -191,7 +195,8 @@ private:
     void _paint_flat(QImage& canvas, const QPointF& origin, double k,
                      const std::function<void(QPainter&)>& painter);
     void _layout_3d();
-    void _bake_felt(int bake);
+    QString _felt_key() const;
+    QImage _paint_felt_image();
     void _repaint_plaque();
     void _check_plaque();
     void _sync_3d();
@@ -209,6 +214,7 @@ private:
     QImage _plaque_image;
     std::shared_ptr<Texture> _felt_texture;
     std::shared_ptr<Texture> _plaque_texture;
+    QString _felt_shown;  // the key of the felt the stage has
     QString _plaque_sig;
     bool _plaque_sig_set = false;
     bool _static_bake = true;

@@ -75,8 +75,12 @@ void CasinoStage::showEvent(QShowEvent* event) {
         connect(fx, &Fx::render_scale_changed, this, &CasinoStage::rebake);
         connect(fx, &Fx::quality_changed, this, &CasinoStage::rebake);
     }
-    // After the layout of the current frame has given the stage its size.
-    if (Clock* clock = Clock::instance()) clock->call_after(0, this, [this]() { rebake(); });
+    // After the layout of the current frame has given the stage its size,
+    // unless a resize or a new table has baked it since.
+    if (Clock* clock = Clock::instance())
+        clock->call_after(0, this, [this, at_show = bakes]() {
+            if (bakes == at_show) rebake();
+        });
 }
 
 void CasinoStage::resizeEvent(QResizeEvent* event) {

@@ -189,6 +189,43 @@ TEST_F(LuckyDiceTableTest, TheFeltIsPrintedOnceAndAgainOnlyForNewPays) {
     EXPECT_EQ(table->bake_generation(), first + 5);
 }
 
+// A table opened again shows the felt and logo an earlier table printed for
+// the same pays and tier: the same textures (uploaded once with a kept GL
+// context), not a new print.
+TEST_F(LuckyDiceTableTest, AReopenedTableShowsThePrintsOfTheFirst) {
+    const QMap<QString, QString> pays{{"small", "1.97"}, {"total_3", "151.25"}};
+    table->set_multipliers(pays);
+    const int printed = LuckyDiceTable::felt_prints();
+    const std::shared_ptr<Texture> felt = stage->felt_texture();
+    const std::shared_ptr<Texture> logo = stage->board_texture(0);
+    ASSERT_TRUE(felt && logo);
+    const quint64 revision = felt->revision();
+
+    auto made = std::make_unique<LuckyNullStage>();
+    LuckyNullStage* again_stage = made.get();
+    LuckyDiceTable again(std::move(made), window.get());
+    again.setGeometry(0, 0, 1280, 460);
+    again.show();
+    again.set_multipliers(pays);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(LuckyDiceTable::felt_prints(), printed);
+    EXPECT_EQ(again_stage->felt_texture(), felt);
+    EXPECT_EQ(again_stage->board_texture(0), logo);
+
+    // New pays print another felt; the kept one is never printed over.
+    const QImage first = felt->image().copy();
+    again.set_multipliers({{"small", "1.98"}, {"total_3", "151.25"}});
+    EXPECT_EQ(LuckyDiceTable::felt_prints(), printed + 1);
+    EXPECT_NE(again_stage->felt_texture(), felt);
+    EXPECT_EQ(felt->image(), first);
+    EXPECT_EQ(felt->revision(), revision);
+    EXPECT_EQ(stage->felt_texture(), felt);
+
+    set_quality(Fx::LOW);
+    EXPECT_EQ(LuckyDiceTable::kept_felts(), 0);
+    set_quality(Fx::HIGH);
+}
+
 TEST_F(LuckyDiceTableTest, ResultBoardRendersOnlyWhenItsContentChanges) {
     const int renders = table->board_renders();
     table->refresh();

@@ -343,6 +343,48 @@ TEST_F(SevenUpDownTableTest, AKeptBakeNeverShowsAnOldState) {
     EXPECT_EQ(stage->felt_texture()->image(), table->felt_image());
 }
 
+// A felt shows only the pays and the shading: a resize keeps it, and a
+// table opened again with the same pays shows the picture the first one
+// painted (and, with a kept GL context, uploaded) instead of painting it.
+TEST_F(SevenUpDownTableTest, AFeltIsPaintedOncePerProcessForWhatItShows) {
+    const QMap<QString, QString> pays{{"down", "2.31"}, {"seven", "4.77"}, {"up", "2.31"}};
+    const int painted = Table::felt_paints();
+    table->set_multipliers(pays);
+    EXPECT_EQ(Table::felt_paints(), painted + 1);
+    const std::shared_ptr<Texture> shown = stage->felt_texture();
+    ASSERT_TRUE(shown);
+    const quint64 revision = shown->revision();
+
+    table->resize(900, 500);
+    EXPECT_EQ(Table::felt_paints(), painted + 1);
+    EXPECT_EQ(stage->felt_texture(), shown);
+    EXPECT_EQ(shown->revision(), revision);
+
+    auto made = std::make_unique<SudNullStage>();
+    SudNullStage* again_stage = made.get();
+    Table again(std::move(made), window.get());
+    again.setGeometry(0, 0, 1280, 560);
+    again.show();
+    QCoreApplication::processEvents();
+    again.set_multipliers(pays);
+    EXPECT_EQ(Table::felt_paints(), painted + 1);
+    EXPECT_EQ(again_stage->felt_texture(), shown);
+    EXPECT_EQ(again.felt_image(), table->felt_image());
+
+    // Other pays are another picture; the first stays as it was.
+    const QImage first = shown->image().copy();
+    again.set_multipliers({{"down", "2.32"}, {"seven", "4.77"}, {"up", "2.32"}});
+    EXPECT_EQ(Table::felt_paints(), painted + 2);
+    EXPECT_NE(again_stage->felt_texture(), shown);
+    EXPECT_EQ(shown->image(), first);
+    EXPECT_EQ(shown->revision(), revision);
+
+    // LOW gives the memory back: nothing is kept for the next table.
+    set_quality(Fx::LOW);
+    EXPECT_EQ(Table::kept_felts(), 0);
+    set_quality(Fx::HIGH);
+}
+
 TEST_F(SevenUpDownTableTest, ATinyViewIsNotBakedUntilItGrows) {
     const int before = table->bakes();
     table->resize(6, 400);

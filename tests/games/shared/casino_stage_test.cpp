@@ -39,6 +39,19 @@ TEST_F(CasinoStageTest, BakesOnlyOnceLargeEnoughAndAgainOnlyOnItsTriggers) {
     EXPECT_EQ(s->bakes, 3);
 }
 
+// The layout gives a shown stage its size before the first frame: that
+// resize's bake is the only one, the frame's own bake is not needed again.
+TEST_F(CasinoStageTest, AResizeBeforeTheFirstFrameBakesOnce) {
+    auto* s = new CasinoStage(window.get());
+    s->setGeometry(0, 0, 6, 400);
+    s->show();
+    s->resize(640, 360);
+    EXPECT_EQ(s->bakes, 1);
+    advance(100);
+    EXPECT_EQ(s->bakes, 1);
+    EXPECT_EQ(s->bake().size(), QSize(640, 360));
+}
+
 TEST_F(CasinoStageTest, FeltPolygonNarrowsTowardsTheFarEdge) {
     CasinoStage* s = stage(QSize(800, 500));
     s->set_table(QRectF(100, 50, 400, 204), 0.1);

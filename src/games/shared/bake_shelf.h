@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class Texture;
+
+// Painted table pictures kept for the process by what they show, so that a
+// table opened again shows its felt without painting it again (nor, the GL
+// context being kept, uploading it again). A shelf keeps its few most
+// recently asked-for pictures; at LOW quality, which gives a game's memory
+// back, it keeps none. The textures it hands out are shared: a picture is
+// never repainted in place, another key gets another texture.
+class BakeShelf {
+public:
+    explicit BakeShelf(int capacity);
+    BakeShelf(const BakeShelf&) = delete;
+    BakeShelf& operator=(const BakeShelf&) = delete;
+
+    // The texture showing key's picture: the kept one, or paint()'s picture
+    // in a new mipmapped texture (kept unless at LOW).
+    std::shared_ptr<Texture> texture(const QString& key, const std::function<QImage()>& paint);
+    // Pictures painted for this shelf since the process began.
+    int paints() const { return _paints; }
+    int kept() const { return int(_shelf.size()); }
+    void clear() { _shelf.clear(); }
+
+private:
+    struct Entry {
+        QString key;
+        std::shared_ptr<Texture> texture;
+    };
+    int _capacity;
+    int _paints = 0;
+    std::vector<Entry> _shelf;  // the most recently asked-for first
+};
