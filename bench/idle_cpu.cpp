@@ -12,9 +12,11 @@
 // Goal: each within 10 % of one core.
 //
 // `bench_idle_cpu SCREEN` runs one; without one, each in turn. With
-// BENCH_PAINT_PROFILE set, what painted meanwhile goes to stderr.
+// BENCH_PAINT_PROFILE set, what painted meanwhile goes to stderr; with
+// BENCH_REGIONS, how much of the window each paint covered.
 
 #include "bench_app.h"
+#include "region_count.h"
 
 #include "devserver/dev_server.h"
 #include "engine/clock.h"
@@ -142,6 +144,8 @@ int run_one(int argc, char** argv, const QString& screen) {
     run_loop_for(SETTLE_MS);
 
     paint_profile.reset();
+    std::optional<bench::RegionCount> regions;
+    regions.emplace();
     const QMetaObject::Connection count_frames =
         QObject::connect(&clock, &Clock::frame, &app, [&paint_profile] { ++paint_profile.frames; });
     QElapsedTimer wall;
@@ -150,6 +154,7 @@ int run_one(int argc, char** argv, const QString& screen) {
     run_loop_for(IDLE_SECONDS * 1000);
     const double share = (cpu_seconds() - cpu_start) / (double(wall.nsecsElapsed()) / 1e9);
     QObject::disconnect(count_frames);
+    regions.reset();
     std::printf("bench %s: %.3g %% of a core (budget %.3g %%, ratio %.3g)\n", qPrintable(name_of(screen)),
                 share * 100.0, BUDGET_SHARE * 100.0, share / BUDGET_SHARE);
     std::fflush(stdout);

@@ -73,8 +73,14 @@ void GradientBackground::paintEvent(QPaintEvent* event) {
         ++stretches;
     }
     _claim->painted(_scaled_opaque && p.opacity() == 1.0 && p.compositionMode() == QPainter::CompositionMode_SourceOver);
-    const QRect exposed = device.mapRect(QRectF(event->rect())).toAlignedRect().intersected(px);
-    if (exposed.isEmpty()) return;
     p.setWorldTransform(device.inverted() * p.worldTransform());
-    p.drawImage(exposed.topLeft(), _scaled, exposed.translated(-px.topLeft()));
+    // Rectangle by rectangle: a copy under a clip of one rectangle is a plain
+    // copy of rows, where one under a clip of several goes span by span (and
+    // to Qt's painting threads when tall), costing several times as much.
+    for (const QRect& r : event->region()) {
+        const QRect exposed = device.mapRect(QRectF(r)).toAlignedRect().intersected(px);
+        if (exposed.isEmpty()) continue;
+        p.setClipRect(exposed);
+        p.drawImage(exposed.topLeft(), _scaled, exposed.translated(-px.topLeft()));
+    }
 }

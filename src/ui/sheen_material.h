@@ -27,4 +27,7 @@ public:
     // Whether paint draws anything at time t: the band rests out of sight
     // for most of each period.
     bool shows(double t) const;
+    // The columns (the full height of rect_size) the band lights at time t;
+    // empty while it rests.
+    QRectF band_rect(double t) const;
 };

@@ -3,11 +3,17 @@
 #include "ui/sheen_material.h"
 #include "ui_fixture.h"
 
+#include "ui/paint_cache.h"
+
+#include <QApplication>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 class GlossButtonTest : public UiFixture {
@@ -65,6 +71,89 @@ TEST_F(GlossButtonTest, GoldSheenFollowsQualityAndEnabledState) {
     services->fx()->set_reduced_motion(true);
     EXPECT_EQ(gold->material(), nullptr);
     EXPECT_EQ(make(GlossButton::Look::DARK)->material(), nullptr);
+}
+
+// While the band crosses, a frame repaints the columns it lights now and
+// lit on the frame before, not the whole button; while it rests, nothing.
+TEST_F(GlossButtonTest, SheenRepaintsOnlyTheColumnsOfItsBand) {
+    services->fx()->set_quality(Fx::HIGH);
+    GlossButton* gold = make(GlossButton::Look::GOLD);
+    ASSERT_NE(gold->material(), nullptr);
+    struct Paints : QObject {
+        int paints = 0;
+        int widest = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() != QEvent::Paint) return false;
+            ++paints;
+            widest = std::max(widest, static_cast<QPaintEvent*>(event)->region().boundingRect().width());
+            return false;
+        }
+    };
+    const auto frames = [&](double seconds) {
+        Paints paints;
+        gold->installEventFilter(&paints);
+        for (double t = 0; t < seconds; t += Clock::FRAME_MS / 1000.0) {
+            clock->advance(Clock::FRAME_MS);
+            QApplication::processEvents();
+        }
+        gold->removeEventFilter(&paints);
+        return std::make_pair(paints.paints, paints.widest);
+    };
+    frames(0.3);
+    const auto [crossing, widest] = frames(0.5);
+    EXPECT_GE(crossing, 10) << "the band moves";
+    EXPECT_LT(widest, gold->width() * 6 / 10) << "of the button's width in one paint";
+    // Past the sweep, to the end of the period.
+    frames(0.5 * SheenMaterial::PERIOD_S - 0.8);
+    EXPECT_EQ(frames(0.4 * SheenMaterial::PERIOD_S).first, 0) << "the band rests";
+}
+
+// The face under the band and the caption over it are kept while it crosses:
+// the button looks as painting it straight does, at any point of the sweep.
+TEST_F(GlossButtonTest, SheenOverKeptPicturesLooksAsPaintedStraight) {
+    services->fx()->set_quality(Fx::HIGH);
+    GlossButton* gold = make(GlossButton::Look::GOLD);
+    // Twelve moments within the sweep's first 0.8 s.
+    for (int i = 0; i < 12; ++i) {
+        clock->advance(4 * Clock::FRAME_MS);
+        QApplication::processEvents();
+        gold->grab();
+        const QImage kept = gold->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        PaintCache::set_keeping(false);
+        const QImage straight = gold->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        PaintCache::set_keeping(true);
+        int gap = 0;
+        for (int y = 0; y < kept.height(); ++y)
+            for (int x = 0; x < kept.width(); ++x) {
+                const QRgb a = kept.pixel(x, y), b = straight.pixel(x, y);
+                gap = std::max({gap, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+            }
+        EXPECT_LE(gap, 2) << "frame " << i;
+    }
+}
+
+TEST(SheenMaterialTest, BandRectHoldsEveryPixelTheBandPaints) {
+    SheenMaterial sheen;
+    sheen.rect_size = QSizeF(200, 64);
+    sheen.set_strength(GlossButton::SHEEN_STRENGTH);
+    QPainterPath shape;
+    shape.addRect(QRectF(QPointF(0, 0), sheen.rect_size));
+    for (int i = 0; i <= 24; ++i) {
+        const double t = 0.45 * SheenMaterial::PERIOD_S * i / 24;
+        QImage img(200, 64, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        {
+            QPainter p(&img);
+            p.setRenderHint(QPainter::Antialiasing);
+            sheen.paint(p, shape, t);
+        }
+        const QRect band = sheen.band_rect(t).toAlignedRect();
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (qAlpha(img.pixel(x, y)) > 0) ASSERT_TRUE(band.contains(x, y)) << t << " at " << x << "," << y;
+        if (sheen.shows(t)) EXPECT_LT(band.width(), 120) << t;
+    }
 }
 
 TEST(GlossButtonShape, RoundedOutlineHasTwentyFourPoints) {

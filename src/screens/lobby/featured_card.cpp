@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -193,12 +194,9 @@ void LobbyScreen::FeaturedCard::paint_picture_scene(QPainter& p, const QRectF& a
         paint_balls(p, c, r, t);
 }
 
-void LobbyScreen::FeaturedCard::release_pictures() {
-    _backdrop.clear();
-    _rim.clear();
-}
+void LobbyScreen::FeaturedCard::release_pictures() { _backdrop.clear(); }
 
-void LobbyScreen::FeaturedCard::paintEvent(QPaintEvent*) {
+void LobbyScreen::FeaturedCard::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
     const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
@@ -217,6 +215,8 @@ void LobbyScreen::FeaturedCard::paintEvent(QPaintEvent*) {
                             .arg(art.y())
                             .arg(art.width())
                             .arg(art.height());
+    // The rim goes into the same picture as the backdrop: the scene stays
+    // within its area, well inside the rim, so it never lies over the rim.
     _backdrop.draw(p, rect(), key, [&](QPainter& q) {
         q.setRenderHints(p.renderHints());
         QLinearGradient bg(r.topLeft(), r.bottomRight());
@@ -230,20 +230,25 @@ void LobbyScreen::FeaturedCard::paintEvent(QPaintEvent*) {
         q.fillPath(shape, shade);
         // The glow behind the scene stands still.
         if (_art) {
+            q.save();
             q.setClipPath(shape);
             paint_picture_glow(q, art, accent);
+            q.restore();
         }
-    });
-    if (_art) {
-        p.save();
-        p.setClipPath(shape);
-        paint_picture_scene(p, art, slug(), t);
-        p.restore();
-    }
-    _rim.draw(p, rect(), key, [&](QPainter& q) {
-        q.setRenderHints(p.renderHints());
         q.setPen(QPen(UiKit::at(accent, 70), 2));
         q.setBrush(Qt::NoBrush);
         q.drawPath(shape);
     });
+    if (_art) {
+        p.save();
+        // Inside the rounded corners' reach the shape clips nothing; a frame
+        // that repaints only there goes without the cost of clipping to it.
+        const double corner = RADIUS * (1.0 - std::numbers::sqrt2 / 2.0) + 2.0;
+        const QRectF in = r.adjusted(corner, corner, -corner, -corner);
+        const QRect inside(QPoint(int(std::ceil(in.left())), int(std::ceil(in.top()))),
+                           QPoint(int(std::floor(in.right())) - 1, int(std::floor(in.bottom())) - 1));
+        if (!(event->region() - inside).isEmpty()) p.setClipPath(shape);
+        paint_picture_scene(p, art, slug(), t);
+        p.restore();
+    }
 }

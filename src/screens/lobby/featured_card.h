@@ -36,7 +36,7 @@ public:
     QWidget* gullak_row() const { return _gullak_row; }
     GlossButton* play_button() const { return _play; }
     QWidget* art_area() const { return _art; }
-    // Lets go of the kept backdrop and rim: the carousel calls it for a page
+    // Lets go of the kept backdrop: the carousel calls it for a page
     // out of sight, which would otherwise hold its pictures for good.
     void release_pictures();
     // How often the backdrop was painted into its kept picture.
@@ -59,7 +59,6 @@ private:
     GlossButton* _play = nullptr;
     QWidget* _art = nullptr;
     bool _animated = false;
-    // The page's backdrop and its rim, kept; the scene between them moves.
+    // The page's backdrop with its rim, kept; the scene over it moves.
     PaintCache _backdrop;
-    PaintCache _rim;
 };

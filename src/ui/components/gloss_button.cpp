@@ -43,10 +43,12 @@ GlossButton::GlossButton(const QString& caption, Look style, int height, int fon
     if (Clock* clock = Clock::instance()) {
         connect(clock, &Clock::frame, this, [this](double dt) {
             if (!_material || !isVisible() || !isEnabled()) return;
+            const QRectF was = _material->band_rect(_sheen_clock);
             _sheen_clock += dt;
-            // Repaint only while the band crosses (and once after).
-            const double phase = std::fmod(_sheen_clock, SheenMaterial::PERIOD_S) / SheenMaterial::PERIOD_S;
-            if (phase < 0.45) Stage::update_apart(this);
+            // Only the columns the band lights now and lit on the frame
+            // before; nothing while it rests.
+            const QRectF dirty = was | _material->band_rect(_sheen_clock);
+            if (!dirty.isEmpty()) Stage::update_apart(this, dirty.toAlignedRect());
         });
     }
 }
@@ -128,10 +130,36 @@ void GlossButton::paintEvent(QPaintEvent*) {
                             .arg(_material && _material->shows(_sheen_clock) ? _sheen_clock : -1.0, 0, 'g', 17)
                             .arg(width() * 100000 + height())
                             .arg(icon_text + QLatin1Char('|') + text());
-    _cache.draw(p, rect(), key, [this](QPainter& q) { _paint(q); });
+    if (!_material || !_material->shows(_sheen_clock)) {
+        _cache.draw(p, rect(), key, [this](QPainter& q) { _paint(q); });
+        return;
+    }
+    // While the band crosses, the face under it and the outline and caption
+    // over it stay as they are: kept, with only the band painted between.
+    const QString still = key.section(QLatin1Char('|'), 0, 5) + QLatin1Char('|') + key.section(QLatin1Char('|'), 7);
+    _under.draw(p, rect(), still, [this](QPainter& q) { _paint_under(q); });
+    _paint_sheen(p);
+    _over.draw(p, rect(), still, [this](QPainter& q) { _paint_over(q); });
 }
 
 void GlossButton::_paint(QPainter& p) {
+    _paint_under(p);
+    _paint_sheen(p);
+    _paint_over(p);
+}
+
+void GlossButton::_paint_sheen(QPainter& p) {
+    if (!_material) return;
+    const QRectF face = face_rect();
+    QPainterPath shape;
+    shape.addPolygon(rounded_outline(face, std::min(radius, face.height() / 2.0)));
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    _material->paint(p, shape, _sheen_clock);
+    p.restore();
+}
+
+void GlossButton::_paint_under(QPainter& p) {
     const Colors c = colors_for(look, isEnabled());
     p.setRenderHint(QPainter::Antialiasing);
     const double lip_h = lip();
@@ -153,13 +181,14 @@ void GlossButton::_paint(QPainter& p) {
     const QRectF hl(face.left() + 3, face.top() + 2, face.width() - 6, 0.45 * face.height());
     p.setBrush(QColor(255, 255, 255, isEnabled() ? 26 : 8));
     p.drawPolygon(rounded_outline(hl, std::max(2.0, r - 3)));
+}
 
-    if (_material) {
-        QPainterPath shape;
-        shape.addPolygon(outline);
-        _material->paint(p, shape, _sheen_clock);
-    }
-
+void GlossButton::_paint_over(QPainter& p) {
+    const Colors c = colors_for(look, isEnabled());
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF face = face_rect();
+    const double r = std::min(radius, face.height() / 2.0);
+    const QPolygonF outline = rounded_outline(face, r);
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(c.outline, 1.5));
     p.drawPolygon(outline);

@@ -56,11 +56,18 @@ protected:
 private:
     void _apply_strength();
     void _paint(QPainter& p);
+    // The lip, face and highlight; the sheen's band; the outline and caption.
+    void _paint_under(QPainter& p);
+    void _paint_sheen(QPainter& p);
+    void _paint_over(QPainter& p);
 
     // The button as last painted; rebuilt when anything it shows changes
     // and kept once it holds for a second paint (the sheen's band moves on
     // every frame while it sweeps).
     PaintCache _cache{PaintCache::Keep::WHEN_REPEATED};
+    // While the sheen sweeps: the picture under its band and the one over it.
+    PaintCache _under;
+    PaintCache _over;
     std::unique_ptr<SheenMaterial> _material;
     double _sheen_clock = 0.0;
 };
