@@ -141,7 +141,7 @@ void HorseRaceView::_on_frame(double dt) {
     // Readied while the board still shows, so the first race does not wait for them.
     if (!_sprites && !_entered && parentWidget() && parentWidget()->isVisible())
         _sprites = std::make_unique<HorseSprites>(_low_graphics);
-    if (!_warm && _sprites && _sprites->ready() && !is_racing()) _warm = _warm_up(WARM_PER_FRAME);
+    if (!_warm && _sprites && _sprites->ready()) _warm = _warm_up(WARM_PER_FRAME);
     if (_playing && !_plan.is_empty()) advance(dt);
 }
 

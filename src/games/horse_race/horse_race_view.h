@@ -59,9 +59,10 @@ public:
     // Leader's distance from which the run is the final sprint.
     static constexpr double FINAL_AT = 0.78;
     static constexpr double GO_S = 0.6;
-    // Animations readied per frame while no race runs: each reads a sheet
-    // and makes its frames at the size shown.
-    static constexpr int WARM_PER_FRAME = 2;
+    // Animations readied per frame, a race on screen or not: each reads a
+    // sheet and makes its frames at the size shown, which fits in a frame
+    // beside the race's or the board's own painting.
+    static constexpr int WARM_PER_FRAME = 1;
 
     static inline const QString GATES = QStringLiteral("gates");
     static inline const QString COUNTDOWN = QStringLiteral("countdown");

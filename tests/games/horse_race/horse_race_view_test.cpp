@@ -496,6 +496,22 @@ void write_small_art(const QString& root) {
     }
 }
 
+// Whether every horse holds all its animations' frames at device scale s.
+bool all_frames_at(const V* view, double s) {
+    for (int n = 1; n <= V::LANES; ++n)
+        for (const QString& anim : HorseSprites::ANIMS)
+            if (!view->frames(n).holds(anim,
+                                       HorseFrameCache::device_size(view->sprite_rect(n, anim, 0, view->lanes()).size(), s)))
+                return false;
+    return true;
+}
+
+int frames_kept(const V* view) {
+    int n = 0;
+    for (int i = 1; i <= V::LANES; ++i) n += view->frames(i).cached();
+    return n;
+}
+
 // Between races the horses' frames are made at the device scale shown, from
 // sheets read one at a time and let go; a race then draws from those alone.
 TEST_F(HorseRaceViewTest, HorsesAreReadiedAtTheScaleShownAndTheirSheetsLetGo) {
@@ -507,19 +523,8 @@ TEST_F(HorseRaceViewTest, HorsesAreReadiedAtTheScaleShownAndTheirSheetsLetGo) {
     view->hold_at_gates(4001);
     const Stage* stage = Stage::instance();
     const double shown = stage ? stage->scale() * stage->devicePixelRatioF() : 1.0;
-    auto all_at = [view](double s) {
-        for (int n = 1; n <= V::LANES; ++n)
-            for (const QString& anim : HorseSprites::ANIMS)
-                if (!view->frames(n).holds(anim, HorseFrameCache::device_size(
-                                                      view->sprite_rect(n, anim, 0, view->lanes()).size(), s)))
-                    return false;
-        return true;
-    };
-    auto cached = [view] {
-        int n = 0;
-        for (int i = 1; i <= V::LANES; ++i) n += view->frames(i).cached();
-        return n;
-    };
+    auto all_at = [view](double s) { return all_frames_at(view, s); };
+    auto cached = [view] { return frames_kept(view); };
     auto renders = [view] {
         int n = 0;
         for (int i = 1; i <= V::LANES; ++i) n += view->frames(i).renders;
@@ -551,6 +556,24 @@ TEST_F(HorseRaceViewTest, HorsesAreReadiedAtTheScaleShownAndTheirSheetsLetGo) {
     }
     EXPECT_FALSE(view->is_racing());
     EXPECT_EQ(renders(), made);
+    EXPECT_EQ(view->sprites()->loaded_count(), 0);
+}
+
+// A race shown before the frames were made (the screen opened just before
+// it) readies them as it runs, a few a frame, ahead of the animations that
+// come later in the race.
+TEST_F(HorseRaceViewTest, ARaceShownUnreadiedReadiesTheRestAsItRuns) {
+    QTemporaryDir art;
+    ASSERT_NO_FATAL_FAILURE(write_small_art(art.path()));
+    auto* view = new V(window.get(), std::make_unique<HorseSprites>(false, art.path()));
+    view->setGeometry(0, 0, 1280, 560);
+    view->show();
+    ASSERT_TRUE(view->start(race_of(3)));
+    advance(2000);
+    // Still before the off: every gallop frame is ready before it is shown.
+    ASSERT_LT(V::race_time(view->time()), 0.0);
+    EXPECT_TRUE(all_frames_at(view, 1.0));
+    EXPECT_EQ(frames_kept(view), V::LANES * 40);
     EXPECT_EQ(view->sprites()->loaded_count(), 0);
 }
 
