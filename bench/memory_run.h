@@ -20,6 +20,10 @@
 //    round after; and the growth from the end of those 360 frames to the
 //    same moment of that round, every frame between painted (a round's
 //    moments differ by more than 5 MB, so growth compares like with like).
+//
+// BENCH_MEMORY_MAPS prints what the resident set maps and the heap's use
+// at those moments; BENCH_SLOW_FRAMES the slowest frames of the first round
+// (a screen that readies its pictures late shows it there).
 
 #include "bench_app.h"
 #include "shot_round.h"
@@ -49,11 +53,15 @@
 #include <QPointer>
 #include <QProcess>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace bench::memory {
 
@@ -109,6 +117,9 @@ inline void print_maps(const char* when) {
     for (auto it = by_name.cbegin(); it != by_name.cend(); ++it) rows.append({it.value(), it.key()});
     std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     std::fprintf(stderr, "resident set %s:\n", when);
+    const struct mallinfo2 heap = mallinfo2();
+    std::fprintf(stderr, "  heap: %.1f MB in use, %.1f MB free in the arenas, %.1f MB mapped apart\n",
+                 double(heap.uordblks) / (1 << 20), double(heap.fordblks) / (1 << 20), double(heap.hblkhd) / (1 << 20));
     for (int i = 0; i < std::min<int>(12, int(rows.size())); ++i)
         std::fprintf(stderr, "  %8.1f MB  %s\n", rows[i].first, rows[i].second.constData());
 }
@@ -149,7 +160,20 @@ public:
     // One frame as the window runs it: events, the tick, the paint.
     void frame() {
         between_frames();
-        timed_frame(clock, services.router()->stage());
+        const double ms = timed_frame(clock, services.router()->stage());
+        if (qEnvironmentVariableIsSet("BENCH_SLOW_FRAMES")) {
+            slow.push_back({ms, frames_run});
+            std::sort(slow.begin(), slow.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+            if (slow.size() > SLOW_KEPT) slow.pop_back();
+        }
+        ++frames_run;
+    }
+    // With BENCH_SLOW_FRAMES set: the slowest frames so far, on the error output.
+    void print_slow(const char* when) const {
+        if (slow.empty()) return;
+        std::fprintf(stderr, "slowest frames %s:", when);
+        for (const auto& [ms, at] : slow) std::fprintf(stderr, " %.1f ms (frame %d)", ms, at);
+        std::fprintf(stderr, "\n");
     }
     bool frames_until(const std::function<bool()>& done, int max_frames) {
         for (int i = 0; i < max_frames; ++i) {
@@ -160,6 +184,10 @@ public:
     }
 
 private:
+    static constexpr size_t SLOW_KEPT = 6;
+    int frames_run = 0;
+    std::vector<std::pair<double, int>> slow;
+
     static int& headless(int& argc) {
         bench::headless();
         return argc;
@@ -337,6 +365,7 @@ inline int run_game(int argc, char** argv, const QString& slug) {
     }
     report_mb(name + QStringLiteral("_round"), resident().peak_mb, ROUND_BUDGET_MB);
     print_maps("after the round");
+    a.print_slow("in the first round");
     // Each run of frames starts as betting closes, so both hold a draw.
     const QString second = screen()->round.uuid;
     if (!a.frames_until(closed, wait_frames)) {
@@ -346,6 +375,7 @@ inline int run_game(int argc, char** argv, const QString& slug) {
     for (int i = 0; i < FRAMES; ++i) a.frame();
     const Resident warm = resident();
     report_mb(name + QStringLiteral("_after_%1_frames").arg(FRAMES), warm.peak_mb, ROUND_BUDGET_MB);
+    print_maps("after the frames");
     // The same moment of the next round, every frame between painted: what
     // a round leaves behind once warm.
     if (!a.frames_until(betting_on_another(second), wait_frames)) {
