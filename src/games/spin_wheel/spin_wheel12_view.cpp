@@ -295,14 +295,23 @@ void SpinWheel12View::_repaint_face() {
     _bulb_glow = QImage();
     _pointer = QImage();
     _face_radius = static_cast<int>(std::ceil((1.0 - RIM) * radius()));
-    _bake_face();
+    // A layout passing through sizes of the same radius, or a tier that
+    // shades the same: the face would come out as it is.
+    if (_face.isNull() || _face_key() != _face_baked) _bake_face();
     update();
+}
+
+QString SpinWheel12View::_face_key() const {
+    const QImage grain = fx() ? fx()->tex(QStringLiteral("felt_fine")) : QImage();
+    return QStringLiteral("%1 %2 %3 %4").arg(_face_radius).arg(_face_scale).arg(simple_shading()).arg(grain.cacheKey());
 }
 
 void SpinWheel12View::_bake_face() {
     _blurred = QImage();
     _face = QImage();
+    _face_baked.clear();
     if (_face_radius < MIN_FACE_PX) return;
+    _face_baked = _face_key();
     // Whole pixels across, the ratio taken from them so the face fills its square exactly.
     const double side = 2.0 * _face_radius;
     const double px = std::ceil(side * _face_scale - 1e-6);

@@ -4,6 +4,7 @@
 #include "ui/paint_cache.h"
 
 #include <QImage>
+#include <QString>
 
 class QPainter;
 
@@ -82,6 +83,7 @@ private:
     int _divider_index() const;
     void _repaint_face();
     void _bake_face();
+    QString _face_key() const;
     const QImage& _turning_face(bool simple);
     QRect _dirty_rect() const;
     void _paint_face(QPainter& p, double face_r, bool simple);
@@ -110,6 +112,7 @@ private:
     double _time = 0.0;
     int _face_radius = 0;
     double _face_scale = 1.0;
+    QString _face_baked;  // what the face was baked for (_face_key)
     QImage _face;
     // The face with its motion-blur copies already laid over it, so a fast
     // wheel draws one turned image; kept for the speed it was made for.

@@ -216,6 +216,38 @@ TEST_F(WheelTest, TheFaceIsBakedPerSizeNotPerFrame) {
     EXPECT_EQ(view->face_renders, baked + 2);
 }
 
+// Opening, the layout passes through several sizes: only a size, a scale or a
+// shading that changes the face bakes it again, and what shows is the face
+// a fresh bake would give.
+TEST_F(WheelTest, TheFaceIsBakedAgainOnlyWhenItWouldChange) {
+    services->fx()->set_quality(Fx::MEDIUM);
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        int bakes;
+    } cases[] = {
+        {"a wider view of the same height", [&] { view->resize(600, 520); }, 0},
+        {"a taller view of the same width", [&] { view->resize(600, 600); }, 1},
+        {"the same size again through another", [&] { view->resize(600, 601); view->resize(600, 600); }, 0},
+        {"a tier shading the same", [&] { services->fx()->set_quality(Fx::HIGH); }, 0},
+        {"a tier shading simply", [&] { services->fx()->set_quality(Fx::LOW); }, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int before = view->face_renders;
+        c.change();
+        EXPECT_EQ(view->face_renders - before, c.bakes);
+        EXPECT_EQ(view->face_radius(), int(std::ceil(0.885 * view->radius())));
+    }
+    const QImage shown = view->grab().toImage();
+    SpinWheel12View fresh;
+    fresh.resize(view->size());
+    fresh.show();
+    fresh.velocity = 0;
+    fresh.rotation_angle = 0;
+    EXPECT_EQ(fresh.grab().toImage(), shown);
+}
+
 // The view painted as a scaled window shows it: k device pixels per layout pixel.
 QImage paint_at(QWidget* view, double k) {
     QImage img(QSize(int(std::ceil(view->width() * k)), int(std::ceil(view->height() * k))),
