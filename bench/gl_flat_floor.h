@@ -34,9 +34,12 @@ inline std::shared_ptr<Material> flat_like(const std::shared_ptr<Material>& flat
     return m;
 }
 
-// Every surface below the node drawn in the one flat colour.
+// Every surface below the node drawn in the one flat colour, casting and
+// taking no shadow (so no shadow map is drawn for an unlit scene).
 inline void paint_flat(Node3D* node, const std::shared_ptr<Material>& flat) {
     if (auto* mi = dynamic_cast<MeshInstance3D*>(node); mi && mi->mesh()) {
+        mi->set_cast_shadow(false);
+        mi->set_receive_shadow(false);
         for (int s = 0; s < mi->mesh()->surface_count(); ++s)
             mi->set_surface_material(s, flat_like(flat, mi->material_for(s).get()));
         mi->set_material(flat_like(flat, mi->material().get()));
