@@ -19,6 +19,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QImage>
 #include <QPaintEvent>
 
 #include <algorithm>
@@ -553,4 +554,40 @@ TEST_F(CarouselTest, APageOutOfSightLetsGoOfItsKeptPicturesAndPaintsThemAgainOnI
     swipe(200, 400);
     ASSERT_EQ(carousel->index, 0);
     EXPECT_GT(renders(), shown) << "its picture was let go while away";
+}
+
+// A frame repaints only the page's scene; there the rounded shape clips
+// nothing, so it is painted without that clip: the pixels are those of the
+// whole page painted at once, at the app's window scales.
+TEST_F(CarouselTest, ASceneRepaintedAloneMatchesTheWholePage) {
+    services->fx()->set_quality(Fx::HIGH);
+    rows(3);
+    run(700);
+    auto* page = carousel->pages[0];
+    const QRect art = page->art_area()->geometry();
+    ASSERT_FALSE(art.isEmpty());
+    for (const double scale : {0.5625, 1.0, 1.5, 2.0}) {
+        const auto paint = [&](const QRegion& region) {
+            QImage image((QSizeF(page->size()) * scale).toSize() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::black);
+            QPainter p(&image);
+            p.scale(scale, scale);
+            // The region's corner goes to its own place on the image.
+            page->render(&p, region.boundingRect().topLeft(), region, QWidget::DrawChildren);
+            return image;
+        };
+        const QImage whole = paint(QRegion(page->rect()));
+        const QImage alone = paint(QRegion(art));
+        const QRect inner = QRectF(QRectF(art).topLeft() * scale, QRectF(art).bottomRight() * scale)
+                                .toRect()
+                                .adjusted(1, 1, -1, -1);
+        int gap = 0;
+        for (int y = inner.top(); y <= inner.bottom(); ++y)
+            for (int x = inner.left(); x <= inner.right(); ++x) {
+                const QRgb a = whole.pixel(x, y), b = alone.pixel(x, y);
+                gap = std::max({gap, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                std::abs(qBlue(a) - qBlue(b))});
+            }
+        EXPECT_LE(gap, 1) << "at scale " << scale;
+    }
 }
