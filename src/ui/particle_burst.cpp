@@ -1,13 +1,16 @@
 #include "ui/particle_burst.h"
 
 #include "engine/clock.h"
+#include "engine/stage.h"
 
 #include <QEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -20,6 +23,43 @@ QImage tint(const QImage& img, const QColor& color) {
     p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
     p.drawImage(0, 0, img);
     return out;
+}
+
+// Room around a particle for antialiased and smoothly scaled edges.
+constexpr int SMOOTHING_PX = 2;
+// Particles whose places start in one cell of this side are marked together.
+constexpr int CELL_PX = 160;
+
+qint64 area(const QRect& r) { return qint64(r.width()) * r.height(); }
+
+// Rectangles close together merged into a few: first those starting in one
+// cell, then the pair that grows least, until at most `most` are left.
+std::vector<QRect> merged(std::vector<QRect> rects, int most) {
+    std::vector<std::pair<QPoint, QRect>> cells;
+    for (const QRect& r : rects) {
+        const QPoint cell(r.x() / CELL_PX, r.y() / CELL_PX);
+        auto it = std::find_if(cells.begin(), cells.end(), [&](const auto& c) { return c.first == cell; });
+        if (it == cells.end()) cells.emplace_back(cell, r);
+        else it->second |= r;
+    }
+    rects.clear();
+    for (const auto& c : cells) rects.push_back(c.second);
+    while (int(rects.size()) > most) {
+        size_t a = 0, b = 1;
+        qint64 least = -1;
+        for (size_t i = 0; i < rects.size(); ++i)
+            for (size_t j = i + 1; j < rects.size(); ++j) {
+                const qint64 growth = area(rects[i] | rects[j]) - area(rects[i]) - area(rects[j]);
+                if (least < 0 || growth < least) {
+                    least = growth;
+                    a = i;
+                    b = j;
+                }
+            }
+        rects[a] |= rects[b];
+        rects.erase(rects.begin() + std::ptrdiff_t(b));
+    }
+    return rects;
 }
 
 double rnd(double a, double b) { return a + (b - a) * QRandomGenerator::global()->generateDouble(); }
@@ -106,9 +146,41 @@ bool ParticleBurst::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
+QRectF ParticleBurst::_shape(const Particle& part) const {
+    if (_settings.confetti) return {-part.scale / 2, -part.scale / 2, part.scale, part.scale};
+    if (!_settings.image.isNull()) {
+        const QSizeF size = QSizeF(_settings.image.size()) * part.scale;
+        return {QPointF(-size.width() / 2, -size.height() / 2), size};
+    }
+    const double r = 48.0 * part.scale;
+    return {-r, -r, 2 * r, 2 * r};
+}
+
+QTransform ParticleBurst::_place(const Particle& part) const {
+    QTransform place;
+    place.translate(part.pos.x(), part.pos.y());
+    place.rotate(part.angle);
+    return place;
+}
+
+QRect ParticleBurst::_bounds(const Particle& part) const {
+    if (!part.launched || (_age - part.born) / _settings.lifetime >= 1.0) return {};
+    return _place(part).mapRect(_shape(part)).toAlignedRect().adjusted(-SMOOTHING_PX, -SMOOTHING_PX, SMOOTHING_PX,
+                                                                        SMOOTHING_PX);
+}
+
 void ParticleBurst::_step(double dt) {
+    // Each particle's place before and after: it moves and fades, and where
+    // it was must be cleared. The burst spans its whole parent; a repaint of
+    // all of it every frame costs the window's whole picture.
+    std::vector<QRect> dirty;
+    dirty.reserve(_particles.size());
+    std::vector<QRect> before;
+    before.reserve(_particles.size());
+    for (const Particle& p : _particles) before.push_back(_bounds(p));
     _age += dt;
-    for (Particle& p : _particles) {
+    for (size_t i = 0; i < _particles.size(); ++i) {
+        Particle& p = _particles[i];
         if (_age < p.born) continue;
         if (!p.launched) {
             p.launched = true;
@@ -118,35 +190,40 @@ void ParticleBurst::_step(double dt) {
         p.pos += p.vel * dt;
         p.angle += p.spin * dt;
     }
-    update();
+    for (size_t i = 0; i < _particles.size(); ++i) {
+        const QRect r = (before[i] | _bounds(_particles[i])) & rect();
+        if (!r.isEmpty()) dirty.push_back(r);
+    }
+    _marked = merged(std::move(dirty), MAX_PLACES);
+    for (const QRect& r : _marked) Stage::update_apart(this, r);
 }
 
-void ParticleBurst::paintEvent(QPaintEvent*) {
+void ParticleBurst::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRegion& exposed = event->region();
     // Each particle sets its own place and fade on the painter: saving and
     // restoring the whole painter state for hundreds of them costs more
     // than drawing them.
     const QTransform base = p.transform();
     for (const Particle& part : _particles) {
-        if (!part.launched) continue;
+        const QRect bounds = _bounds(part);
+        if (bounds.isEmpty() || !exposed.intersects(bounds)) continue;
         const double life = (_age - part.born) / _settings.lifetime;
-        if (life >= 1.0) continue;
         QTransform place = base;
         place.translate(part.pos.x(), part.pos.y());
         place.rotate(part.angle);
         p.setTransform(place);
         p.setOpacity(1.0 - life);
+        const QRectF shape = _shape(part);
         if (_settings.confetti) {
-            const double s = part.scale;
-            p.fillRect(QRectF(-s / 2, -s / 2, s, s), part.color);
+            p.fillRect(shape, part.color);
         } else if (!_settings.image.isNull()) {
-            const QSizeF size = QSizeF(_settings.image.size()) * part.scale;
-            p.drawImage(QRectF(QPointF(-size.width() / 2, -size.height() / 2), size), _settings.image);
+            p.drawImage(shape, _settings.image);
         } else {
             // No image packaged: a small four-pointed star in the kind's colour.
-            const double r = 48.0 * part.scale;
+            const double r = shape.width() / 2;
             QPainterPath star;
             star.moveTo(0, -r);
             star.quadTo(0, 0, r, 0);

@@ -2,6 +2,8 @@
 
 #include <QColor>
 #include <QImage>
+#include <QRect>
+#include <QTransform>
 #include <QWidget>
 
 #include <vector>
@@ -25,6 +27,8 @@ public:
 
     static constexpr double EXPLOSIVENESS = 0.9;
     static constexpr double SPIN_DEG = 360.0;
+    // Each step marks at most this many places, particles close together in one.
+    static constexpr int MAX_PLACES = 6;
 
     // Starts at once; frees itself lifetime + 0.3 s later.
     ParticleBurst(QWidget* parent, QPointF pos, int count, const Settings& settings);
@@ -36,6 +40,8 @@ public:
     QPointF origin() const { return _origin; }
     void move_origin(QPointF pos) { _origin = pos; }
     const Settings& settings() const { return _settings; }
+    // The places the last step marked for repainting, in this widget's coordinates.
+    const std::vector<QRect>& last_marked() const { return _marked; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -50,10 +56,15 @@ private:
         bool launched = false;
     };
     void _step(double dt);
+    // Where the particle paints now (with a pixel or two for smoothing); empty when it paints nothing.
+    QRect _bounds(const Particle& part) const;
+    QTransform _place(const Particle& part) const;
+    QRectF _shape(const Particle& part) const;
 
     Settings _settings;
     QPointF _origin;
     double _age = 0;
     std::vector<Particle> _particles;
     quint64 _free_timer = 0;
+    std::vector<QRect> _marked;
 };
