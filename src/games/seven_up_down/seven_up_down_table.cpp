@@ -375,6 +375,10 @@ void SevenUpDownTable::_layout_3d() {
     const double px = view && window() && isVisible() ? view->scale() * devicePixelRatioF() : 1.0;
     _stage->set_size(QSize(std::max(1, int(std::ceil(width() * px))), std::max(1, int(std::ceil(height() * px)))));
     _stage->use_camera(camera());
+    // The layers hand the stage the cup, dice and chips when they paint, which
+    // they do not under the opaque fade: the first frame shown must have them.
+    _sync_3d();
+    _place_chips();
 }
 
 void SevenUpDownTable::resizeEvent(QResizeEvent* event) {

@@ -461,6 +461,24 @@ TEST_F(SevenUpDownTableTest, TheStageFollowsTheDiceAndTheCup) {
     EXPECT_TRUE(stage->cup_shown());
 }
 
+// Under the opaque fade of an opening nothing of the table paints, so the
+// layers never hand the stage the cup: the layout does, and the first frame
+// shown has the parked cup and the stakes, not a bare table.
+TEST_F(SevenUpDownTableTest, TheStageHasTheCupAndChipsBeforeAnyPaint) {
+    auto made = std::make_unique<SudNullStage>();
+    SudNullStage* unpainted = made.get();
+    table->placed = {{"up", 5000}};
+    Table fresh(std::move(made), window.get());
+    fresh.placed = table->placed;
+    fresh.setGeometry(0, 0, 1280, 560);
+    fresh.show();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(unpainted->camera().empty());
+    EXPECT_TRUE(unpainted->cup_shown());
+    EXPECT_EQ(unpainted->cup_transform(), Table::cup_world({Table::CUP_PARK, 0, 0, 0}));
+    EXPECT_EQ(unpainted->chips().value("up:placed").cents, 5000);
+}
+
 TEST_F(SevenUpDownTableTest, FlashFadesInAboutFourTenthsOfASecond) {
     table->flash("seven");
     table->flash("nothing");
