@@ -10,7 +10,9 @@
 // One line per game; the budget is the median of the others' gaps plus two
 // frames. BENCH_SWITCH_SLUGS (comma-separated) opens only those games;
 // BENCH_SWITCH_TRACE prints every paint of each switch; BENCH_PAINT_PROFILE
-// prints where the last run's first paint of each game went.
+// prints where the last run's first paint of each game went;
+// BENCH_SWITCH_SHOTS (a folder) saves the last run's first frames showing
+// each game, to see that none shows a table still being made.
 #include "bench_app.h"
 
 #include "devserver/dev_server.h"
@@ -27,6 +29,7 @@
 #include <QElapsedTimer>
 #include <QMap>
 #include <QProcess>
+#include <QScreen>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -118,10 +121,29 @@ int run_child(int argc, char** argv, const QString& base_url) {
             profile = std::make_unique<bench::PaintProfile>();
         }
     });
+    const QString shots = qEnvironmentVariable("BENCH_SWITCH_SHOTS");
+    constexpr int SHOTS = 3;
+    QString opening;
+    const QWidget* opened_from = nullptr;
+    int shot = 0;
     log.painted = [&](const PaintLog::Paint& p) {
         // Not from inside the profile's own filter, which is painting.
         if (profile && p.screen == router->current_screen())
             QMetaObject::invokeMethod(&app, [&] { profile.reset(); }, Qt::QueuedConnection);
+        if (!last_run || shots.isEmpty() || opening.isEmpty() || p.screen != router->current_screen() ||
+            p.screen == opened_from || p.alpha >= 1.0 || shot >= SHOTS)
+            return;
+        // What the window shows (from the display where there is one), before
+        // the next frame changes anything.
+        const QString file = QStringLiteral("%1/%2-%3.png").arg(shots, opening).arg(shot++);
+        QMetaObject::invokeMethod(
+            &app,
+            [router, file] {
+                QWidget* view = router->stage();
+                QScreen* screen = view->screen();
+                (screen ? screen->grabWindow(view->winId()) : view->grab()).save(file);
+            },
+            Qt::QueuedConnection);
     };
 
     auto lobby_ready = [&] {
@@ -155,6 +177,9 @@ int run_child(int argc, char** argv, const QString& base_url) {
             log.paints.clear();
             made_ns = -1;
             QWidget* lobby_screen = router->current_screen();
+            opening = slug;
+            opened_from = lobby_screen;
+            shot = 0;
             router->open_game(slug);
             const bool opened = bench::wait_for([&] {
                 if (router->current_screen() == lobby_screen || !router->current_screen()) return false;
