@@ -152,3 +152,59 @@ TEST_F(ParticleBurstTest, OffTheStageMarksAFewPlacesAndClearsWhereParticlesWere)
     const QImage after = QGuiApplication::primaryScreen()->grabWindow(screen.winId()).toImage();
     EXPECT_EQ(worst_channel_gap(after, bare), 0);
 }
+
+namespace {
+// Thirty small places marked apart each frame, like a backdrop's sparks.
+class Specks : public QWidget {
+public:
+    using QWidget::QWidget;
+    void step() {
+        ++_t;
+        for (int k = 0; k < 30; ++k)
+            Stage::update_apart(this, QRect((k * 41 + _t) % 1270, (k * 97 + _t * 2) % 700, 8, 8));
+    }
+
+private:
+    int _t = 0;
+};
+}  // namespace
+
+// A win's three bursts at once over other places marked apart: together they
+// stay below where the view gives up and repaints the bounds of everything.
+TEST_F(ParticleBurstTest, AWinsBurstsOverSparksStayAFewPlaces) {
+    Stage stage;
+    stage.resize(1920, 1080);
+    auto* screen = new Felt;
+    screen->resize(1280, 720);
+    auto* specks = new Specks(screen);
+    specks->setGeometry(screen->rect());
+    auto* layer = new QWidget(screen);
+    layer->setGeometry(screen->rect());
+    stage.set_screen(screen);
+    stage.show();
+    frames(3);
+    new ParticleBurst(layer, {640, 500}, 36, settings("gold"));
+    new ParticleBurst(layer, {640, 500}, 24, settings("sparks"));
+    new ParticleBurst(layer, {640, 0}, 60, settings("confetti"));
+    struct Shares : QObject {
+        std::vector<double> all;
+        bool eventFilter(QObject* watched, QEvent* e) override {
+            if (e->type() != QEvent::Paint) return false;
+            const auto* w = static_cast<QWidget*>(watched);
+            double area = 0;
+            for (const QRect& r : static_cast<QPaintEvent*>(e)->region()) area += double(r.width()) * r.height();
+            all.push_back(area / (double(w->width()) * w->height()));
+            return false;
+        }
+    } shares;
+    stage.viewport()->installEventFilter(&shares);
+    for (int k = 0; k < 60; ++k) {
+        specks->step();
+        frames(1);
+    }
+    stage.viewport()->removeEventFilter(&shares);
+    ASSERT_GT(shares.all.size(), 40u);
+    std::sort(shares.all.begin(), shares.all.end());
+    EXPECT_LT(shares.all[shares.all.size() / 2], 0.4);
+    EXPECT_LT(shares.all[shares.all.size() * 9 / 10], 0.6);
+}

@@ -1,11 +1,13 @@
 #include "image_gap.h"
 #include "../shared/kit_fixture.h"
 
+#include "engine/stage.h"
 #include "games/shared/result_reveal.h"
 #include "ui/kit_label.h"
 
 #include <QImage>
 #include <QJsonObject>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QSignalSpy>
 
@@ -334,4 +336,52 @@ TEST_F(ResultRevealTest, KeptPicturesNeverShowAnOldState) {
     int kept_texts = 0;
     for (const KitLabel* l : banner->findChildren<KitLabel*>()) kept_texts += l->picture_renders();
     EXPECT_GT(kept_texts, 0);
+}
+
+namespace {
+// The most a paint of the viewport covered, as a share of the window.
+struct RevealPaintShare : QObject {
+    double most = 0;
+    int paints = 0;
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() != QEvent::Paint) return false;
+        const auto* w = static_cast<QWidget*>(watched);
+        double area = 0;
+        for (const QRect& r : static_cast<QPaintEvent*>(e)->region()) area += double(r.width()) * r.height();
+        most = std::max(most, area / (double(w->width()) * w->height()));
+        wide += area / (double(w->width()) * w->height()) > 0.25;
+        ++paints;
+        return false;
+    }
+    int wide = 0;
+};
+}  // namespace
+
+// On the stage at 1.5x, the banner's fades, hops, result, pop and counted-up
+// win repaint only around the panel; the screen it covers is repainted whole
+// only when it appears and when it goes.
+TEST_F(ResultRevealTest, OnTheStageRepaintsOnlyAroundThePanel) {
+    set_quality(Fx::HIGH);
+    Stage stage;
+    stage.resize(1920, 1080);
+    auto* screen = new QWidget;
+    screen->resize(1280, 720);
+    screen->setAutoFillBackground(true);
+    auto* reveal = new ResultReveal(screen);
+    stage.set_screen(screen);
+    stage.show();
+    advance(50);
+    RevealPaintShare share;
+    stage.viewport()->installEventFilter(&share);
+    reveal->reveal(512, 7, true);
+    advance(1700);
+    reveal->show_settlement(1000, 9000);
+    advance(700);
+    reveal->dismiss();
+    advance(400);
+    EXPECT_FALSE(reveal->isVisible());
+    stage.viewport()->removeEventFilter(&share);
+    EXPECT_GT(share.paints, 10);
+    EXPECT_LE(share.wide, 2) << "of " << share.paints << " paints";
+    EXPECT_TRUE(reveal->outcome_text().startsWith("You won"));
 }
