@@ -13,6 +13,7 @@
 #include "ui/ui_kit.h"
 
 #include <QFontMetricsF>
+#include <QGraphicsProxyWidget>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -297,8 +298,22 @@ void SpinWheel12View::_repaint_face() {
     _face_radius = static_cast<int>(std::ceil((1.0 - RIM) * radius()));
     // A layout passing through sizes of the same radius, or a tier that
     // shades the same: the face would come out as it is.
-    if (_face.isNull() || _face_key() != _face_baked) _bake_face();
+    const bool same = !_face.isNull() && _face_key() == _face_baked;
+    if (!same && _baked_at_paint()) {
+        // Shown through the stage, the next paint bakes it at the scale it is
+        // shown at, once, whatever sizes the layout passes through before.
+        _face = QImage();
+        _blurred = QImage();
+        _face_baked.clear();
+    } else if (!same) {
+        _bake_face();
+    }
     update();
+}
+
+bool SpinWheel12View::_baked_at_paint() const {
+    const QWidget* top = window();
+    return PaintCache::keeping() && top && top != this && top->graphicsProxyWidget();
 }
 
 QString SpinWheel12View::_face_key() const {
@@ -445,7 +460,9 @@ void SpinWheel12View::paintEvent(QPaintEvent*) {
     const double r = radius();
     // Baked art follows the scale the view is shown at, so a scaled window
     // copies it pixel for pixel instead of stretching it.
-    if (const double k = DevicePainter::uniform_scale_of(p); PaintCache::keeping() && k > 0 && std::abs(k - _face_scale) > 1e-6) {
+    const bool unbaked = _face.isNull() && _face_radius >= MIN_FACE_PX;
+    if (const double k = DevicePainter::uniform_scale_of(p);
+        PaintCache::keeping() && k > 0 && (std::abs(k - _face_scale) > 1e-6 || unbaked)) {
         _face_scale = k;
         _bulb_glow = QImage();
         _pointer = QImage();

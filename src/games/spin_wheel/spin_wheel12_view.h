@@ -84,6 +84,8 @@ private:
     void _repaint_face();
     void _bake_face();
     QString _face_key() const;
+    // In a screen the stage shows: the face is baked by the paint that shows it.
+    bool _baked_at_paint() const;
     const QImage& _turning_face(bool simple);
     QRect _dirty_rect() const;
     void _paint_face(QPainter& p, double face_r, bool simple);

@@ -7,6 +7,8 @@
 #include "services/fx.h"
 #include "services/sfx.h"
 
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
 #include <QImage>
 #include <QPainter>
 #include <QSignalSpy>
@@ -246,6 +248,35 @@ TEST_F(WheelTest, TheFaceIsBakedAgainOnlyWhenItWouldChange) {
     fresh.velocity = 0;
     fresh.rotation_angle = 0;
     EXPECT_EQ(fresh.grab().toImage(), shown);
+}
+
+// In a screen the stage shows, the layout passes through sizes before the
+// first frame: none of them is baked, the paint that shows the face bakes it
+// once, at the scale it is shown at.
+TEST_F(WheelTest, InAShownScreenTheFirstPaintBakesTheFaceOnce) {
+    QGraphicsScene scene;
+    auto* screen = new QWidget;
+    auto* wheel = new SpinWheel12View(screen);
+    wheel->setGeometry(0, 0, 300, 300);
+    scene.addWidget(screen)->resize(700, 600);
+    const int before = wheel->face_renders;
+    for (const QSize size : {QSize(400, 400), QSize(560, 480), QSize(520, 520)}) wheel->resize(size);
+    EXPECT_EQ(wheel->face_renders, before);
+
+    QImage frame(QSize(1050, 900), QImage::Format_ARGB32_Premultiplied);
+    frame.fill(Qt::black);
+    {
+        QPainter p(&frame);
+        scene.render(&p, QRectF(0, 0, 1050, 900), QRectF(0, 0, 700, 600));
+    }
+    EXPECT_EQ(wheel->face_renders, before + 1);
+    EXPECT_DOUBLE_EQ(wheel->face_scale(), 1.5);
+    EXPECT_EQ(wheel->face_radius(), int(std::ceil(0.885 * wheel->radius())));
+    {
+        QPainter p(&frame);
+        scene.render(&p, QRectF(0, 0, 1050, 900), QRectF(0, 0, 700, 600));
+    }
+    EXPECT_EQ(wheel->face_renders, before + 1);
 }
 
 // The view painted as a scaled window shows it: k device pixels per layout pixel.
