@@ -153,6 +153,7 @@ ResultReveal::ResultReveal(QWidget* parent) : QWidget(parent) {
     if (parent) {
         parent->installEventFilter(this);
         setGeometry(parent->rect());
+        _place();
     }
     hide();
 }
@@ -203,10 +204,7 @@ void ResultReveal::_build() {
 }
 
 bool ResultReveal::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == parentWidget() && event->type() == QEvent::Resize) {
-        setGeometry(parentWidget()->rect());
-        _place();
-    }
+    if (watched == parentWidget() && event->type() == QEvent::Resize) _place();
     return QWidget::eventFilter(watched, event);
 }
 
@@ -220,8 +218,18 @@ void ResultReveal::_place() {
     _panel->adjustSize();
     const QSize ps = _panel->sizeHint().expandedTo(_panel->minimumSizeHint()).expandedTo(QSize(PANEL_MIN_W, 0));
     _panel->resize(ps);
-    _frame->setGeometry((width() - ps.width()) / 2 - FRAME_MARGIN, PANEL_TOP - FRAME_MARGIN,
-                        ps.width() + 2 * FRAME_MARGIN, ps.height() + 2 * FRAME_MARGIN);
+    QWidget* parent = parentWidget();
+    const int across = parent ? parent->width() : width();
+    const QRect frame((across - ps.width()) / 2 - FRAME_MARGIN, PANEL_TOP - FRAME_MARGIN,
+                      ps.width() + 2 * FRAME_MARGIN, ps.height() + 2 * FRAME_MARGIN);
+    if (parent) {
+        // Only as large as the frame over the screen: a banner as large as
+        // the screen repaints all of it when it shows and when it goes.
+        setGeometry(frame);
+        _frame->setGeometry(rect());
+    } else {
+        _frame->setGeometry(frame);
+    }
     _panel->move(FRAME_MARGIN, FRAME_MARGIN);
     if (QLayout* l = _panel->layout()) l->activate();
     const QPoint slot_centre = _ball_slot->mapTo(_frame, _ball_slot->rect().center()) + QPoint(1, 1);

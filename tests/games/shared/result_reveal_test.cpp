@@ -358,8 +358,7 @@ struct RevealPaintShare : QObject {
 }  // namespace
 
 // On the stage at 1.5x, the banner's fades, hops, result, pop and counted-up
-// win repaint only around the panel; the screen it covers is repainted whole
-// only when it appears and when it goes.
+// win repaint only around the panel, and so do its showing and going.
 TEST_F(ResultRevealTest, OnTheStageRepaintsOnlyAroundThePanel) {
     set_quality(Fx::HIGH);
     Stage stage;
@@ -377,11 +376,19 @@ TEST_F(ResultRevealTest, OnTheStageRepaintsOnlyAroundThePanel) {
     advance(1700);
     reveal->show_settlement(1000, 9000);
     advance(700);
+    EXPECT_TRUE(reveal->outcome_text().startsWith("You won"));
     reveal->dismiss();
     advance(400);
     EXPECT_FALSE(reveal->isVisible());
     stage.viewport()->removeEventFilter(&share);
     EXPECT_GT(share.paints, 10);
-    EXPECT_LE(share.wide, 2) << "of " << share.paints << " paints";
-    EXPECT_TRUE(reveal->outcome_text().startsWith("You won"));
+    EXPECT_EQ(share.wide, 0) << "of " << share.paints << " paints";
+    // Still over the middle of the screen once it is wider.
+    screen->resize(1600, 720);
+    reveal->show_void();
+    advance(50);
+    const QRect panel(reveal->panel()->mapTo(screen, QPoint(0, 0)), reveal->panel()->size());
+    EXPECT_NEAR(panel.x() + panel.width() / 2.0, 800, 1);
+    EXPECT_EQ(panel.top(), ResultReveal::PANEL_TOP);
+    EXPECT_EQ(reveal->outcome_text(), "Stakes refunded");
 }
