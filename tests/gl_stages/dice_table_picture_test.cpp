@@ -47,19 +47,25 @@ qint64 area_of(const QRegion& region) {
     return a;
 }
 
+// The table shown at 1280x460 a few frames on: its picture layer.
+template <class Table>
+TableLayer* settled_picture(Table& table) {
+    table.resize(1280, 460);
+    table.show();
+    for (int i = 0; i < 4; ++i) {
+        Clock::instance()->advance(Clock::FRAME_MS);
+        QCoreApplication::processEvents();
+    }
+    return table.template findChild<TableLayer*>();
+}
+
 // After frames that move one die, the layer repaints only around the die's
 // rectangles (its place before and now, its shadow), and what it repainted
 // over the earlier picture is the table painted whole.
 template <class Table>
 void expect_repaint_where_drawn(Table& table, OffscreenRenderer& r, double die_y) {
     Clock* clock = Clock::instance();
-    table.resize(1280, 460);
-    table.show();
-    for (int i = 0; i < 4; ++i) {
-        clock->advance(Clock::FRAME_MS);
-        QCoreApplication::processEvents();
-    }
-    TableLayer* picture = table.template findChild<TableLayer*>();
+    TableLayer* picture = settled_picture(table);
     ASSERT_NE(picture, nullptr);
     QImage shown(table.size(), QImage::Format_ARGB32_Premultiplied);
     paint_into(shown, table, QRegion(table.rect()));
@@ -87,13 +93,7 @@ void expect_repaint_where_drawn(Table& table, OffscreenRenderer& r, double die_y
 template <class Table>
 void expect_repaint_per_frame(Table& table, OffscreenRenderer& r, const std::function<void(int)>& move) {
     Clock* clock = Clock::instance();
-    table.resize(1280, 460);
-    table.show();
-    for (int i = 0; i < 4; ++i) {
-        clock->advance(Clock::FRAME_MS);
-        QCoreApplication::processEvents();
-    }
-    TableLayer* picture = table.template findChild<TableLayer*>();
+    TableLayer* picture = settled_picture(table);
     ASSERT_NE(picture, nullptr);
     for (int step = 1; step <= 3; ++step) {
         SCOPED_TRACE(step);

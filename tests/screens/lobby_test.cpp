@@ -1,4 +1,5 @@
 #include "screen_fixture.h"
+#include "paint_shares.h"
 
 #include "core/iso_time.h"
 #include "games/shared/gullak_burst.h"
@@ -133,31 +134,16 @@ TEST_F(LobbyTest, LeftAloneOnlyWhatMovesInSightIsRepainted) {
     run(1500);
     ASSERT_EQ(lobby->carousel()->pages.size(), slugs.size());
 
-    struct Paints : QObject {
-        int paints = 0;
-        qint64 total = 0;
-        bool eventFilter(QObject*, QEvent* event) override {
-            if (event->type() != QEvent::Paint) return false;
-            ++paints;
-            qint64 area = 0;
-            for (const QRect& r : static_cast<QPaintEvent*>(event)->region()) area += qint64(r.width()) * r.height();
-            total += area;
-            return false;
-        }
-    } paints;
-    QWidget* viewport = services->router()->stage()->viewport();
-    viewport->installEventFilter(&paints);
+    test::PaintShares paints(services->router()->stage()->viewport());
     // Long enough for a sheen to cross, short of the carousel's turn.
     constexpr int FRAMES = 120;
     for (int i = 0; i < FRAMES; ++i) {
         clock->advance(Clock::FRAME_MS);
         QApplication::processEvents();
     }
-    viewport->removeEventFilter(&paints);
-    EXPECT_GE(paints.paints, FRAMES / 2) << "the featured scene moves";
-    const double share = double(paints.total) / std::max(1, paints.paints) /
-                         (double(viewport->width()) * viewport->height());
-    EXPECT_LT(share, 0.15) << "of the window per paint";
+    paints.stop();
+    EXPECT_GE(paints.paints(), FRAMES / 2) << "the featured scene moves";
+    EXPECT_LT(paints.mean(), 0.15) << "of the window per paint";
 }
 
 TEST_F(LobbyTest, NoServerTimeMeansNoPillsAndConnectingPages) {

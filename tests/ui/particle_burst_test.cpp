@@ -1,3 +1,5 @@
+#include "image_gap.h"
+#include "paint_shares.h"
 #include "service_fixture.h"
 
 #include "engine/stage.h"
@@ -39,31 +41,6 @@ protected:
     }
 };
 
-// The most a paint of the viewport covered, as a share of the window.
-struct PaintShare : QObject {
-    double most = 0;
-    int paints = 0;
-    bool eventFilter(QObject* watched, QEvent* e) override {
-        if (e->type() != QEvent::Paint) return false;
-        const auto* w = static_cast<QWidget*>(watched);
-        double area = 0;
-        for (const QRect& r : static_cast<QPaintEvent*>(e)->region()) area += double(r.width()) * r.height();
-        most = std::max(most, area / (double(w->width()) * w->height()));
-        ++paints;
-        return false;
-    }
-};
-
-int worst_channel_gap(const QImage& a, const QImage& b) {
-    int worst = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                              std::abs(qBlue(p) - qBlue(q))});
-        }
-    return worst;
-}
 
 class ParticleBurstTest : public ServiceFixture {
 protected:
@@ -104,21 +81,20 @@ TEST_F(ParticleBurstTest, OnTheStageEachFrameRepaintsAroundTheParticlesOnly) {
         frames(3);
         auto* burst = new ParticleBurst(layer, c.from, c.count, settings(c.kind));
         frames(2);
-        PaintShare share;
-        stage.viewport()->installEventFilter(&share);
+        test::PaintShares share(stage.viewport());
         frames(40);
         // The last step's marks reach the view a turn of the event loop later.
         for (int k = 0; k < 3; ++k) QApplication::processEvents();
-        stage.viewport()->removeEventFilter(&share);
+        share.stop();
         EXPECT_EQ(burst->count(), c.count);
-        EXPECT_GT(share.paints, 30);
-        EXPECT_LT(share.most, 0.35);
+        EXPECT_GT(share.paints(), 30);
+        EXPECT_LT(share.most(), 0.35);
         EXPECT_LE(int(burst->last_marked().size()), ParticleBurst::MAX_PLACES);
         const QImage shown = QGuiApplication::primaryScreen()->grabWindow(stage.winId()).toImage();
         stage.viewport()->repaint();
         const QImage whole = QGuiApplication::primaryScreen()->grabWindow(stage.winId()).toImage();
         // Antialiased edges cut into bands may round a level apart; nothing more.
-        EXPECT_LE(worst_channel_gap(shown, whole), 1);
+        EXPECT_LE(max_channel_gap(shown, whole), 1);
     }
 }
 
@@ -150,7 +126,7 @@ TEST_F(ParticleBurstTest, OffTheStageMarksAFewPlacesAndClearsWhereParticlesWere)
     for (int k = 0; k < 3; ++k) QApplication::processEvents();
     EXPECT_EQ(burst->count(), 36);  // still there, every particle faded
     const QImage after = QGuiApplication::primaryScreen()->grabWindow(screen.winId()).toImage();
-    EXPECT_EQ(worst_channel_gap(after, bare), 0);
+    EXPECT_EQ(max_channel_gap(after, bare), 0);
 }
 
 namespace {
@@ -186,25 +162,13 @@ TEST_F(ParticleBurstTest, AWinsBurstsOverSparksStayAFewPlaces) {
     new ParticleBurst(layer, {640, 500}, 36, settings("gold"));
     new ParticleBurst(layer, {640, 500}, 24, settings("sparks"));
     new ParticleBurst(layer, {640, 0}, 60, settings("confetti"));
-    struct Shares : QObject {
-        std::vector<double> all;
-        bool eventFilter(QObject* watched, QEvent* e) override {
-            if (e->type() != QEvent::Paint) return false;
-            const auto* w = static_cast<QWidget*>(watched);
-            double area = 0;
-            for (const QRect& r : static_cast<QPaintEvent*>(e)->region()) area += double(r.width()) * r.height();
-            all.push_back(area / (double(w->width()) * w->height()));
-            return false;
-        }
-    } shares;
-    stage.viewport()->installEventFilter(&shares);
+    test::PaintShares shares(stage.viewport());
     for (int k = 0; k < 60; ++k) {
         specks->step();
         frames(1);
     }
-    stage.viewport()->removeEventFilter(&shares);
-    ASSERT_GT(shares.all.size(), 40u);
-    std::sort(shares.all.begin(), shares.all.end());
-    EXPECT_LT(shares.all[shares.all.size() / 2], 0.4);
-    EXPECT_LT(shares.all[shares.all.size() * 9 / 10], 0.6);
+    shares.stop();
+    ASSERT_GT(shares.paints(), 40);
+    EXPECT_LT(shares.quantile(0.5), 0.4);
+    EXPECT_LT(shares.quantile(0.9), 0.6);
 }

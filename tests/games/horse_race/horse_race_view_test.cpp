@@ -430,19 +430,29 @@ TEST(HorseRaceCourse, TheDirtTilesWithoutASeam) {
     EXPECT_EQ(dirt, RaceCourseArt::bake(QSizeF(512, 300), 1.0, false, &RaceCourseArt::paint_dirt));
 }
 
-TEST_F(HorseRaceViewTest, TheGallopFrameFollowsTheGroundCovered) {
-    QTemporaryDir art;
-    QFile manifest(art.path() + QStringLiteral("/horse_sheets.json"));
+// The packaged art's manifest with one tier, its frames at scale of the
+// 400x300 (idle, start) and 500x400 (run, speedrun) cells.
+void write_manifest(const QString& root, double scale) {
+    QFile manifest(root + QStringLiteral("/horse_sheets.json"));
     ASSERT_TRUE(manifest.open(QIODevice::WriteOnly));
-    manifest.write(R"({"animations": {
+    const auto frame = [scale](int w, int h) {
+        return QStringLiteral("[%1, %2]").arg(qRound(w * scale)).arg(qRound(h * scale));
+    };
+    manifest.write(QStringLiteral(R"({"animations": {
         "idle": {"frames": 10, "fps": 10, "cols": 5, "crop": [0, 0, 400, 300]},
         "start": {"frames": 6, "fps": 20, "cols": 3, "crop": [0, 0, 400, 300]},
         "run": {"frames": 12, "fps": 24, "cols": 4, "crop": [10, 20, 500, 400]},
         "speedrun": {"frames": 12, "fps": 30, "cols": 4, "crop": [10, 20, 500, 400]}},
-      "tiers": {"hd": {"scale": 0.5, "frame": {"idle": [200, 150], "start": [200, 150], "run": [250, 200],
-                                               "speedrun": [250, 200]}}},
-      "anchor_in_cell": [300, 420]})");
-    manifest.close();
+      "tiers": {"hd": {"scale": %1, "frame": {"idle": %2, "start": %2, "run": %3, "speedrun": %3}}},
+      "anchor_in_cell": [300, 420]})")
+                       .arg(scale)
+                       .arg(frame(400, 300), frame(500, 400))
+                       .toUtf8());
+}
+
+TEST_F(HorseRaceViewTest, TheGallopFrameFollowsTheGroundCovered) {
+    QTemporaryDir art;
+    ASSERT_NO_FATAL_FAILURE(write_manifest(art.path(), 0.5));
     auto* view = new V(window.get(), std::make_unique<HorseSprites>(false, art.path()));
     view->setGeometry(0, 0, 1280, 720);
     view->show();
@@ -471,17 +481,7 @@ TEST_F(HorseRaceViewTest, TheGallopFrameFollowsTheGroundCovered) {
 // A folder laid out like the packaged art: every racer's four sheets, of
 // small frames (40 in all per racer).
 void write_small_art(const QString& root) {
-    QFile manifest(root + QStringLiteral("/horse_sheets.json"));
-    ASSERT_TRUE(manifest.open(QIODevice::WriteOnly));
-    manifest.write(R"({"animations": {
-        "idle": {"frames": 10, "fps": 10, "cols": 5, "crop": [0, 0, 400, 300]},
-        "start": {"frames": 6, "fps": 20, "cols": 3, "crop": [0, 0, 400, 300]},
-        "run": {"frames": 12, "fps": 24, "cols": 4, "crop": [10, 20, 500, 400]},
-        "speedrun": {"frames": 12, "fps": 30, "cols": 4, "crop": [10, 20, 500, 400]}},
-      "tiers": {"hd": {"scale": 0.1, "frame": {"idle": [40, 30], "start": [40, 30], "run": [50, 40],
-                                               "speedrun": [50, 40]}}},
-      "anchor_in_cell": [300, 420]})");
-    manifest.close();
+    ASSERT_NO_FATAL_FAILURE(write_manifest(root, 0.1));
     ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/hd")));
     const struct {
         const char* anim;

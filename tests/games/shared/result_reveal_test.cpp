@@ -1,4 +1,5 @@
 #include "image_gap.h"
+#include "paint_shares.h"
 #include "../shared/kit_fixture.h"
 
 #include "engine/stage.h"
@@ -338,25 +339,6 @@ TEST_F(ResultRevealTest, KeptPicturesNeverShowAnOldState) {
     EXPECT_GT(kept_texts, 0);
 }
 
-namespace {
-// The most a paint of the viewport covered, as a share of the window.
-struct RevealPaintShare : QObject {
-    double most = 0;
-    int paints = 0;
-    bool eventFilter(QObject* watched, QEvent* e) override {
-        if (e->type() != QEvent::Paint) return false;
-        const auto* w = static_cast<QWidget*>(watched);
-        double area = 0;
-        for (const QRect& r : static_cast<QPaintEvent*>(e)->region()) area += double(r.width()) * r.height();
-        most = std::max(most, area / (double(w->width()) * w->height()));
-        wide += area / (double(w->width()) * w->height()) > 0.25;
-        ++paints;
-        return false;
-    }
-    int wide = 0;
-};
-}  // namespace
-
 // On the stage at 1.5x, the banner's fades, hops, result, pop and counted-up
 // win repaint only around the panel, and so do its showing and going.
 TEST_F(ResultRevealTest, OnTheStageRepaintsOnlyAroundThePanel) {
@@ -370,8 +352,7 @@ TEST_F(ResultRevealTest, OnTheStageRepaintsOnlyAroundThePanel) {
     stage.set_screen(screen);
     stage.show();
     advance(50);
-    RevealPaintShare share;
-    stage.viewport()->installEventFilter(&share);
+    test::PaintShares share(stage.viewport());
     reveal->reveal(512, 7, true);
     advance(1700);
     reveal->show_settlement(1000, 9000);
@@ -380,9 +361,9 @@ TEST_F(ResultRevealTest, OnTheStageRepaintsOnlyAroundThePanel) {
     reveal->dismiss();
     advance(400);
     EXPECT_FALSE(reveal->isVisible());
-    stage.viewport()->removeEventFilter(&share);
-    EXPECT_GT(share.paints, 10);
-    EXPECT_EQ(share.wide, 0) << "of " << share.paints << " paints";
+    share.stop();
+    EXPECT_GT(share.paints(), 10);
+    EXPECT_EQ(share.wider_than(0.25), 0) << "of " << share.paints() << " paints";
     // Still over the middle of the screen once it is wider.
     screen->resize(1600, 720);
     reveal->show_void();

@@ -1,4 +1,5 @@
 #include "desktop_fixture.h"
+#include "paint_shares.h"
 
 #include "core/iso_time.h"
 #include "services/app_config.h"
@@ -79,11 +80,12 @@ protected:
     }
 
     // A current-round reply at server time now, taken as if it had no round trip.
-    void answer_round(DesktopLobby* lobby, qint64 now, const QJsonObject& round, const QJsonObject& next = {}) {
+    void answer_round(DesktopLobby* lobby, qint64 now, const QJsonObject& round, const QJsonObject& next = {},
+                      const QString& slug = SPIN) {
         QJsonObject body{{"timing", QJsonObject{{"server_now", IsoTime::to_iso(now)}}}, {"round", round}};
         if (!next.isEmpty()) body["next_round"] = next;
         const qint64 t = clock->ticks_msec();
-        lobby->apply_round(SPIN, body, t, t);
+        lobby->apply_round(slug, body, t, t);
     }
 
     int sent_ending(const QString& tail, bool open_only = false) const {
@@ -188,32 +190,20 @@ TEST_F(DesktopLobbyTest, LeftAloneOnlyWhatMovesIsRepainted) {
     DesktopLobby* lobby = open_lobby(QJsonArray{game(SPIN), game("10-ka-dam"), game("horse-race")});
     ASSERT_NE(lobby, nullptr);
     for (const char* slug : {SPIN, "10-ka-dam", "horse-race"})
-        answer_round(lobby, T0, window(T0 - 1000, T0 + 600'000, T0 + 605'000));
+        answer_round(lobby, T0, window(T0 - 1000, T0 + 600'000, T0 + 605'000), {}, QString::fromLatin1(slug));
     run(1000);
-    ASSERT_FALSE(lobby->card(SPIN)->live_pill()->isHidden());
+    for (const char* slug : {SPIN, "10-ka-dam", "horse-race"})
+        ASSERT_FALSE(lobby->card(QString::fromLatin1(slug))->live_pill()->isHidden()) << slug;
 
-    struct Paints : QObject {
-        int paints = 0;
-        qint64 area = 0;
-        bool eventFilter(QObject*, QEvent* event) override {
-            if (event->type() != QEvent::Paint) return false;
-            ++paints;
-            for (const QRect& r : static_cast<QPaintEvent*>(event)->region()) area += qint64(r.width()) * r.height();
-            return false;
-        }
-    } paints;
-    QWidget* viewport = services->router()->stage()->viewport();
-    viewport->installEventFilter(&paints);
+    test::PaintShares paints(services->router()->stage()->viewport());
     constexpr int FRAMES = 30;
     for (int i = 0; i < FRAMES; ++i) {
         clock->advance(Clock::FRAME_MS);
         QApplication::processEvents();
     }
-    viewport->removeEventFilter(&paints);
-    EXPECT_GE(paints.paints, FRAMES / 2) << "the emblem turns";
-    const double share = double(paints.area) / std::max(1, paints.paints) /
-                         (double(viewport->width()) * viewport->height());
-    EXPECT_LT(share, 0.15) << "of the window per paint";
+    paints.stop();
+    EXPECT_GE(paints.paints(), FRAMES / 2) << "the emblem turns";
+    EXPECT_LT(paints.mean(), 0.15) << "of the window per paint";
 }
 
 TEST_F(DesktopLobbyTest, PassesEveryFifteenAndThirtySecondsAlsoHiddenAndOnlyTheStatusOfEachGullak) {
@@ -566,8 +556,11 @@ TEST_F(DesktopLobbyTest, ALiftedCardFollowsTheGridThroughAFilterChange) {
         hover(card, QEvent::Leave);
         const QRect settled = card->geometry();
         EXPECT_EQ(settled, placed(card));
-        for (DesktopGameCard* other : lobby->shown_cards())
-            if (other != card) EXPECT_FALSE(other->geometry().intersects(settled)) << other->slug().toStdString();
+        for (DesktopGameCard* other : lobby->shown_cards()) {
+            if (other != card) {
+                EXPECT_FALSE(other->geometry().intersects(settled)) << other->slug().toStdString();
+            }
+        }
         services->router()->go("wallet");
         run(100);
     }
