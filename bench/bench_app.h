@@ -4,6 +4,7 @@
 // app's services at quality HIGH in a throw-away data folder, and the one
 // way every bench times a frame and prints its line.
 
+#include "devserver/dev_server.h"
 #include "engine/clock.h"
 #include "engine/stage.h"
 #include "services/app_config.h"
@@ -16,6 +17,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <qcorotask.h>
@@ -70,6 +73,37 @@ inline QCoro::Task<> keep_text(QCoro::Task<QString> task, std::shared_ptr<std::o
 
 // Points the app at the local server and signs in; false, said on stderr,
 // when either fails.
+// Runs this bench again for each of the arguments, one process each, so
+// that none inherits another's timers, caches or peak memory. Fails when one did.
+inline int run_each_apart(int argc, char** argv, const QStringList& each) {
+    QCoreApplication app(argc, argv);
+    int failed = 0;
+    for (const QString& arg : each) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {arg});
+        if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) ++failed;
+    }
+    return failed ? 1 : 0;
+}
+
+// The local game server a bench signs in to, on a free loopback port: one
+// player with the given balance, and with one_long_window one hour-long
+// betting window, so that every bet of a run lands in one open round. Null,
+// and said, when it cannot listen.
+inline std::unique_ptr<DevServer> local_server(Clock* clock, const char* player, const char* password,
+                                               qint64 balance, bool one_long_window = false) {
+    DevServerConfig config;
+    config.accounts = {DevAccount{player, password, "player", "Asha Verma", balance}};
+    if (one_long_window) config.set_schedule_for_all(DevSchedule{3600 * 1000, 1000, 1000});
+    auto server = std::make_unique<DevServer>(config, clock);
+    if (!server->listen(0)) {
+        std::fprintf(stderr, "the local game server did not start\n");
+        return nullptr;
+    }
+    return server;
+}
+
 inline bool sign_in_at(Services& services, const QString& base_url, const char* player, const char* password) {
     if (const QString bad = services.config()->set_base_url(base_url); !bad.isEmpty()) {
         std::fprintf(stderr, "server address refused: %s\n", qPrintable(bad));

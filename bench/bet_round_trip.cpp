@@ -54,18 +54,12 @@ int main(int argc, char** argv) {
     bench::headless();
     QApplication app(argc, argv);
     Clock clock(Clock::Mode::Real);
-    DevServerConfig config;
-    config.accounts = {DevAccount{PLAYER, PASSWORD, "player", "Asha Verma", 100'000'000}};
     // One long betting window: every bet of the run lands in one open round.
-    config.set_schedule_for_all(DevSchedule{3600 * 1000, 1000, 1000});
-    DevServer server(config, &clock);
-    if (!server.listen(0)) {
-        std::fprintf(stderr, "the local game server did not start\n");
-        return 1;
-    }
+    const std::unique_ptr<DevServer> server = bench::local_server(&clock, PLAYER, PASSWORD, 100'000'000, true);
+    if (!server) return 1;
     QTemporaryDir dir;
     Services services(bench::options_in(dir.path()));
-    if (!bench::sign_in_at(services, server.base_url(), PLAYER, PASSWORD)) return 1;
+    if (!bench::sign_in_at(services, server->base_url(), PLAYER, PASSWORD)) return 1;
     Router* router = services.router();
     router->open_game(SLUG);
     auto current = [router] { return qobject_cast<NumberGameScreen*>(router->current_screen()); };
@@ -77,7 +71,7 @@ int main(int argc, char** argv) {
     const qint64 chip = s->chip_list().first();
 
     QNetworkAccessManager nam;
-    const QUrl bets_url(server.base_url() + QStringLiteral("/api/v1/games/%1/bets").arg(SLUG));
+    const QUrl bets_url(server->base_url() + QStringLiteral("/api/v1/games/%1/bets").arg(SLUG));
     // The app's own body of its last bet, caught while the ledger holds it
     // (the entry drops it once the server knows the bet).
     QJsonObject body;

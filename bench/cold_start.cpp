@@ -148,18 +148,13 @@ QCoro::Task<> sign_in(bool* done, QString* error) {
 int run_bench(int argc, char** argv) {
     QApplication app(argc, argv);
     Clock clock(Clock::Mode::Real);
-    DevServerConfig config;
-    config.accounts = {DevAccount{PLAYER, PASSWORD, "player", "Asha Verma", 1000000}};
-    DevServer server(config, &clock);
-    if (!server.listen(0)) {
-        std::fprintf(stderr, "the local game server did not start\n");
-        return 1;
-    }
+    const std::unique_ptr<DevServer> server = bench::local_server(&clock, PLAYER, PASSWORD, 1000000);
+    if (!server) return 1;
     QTemporaryDir dir;
     {
         // A stored session, so each start restores it as a returning player's does.
         Services services(bench::options_in(dir.path()));
-        if (const QString bad = services.config()->set_base_url(server.base_url()); !bad.isEmpty()) {
+        if (const QString bad = services.config()->set_base_url(server->base_url()); !bad.isEmpty()) {
             std::fprintf(stderr, "server address refused: %s\n", qPrintable(bad));
             return 1;
         }
@@ -175,7 +170,7 @@ int run_bench(int argc, char** argv) {
     std::vector<double> totals;
     std::map<QString, std::vector<double>> steps;
     for (int i = 0; i < RUNS; ++i) {
-        const Run run = time_child(server.base_url(), dir.path());
+        const Run run = time_child(server->base_url(), dir.path());
         if (run.total_ms < 0) {
             std::fprintf(stderr, "a start did not reach the live lobby\n");
             return 1;

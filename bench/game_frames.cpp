@@ -35,7 +35,6 @@
 #include "services/router.h"
 #include "services/wallet.h"
 
-#include <QProcess>
 
 #include <algorithm>
 #include <cstdio>
@@ -198,13 +197,5 @@ int run_game(int argc, char** argv, const QString& slug) {
 
 int main(int argc, char** argv) {
     if (argc > 1) return run_game(argc, argv, QString::fromLocal8Bit(argv[1]));
-    QCoreApplication app(argc, argv);
-    int failed = 0;
-    for (const QString& slug : GAMES) {
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedChannels);
-        child.start(QCoreApplication::applicationFilePath(), {slug});
-        if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) ++failed;
-    }
-    return failed ? 1 : 0;
+    return bench::run_each_apart(argc, argv, GAMES);
 }

@@ -251,16 +251,11 @@ int run_child(int argc, char** argv, const QString& base_url) {
 int run_bench(int argc, char** argv) {
     QApplication app(argc, argv);
     Clock clock(Clock::Mode::Real);
-    DevServerConfig config;
-    config.accounts = {DevAccount{PLAYER, PASSWORD, "player", "Asha Verma", 100'000'000}};
-    DevServer server(config, &clock);
-    if (!server.listen(0)) {
-        std::fprintf(stderr, "the local game server did not start\n");
-        return 1;
-    }
+    const std::unique_ptr<DevServer> server = bench::local_server(&clock, PLAYER, PASSWORD, 100'000'000);
+    if (!server) return 1;
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("child"), server.base_url()});
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("child"), server->base_url()});
     while (!child.waitForFinished(1)) {
         if (child.state() == QProcess::NotRunning) break;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);

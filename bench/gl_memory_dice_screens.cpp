@@ -22,5 +22,5 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
         qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent");
     if (argc > 1) return bench::memory::run_one(argc, argv, QString::fromLocal8Bit(argv[1]));
-    return bench::memory::run_all(argc, argv, GAMES);
+    return bench::run_each_apart(argc, argv, GAMES);
 }

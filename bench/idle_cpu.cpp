@@ -36,7 +36,6 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QProcess>
 #include <QTimer>
 
 #include <sys/resource.h>
@@ -89,22 +88,16 @@ int run_one(int argc, char** argv, const QString& screen) {
     const bool phone = screen.startsWith(QStringLiteral("lobby-phone"));
     const bool lobby = phone || screen.startsWith(QStringLiteral("lobby-desktop"));
 
-    DevServerConfig config;
-    config.accounts = {DevAccount{PLAYER, PASSWORD, "player", "Asha Verma", 100'000'000}};
     // One long betting window: the game waits for its draw all along.
-    config.set_schedule_for_all(DevSchedule{3600 * 1000, 1000, 1000});
-    DevServer server(config, &clock);
-    if (!server.listen(0)) {
-        std::fprintf(stderr, "the local game server did not start\n");
-        return 1;
-    }
+    const std::unique_ptr<DevServer> server = bench::local_server(&clock, PLAYER, PASSWORD, 100'000'000, true);
+    if (!server) return 1;
     QTemporaryDir dir;
     Services::Options options = bench::options_in(dir.path());
     options.config.features.mobile = phone;
     options.config.features.desktop = !phone;
     Services services(options);
     if (!lobby || still) services.fx()->set_reduced_motion(true);
-    if (!bench::sign_in_at(services, server.base_url(), PLAYER, PASSWORD)) return 1;
+    if (!bench::sign_in_at(services, server->base_url(), PLAYER, PASSWORD)) return 1;
     Router* router = services.router();
     Stage* stage = router->stage();
     stage->resize(phone ? PHONE_OUTPUT : DESKTOP_OUTPUT);
@@ -161,23 +154,10 @@ int run_one(int argc, char** argv, const QString& screen) {
     return 0;
 }
 
-// Each screen in its own process, so none inherits another's timers or caches.
-int run_all(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    int failed = 0;
-    for (const QString& screen : SCREENS) {
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedChannels);
-        child.start(QCoreApplication::applicationFilePath(), {screen});
-        if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) ++failed;
-    }
-    return failed ? 1 : 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     qputenv(Keychain::DISABLE_ENV, "1");
     if (argc > 1) return run_one(argc, argv, QString::fromLocal8Bit(argv[1]));
-    return run_all(argc, argv);
+    return bench::run_each_apart(argc, argv, SCREENS);
 }

@@ -51,7 +51,6 @@
 #include <QFile>
 #include <QHash>
 #include <QPointer>
-#include <QProcess>
 
 #include <malloc.h>
 
@@ -224,14 +223,9 @@ inline void warm_and_grow(App& a, const QString& name, double budget_mb, const s
 inline int run_lobby(int argc, char** argv, bool desktop) {
     App a(argc, argv, Options{!desktop, desktop});
     const QString name = name_of(desktop ? QStringLiteral("lobby-desktop") : QStringLiteral("lobby-phone"));
-    DevServerConfig config;
-    config.accounts = {DevAccount{PLAYER, PASSWORD, "player", "Asha Verma", 1000000}};
-    DevServer server(config, &a.clock);
-    if (!server.listen(0)) {
-        std::fprintf(stderr, "the local game server did not start\n");
-        return 1;
-    }
-    if (const QString bad = a.services.config()->set_base_url(server.base_url()); !bad.isEmpty()) {
+    const std::unique_ptr<DevServer> server = bench::local_server(&a.clock, PLAYER, PASSWORD, 1000000);
+    if (!server) return 1;
+    if (const QString bad = a.services.config()->set_base_url(server->base_url()); !bad.isEmpty()) {
         std::fprintf(stderr, "server address refused: %s\n", qPrintable(bad));
         return 1;
     }
@@ -394,18 +388,6 @@ inline int run_game(int argc, char** argv, const QString& slug) {
     return 0;
 }
 
-// Each screen in its own process, so no screen's peak or caches carry over.
-inline int run_all(int argc, char** argv, const QStringList& screens) {
-    QCoreApplication app(argc, argv);
-    int failed = 0;
-    for (const QString& screen : screens) {
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedChannels);
-        child.start(QCoreApplication::applicationFilePath(), {screen});
-        if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) ++failed;
-    }
-    return failed ? 1 : 0;
-}
 
 inline int run_one(int argc, char** argv, const QString& screen) {
     if (screen == "lobby-phone") return run_lobby(argc, argv, false);

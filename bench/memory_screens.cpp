@@ -21,5 +21,5 @@ const QStringList SCREENS{"lobby-phone",   "lobby-desktop",  "10-ka-dam",    "eu
 int main(int argc, char** argv) {
     qputenv(Keychain::DISABLE_ENV, "1");
     if (argc > 1) return bench::memory::run_one(argc, argv, QString::fromLocal8Bit(argv[1]));
-    return bench::memory::run_all(argc, argv, SCREENS);
+    return bench::run_each_apart(argc, argv, SCREENS);
 }

@@ -32,7 +32,6 @@
 #include "ui/components/timer_ring.h"
 #include "ui/kit_panel.h"
 
-#include <QProcess>
 
 #include <cstdio>
 #include <functional>
@@ -85,14 +84,9 @@ bool all_live(LobbyScreen* lobby) {
 }
 
 int run_lobby(BenchApp& b) {
-    DevServerConfig config;
-    config.accounts = {DevAccount{PLAYER, PASSWORD, "player", "Asha Verma", 1000000}};
-    DevServer server(config, &b.clock);
-    if (!server.listen(0)) {
-        std::fprintf(stderr, "the local game server did not start\n");
-        return 1;
-    }
-    if (const QString bad = b.services.config()->set_base_url(server.base_url()); !bad.isEmpty()) {
+    const std::unique_ptr<DevServer> server = bench::local_server(&b.clock, PLAYER, PASSWORD, 1000000);
+    if (!server) return 1;
+    if (const QString bad = b.services.config()->set_base_url(server->base_url()); !bad.isEmpty()) {
         std::fprintf(stderr, "server address refused: %s\n", qPrintable(bad));
         return 1;
     }
@@ -187,13 +181,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: bench_portrait_frames [%s]\n", qPrintable(MODES.join('|')));
         return 2;
     }
-    QCoreApplication app(argc, argv);
-    int failed = 0;
-    for (const QString& mode : MODES) {
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedChannels);
-        child.start(QCoreApplication::applicationFilePath(), {mode});
-        if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) ++failed;
-    }
-    return failed ? 1 : 0;
+    return bench::run_each_apart(argc, argv, MODES);
 }
