@@ -170,7 +170,9 @@ TEST_P(KeptPictureTest, PulsingFramesMatchAWholeRedraw) {
         const int worst = max_channel_gap_at(a, b, &where);
         EXPECT_LE(worst, 1) << "at " << where.x() << "," << where.y() << ": " << describe(a.pixel(where))
                             << " against " << describe(b.pixel(where));
-        if (step.drawn_kept != Step::MAYBE) EXPECT_EQ(r.last_frame_kept(), step.drawn_kept == Step::YES);
+        if (step.drawn_kept != Step::MAYBE) {
+            EXPECT_EQ(r.last_frame_kept(), step.drawn_kept == Step::YES);
+        }
         EXPECT_EQ(r.holds_kept_picture(), step.held);
         if (r.kept_pictures_made() > made) {
             EXPECT_FALSE(r.last_frame_whole()) << "made only around the overlays";

@@ -93,7 +93,9 @@ class PagePictures : public PictureProofFixture, public ::testing::WithParamInte
 TEST_P(PagePictures, kept_pictures_match_straight_painting_at_every_scale) {
     const Page page = GetParam();
     start(page.desktop);
-    if (page.signed_in) ASSERT_NO_FATAL_FAILURE(sign_in());
+    if (page.signed_in) {
+        ASSERT_NO_FATAL_FAILURE(sign_in());
+    }
     services->router()->go(page.route);
     ASSERT_TRUE(frames_until([&] { return services->router()->current_screen() != nullptr; }, 20000));
     frames(1500);

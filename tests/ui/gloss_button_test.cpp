@@ -149,10 +149,16 @@ TEST(SheenMaterialTest, BandRectHoldsEveryPixelTheBandPaints) {
             sheen.paint(p, shape, t);
         }
         const QRect band = sheen.band_rect(t).toAlignedRect();
-        for (int y = 0; y < img.height(); ++y)
-            for (int x = 0; x < img.width(); ++x)
-                if (qAlpha(img.pixel(x, y)) > 0) ASSERT_TRUE(band.contains(x, y)) << t << " at " << x << "," << y;
-        if (sheen.shows(t)) EXPECT_LT(band.width(), 120) << t;
+        for (int y = 0; y < img.height(); ++y) {
+            for (int x = 0; x < img.width(); ++x) {
+                if (qAlpha(img.pixel(x, y)) > 0) {
+                    ASSERT_TRUE(band.contains(x, y)) << t << " at " << x << "," << y;
+                }
+            }
+        }
+        if (sheen.shows(t)) {
+            EXPECT_LT(band.width(), 120) << t;
+        }
     }
 }
 
@@ -190,8 +196,12 @@ TEST(SheenMaterialTest, SaysItShowsWheneverItPaints) {
             bool painted = false;
             for (int y = 0; y < img.height() && !painted; ++y)
                 for (int x = 0; x < img.width() && !painted; ++x) painted = qAlpha(img.pixel(x, y)) > 0;
-            if (painted) EXPECT_TRUE(sheen.shows(t)) << t << " " << strength;
-            if (resting) EXPECT_FALSE(sheen.shows(t)) << t << " " << strength;
+            if (painted) {
+                EXPECT_TRUE(sheen.shows(t)) << t << " " << strength;
+            }
+            if (resting) {
+                EXPECT_FALSE(sheen.shows(t)) << t << " " << strength;
+            }
         }
     }
 }
