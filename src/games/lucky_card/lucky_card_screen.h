@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/lucky_card_rules.h"
-#include "games/shared/number_game_screen.h"
+#include "games/shared/board_game_screen.h"
 
 #include <QList>
 #include <QPair>
@@ -24,19 +24,17 @@ class Modal;
 //
 // The landing is a coroutine that holds a QPointer to the screen and does
 // nothing more once the screen is gone or left, or the landing did not seat.
-class LuckyCardScreen : public NumberGameScreen {
+class LuckyCardScreen : public BoardGameScreen {
     Q_OBJECT
 public:
     static constexpr double NORMAL_LAND_S = 4.6;
     static constexpr double LATE_LAND_S = 1.2;
-    static constexpr qint64 FRESH_MS = 10000;
     static constexpr double RESERVE_S = 10.0;
     static constexpr int BODY_SPACING = 14;
     static constexpr double WHEEL_SHARE = 0.4;
     static constexpr double WHEEL_HEIGHT_SHARE = 0.95;
     static constexpr int HISTORY_BALL = 34;
     static constexpr int HISTORY_GAP = 6;
-    static constexpr int TOKEN_PX = 54;
     static constexpr int TOKEN_LIFT = 40;
     static constexpr double STAGE_FLIGHT_S = 0.28;
     static constexpr int STAGE_CHIP_PX = 34;
@@ -53,9 +51,7 @@ public:
     LuckyCardBoard* board() const { return _board; }
     LuckyCardWheel* wheel() const { return _wheel; }
     QWidget* wheel_column() const { return _wheel_column; }
-    QString status_text() const;
     QString win_text() const;
-    const QString& locked_round() const { return _locked_round; }
 
     // --- the controls, as the board and the buttons call them ---
     // Stages the chosen chip on a spot's cards; the card spots staged.
@@ -67,11 +63,6 @@ public:
 
     FairnessCheck verify_fairness(const FairnessRecord& f) override;
     QList<QPair<QString, QString>> fairness_rows(const FairnessRecord& f) override;
-
-    int landings = 0;
-    int chips_collected = 0;
-
-    void _exit_tree() override;
 
 protected:
     QList<qint64> _chip_values(qint64 min_cents, qint64 max_cents) const override;
@@ -88,35 +79,30 @@ protected:
     void _on_round_changed(const RoundRecord& new_round, const RoundRecord& old_round) override;
     void _on_phase_changed(RoundPhase::Phase phase) override;
     void _on_result(const ResultRecord& result, bool is_live) override;
-    void _on_results_history(const QJsonArray& rows) override;
-    void _on_round_void(const QString& round_uuid) override;
-    void _on_pending_result_changed(qint64 round_number) override;
 
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void _cancel_view() override;
+    void _show_pending(qint64 round_number) override;
+    void _show_newest_at_rest(const QJsonArray& rows) override;
+    QPointF _win_origin() const override;
+    void _show_round(const RoundRecord& new_round) override;
+    QList<Stake> _settling_stakes() const override;
+    void _set_settling_stakes(const QList<Stake>& stakes) override;
+    QPointF _stack_anchor(const QString& spot) const override;
+    void _split_body() override;
 
 private:
     QWidget* _build_history_strip();
     QWidget* _build_bottom_bar();
-    void _fit_wheel_column();
-    void _place_connection_banner() override;
 
     void _refresh_board();
     QString _card_multiplier() const;
 
     QCoro::Task<> _land(QString card, QString key, qint64 round_number, bool has_bets, double seconds);
-    void _fly_result_token(int number, const QString& key);
-    void _collect_losing_chips(const QString& card);
-    void _fly_stack(const QString& spot, qint64 cents, QPointF target_window);
-    void _on_banner_finished();
-    void _on_settlement_shown(qint64 stake_cents, qint64 payout_cents);
     QPointF _hub_window() const;
 
     CardAtlas* _atlas = nullptr;
-    QWidget* _body = nullptr;
     QWidget* _wheel_column = nullptr;
     LuckyCardWheel* _wheel = nullptr;
     QWidget* _right = nullptr;
-    QWidget* _board_box = nullptr;
     LuckyCardBoard* _board = nullptr;
-    KitLabel* _status = nullptr;
 };
