@@ -1,5 +1,6 @@
 #include "engine/stage.h"
 
+#include "engine/rect_merge.h"
 #include "engine/stage_proxy.h"
 
 #include <QCoreApplication>
@@ -28,7 +29,8 @@ Stage::Stage(QWidget* parent) : QGraphicsView(parent), _scene(new QGraphicsScene
     setAlignment(Qt::AlignCenter);
     // Only what the screen marks dirty is repainted, mapped through the scale:
     // a scaled window repainting all of itself every frame costs several
-    // times a 1280x720 one. Many small regions are merged into their bounds.
+    // times a 1280x720 one. Places marked apart are merged into a few
+    // (MOST_APART) before the view sees them.
     setViewportUpdateMode(QGraphicsView::SmartViewportUpdate);
     setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
     resize(_base);
@@ -77,8 +79,8 @@ void Stage::update_apart(QWidget* widget, const QRect& area) {
 }
 
 void Stage::_add_apart(const QRectF& scene_rect) {
-    const bool first = _apart.isEmpty();
-    _apart.append(scene_rect);
+    const bool first = _apart.empty();
+    _apart.push_back(scene_rect.toAlignedRect());
     // They reach the view when the screen hands over the rest of its
     // changes (its update request), so one paint shows them all; a screen
     // with nothing else changed gets a request of its own.
@@ -87,7 +89,7 @@ void Stage::_add_apart(const QRectF& scene_rect) {
 }
 
 bool Stage::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == _screen && event->type() == QEvent::UpdateRequest && !_apart.isEmpty() && !_apart_queued) {
+    if (watched == _screen && event->type() == QEvent::UpdateRequest && !_apart.empty() && !_apart_queued) {
         // Queued on the scene ahead of its own pass over the items the
         // screen's request is about to mark: both land in one repaint.
         _apart_queued = true;
@@ -100,7 +102,9 @@ void Stage::_flush_apart() {
     _apart_queued = false;
     // Straight to the viewport: a scene-wide update would hold back the
     // scene's own pass over its items until it is delivered.
-    updateScene(std::exchange(_apart, {}));
+    QList<QRectF> places;
+    for (const QRect& r : merge_rects(std::exchange(_apart, {}), MOST_APART)) places.append(QRectF(r));
+    updateScene(places);
 }
 
 void Stage::set_screen(QWidget* screen) {

@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QSize>
 
+#include <vector>
+
 class QGraphicsScene;
 class StageProxy;
 
@@ -42,6 +44,11 @@ public:
     // is the widget's own update().
     static void update_apart(QWidget* widget, const QRect& area = {});
 
+    // The most rectangles one repaint hands the view: past about fifty in
+    // one go it repaints their bounds instead, so many small changes are
+    // merged into this many, leaving room for what the scene marks itself.
+    static constexpr int MOST_APART = 40;
+
 signals:
     void content_resized(QSize size);
     // The screen's scale or its place in the window may have changed: what
@@ -70,6 +77,6 @@ private:
     double _scale = 1.0;
     // Scene rectangles marked apart since the last repaint, and whether
     // they are on their way to the view.
-    QList<QRectF> _apart;
+    std::vector<QRect> _apart;
     bool _apart_queued = false;
 };

@@ -1,3 +1,5 @@
+#include "paint_shares.h"
+
 #include "engine/stage.h"
 
 #include <QApplication>
@@ -153,6 +155,32 @@ TEST_F(StageTest, ChangesMarkedApartRepaintOnlyTheirOwnPlaces) {
     EXPECT_EQ(now.pixelColor(180, 120), QColor(40, 200, 60));
     EXPECT_EQ(now.pixelColor(1740, 960), QColor(40, 200, 60));
     EXPECT_EQ(now.convertToFormat(QImage::Format_RGB32), stage.grab().toImage().convertToFormat(QImage::Format_RGB32));
+}
+
+// Two hundred small changes in four clumps near the corners, each marked
+// apart in one frame: the window repaints around the clumps, not the bounds
+// of them all, and shows what a whole repaint shows.
+TEST_F(StageTest, HundredsOfSmallChangesInOneFrameRepaintOnlyAroundThem) {
+    const QPoint corners[] = {{30, 30}, {1170, 30}, {30, 610}, {1170, 610}};
+    QList<Patch*> dots;
+    for (int k = 0; k < 200; ++k) {
+        auto* dot = new Patch(QColor(200, 40, 40), screen);
+        dot->setGeometry(QRect(corners[k % 4] + QPoint((k * 37) % 72, (k * 53) % 72), QSize(8, 8)));
+        dot->show();
+        dots.append(dot);
+    }
+    settle();
+    test::PaintShares shares(stage.viewport());
+    for (Patch* dot : dots) {
+        dot->color = QColor(40, 200, 60);
+        Stage::update_apart(dot);
+    }
+    settle();
+    shares.stop();
+    ASSERT_GE(shares.paints(), 1);
+    // The clumps are 80x80 each, 1.4 % of the window between them at 1.5x.
+    EXPECT_LT(shares.most(), 0.04);
+    EXPECT_EQ(shown().convertToFormat(QImage::Format_RGB32), stage.grab().toImage().convertToFormat(QImage::Format_RGB32));
 }
 
 // Places marked apart that touch, on a screen that lets the backdrop show
