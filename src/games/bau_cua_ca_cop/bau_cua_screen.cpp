@@ -1,14 +1,8 @@
 #include "games/bau_cua_ca_cop/bau_cua_screen.h"
 
-#include "core/bau_cua_rules.h"
-#include "games/bau_cua_ca_cop/bau_backdrop.h"
 #include "games/bau_cua_ca_cop/bau_stage_3d.h"
-#include "games/bau_cua_ca_cop/bau_table.h"
-#include "games/standard/status_line.h"
 
-namespace {
-
-DiceBowlScreen::Texts bau_texts() {
+DiceBowlScreen::Texts BauCuaGame::texts() {
     DiceBowlScreen::Texts t;
     t.title = QStringLiteral("BAU CUA CA COP");
     t.palette = QStringLiteral("bau");
@@ -27,23 +21,6 @@ DiceBowlScreen::Texts bau_texts() {
     return t;
 }
 
-}  // namespace
+std::unique_ptr<BauStage> BauCuaGame::stage_3d() { return std::make_unique<BauStage3D>(); }
 
-BauCuaScreen::BauCuaScreen(StageMaker make_stage, QWidget* parent)
-    : DiceBowlScreen(BauCuaRules::SLUG, BauCuaRules::game(), bau_texts(), parent),
-      _make_stage(std::move(make_stage)) {}
-
-BauTable* BauCuaScreen::bau_table() const { return static_cast<BauTable*>(table()); }
-
-DiceBowlTable* BauCuaScreen::_make_table() {
-    std::unique_ptr<BauStage> stage = _make_stage ? _make_stage() : std::make_unique<BauStage3D>();
-    return new BauTable(std::move(stage));
-}
-
-DiceBowlBackdrop* BauCuaScreen::_make_backdrop() { return new BauBackdrop; }
-
-KitLabel* BauCuaScreen::_make_status(int lines) const { return new StatusLine(lines); }
-
-QList<qint64> BauCuaScreen::_chip_values(qint64 min_cents, qint64 max_cents) const {
-    return BauCuaRules::chip_values(min_cents, max_cents);
-}
+template class DiceBowlScreenOf<BauCuaGame>;

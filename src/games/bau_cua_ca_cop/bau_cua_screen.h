@@ -1,31 +1,28 @@
 #pragma once
 
-#include "games/shared/dice_bowl_screen.h"
+#include "core/bau_cua_rules.h"
+#include "games/bau_cua_ca_cop/bau_backdrop.h"
+#include "games/bau_cua_ca_cop/bau_table.h"
+#include "games/shared/dice_bowl_screen_of.h"
+#include "games/standard/status_line.h"
 
-#include <functional>
-#include <memory>
+// Bau Cua Ca Cop as the dice-bowl screen meets it: three dice under the bowl,
+// a bet on each symbol that at least one die shows winning.
+struct BauCuaGame {
+    using Rules = BauCuaRules;
+    using Stage = BauStage;
+    using Table = BauTable;
+    using Backdrop = BauBackdrop;
+    using Status = StatusLine;
+    static DiceBowlScreen::Texts texts();
+    static std::unique_ptr<BauStage> stage_3d();
+};
 
-class BauStage;
-class BauTable;
+extern template class DiceBowlScreenOf<BauCuaGame>;
 
-// Bau Cua Ca Cop's game screen: three dice under the bowl on the dice-bowl
-// screen, a bet on each symbol that at least one die shows winning.
-class BauCuaScreen : public DiceBowlScreen {
+// Bau Cua Ca Cop's game screen; its own class so that the router and tests can tell it apart.
+class BauCuaScreen : public DiceBowlScreenOf<BauCuaGame> {
     Q_OBJECT
 public:
-    using StageMaker = std::function<std::unique_ptr<BauStage>()>;
-
-    // Without a maker the table gets the 3D stage.
-    explicit BauCuaScreen(StageMaker make_stage = {}, QWidget* parent = nullptr);
-
-    BauTable* bau_table() const;
-
-protected:
-    DiceBowlTable* _make_table() override;
-    DiceBowlBackdrop* _make_backdrop() override;
-    KitLabel* _make_status(int lines) const override;
-    QList<qint64> _chip_values(qint64 min_cents, qint64 max_cents) const override;
-
-private:
-    StageMaker _make_stage;
+    using DiceBowlScreenOf::DiceBowlScreenOf;
 };

@@ -1,15 +1,9 @@
 #include "games/jhandi_munda/jhandi_munda_screen.h"
 
-#include "core/jhandi_munda_rules.h"
-#include "games/jhandi_munda/jhandi_backdrop.h"
 #include "games/jhandi_munda/jhandi_stage_3d.h"
 #include "games/jhandi_munda/jhandi_symbols.h"
-#include "games/jhandi_munda/jhandi_table.h"
-#include "games/standard/status_line.h"
 
-namespace {
-
-DiceBowlScreen::Texts jhandi_texts() {
+DiceBowlScreen::Texts JhandiMundaGame::texts() {
     DiceBowlScreen::Texts t;
     t.title = QStringLiteral("JHANDI MUNDA");
     t.palette = QStringLiteral("jhandi");
@@ -26,26 +20,8 @@ DiceBowlScreen::Texts jhandi_texts() {
     return t;
 }
 
-}  // namespace
+std::unique_ptr<JhandiStage> JhandiMundaGame::stage_3d() { return std::make_unique<JhandiStage3D>(); }
 
-JhandiMundaScreen::JhandiMundaScreen(StageMaker make_stage, QWidget* parent)
-    : DiceBowlScreen(JhandiMundaRules::SLUG, JhandiMundaRules::game(), jhandi_texts(), parent),
-      _make_stage(std::move(make_stage)) {
-    // The felt, the dice and the tokens all draw the default symbol set.
-    JhandiSymbols::use_set(JhandiSymbols::DEFAULT_SET);
-}
+void JhandiMundaGame::prepare() { JhandiSymbols::use_set(JhandiSymbols::DEFAULT_SET); }
 
-JhandiTable* JhandiMundaScreen::jhandi_table() const { return static_cast<JhandiTable*>(table()); }
-
-DiceBowlTable* JhandiMundaScreen::_make_table() {
-    std::unique_ptr<JhandiStage> stage = _make_stage ? _make_stage() : std::make_unique<JhandiStage3D>();
-    return new JhandiTable(std::move(stage));
-}
-
-DiceBowlBackdrop* JhandiMundaScreen::_make_backdrop() { return new JhandiBackdrop; }
-
-KitLabel* JhandiMundaScreen::_make_status(int lines) const { return new StatusLine(lines); }
-
-QList<qint64> JhandiMundaScreen::_chip_values(qint64 min_cents, qint64 max_cents) const {
-    return JhandiMundaRules::chip_values(min_cents, max_cents);
-}
+template class DiceBowlScreenOf<JhandiMundaGame>;

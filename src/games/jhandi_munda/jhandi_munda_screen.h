@@ -1,31 +1,30 @@
 #pragma once
 
-#include "games/shared/dice_bowl_screen.h"
+#include "core/jhandi_munda_rules.h"
+#include "games/jhandi_munda/jhandi_backdrop.h"
+#include "games/jhandi_munda/jhandi_table.h"
+#include "games/shared/dice_bowl_screen_of.h"
+#include "games/standard/status_line.h"
 
-#include <functional>
-#include <memory>
+// Jhandi Munda as the dice-bowl screen meets it: six dice under the cup, a
+// bet on each symbol that two dice or more show winning.
+struct JhandiMundaGame {
+    using Rules = JhandiMundaRules;
+    using Stage = JhandiStage;
+    using Table = JhandiTable;
+    using Backdrop = JhandiBackdrop;
+    using Status = StatusLine;
+    static DiceBowlScreen::Texts texts();
+    static std::unique_ptr<JhandiStage> stage_3d();
+    // The felt, the dice and the tokens all draw the default symbol set.
+    static void prepare();
+};
 
-class JhandiStage;
-class JhandiTable;
+extern template class DiceBowlScreenOf<JhandiMundaGame>;
 
-// Jhandi Munda's game screen: six dice under the cup on the dice-bowl
-// screen, a bet on each symbol that two dice or more show winning.
-class JhandiMundaScreen : public DiceBowlScreen {
+// Jhandi Munda's game screen; its own class so that the router and tests can tell it apart.
+class JhandiMundaScreen : public DiceBowlScreenOf<JhandiMundaGame> {
     Q_OBJECT
 public:
-    using StageMaker = std::function<std::unique_ptr<JhandiStage>()>;
-
-    // Without a maker the table gets the 3D stage.
-    explicit JhandiMundaScreen(StageMaker make_stage = {}, QWidget* parent = nullptr);
-
-    JhandiTable* jhandi_table() const;
-
-protected:
-    DiceBowlTable* _make_table() override;
-    DiceBowlBackdrop* _make_backdrop() override;
-    KitLabel* _make_status(int lines) const override;
-    QList<qint64> _chip_values(qint64 min_cents, qint64 max_cents) const override;
-
-private:
-    StageMaker _make_stage;
+    using DiceBowlScreenOf::DiceBowlScreenOf;
 };
