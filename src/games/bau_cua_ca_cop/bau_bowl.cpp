@@ -5,7 +5,7 @@
 
 #include "engine/seeded_rng.h"
 #include "games/shared/motion_curves.h"
-#include "games/shared/shaker_shake.h"
+#include "games/shared/shaker_lock_path.h"
 #include "games/shared/quat.h"
 
 namespace {
@@ -81,21 +81,10 @@ Xform BauBowl::lock_pose(qint64 seed, double t) {
         const double k = t / RISE_S;
         return at(arc(PARK_MOUTH, AIR_MOUTH, k, 0.8), 0, 0, C::lerp(PARK_SCALE, 1, C::s(k)));
     }
-    const double phi = _phase(seed);
-    if (t < RISE_S + AIR_S) {
-        const ShakerShake::Step s = ShakerShake::air(t - RISE_S, AIR_S, phi);
-        return at(AIR_MOUTH + s.offset, s.tilt_x, s.tilt_z);
-    }
-    if (t < table_start()) {
-        const double v = (t - (RISE_S + AIR_S)) / DROP_S;
-        return at(Vec3::lerp(AIR_MOUTH, TABLE_MOUTH, v * v));
-    }
-    const ShakerShake::Step s = ShakerShake::table(t - table_start(), TABLE_LOOP_S, phi, 0.5, 0.3);
-    Xform bowl = at(TABLE_MOUTH + s.offset, s.tilt_x, s.tilt_z);
-    double lowest = 0;
-    for (const Vec3& p : plate_outline(_plate_under(bowl))) lowest = std::min(lowest, p.y);
-    bowl.origin.y -= lowest;  // the rocking plate never dips into the felt
-    return bowl;
+    static constexpr ShakerLockPath PATH{RISE_S, AIR_S, DROP_S, TABLE_LOOP_S, AIR_MOUTH, TABLE_MOUTH, 0.5, 0.3};
+    return PATH.pose(
+        t, _phase(seed), [](const Vec3& m, double tx, double tz) { return at(m, tx, tz); },
+        [](const Xform& bowl) { return plate_outline(_plate_under(bowl)); });
 }
 
 Xform BauBowl::plate_lock_pose(qint64 seed, double t) {

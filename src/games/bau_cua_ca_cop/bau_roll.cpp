@@ -1,7 +1,5 @@
 #include "games/bau_cua_ca_cop/bau_roll.h"
 
-#include "games/bau_cua_ca_cop/bau_die_mesh.h"
-
 BauRoll::BauRoll(const QList<int>& faces, qint64 seed, const Xform& pour, double pop_in) : pop(pop_in) {
     Setup s;
     s.count = COUNT;
@@ -39,32 +37,4 @@ BauRoll::BauRoll(const QList<int>& faces, qint64 seed, const Xform& pour, double
     s.cluster_for = [&faces](const QList<Vec3>& spots) { return cluster_poses(faces, spots); };
     s.basis_for = [](int face, double yaw) { return BauDieMesh::basis_for(face, yaw); };
     build(faces, seed, s);
-}
-
-QList<QPointF> BauRoll::cluster_offsets(int n) {
-    QList<QPointF> out;
-    auto row = [&](int m, double z) {
-        for (int k = 0; k < m; ++k) out.append({(k - (m - 1) / 2.0) * CLUSTER_DX, z});
-    };
-    if (n <= 3) {
-        row(n, ONE_ROW_DZ);
-    } else {
-        row(3, -0.5 * CLUSTER_DZ);
-        row(n - 3, 0.5 * CLUSTER_DZ);
-    }
-    return out;
-}
-
-QList<Xform> BauRoll::cluster_poses(const QList<int>& faces, const QList<Vec3>& from) {
-    const QList<ClusterPlace> places = cluster_places(faces, from);
-    QList<Xform> poses;
-    for (int i = 0; i < faces.size(); ++i) {
-        const int f = std::clamp(faces[i], 0, 5);
-        const QPointF o = cluster_offsets(places[i].group_size)[places[i].place];
-        const Vec3& zone = ZONES[f];
-        const double sign = zone.x > 0 ? 1.0 : (zone.x < 0 ? -1.0 : 0.0);
-        poses.append({BauDieMesh::basis_for(f, 0),
-                      {zone.x - sign * OUTER_SHIFT + o.x(), REST_Y, zone.z + BAND_DZ + o.y()}});
-    }
-    return poses;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "games/bau_cua_ca_cop/bau_bowl.h"
+#include "games/bau_cua_ca_cop/bau_die_mesh.h"
+#include "games/shared/dice_cluster.h"
 #include "games/shared/dice_roll_plan.h"
 
 // The plan of one Bau Cua Ca Cop roll: three dice poured off the plate's lip
@@ -31,12 +33,21 @@ public:
     static constexpr double SLIDE_S = 0.65;
     static constexpr double SLIDE_STAGGER = 0.0;
     static constexpr double SLIDE_GAP = 1.04 * DIE;
+    static constexpr DiceCluster CLUSTER{.dx = CLUSTER_DX,
+                                         .dz = CLUSTER_DZ,
+                                         .one_row_dz = ONE_ROW_DZ,
+                                         .band_dz = BAND_DZ,
+                                         .rest_y = REST_Y,
+                                         .outer_shift = OUTER_SHIFT,
+                                         .basis_for = &BauDieMesh::basis_for};
 
     explicit BauRoll(const QList<int>& faces, qint64 seed, const Xform& pour = BauBowl::pour_plate_pose(),
                      double pop = 0.9);
 
     double pop = 0.9;
 
-    static QList<QPointF> cluster_offsets(int n);
-    static QList<Xform> cluster_poses(const QList<int>& faces, const QList<Vec3>& from = {});
+    static QList<QPointF> cluster_offsets(int n) { return CLUSTER.offsets(n); }
+    static QList<Xform> cluster_poses(const QList<int>& faces, const QList<Vec3>& from = {}) {
+        return CLUSTER.poses(faces, from);
+    }
 };

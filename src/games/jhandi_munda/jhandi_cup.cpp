@@ -6,7 +6,7 @@
 
 #include "engine/seeded_rng.h"
 #include "games/shared/motion_curves.h"
-#include "games/shared/shaker_shake.h"
+#include "games/shared/shaker_lock_path.h"
 
 namespace {
 constexpr double PI = std::numbers::pi;
@@ -43,21 +43,9 @@ Xform JhandiCup::pose(qint64 seed, double t) {
 Xform JhandiCup::lock_pose(qint64 seed, double t) {
     if (t <= 0) return park_pose();
     if (t < RISE_S) return at(arc(PARK, AIR_MOUTH, t / RISE_S, 0.4));
-    const double phi = _phase(seed);
-    if (t < RISE_S + AIR_S) {
-        const ShakerShake::Step s = ShakerShake::air(t - RISE_S, AIR_S, phi);
-        return at(AIR_MOUTH + s.offset, s.tilt_x, s.tilt_z);
-    }
-    if (t < table_start()) {
-        const double v = (t - (RISE_S + AIR_S)) / DROP_S;
-        return at(Vec3::lerp(AIR_MOUTH, CENTRE, v * v));
-    }
-    const ShakerShake::Step s = ShakerShake::table(t - table_start(), TABLE_LOOP_S, phi, 0.55, 0.32);
-    Xform cup = at(CENTRE + s.offset, s.tilt_x, s.tilt_z);
-    double lowest = 0;
-    for (const Vec3& p : outline_points(cup)) lowest = std::min(lowest, p.y);
-    cup.origin.y -= lowest;  // the rocking rim never dips into the felt
-    return cup;
+    static constexpr ShakerLockPath PATH{RISE_S, AIR_S, DROP_S, TABLE_LOOP_S, AIR_MOUTH, CENTRE, 0.55, 0.32};
+    return PATH.pose(
+        t, _phase(seed), [](const Vec3& m, double tx, double tz) { return at(m, tx, tz); }, outline_points);
 }
 
 Xform JhandiCup::pour_pose() { return at(POUR_MOUTH, -TIP); }

@@ -3,8 +3,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "games/jhandi_munda/jhandi_die_mesh.h"
-
 JhandiRoll::JhandiRoll(const QList<int>& faces, qint64 seed, const Xform& pour) {
     Setup s;
     s.count = COUNT;
@@ -37,34 +35,4 @@ JhandiRoll::JhandiRoll(const QList<int>& faces, qint64 seed, const Xform& pour) 
     s.cluster_for = [&faces](const QList<Vec3>& spots) { return cluster_poses(faces, spots); };
     s.basis_for = [](int face, double yaw) { return JhandiDieMesh::basis_for(face, yaw); };
     build(faces, seed, s);
-}
-
-QList<QPointF> JhandiRoll::cluster_offsets(int n, bool full) {
-    const double s = full ? 1.0 : cluster_scale(n);
-    QList<QPointF> out;
-    auto row = [&](int m, double z) {
-        for (int k = 0; k < m; ++k) out.append({(k - (m - 1) / 2.0) * CLUSTER_DX * s, z});
-    };
-    if (n <= 3) {
-        row(n, ONE_ROW_DZ);
-    } else {
-        const double c = full ? 0.0 : TWO_ROW_DZ;
-        row(3, c - 0.5 * CLUSTER_DZ * s);
-        row(n - 3, c + 0.5 * CLUSTER_DZ * s);
-    }
-    return out;
-}
-
-QList<Xform> JhandiRoll::cluster_poses(const QList<int>& faces, const QList<Vec3>& from, bool full) {
-    const QList<ClusterPlace> places = cluster_places(faces, from);
-    QList<Xform> poses;
-    for (int i = 0; i < faces.size(); ++i) {
-        const int f = std::clamp(faces[i], 0, 5);
-        const int n = places[i].group_size;
-        const double s = full ? 1.0 : cluster_scale(n);
-        const QPointF o = cluster_offsets(n, full)[places[i].place];
-        const Vec3& zone = ZONES[f];
-        poses.append({JhandiDieMesh::basis_for(f, 0) * s, {zone.x + o.x(), REST_Y * s, zone.z + BAND_DZ + o.y()}});
-    }
-    return poses;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "games/jhandi_munda/jhandi_cup.h"
+#include "games/jhandi_munda/jhandi_die_mesh.h"
+#include "games/shared/dice_cluster.h"
 #include "games/shared/dice_roll_plan.h"
 
 // The plan of one Jhandi Munda roll: six dice poured out of the cup onto the
@@ -32,10 +34,20 @@ public:
     static constexpr double SLIDE_S = 0.6;
     static constexpr double SLIDE_STAGGER = 0.0;
     static constexpr double SLIDE_GAP = 1.05 * DIE;
+    static constexpr DiceCluster CLUSTER{.dx = CLUSTER_DX,
+                                         .dz = CLUSTER_DZ,
+                                         .one_row_dz = ONE_ROW_DZ,
+                                         .band_dz = BAND_DZ,
+                                         .rest_y = REST_Y,
+                                         .small = CLUSTER_SMALL,
+                                         .two_row_dz = TWO_ROW_DZ,
+                                         .basis_for = &JhandiDieMesh::basis_for};
 
     explicit JhandiRoll(const QList<int>& faces, qint64 seed, const Xform& pour = JhandiCup::pour_pose());
 
-    static double cluster_scale(int n) { return n <= 3 ? 1.0 : CLUSTER_SMALL; }
-    static QList<QPointF> cluster_offsets(int n, bool full = false);
-    static QList<Xform> cluster_poses(const QList<int>& faces, const QList<Vec3>& from = {}, bool full = false);
+    static double cluster_scale(int n) { return CLUSTER.scale(n); }
+    static QList<QPointF> cluster_offsets(int n, bool full = false) { return CLUSTER.offsets(n, full); }
+    static QList<Xform> cluster_poses(const QList<int>& faces, const QList<Vec3>& from = {}, bool full = false) {
+        return CLUSTER.poses(faces, from, full);
+    }
 };
