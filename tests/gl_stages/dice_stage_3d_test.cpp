@@ -40,13 +40,14 @@ struct StageCase {
     int count;
     double edge;
     std::function<Mat3(int)> basis_for;
+    std::function<int()> layer_paints;
 };
 
 const StageCase CASES[] = {
     {"bau", [] { return std::make_unique<BauStage3D>(); }, BauRoll::COUNT, BauRoll::DIE,
-     [](int f) { return BauDieMesh::basis_for(f); }},
+     [](int f) { return BauDieMesh::basis_for(f); }, &BauStage3D::layer_paints},
     {"jhandi", [] { return std::make_unique<JhandiStage3D>(); }, JhandiRoll::COUNT, JhandiRoll::DIE,
-     [](int f) { return JhandiDieMesh::basis_for(f); }},
+     [](int f) { return JhandiDieMesh::basis_for(f); }, &JhandiStage3D::layer_paints},
 };
 
 void PrintTo(const StageCase& c, std::ostream* os) { *os << c.name; }
@@ -254,6 +255,26 @@ TEST_P(DiceStage3DTest, TheLivePaintedTexturesGoOnceTheBakedOnesAreInPlace) {
     EXPECT_TRUE(atlas.expired());
     EXPECT_TRUE(felt.expired());
     EXPECT_TRUE(scene.atlas_baked());
+}
+
+TEST_P(DiceStage3DTest, ANewStageShowsTheFeltAndAtlasAnEarlierOnePainted) {
+    // Painting them is most of a table's build; the next table of the game
+    // shows the very same pictures.
+    const int painted = GetParam().layer_paints();
+    std::unique_ptr<DiceBowlStage> next = GetParam().make();
+    DiceStageScene& again = scene_of(*next);
+    EXPECT_EQ(GetParam().layer_paints(), painted);
+    EXPECT_EQ(again.felt_material()->albedo_texture->image().cacheKey(),
+              scene.felt_material()->albedo_texture->image().cacheKey());
+    EXPECT_EQ(again.die_material()->albedo_texture->image().cacheKey(),
+              scene.die_material()->albedo_texture->image().cacheKey());
+    // At LOW, which gives a game's memory back, each table paints its own.
+    fx.quality = Fx::LOW;
+    std::unique_ptr<DiceBowlStage> low = GetParam().make();
+    EXPECT_EQ(GetParam().layer_paints(), painted + 2);
+    EXPECT_NE(scene_of(*low).felt_material()->albedo_texture->image().cacheKey(),
+              scene.felt_material()->albedo_texture->image().cacheKey());
+    fx.quality = Fx::HIGH;
 }
 
 TEST_P(DiceStage3DTest, DiceFacesAndShadowsFollowTheDice) {

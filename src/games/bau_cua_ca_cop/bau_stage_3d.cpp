@@ -9,6 +9,7 @@
 #include "games/bau_cua_ca_cop/bau_die_mesh.h"
 #include "games/bau_cua_ca_cop/bau_felt_art.h"
 #include "games/bau_cua_ca_cop/bau_roll.h"
+#include "games/shared/bake_shelf.h"
 #include "games/shared/dice_stage_materials.h"
 #include "games/shared/dice_stage_scene.h"
 #include "games/shared/quat.h"
@@ -20,14 +21,21 @@
 #include <algorithm>
 
 namespace {
+// The felt and the die face atlas, painted once per process: a table
+// opened again shows them without painting them again.
+BakeShelf& layer_shelf() {
+    static BakeShelf shelf(2);
+    return shelf;
+}
+
 DiceStageScene::Setup bau_setup() {
     DiceStageScene::Setup s;
     s.count = BauRoll::COUNT;
     s.die_edge = BauRoll::DIE;
     s.rest_y = BauRoll::REST_Y;
     s.die_mesh = BauDieMesh::mesh();
-    s.atlas = BauDieAtlas::image();
-    s.felt = BauFeltArt::image();
+    s.atlas = layer_shelf().picture(QStringLiteral("atlas"), &BauDieAtlas::image);
+    s.felt = layer_shelf().picture(QStringLiteral("felt"), &BauFeltArt::image);
     s.rail = DiceStageMaterials::rail_lacquer();
     s.apron = QColor(0x240405);
     s.game = DiceZoneFrames::Game::BAU;
@@ -52,6 +60,8 @@ BauStage3D::BauStage3D() {
 }
 
 BauStage3D::~BauStage3D() = default;
+
+int BauStage3D::layer_paints() { return layer_shelf().paints(); }
 
 void BauStage3D::_on_size_changed() { _scene->set_size(size()); }
 

@@ -19,6 +19,9 @@ public:
     BauStage3D();
     ~BauStage3D() override;
 
+    // Felts and die face atlases painted for these stages since the process began.
+    static int layer_paints();
+
     QImage image() const override;
     void show_frames_on(TableLayer* layer) override;
     void apply_quality(int q) override;

@@ -7,6 +7,7 @@
 #include "games/jhandi_munda/jhandi_die_mesh.h"
 #include "games/jhandi_munda/jhandi_felt_art.h"
 #include "games/jhandi_munda/jhandi_roll.h"
+#include "games/shared/bake_shelf.h"
 #include "games/shared/chip_stack_3d.h"
 #include "games/shared/dice_stage_materials.h"
 #include "games/shared/dice_stage_scene.h"
@@ -20,14 +21,21 @@
 #include <algorithm>
 
 namespace {
+// The felt and the die face atlas, painted once per process: a table
+// opened again shows them without painting them again.
+BakeShelf& layer_shelf() {
+    static BakeShelf shelf(2);
+    return shelf;
+}
+
 DiceStageScene::Setup jhandi_setup() {
     DiceStageScene::Setup s;
     s.count = JhandiRoll::COUNT;
     s.die_edge = JhandiRoll::DIE;
     s.rest_y = JhandiRoll::REST_Y;
     s.die_mesh = JhandiDieMesh::mesh();
-    s.atlas = JhandiDieAtlas::image();
-    s.felt = JhandiFeltArt::image();
+    s.atlas = layer_shelf().picture(QStringLiteral("atlas"), &JhandiDieAtlas::image);
+    s.felt = layer_shelf().picture(QStringLiteral("felt"), &JhandiFeltArt::image);
     s.rail = DiceStageMaterials::rail_wood();
     s.apron = QColor(0x3c1208);
     s.game = DiceZoneFrames::Game::JHANDI;
@@ -50,6 +58,8 @@ JhandiStage3D::JhandiStage3D() {
 }
 
 JhandiStage3D::~JhandiStage3D() = default;
+
+int JhandiStage3D::layer_paints() { return layer_shelf().paints(); }
 
 std::unique_ptr<Node3D> JhandiStage3D::make_cup() {
     return DiceStageScene::shaker_node(LeatherCupMesh::cup(), DiceStageMaterials::cup_set());

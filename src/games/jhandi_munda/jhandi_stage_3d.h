@@ -17,6 +17,9 @@ public:
     JhandiStage3D();
     ~JhandiStage3D() override;
 
+    // Felts and die face atlases painted for these stages since the process began.
+    static int layer_paints();
+
     // A whole leather cup, not attached: every call builds new meshes and
     // materials. Scaled by (s_r, s_h, s_r) its mouth radius is 1.04 s_r and
     // its height 1.0 s_h.

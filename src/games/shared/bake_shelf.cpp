@@ -7,18 +7,33 @@
 
 BakeShelf::BakeShelf(int capacity) : _capacity(std::max(1, capacity)) {}
 
-std::shared_ptr<Texture> BakeShelf::texture(const QString& key, const std::function<QImage()>& paint) {
+BakeShelf::Entry* BakeShelf::_entry(const QString& key, const std::function<QImage()>& paint, QImage& painted) {
     const Fx* fx = Fx::instance();
-    if (fx && fx->quality == Fx::LOW) _shelf.clear();
+    const bool keeping = !fx || fx->quality != Fx::LOW;
+    if (!keeping) _shelf.clear();
     const auto it = std::find_if(_shelf.begin(), _shelf.end(), [&](const Entry& e) { return e.key == key; });
     if (it != _shelf.end()) {
         std::rotate(_shelf.begin(), it, it + 1);
-        return _shelf.front().texture;
+        return &_shelf.front();
     }
     ++_paints;
-    auto made = std::make_shared<Texture>(paint(), true);
-    if (fx && fx->quality == Fx::LOW) return made;
-    _shelf.insert(_shelf.begin(), Entry{key, made});
+    painted = paint();
+    if (!keeping) return nullptr;
+    _shelf.insert(_shelf.begin(), Entry{key, painted, nullptr});
     if (int(_shelf.size()) > _capacity) _shelf.pop_back();
-    return made;
+    return &_shelf.front();
+}
+
+std::shared_ptr<Texture> BakeShelf::texture(const QString& key, const std::function<QImage()>& paint) {
+    QImage painted;
+    Entry* e = _entry(key, paint, painted);
+    if (!e) return std::make_shared<Texture>(painted, true);
+    if (!e->texture) e->texture = std::make_shared<Texture>(e->picture, true);
+    return e->texture;
+}
+
+QImage BakeShelf::picture(const QString& key, const std::function<QImage()>& paint) {
+    QImage painted;
+    Entry* e = _entry(key, paint, painted);
+    return e ? e->picture : painted;
 }

@@ -24,6 +24,9 @@ public:
     // The texture showing key's picture: the kept one, or paint()'s picture
     // in a new mipmapped texture (kept unless at LOW).
     std::shared_ptr<Texture> texture(const QString& key, const std::function<QImage()>& paint);
+    // key's picture: the kept one, or paint()'s (kept unless at LOW). For
+    // layers a stage uploads itself; it shares the kept picture's pixels.
+    QImage picture(const QString& key, const std::function<QImage()>& paint);
     // Pictures painted for this shelf since the process began.
     int paints() const { return _paints; }
     int kept() const { return int(_shelf.size()); }
@@ -32,8 +35,11 @@ public:
 private:
     struct Entry {
         QString key;
-        std::shared_ptr<Texture> texture;
+        QImage picture;
+        std::shared_ptr<Texture> texture;  // made from picture when first asked for
     };
+    // key's entry at the front, painted when missing; null when not kept (at LOW).
+    Entry* _entry(const QString& key, const std::function<QImage()>& paint, QImage& painted);
     int _capacity;
     int _paints = 0;
     std::vector<Entry> _shelf;  // the most recently asked-for first
