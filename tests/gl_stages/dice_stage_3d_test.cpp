@@ -268,6 +268,13 @@ TEST_P(DiceStage3DTest, ANewStageShowsTheFeltAndAtlasAnEarlierOnePainted) {
               scene.felt_material()->albedo_texture->image().cacheKey());
     EXPECT_EQ(again.die_material()->albedo_texture->image().cacheKey(),
               scene.die_material()->albedo_texture->image().cacheKey());
+    // Baked, both show one texture of each: the next stage uploads nothing anew.
+    clock.advance(4 * Clock::FRAME_MS);
+    ASSERT_TRUE(scene.atlas_baked());
+    ASSERT_TRUE(again.atlas_baked());
+    EXPECT_EQ(again.felt_material()->albedo_texture, scene.felt_material()->albedo_texture);
+    EXPECT_EQ(again.die_material()->albedo_texture, scene.die_material()->albedo_texture);
+    EXPECT_TRUE(again.felt_material()->albedo_texture->mipmaps());
     // At LOW, which gives a game's memory back, each table paints its own.
     fx.quality = Fx::LOW;
     std::unique_ptr<DiceBowlStage> low = GetParam().make();

@@ -21,8 +21,8 @@
 #include <algorithm>
 
 namespace {
-// The felt and the die face atlas, painted once per process: a table
-// opened again shows them without painting them again.
+// The felt and the die face atlas, painted and baked once per process: a
+// table opened again shows them without painting or uploading them again.
 BakeShelf& layer_shelf() {
     static BakeShelf shelf(2);
     return shelf;
@@ -36,6 +36,7 @@ DiceStageScene::Setup bau_setup() {
     s.die_mesh = BauDieMesh::mesh();
     s.atlas = layer_shelf().picture(QStringLiteral("atlas"), &BauDieAtlas::image);
     s.felt = layer_shelf().picture(QStringLiteral("felt"), &BauFeltArt::image);
+    s.shelf = &layer_shelf();
     s.rail = DiceStageMaterials::rail_lacquer();
     s.apron = QColor(0x240405);
     s.game = DiceZoneFrames::Game::BAU;

@@ -21,8 +21,8 @@
 #include <algorithm>
 
 namespace {
-// The felt and the die face atlas, painted once per process: a table
-// opened again shows them without painting them again.
+// The felt and the die face atlas, painted and baked once per process: a
+// table opened again shows them without painting or uploading them again.
 BakeShelf& layer_shelf() {
     static BakeShelf shelf(2);
     return shelf;
@@ -36,6 +36,7 @@ DiceStageScene::Setup jhandi_setup() {
     s.die_mesh = JhandiDieMesh::mesh();
     s.atlas = layer_shelf().picture(QStringLiteral("atlas"), &JhandiDieAtlas::image);
     s.felt = layer_shelf().picture(QStringLiteral("felt"), &JhandiFeltArt::image);
+    s.shelf = &layer_shelf();
     s.rail = DiceStageMaterials::rail_wood();
     s.apron = QColor(0x3c1208);
     s.game = DiceZoneFrames::Game::JHANDI;

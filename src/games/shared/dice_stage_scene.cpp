@@ -5,6 +5,7 @@
 #include "engine/gl/mesh.h"
 #include "engine/gl/mesh_instance3d.h"
 #include "engine/gl/texture.h"
+#include "games/shared/bake_shelf.h"
 #include "games/shared/dice_print_layer.h"
 #include "games/shared/dice_stage_materials.h"
 #include "games/shared/dice_table_body.h"
@@ -208,6 +209,11 @@ void DiceStageScene::_bake() {
         layers.felt = self->_setup.felt;
         layers.atlas_materials = {self->_die_mat, self->_win_mat};
         layers.felt_material = self->_felt_mat;
+        if (BakeShelf* shelf = self->_setup.shelf; shelf && !layers.atlas.isNull() && !layers.felt.isNull()) {
+            const QImage atlas = layers.atlas, felt = layers.felt;
+            layers.atlas_texture = shelf->texture(QStringLiteral("atlas"), [&] { return atlas; });
+            layers.felt_texture = shelf->texture(QStringLiteral("felt"), [&] { return felt; });
+        }
         return layers;
     };
     // Started here and left to run: it resumes on the clock's frames. (Not

@@ -17,6 +17,7 @@
 #include "games/shared/mesh_piece.h"
 #include "games/shared/xform.h"
 
+class BakeShelf;
 class DicePrintLayer;
 class Material;
 class Mesh;
@@ -42,6 +43,9 @@ public:
         std::shared_ptr<Mesh> die_mesh;
         QImage atlas;  // the die-face atlas, painted
         QImage felt;   // the felt picture, painted
+        // Keeps the two pictures (by "atlas" and "felt") and their baked
+        // textures for the process, so the next stage bakes nothing anew.
+        BakeShelf* shelf = nullptr;
         std::shared_ptr<Material> rail;
         QColor apron;
         DiceZoneFrames::Game game = DiceZoneFrames::Game::BAU;

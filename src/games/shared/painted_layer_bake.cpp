@@ -8,8 +8,8 @@
 #include <QGuiApplication>
 
 namespace {
-std::shared_ptr<Texture> baked(const QImage& picture) {
-    auto texture = std::make_shared<Texture>(picture, true);
+std::shared_ptr<Texture> baked(std::shared_ptr<Texture> kept, const QImage& picture) {
+    auto texture = kept ? std::move(kept) : std::make_shared<Texture>(picture, true);
     texture->set_anisotropic(true);
     return texture;
 }
@@ -33,9 +33,9 @@ QCoro::Task<bool> PaintedLayerBake::run(QPointer<QObject> stage, std::function<b
     if (!stage || (in_scene && !in_scene())) co_return false;
     const Layers layers = read ? read() : Layers{};
     if (layers.atlas.isNull() || layers.felt.isNull()) co_return false;
-    const auto atlas = baked(layers.atlas);
+    const auto atlas = baked(layers.atlas_texture, layers.atlas);
     for (const auto& material : layers.atlas_materials)
         if (material) material->albedo_texture = atlas;
-    if (layers.felt_material) layers.felt_material->albedo_texture = baked(layers.felt);
+    if (layers.felt_material) layers.felt_material->albedo_texture = baked(layers.felt_texture, layers.felt);
     co_return true;
 }

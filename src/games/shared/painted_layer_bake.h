@@ -11,6 +11,7 @@
 #include <qcoro/qcorotask.h>
 
 class Material;
+class Texture;
 
 // Swaps a dice-bowl stage's live painted layers (the die face atlas and the
 // felt) for fixed, mipmapped textures once both have been drawn: two frames
@@ -28,6 +29,9 @@ public:
         QImage felt;
         std::vector<std::shared_ptr<Material>> atlas_materials;  // the die and win materials
         std::shared_ptr<Material> felt_material;
+        // Baked textures of the two pictures kept from an earlier stage; made here when null.
+        std::shared_ptr<Texture> atlas_texture;
+        std::shared_ptr<Texture> felt_texture;
     };
 
     // True when the materials now show the baked textures. read is asked for
