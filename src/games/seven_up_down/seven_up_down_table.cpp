@@ -59,7 +59,9 @@ SevenUpDownTable::SevenUpDownTable(std::unique_ptr<SudStage> stage, QWidget* par
     : QWidget(parent), _stage(std::move(stage)) {
     _roll = new SudCupRoll(SudCupRoll::Paths{&SevenUpDownTable::gather_pose, &SevenUpDownTable::cup_motion}, this);
 
-    _felt_image = QImage(picture_size(SudStage::FELT_D, SudStage::FELT_K), QImage::Format_ARGB32_Premultiplied);
+    // Black until the first print: one pixel of it shows the same as a whole
+    // felt of black, and is not a second felt held while the first is painted.
+    _felt_image = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
     _felt_image.fill(Qt::black);
     _plaque_image = QImage(picture_size(PLAQUE, SudStage::PLAQUE_K), QImage::Format_ARGB32_Premultiplied);
     _plaque_image.fill(Qt::transparent);

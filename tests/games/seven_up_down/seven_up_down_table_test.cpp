@@ -393,6 +393,20 @@ TEST_F(SevenUpDownTableTest, ATinyViewIsNotBakedUntilItGrows) {
     EXPECT_EQ(table->bakes(), before + 1);
 }
 
+TEST_F(SevenUpDownTableTest, BeforeItsFirstPrintATableHoldsNoFeltSizedPicture) {
+    // Its first print would otherwise be painted beside a whole black felt.
+    auto made = std::make_unique<SudNullStage>();
+    SudNullStage* unprinted = made.get();
+    Table fresh(std::move(made));
+    ASSERT_TRUE(unprinted->felt_texture());
+    EXPECT_LE(unprinted->felt_texture()->image().sizeInBytes(), 64);
+    EXPECT_EQ(unprinted->felt_texture()->image().pixel(0, 0), qRgb(0, 0, 0));
+    EXPECT_LE(fresh.felt_image().sizeInBytes(), 64);
+    // The table's own print is the whole felt.
+    EXPECT_EQ(table->felt_image().size(), QSize(1970, 878));
+    EXPECT_EQ(stage->felt_texture()->image().size(), QSize(1970, 878));
+}
+
 TEST_F(SevenUpDownTableTest, ThePlaqueRepaintsOnlyWhenItsSignatureChanges) {
     paint();
     const int painted = table->plaque_paints();
