@@ -1,6 +1,7 @@
 #include "ui/particle_burst.h"
 
 #include "engine/clock.h"
+#include "engine/rect_merge.h"
 #include "engine/stage.h"
 
 #include <QEvent>
@@ -27,41 +28,6 @@ QImage tint(const QImage& img, const QColor& color) {
 
 // Room around a particle for antialiased and smoothly scaled edges.
 constexpr int SMOOTHING_PX = 2;
-// Particles whose places start in one cell of this side are marked together.
-constexpr int CELL_PX = 160;
-
-qint64 area(const QRect& r) { return qint64(r.width()) * r.height(); }
-
-// Rectangles close together merged into a few: first those starting in one
-// cell, then the pair that grows least, until at most `most` are left.
-std::vector<QRect> merged(std::vector<QRect> rects, int most) {
-    std::vector<std::pair<QPoint, QRect>> cells;
-    for (const QRect& r : rects) {
-        const QPoint cell(r.x() / CELL_PX, r.y() / CELL_PX);
-        auto it = std::find_if(cells.begin(), cells.end(), [&](const auto& c) { return c.first == cell; });
-        if (it == cells.end()) cells.emplace_back(cell, r);
-        else it->second |= r;
-    }
-    rects.clear();
-    for (const auto& c : cells) rects.push_back(c.second);
-    while (int(rects.size()) > most) {
-        size_t a = 0, b = 1;
-        qint64 least = -1;
-        for (size_t i = 0; i < rects.size(); ++i)
-            for (size_t j = i + 1; j < rects.size(); ++j) {
-                const qint64 growth = area(rects[i] | rects[j]) - area(rects[i]) - area(rects[j]);
-                if (least < 0 || growth < least) {
-                    least = growth;
-                    a = i;
-                    b = j;
-                }
-            }
-        rects[a] |= rects[b];
-        rects.erase(rects.begin() + std::ptrdiff_t(b));
-    }
-    return rects;
-}
-
 double rnd(double a, double b) { return a + (b - a) * QRandomGenerator::global()->generateDouble(); }
 
 QColor confetti_color() {
@@ -194,7 +160,7 @@ void ParticleBurst::_step(double dt) {
         const QRect r = (before[i] | _bounds(_particles[i])) & rect();
         if (!r.isEmpty()) dirty.push_back(r);
     }
-    _marked = merged(std::move(dirty), MAX_PLACES);
+    _marked = merge_rects(std::move(dirty), MAX_PLACES);
     for (const QRect& r : _marked) Stage::update_apart(this, r);
 }
 

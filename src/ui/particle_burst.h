@@ -28,9 +28,10 @@ public:
     static constexpr double EXPLOSIVENESS = 0.9;
     static constexpr double SPIN_DEG = 360.0;
     // Each step marks at most this many places, particles close together in
-    // one: the stage's view repaints the bounds of all it was given past
-    // about fifty, and a win shows three bursts over the backdrop's sparks.
-    static constexpr int MAX_PLACES = 4;
+    // one. The stage merges what a frame marks into a few, but a win shows
+    // three bursts over the backdrop's sparks: this many each keeps them all
+    // small enough to merge closely, where four each repainted twice the area.
+    static constexpr int MAX_PLACES = 10;
 
     // Starts at once; frees itself lifetime + 0.3 s later.
     ParticleBurst(QWidget* parent, QPointF pos, int count, const Settings& settings);
