@@ -1,4 +1,5 @@
 #include "screen_fixture.h"
+#include "image_gap.h"
 #include "paint_shares.h"
 
 #include "core/iso_time.h"
@@ -20,8 +21,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPaintEvent>
+#include <QScreen>
 
 #include <algorithm>
 
@@ -575,5 +578,57 @@ TEST_F(CarouselTest, ASceneRepaintedAloneMatchesTheWholePage) {
                                 std::abs(qBlue(a) - qBlue(b))});
             }
         EXPECT_LE(gap, 1) << "at scale " << scale;
+    }
+}
+
+// Left alone, a page repaints only where its scene lay and lies: never the
+// corners of the art area, where no scene reaches and the backdrop stands
+// still, and well under the whole area each frame; what the window shows
+// after many such frames is the page painted whole.
+TEST_F(CarouselTest, LeftAloneAPageRepaintsOnlyWhereItsSceneMoves) {
+    services->fx()->set_quality(Fx::HIGH);
+    rows(99);
+    ASSERT_GE(carousel->pages.size(), 4);
+    struct Regions : QObject {
+        std::vector<QRegion> got;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) got.push_back(static_cast<QPaintEvent*>(event)->region());
+            return false;
+        }
+    };
+    auto shown = [&] { return QGuiApplication::primaryScreen()->grabWindow(host->winId()).toImage(); };
+    for (int i = 0; i < carousel->pages.size(); ++i) {
+        auto* page = carousel->pages[i];
+        SCOPED_TRACE(page->slug().toStdString());
+        carousel->go(i);
+        run(700);
+        ASSERT_EQ(page->x(), 0);
+        ASSERT_TRUE(page->animated());
+        const QRect art = page->art_area()->geometry();
+        const int c = art.width() / 10;
+        const QRegion corners = QRegion(QRect(art.topLeft(), QSize(c, c))) +
+                                QRect(art.topRight() - QPoint(c - 1, 0), QSize(c, c)) +
+                                QRect(art.bottomLeft() - QPoint(0, c - 1), QSize(c, c)) +
+                                QRect(art.bottomRight() - QPoint(c - 1, c - 1), QSize(c, c));
+        // What the turn of the page left to paint is not counted.
+        QApplication::processEvents();
+        Regions regions;
+        page->installEventFilter(&regions);
+        for (int f = 0; f < 60; ++f) {
+            clock->advance(Clock::FRAME_MS);
+            QApplication::processEvents();
+        }
+        page->removeEventFilter(&regions);
+        ASSERT_GE(regions.got.size(), 30u) << "the scene moves";
+        double area = 0;
+        for (const QRegion& r : regions.got) {
+            EXPECT_FALSE(r.intersects(corners)) << "a corner of the art area was repainted";
+            for (const QRect& part : r) area += double(part.width()) * part.height();
+        }
+        EXPECT_LT(area / double(regions.got.size()), 0.7 * art.width() * art.height()) << "of the art area per frame";
+        // The host shows the page 1:1 at its corner.
+        const QImage after = shown().copy(art);
+        host->repaint();
+        EXPECT_LE(max_channel_gap(after, shown().copy(art)), 1) << "the frames left the scene as painted whole";
     }
 }

@@ -1,4 +1,5 @@
 #include "screens/lobby/featured_card.h"
+#include "screens/lobby/scene_bounds.h"
 
 #include "engine/clock.h"
 #include "engine/stage.h"
@@ -21,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -28,17 +30,33 @@ namespace {
 constexpr int RADIUS = 26;
 constexpr int PIGGY_W = 28;
 constexpr int PIGGY_H = 22;
+// Logical pixels around a scene's recorded bounds: its antialiased edges.
+constexpr int SCENE_MARGIN = 2;
 
-void paint_balls(QPainter& p, QPointF c, double r, double t) {
-    // 7, 3 and 10, each bobbing on its own beat.
+struct BallPlace {
+    int n;
+    QPointF at;
+    double d;
+    QRectF square() const { return {at.x() - d / 2, at.y() - d / 2, d, d}; }
+};
+
+// 7, 3 and 10, each bobbing on its own beat, in the order they are painted.
+std::array<BallPlace, 3> ball_places(QPointF c, double r, double t) {
     const struct {
         int n;
         double dx, dy, d, beat;
     } balls[] = {{7, -0.78, 0.22, 0.86, 0.0}, {3, 0.78, 0.26, 0.86, 1.7}, {10, 0.0, -0.18, 1.02, 3.1}};
-    for (const auto& b : balls) {
+    std::array<BallPlace, 3> out;
+    for (size_t i = 0; i < out.size(); ++i) {
+        const auto& b = balls[i];
         const double bob = std::sin(2.2 * t + b.beat) * 0.06 * r;
-        ArtPaint::ball(p, c + QPointF(b.dx * r, b.dy * r + bob), b.d * r, b.n);
+        out[i] = {b.n, c + QPointF(b.dx * r, b.dy * r + bob), b.d * r};
     }
+    return out;
+}
+
+void paint_balls(QPainter& p, QPointF c, double r, double t) {
+    for (const BallPlace& b : ball_places(c, r, t)) ArtPaint::ball(p, b.at, b.d, b.n);
 }
 
 void paint_dice(QPainter& p, QPointF c, double r, double t, const QList<int>& values) {
@@ -81,6 +99,13 @@ const QHash<QString, GameModule::PicturePainter>& unbuilt_pictures() {
         {QStringLiteral("7-up-7-down"), [](QPainter& p, QPointF c, double r, double t) { paint_dice(p, c, r, t, {3, 4}); }},
     };
     return by_slug;
+}
+
+// The scene a page shows when neither the game's module nor the list of
+// unbuilt games has one: the balls.
+bool shows_balls(const QString& slug) {
+    const GameModule* module = GameRegistry::find(slug);
+    return !(module && module->paint_picture) && !unbuilt_pictures().contains(slug);
 }
 }  // namespace
 
@@ -148,8 +173,20 @@ LobbyScreen::FeaturedCard::FeaturedCard(const QVariantMap& lobby_row, QWidget* p
     if (_animated)
         if (Clock* clock = Clock::instance())
             connect(clock, &Clock::frame, this, [this](double dt) {
+                // A page slid out of the carousel has nothing to mark.
+                if (!_art || !isVisible() || visibleRegion().isEmpty()) {
+                    t += dt;
+                    _scene_was = {};
+                    return;
+                }
+                // Only where the scene lay when last painted and lies now:
+                // the backdrop and the rest of the page stand still.
+                if (_scene_was.isNull()) _scene_was = scene_bounds();
                 t += dt;
-                if (_art && isVisible()) Stage::update_apart(this, _art->geometry());
+                const QRect now = scene_bounds();
+                const QRect dirty = now | _scene_was;
+                _scene_was = now;
+                if (!dirty.isEmpty()) Stage::update_apart(this, dirty);
             });
 }
 
@@ -194,7 +231,34 @@ void LobbyScreen::FeaturedCard::paint_picture_scene(QPainter& p, const QRectF& a
         paint_balls(p, c, r, t);
 }
 
-void LobbyScreen::FeaturedCard::release_pictures() { _backdrop.clear(); }
+QRect LobbyScreen::FeaturedCard::scene_bounds() const {
+    if (!_art) return {};
+    const QRectF art(_art->geometry());
+    QRectF bounds;
+    if (shows_balls(slug())) {
+        // Each ball's number lies inside its ball.
+        const double r = 0.36 * std::min(art.width(), art.height());
+        for (const BallPlace& b : ball_places(art.center(), r, t)) bounds |= b.square();
+    } else {
+        // Gathered, not painted.
+        SceneBounds gather;
+        {
+            QPainter q(&gather);
+            q.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+            paint_picture_scene(q, art, slug(), t);
+        }
+        bounds = gather.bounds();
+    }
+    // The margin takes the antialiased rim.
+    const QRect drawn = bounds.toAlignedRect();
+    if (drawn.isEmpty()) return {};
+    return drawn.adjusted(-SCENE_MARGIN, -SCENE_MARGIN, SCENE_MARGIN, SCENE_MARGIN) & rect();
+}
+
+void LobbyScreen::FeaturedCard::release_pictures() {
+    _backdrop.clear();
+    for (DeviceSprite& b : _balls) b.clear();
+}
 
 void LobbyScreen::FeaturedCard::paintEvent(QPaintEvent* event) {
     QPainter p(this);
@@ -248,7 +312,20 @@ void LobbyScreen::FeaturedCard::paintEvent(QPaintEvent* event) {
         const QRect inside(QPoint(int(std::ceil(in.left())), int(std::ceil(in.top()))),
                            QPoint(int(std::floor(in.right())) - 1, int(std::floor(in.bottom())) - 1));
         if (!(event->region() - inside).isEmpty()) p.setClipPath(shape);
-        paint_picture_scene(p, art, slug(), t);
+        if (shows_balls(slug())) {
+            // Each ball a kept picture copied where it bobs to; only the
+            // places change from frame to frame.
+            const double radius = 0.36 * std::min(art.width(), art.height());
+            const auto places = ball_places(art.center(), radius, t);
+            for (size_t i = 0; i < places.size(); ++i) {
+                const BallPlace& b = places[i];
+                const QRectF square = b.square();
+                _balls[i].draw(p, square.topLeft(), square.size(), QStringLiteral("%1|%2").arg(b.n).arg(b.d), 1.0,
+                               [&b](QPainter& q) { ArtPaint::ball(q, QPointF(b.d / 2, b.d / 2), b.d, b.n); });
+            }
+        } else {
+            paint_picture_scene(p, art, slug(), t);
+        }
         p.restore();
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "games/shared/device_sprite.h"
 #include "games/shared/gullak_meter.h"
 #include "screens/lobby/lobby_screen.h"
 #include "ui/paint_cache.h"
@@ -36,11 +37,14 @@ public:
     QWidget* gullak_row() const { return _gullak_row; }
     GlossButton* play_button() const { return _play; }
     QWidget* art_area() const { return _art; }
-    // Lets go of the kept backdrop: the carousel calls it for a page
+    // Lets go of the kept backdrop and balls: the carousel calls it for a page
     // out of sight, which would otherwise hold its pictures for good.
     void release_pictures();
     // How often the backdrop was painted into its kept picture.
     int backdrop_renders() const { return _backdrop.renders; }
+    // Where the scene lies at time t, margin for its soft edges included,
+    // in the page's coordinates; empty without an art area.
+    QRect scene_bounds() const;
 
     // The page's picture: a glow in the accent behind a small scene of the game at time t.
     static void paint_picture(QPainter& p, const QRectF& area, const QString& slug, const QColor& accent, double t);
@@ -61,4 +65,8 @@ private:
     bool _animated = false;
     // The page's backdrop with its rim, kept; the scene over it moves.
     PaintCache _backdrop;
+    // The scene's bounds on the last frame, repainted with the new ones.
+    QRect _scene_was;
+    // The balls of the scene of a game without its own, each kept.
+    DeviceSprite _balls[3];
 };
