@@ -31,7 +31,6 @@
 namespace {
 
 using R = AndarBaharRules;
-using BetState = LedgerEntry::State;
 
 const QColor FRAME_TOP(0x1c0730);
 const QColor FRAME_BOTTOM(0x07020d);
@@ -44,10 +43,6 @@ constexpr int STATUS_LINES = 3;
 const QString PALETTE = QStringLiteral("andar_bahar");
 const QString NONE = QStringLiteral("\u2014");
 
-KitPanel* bar_panel(const QColor& fill, int radius, double border_alpha, int margin) {
-    return BarPanel::make(fill, radius, KitPaint::with_alpha(UiKit::GOLD, border_alpha), margin);
-}
-
 QHash<QString, int> side_numbers() {
     QHash<QString, int> m;
     for (const QString& s : R::SIDES) m.insert(s, R::side_number(s));
@@ -56,8 +51,9 @@ QHash<QString, int> side_numbers() {
 
 }  // namespace
 
-AndarBaharScreen::AndarBaharScreen(QWidget* parent) : NumberGameScreen(R::SLUG, parent) {
+AndarBaharScreen::AndarBaharScreen(QWidget* parent) : RulesBoardScreenOf(R::SLUG, parent) {
     _detail_seconds = DETAIL_S;
+    _palette = PALETTE;
 }
 
 AndarBaharScreen::~AndarBaharScreen() {
@@ -65,9 +61,12 @@ AndarBaharScreen::~AndarBaharScreen() {
     if (!_left && is_ready()) AndarBaharScreen::_exit_tree();
 }
 
-void AndarBaharScreen::_exit_tree() {
-    NumberGameScreen::_exit_tree();
+void AndarBaharScreen::_cancel_view() {
     if (_table) _table->clear_cards(false);
+}
+
+void AndarBaharScreen::_void_view() {
+    if (_table) _table->clear_cards();
 }
 
 qint64 AndarBaharScreen::_local_ms() const {
@@ -94,14 +93,12 @@ void AndarBaharScreen::_build_game_ui() {
 
     // The table fills the body and takes its taps; a body transparent to the
     // pointer would hide the table from hit-testing as well.
-    _body = new QWidget;
-    auto* fill = new QVBoxLayout(_body);
-    fill->setContentsMargins(0, 0, 0, 0);
     _table = new AndarBaharTable;
-    fill->addWidget(_table);
-    column->addWidget(_body, 1);
-    _body->installEventFilter(this);
-    _build_connection_banner(_body);
+    _settling = &_table->settling;
+    _board_box = _boxed(_table);
+    column->addWidget(_board_box, 1);
+    _board_box->installEventFilter(this);
+    _build_connection_banner(_board_box);
     column->addWidget(_build_bottom_bar());
 
     connect(_atlas, &CardAtlas::ready_to_draw, _table, &AndarBaharTable::rebake);
@@ -109,35 +106,19 @@ void AndarBaharScreen::_build_game_ui() {
     connect(_table, &AndarBaharTable::matched, this, &AndarBaharScreen::_on_matched);
     connect(_table, &AndarBaharTable::deal_finished, this, &AndarBaharScreen::_refresh_table);
 
-    _build_overlays();
     // The banner shows from the first card: the deal is no draw it would hide.
-    _banner->palette = PALETTE;
-    connect(_banner, &ResultReveal::finished, this, &AndarBaharScreen::_on_banner_finished);
-    connect(_banner, &ResultReveal::settlement_shown, this, &AndarBaharScreen::_on_settlement_shown);
-
-    connect(_slip, &BetSlip::changed, this, &AndarBaharScreen::_refresh_table);
-    _refresh_table();
-    _on_phase_changed(phase);
-    _prewarm_later();
+    _finish_board_ui();
 }
 
 QWidget* AndarBaharScreen::_build_history_strip() {
-    KitPanel* panel = bar_panel(STRIP_FILL, 16, 0.2, 6);
-    KitBox* row = BarPanel::row_in(panel, 10);
-    row->add(UiKit::label(QStringLiteral("LAST 10"), 12, UiKit::MUTED, true), 0, Qt::AlignVCenter);
-
-    _history = new ResultHistoryRow;
-    _history->min_number = 1;
-    _history->max_number = 2;
-    _history->code_map = side_numbers();
-    _history->palette = PALETTE;
-    _history->ball_d = HISTORY_BALL;
-    _history->gap = HISTORY_GAP;
-    connect(_history, &ResultHistoryRow::entry_tapped, this, &AndarBaharScreen::show_history_detail);
-    row->add(_history, 0, Qt::AlignVCenter);
-
-    _add_history_detail(row, _idle_detail());
-    _rules_btn = _add_rules_and_fairness(row, [this]() { open_rules(); });
+    auto* history = new ResultHistoryRow;
+    history->min_number = 1;
+    history->max_number = 2;
+    history->code_map = side_numbers();
+    history->palette = PALETTE;
+    history->ball_d = HISTORY_BALL;
+    history->gap = HISTORY_GAP;
+    KitPanel* panel = _make_history_strip(history, STRIP_FILL, 0.2, [this]() { open_rules(); });
     _rules_btn->setMinimumWidth(84);
     if (_fair_btn) _fair_btn->setMinimumWidth(96);
     return panel;
@@ -149,13 +130,6 @@ QWidget* AndarBaharScreen::_build_bottom_bar() {
     // PLACE says its minimum per side.
     return _make_bottom_bar(BAR_FILL, status, [this]() { place_sides(); });
 }
-
-bool AndarBaharScreen::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == _body && event->type() == QEvent::Resize) _place_connection_banner();
-    return GameSceneBase::eventFilter(watched, event);
-}
-
-void AndarBaharScreen::_place_connection_banner() { _center_connection_banner(_body); }
 
 // ---------------------------------------------------------------------------
 // Staging and the felt's stakes
@@ -174,14 +148,8 @@ void AndarBaharScreen::_show_refused(const QString& spot) {
 }
 
 QList<qint64> AndarBaharScreen::_chip_values(qint64 min_cents, qint64 max_cents) const {
-    // No chips until the game's minimum is known.
     if (min_cents <= 0) return {};
-    return R::chip_values(min_cents, max_cents);
-}
-
-QJsonObject AndarBaharScreen::_spot_payload(const QString& round_uuid, const QString& spot, qint64 cents,
-                                            const QString& key) const {
-    return R::build_bet_payload(round_uuid, spot, cents, key);
+    return RulesBoardScreenOf::_chip_values(min_cents, max_cents);
 }
 
 QString AndarBaharScreen::_pays(const QString& side) const {
@@ -196,31 +164,17 @@ QString AndarBaharScreen::idle_status() const {
 
 void AndarBaharScreen::_refresh_table() {
     if (!_table || !ledger) return;
-    const QList<LedgerEntry> entries = round.is_empty() ? QList<LedgerEntry>() : ledger->for_round(round.uuid);
-    const StakingController::PlacedLook look = _look_placed(entries);
-    for (const QString& spot : look.grew) {
-        _table->flash(spot);
-        ++confirm_fx_count;
-    }
-    QMap<QString, qint64> staged_now;
-    for (const BetSlip::Row& r : _slip->entries()) staged_now[r.spot] += r.cents;
+    const QList<LedgerEntry> entries = _round_entries();
+    const StakingController::PlacedLook look =
+        _look_confirmed(entries, [this](const QString& spot) { _table->flash(spot); });
     _table->placed = look.placed;
-    _table->staged = staged_now;
+    _table->staged = _staged_by_spot();
     _table->refresh();
 
-    if (auto* status = qobject_cast<StatusLine*>(_status)) {
-        QStringList lines = _bet_status_lines(entries);
-        if (lines.isEmpty()) lines << idle_status();
-        status->setText(lines.join(QLatin1Char('\n')));
-    }
+    _show_status(entries, idle_status());
     _total->setText(Points::format(_slip->total()));
     _refresh_chips();
     _refresh_controls();
-}
-
-QString AndarBaharScreen::status_text() const {
-    const auto* status = qobject_cast<const KitLabel*>(_status);
-    return status ? status->text() : QString();
 }
 
 // ---------------------------------------------------------------------------
@@ -292,18 +246,16 @@ void AndarBaharScreen::_show_joker(const QString& card, const QString& round_uui
 // Round hooks
 
 void AndarBaharScreen::_on_round_changed(const RoundRecord& new_round, const RoundRecord& old_round) {
-    Q_UNUSED(new_round);
-    _refresh_round_label();
-    _last_countdown = -1;
-    if (!_table) return;
-    QMap<QString, qint64> settling;
-    if (!old_round.uuid.isEmpty() && result_for(old_round.uuid).is_empty())
-        for (const LedgerEntry& e : ledger->for_round(old_round.uuid))
-            if (e.state == BetState::ACCEPTED || e.state == BetState::WON || e.state == BetState::LOST)
-                settling[e.spot] += e.cents;
-    _table->settling = settling;
-    _settling_round = settling.isEmpty() ? QString() : old_round.uuid;
-    _refresh_table();
+    BoardGameScreen::_on_round_changed(new_round, old_round);
+    if (_table) _settling_round = _table->settling.isEmpty() ? QString() : old_round.uuid;
+}
+
+void AndarBaharScreen::_redraw_board() {
+    if (_table) _table->refresh();
+}
+
+QPointF AndarBaharScreen::_stack_anchor(const QString& spot) const {
+    return _to_window(_table, _table->chip_anchor(spot));
 }
 
 void AndarBaharScreen::_on_phase_changed(RoundPhase::Phase p) {
@@ -362,45 +314,19 @@ void AndarBaharScreen::_on_matched(const QString& side, const QString&) {
 }
 
 void AndarBaharScreen::_after_present(const QString& side, const QString& key) {
-    _fly_result_token(side, key);
+    _fly_result_token(R::side_number(side), key, _winner_point(side),
+                      _to_window(_table, QPointF(_table->rect().center())), QStringLiteral("card_land"));
     // The losing stakes go into the shoe; the winner's wait for the settlement.
-    const QPointF shoe = _table->shoe_global();
-    const QMap<QString, qint64> stacks = _table->settling;
-    for (auto it = stacks.cbegin(); it != stacks.cend(); ++it) {
-        if (it.key() == side) continue;
-        _fly_stack(it.key(), it.value(), shoe);
-        _table->settling.remove(it.key());
-    }
-    _table->refresh();
+    _collect_stakes(_table->shoe_global(), [&side](const QString& spot) { return spot == side; });
 }
 
-void AndarBaharScreen::_fly_result_token(const QString& side, const QString& key) {
-    if (key.isEmpty() || !_history->is_reserved(key)) return;
-    if (Fx::motion_reduced()) {
-        _history->release(key);
-        _history->settle_first();
-        return;
-    }
-    ++flights_started;
-    auto* token = new MiniBall(R::side_number(side), TOKEN_PX, true);
-    token->palette = PALETTE;
-    const QPointF from =
-        _table->winning_side.isEmpty() ? _table->side_global_center(side) : _table->winning_card_global();
-    const QPointF via = _to_window(_table, QPointF(_table->rect().center()));
-    GameFx::fly_to_history(_fx_layer, token, from, via, _history, key, QStringLiteral("card_land"));
-}
-
-void AndarBaharScreen::_fly_stack(const QString& side, qint64 cents, QPointF target_window) {
-    ++chips_collected;
-    if (Fx::motion_reduced()) return;
-    _fly_stack_on_layer(_to_layer(_to_window(_table, _table->chip_anchor(side))), _to_layer(target_window), cents,
-                        STACK_CHIP_PX);
+QPointF AndarBaharScreen::_winner_point(const QString& side) const {
+    return _table->winning_side.isEmpty() ? _table->side_global_center(side) : _table->winning_card_global();
 }
 
 void AndarBaharScreen::_on_settlement_shown(qint64, qint64 payout_cents) {
     const QString side = R::side_of_number(_banner->revealed_number);
-    const QPointF origin =
-        _table->winning_side.isEmpty() ? _table->side_global_center(side) : _table->winning_card_global();
+    const QPointF origin = _winner_point(side);
     if (!_settlement_feedback(payout_cents, origin)) return;
     coins_spawned += GameFx::fly_coins(_fx_layer, _balance, _table->side_global_center(side), payout_cents,
                                        _coin_state);
@@ -412,18 +338,6 @@ void AndarBaharScreen::_on_settlement_shown(qint64, qint64 payout_cents) {
 }
 
 void AndarBaharScreen::_on_banner_finished() { _release_reveal(); }
-
-void AndarBaharScreen::_on_results_history(const QJsonArray& rows) {
-    _history->sync(rows);
-    _refresh_mode();
-}
-
-void AndarBaharScreen::_on_round_void(const QString&) {
-    if (_table) _table->clear_cards();
-    _banner->show_void();
-}
-
-void AndarBaharScreen::_on_pending_result_changed(qint64) { _refresh_round_label(); }
 
 // ---------------------------------------------------------------------------
 // Rules, fairness and the history detail

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/andar_bahar_rules.h"
-#include "games/shared/number_game_screen.h"
+#include "games/shared/rules_board_screen_of.h"
 
 #include <QMap>
 #include <QPair>
@@ -18,23 +18,17 @@ class Modal;
 // a fresh result is dealt card by card until the match, then the winner is
 // named, the losing stakes go into the shoe and the token flies to the
 // history. A finished deal stays on view a moment before the next joker.
-class AndarBaharScreen : public NumberGameScreen {
+class AndarBaharScreen : public RulesBoardScreenOf<AndarBaharRules> {
     Q_OBJECT
 public:
     static constexpr qint64 HOLD_AFTER_MATCH_MS = 3600;
     static constexpr qint64 STALE_DEAL_MS = 6000;
-    static constexpr qint64 FRESH_MS = 10000;
     static constexpr double RESERVE_S = 14.0;
     // A tapped ball's line stays this long: it carries the deal as well.
     static constexpr double DETAIL_S = 4.0;
     static constexpr int HISTORY_BALL = 34;
     static constexpr int HISTORY_GAP = 8;
-    static constexpr int TOKEN_PX = 54;
-    static constexpr double STAGE_FLIGHT_S = 0.28;
     static constexpr int STAGE_CHIP_PX = 40;
-    static constexpr int STACK_CHIP_PX = 34;
-    static constexpr qint64 DEFAULT_MIN_CENTS = 1000;
-    static constexpr qint64 DEFAULT_MAX_CENTS = 1000000;
     static constexpr int RULES_WIDTH = 820;
 
     explicit AndarBaharScreen(QWidget* parent = nullptr);
@@ -42,8 +36,6 @@ public:
 
     AndarBaharTable* table() const { return _table; }
     CardAtlas* atlas() const { return _atlas; }
-    GlossButton* rules_button() const { return _rules_btn; }
-    QString status_text() const;
     bool felt_busy() const { return _busy; }
     const QString& deal_round() const { return _deal_round; }
 
@@ -60,16 +52,13 @@ public:
     int deals_started = 0;
     int deals_matched = 0;
     int jokers_shown = 0;
-    int chips_collected = 0;
 
-    void _exit_tree() override;
     FairnessCheck verify_fairness(const FairnessRecord& f) override;
     QList<QPair<QString, QString>> fairness_rows(const FairnessRecord& f) override;
 
 protected:
+    // No chips until the game's minimum is known.
     QList<qint64> _chip_values(qint64 min_cents, qint64 max_cents) const override;
-    QJsonObject _spot_payload(const QString& round_uuid, const QString& spot, qint64 cents,
-                              const QString& key) const override;
     QString _key_prefix() const override { return QStringLiteral("ab"); }
     void _refresh_bets() override { _refresh_table(); }
     void _show_refused(const QString& spot) override;
@@ -82,16 +71,19 @@ protected:
     void _on_phase_changed(RoundPhase::Phase phase) override;
     void _on_tick(qint64 close_ms, qint64 end_ms) override;
     void _on_result(const ResultRecord& result, bool is_live) override;
-    void _on_results_history(const QJsonArray& rows) override;
-    void _on_round_void(const QString& round_uuid) override;
-    void _on_pending_result_changed(qint64 round_number) override;
 
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void _cancel_view() override;
+    void _void_view() override;
+    void _redraw_board() override;
+    QPointF _stack_anchor(const QString& spot) const override;
+    // The deal stays on the felt, and its stakes with it, until the next joker.
+    void _on_banner_finished() override;
+    // The coins come from the side; the burst from the matching card.
+    void _on_settlement_shown(qint64 stake_cents, qint64 payout_cents) override;
 
 private:
     QWidget* _build_history_strip();
     QWidget* _build_bottom_bar();
-    void _place_connection_banner() override;
     void _refresh_table();
     QString _pays(const QString& side) const;
     void _update_felt();
@@ -99,19 +91,11 @@ private:
     void _show_joker(const QString& card, const QString& round_uuid);
     void _on_matched(const QString& side, const QString& card);
     void _after_present(const QString& side, const QString& key);
-    void _fly_result_token(const QString& side, const QString& key);
-    void _fly_stack(const QString& side, qint64 cents, QPointF target_window);
-    void _on_banner_finished();
-    void _on_settlement_shown(qint64 stake_cents, qint64 payout_cents);
+    QPointF _winner_point(const QString& side) const;
     qint64 _local_ms() const;
-    using NumberGameScreen::_to_layer;
-    QPointF _to_layer(QPointF window_point) const { return _to_layer(_fx_layer, window_point); }
 
     CardAtlas* _atlas = nullptr;
-    QWidget* _body = nullptr;
     AndarBaharTable* _table = nullptr;
-    QWidget* _status = nullptr;
-    GlossButton* _rules_btn = nullptr;
 
     // The deal in hand.
     QString _deal_round, _deal_key;

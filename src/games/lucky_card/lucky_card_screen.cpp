@@ -48,21 +48,19 @@ const QColor ROOM_BOTTOM(0x0a0204);
 const QColor BAR_FILL = QColor::fromRgbF(0.16f, 0.03f, 0.06f, 0.92f);
 const QColor STRIP_FILL = QColor::fromRgbF(0.12f, 0.02f, 0.05f, 0.6f);
 
-KitPanel* bar_panel(const QColor& fill, int radius, double border_alpha, int margin) {
-    return BarPanel::make(fill, radius, KitPaint::with_alpha(UiKit::GOLD, border_alpha), margin);
-}
-
 }  // namespace
 
-LuckyCardScreen::LuckyCardScreen(QWidget* parent) : NumberGameScreen(R::SLUG, parent) {}
+LuckyCardScreen::LuckyCardScreen(QWidget* parent) : RulesBoardScreenOf(R::SLUG, parent) {
+    _palette = QStringLiteral("card12");
+    _stack_chip_px = STACK_CHIP_PX;
+}
 
 LuckyCardScreen::~LuckyCardScreen() {
     *_alive = false;
     if (!_left && is_ready()) LuckyCardScreen::_exit_tree();
 }
 
-void LuckyCardScreen::_exit_tree() {
-    NumberGameScreen::_exit_tree();
+void LuckyCardScreen::_cancel_view() {
     if (_wheel) _wheel->cancel();
 }
 
@@ -104,11 +102,9 @@ void LuckyCardScreen::_build_game_ui() {
     right_col->setContentsMargins(0, 0, 0, 0);
     right_col->setSpacing(6);
     right_col->addWidget(_build_history_strip());
-    _board_box = new QWidget;
-    auto* board_fill = new QVBoxLayout(_board_box);
-    board_fill->setContentsMargins(0, 0, 0, 0);
     _board = new LuckyCardBoard;
-    board_fill->addWidget(_board);
+    _settling = &_board->settling;
+    _board_box = _boxed(_board);
     connect(_board, &LuckyCardBoard::spot_pressed, this, [this](const QString& spot) { stage_spot(spot); });
     right_col->addWidget(_board_box, 1);
     body_row->addWidget(_right, 1);
@@ -117,40 +113,23 @@ void LuckyCardScreen::_build_game_ui() {
     _build_connection_banner(_board_box);
     column->addWidget(_build_bottom_bar());
 
-    _build_overlays();
-    _banner->palette = QStringLiteral("card12");
-    connect(_banner, &ResultReveal::finished, this, &LuckyCardScreen::_on_banner_finished);
-    connect(_banner, &ResultReveal::settlement_shown, this, &LuckyCardScreen::_on_settlement_shown);
     connect(_atlas, &CardAtlas::ready_to_draw, this, [this]() {
         _board->refresh();
         _wheel->update();
     });
-
-    connect(_slip, &BetSlip::changed, this, &LuckyCardScreen::_refresh_board);
-    _refresh_board();
-    _on_phase_changed(phase);
-    _prewarm_later();
+    _finish_board_ui();
 }
 
 QWidget* LuckyCardScreen::_build_history_strip() {
-    KitPanel* panel = bar_panel(STRIP_FILL, 16, 0.2, 6);
-    KitBox* row = BarPanel::row_in(panel, 10);
-    row->add(UiKit::label(QStringLiteral("LAST 10"), 12, UiKit::MUTED, true), 0, Qt::AlignVCenter);
-
-    _history = new ResultHistoryRow;
-    _history->min_number = 1;
-    _history->max_number = 12;
-    _history->palette = QStringLiteral("card12");
-    for (auto it = R::CODE_MAP().cbegin(); it != R::CODE_MAP().cend(); ++it) _history->code_map.insert(it.key(), it.value());
-    _history->number_fn = [](const QJsonObject& row) { return R::result_number(ResultRecord::parse(row)); };
-    _history->ball_d = HISTORY_BALL;
-    _history->gap = HISTORY_GAP;
-    connect(_history, &ResultHistoryRow::entry_tapped, this, &LuckyCardScreen::show_history_detail);
-    row->add(_history, 0, Qt::AlignVCenter);
-
-    _add_history_detail(row);
-    _add_rules_and_fairness(row, [this]() { open_rules(); });
-    return panel;
+    auto* history = new ResultHistoryRow;
+    history->min_number = 1;
+    history->max_number = 12;
+    history->palette = _palette;
+    for (auto it = R::CODE_MAP().cbegin(); it != R::CODE_MAP().cend(); ++it) history->code_map.insert(it.key(), it.value());
+    history->number_fn = [](const QJsonObject& row) { return R::result_number(ResultRecord::parse(row)); };
+    history->ball_d = HISTORY_BALL;
+    history->gap = HISTORY_GAP;
+    return _make_history_strip(history, STRIP_FILL, 0.2, [this]() { open_rules(); });
 }
 
 QWidget* LuckyCardScreen::_build_bottom_bar() {
@@ -170,15 +149,7 @@ ChipButton* LuckyCardScreen::_make_chip(qint64 cents) {
 // ---------------------------------------------------------------------------
 // Layout
 
-bool LuckyCardScreen::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Resize) {
-        if (watched == _body) _fit_wheel_column();
-        else if (watched == _board_box) _place_connection_banner();
-    }
-    return GameSceneBase::eventFilter(watched, event);
-}
-
-void LuckyCardScreen::_fit_wheel_column() {
+void LuckyCardScreen::_split_body() {
     if (!_body || !_wheel_column) return;
     const int available = _body->width() - BODY_SPACING;
     if (available <= 0) return;
@@ -186,8 +157,6 @@ void LuckyCardScreen::_fit_wheel_column() {
     _wheel_column->setMinimumWidth(w);
     _wheel_column->setMaximumWidth(w);
 }
-
-void LuckyCardScreen::_place_connection_banner() { _center_connection_banner(_board_box); }
 
 // ---------------------------------------------------------------------------
 // Staging
@@ -216,39 +185,22 @@ QStringList LuckyCardScreen::stage_spot(const QString& spot) {
 
 void LuckyCardScreen::_show_refused(const QString& spot) { _board->flash(spot); }
 
-QList<qint64> LuckyCardScreen::_chip_values(qint64 min_cents, qint64 max_cents) const {
-    return R::chip_values(min_cents, max_cents);
-}
-
-QJsonObject LuckyCardScreen::_spot_payload(const QString& round_uuid, const QString& spot, qint64 cents,
-                                           const QString& key) const {
-    return R::build_bet_payload(round_uuid, spot, cents, key);
-}
-
 // ---------------------------------------------------------------------------
 // What the board and the bar show
 
 void LuckyCardScreen::_refresh_board() {
     if (!_board || !ledger) return;
-    const QList<LedgerEntry> entries = round.is_empty() ? QList<LedgerEntry>() : ledger->for_round(round.uuid);
-    const StakingController::PlacedLook look = _look_placed(entries);
+    const QList<LedgerEntry> entries = _round_entries();
+    const StakingController::PlacedLook look =
+        _look_confirmed(entries, [this](const QString& spot) { _board->flash(spot); });
     if (look.new_round && _wheel) _wheel->release();
-    for (const QString& spot : look.grew) {
-        _board->flash(spot);
-        ++confirm_fx_count;
-    }
-    QMap<QString, qint64> staged_now;
-    for (const BetSlip::Row& r : _slip->entries()) staged_now[r.spot] += r.cents;
     _board->placed = look.placed;
-    _board->staged = staged_now;
+    _board->staged = _staged_by_spot();
     _board->refresh();
 
-    QStringList lines = _bet_status_lines(entries);
-    if (lines.isEmpty())
-        lines << QStringLiteral("Tap a card, or a suit / rank to bet on each of its cards \u00b7 a card pays %1 \u00b7 "
-                                "Rules for details")
-                     .arg(_card_multiplier());
-    _status->setText(lines.join(QLatin1Char('\n')));
+    _show_status(entries, QStringLiteral("Tap a card, or a suit / rank to bet on each of its cards \u00b7 a card pays "
+                                         "%1 \u00b7 Rules for details")
+                              .arg(_card_multiplier()));
 
     qint64 play = _slip->total();
     for (const LedgerEntry& e : entries)
@@ -266,20 +218,14 @@ QString LuckyCardScreen::_card_multiplier() const {
 // ---------------------------------------------------------------------------
 // Round hooks
 
-void LuckyCardScreen::_on_round_changed(const RoundRecord& new_round, const RoundRecord& old_round) {
-    _refresh_round_label();
-    _last_countdown = -1;
+void LuckyCardScreen::_show_round(const RoundRecord& new_round) {
     _board->set_multipliers(R::multipliers(new_round));
     _board->set_limits(min_cents, max_cents);
-    _board->settling.clear();
-    if (!old_round.is_empty() && !old_round.uuid.isEmpty() && result_for(old_round.uuid).is_empty()) {
-        for (const LedgerEntry& e : ledger->for_round(old_round.uuid)) {
-            if (e.state != BetState::ACCEPTED && e.state != BetState::WON && e.state != BetState::LOST) continue;
-            _board->settling[e.spot] += e.cents;
-        }
-    }
-    _refresh_board();
 }
+
+void LuckyCardScreen::_redraw_board() { _board->refresh(); }
+
+QPointF LuckyCardScreen::_stack_anchor(const QString& spot) const { return _to_window(_board, _board->chip_anchor(spot)); }
 
 void LuckyCardScreen::_on_phase_changed(RoundPhase::Phase p) {
     if (!_phase_label) return;
@@ -331,70 +277,23 @@ QCoro::Task<> LuckyCardScreen::_land(QString card, QString key, qint64 round_num
     const int number = R::number_of_card(card);
     _banner->present(round_number, number, has_bets);
     if (current) _end_reveal_draw(true);
-    _fly_result_token(number, key);
-    _collect_losing_chips(card);
+    const QPointF hub = _hub_window();
+    _fly_result_token(number, key, hub, hub - QPointF(0, TOKEN_LIFT));
+    _collect_stakes(hub, [&card](const QString& spot) { return R::spot_wins(spot, card); });
 }
 
-void LuckyCardScreen::_fly_result_token(int number, const QString& key) {
-    if (!_result_token_may_fly(key)) return;
-    ++flights_started;
-    auto* token = new MiniBall(number, TOKEN_PX, true);
-    token->palette = QStringLiteral("card12");
-    const QPointF from = _hub_window();
-    GameFx::fly_to_history(_fx_layer, token, from, from - QPointF(0, TOKEN_LIFT), _history, key);
-}
-
-void LuckyCardScreen::_collect_losing_chips(const QString& card) {
-    const QPointF house = _hub_window();
-    const QMap<QString, qint64> stacks = _board->settling;
-    for (auto it = stacks.cbegin(); it != stacks.cend(); ++it) {
-        if (R::spot_wins(it.key(), card)) continue;
-        _fly_stack(it.key(), it.value(), house);
-        _board->settling.remove(it.key());
-    }
-    _board->refresh();
-}
-
-void LuckyCardScreen::_fly_stack(const QString& spot, qint64 cents, QPointF target_window) {
-    ++chips_collected;
-    _fly_stack_on_layer(_to_layer(_fx_layer, _to_window(_board, _board->chip_anchor(spot))),
-                        _to_layer(_fx_layer, target_window), cents, STACK_CHIP_PX);
-}
-
-void LuckyCardScreen::_on_results_history(const QJsonArray& rows) {
-    _history->sync(rows);
-    _refresh_mode();
+void LuckyCardScreen::_show_newest_at_rest(const QJsonArray& rows) {
     if (rows.isEmpty() || _wheel->state() != LuckyCardWheel::State::IDLE || !_wheel->highlight().isEmpty()) return;
     const QString card = R::result_card(ResultRecord::parse(rows.first()));
     if (!card.isEmpty()) _wheel->show_card(card);
 }
 
-void LuckyCardScreen::_on_settlement_shown(qint64, qint64 payout_cents) {
+QPointF LuckyCardScreen::_win_origin() const {
     const QString card = R::card_of_number(_banner->revealed_number);
-    const QPointF origin = card.isEmpty() ? _hub_window() : _board->spot_global_center(R::card_spot(card));
-    if (!_settlement_feedback(payout_cents, origin)) return;
-    coins_spawned += GameFx::fly_coins(_fx_layer, _balance, origin, payout_cents, _coin_state);
-    const QPointF coin = _balance->coin_global_center();
-    const QMap<QString, qint64> stacks = _board->settling;
-    for (auto it = stacks.cbegin(); it != stacks.cend(); ++it) _fly_stack(it.key(), it.value(), coin);
-    _board->settling.clear();
-    _board->refresh();
+    return card.isEmpty() ? _hub_window() : _board->spot_global_center(R::card_spot(card));
 }
 
-void LuckyCardScreen::_on_banner_finished() {
-    _release_reveal();
-    // The winning card stays lit until the next round locks.
-    _board->settling.clear();
-    _board->refresh();
-}
-
-void LuckyCardScreen::_on_round_void(const QString&) {
-    _wheel->cancel();
-    _banner->show_void();
-}
-
-void LuckyCardScreen::_on_pending_result_changed(qint64 round_number) {
-    _refresh_round_label();
+void LuckyCardScreen::_show_pending(qint64 round_number) {
     _wheel->set_pending_text(round_number > 0 ? QStringLiteral("RESULT PENDING \u00b7 #%1").arg(round_number)
                                               : QString());
 }
@@ -448,8 +347,6 @@ QString LuckyCardScreen::_history_detail_text(const HistoryEntry& entry, const Q
 
 // ---------------------------------------------------------------------------
 // Readers and small doors
-
-QString LuckyCardScreen::status_text() const { return _status ? _status->text() : QString(); }
 
 QString LuckyCardScreen::win_text() const { return _last_win ? _last_win->amount_text() : QString(); }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/lucky_card_rules.h"
-#include "games/shared/board_game_screen.h"
+#include "games/shared/rules_board_screen_of.h"
 
 #include <QList>
 #include <QPair>
@@ -24,7 +24,7 @@ class Modal;
 //
 // The landing is a coroutine that holds a QPointer to the screen and does
 // nothing more once the screen is gone or left, or the landing did not seat.
-class LuckyCardScreen : public BoardGameScreen {
+class LuckyCardScreen : public RulesBoardScreenOf<LuckyCardRules> {
     Q_OBJECT
 public:
     static constexpr double NORMAL_LAND_S = 4.6;
@@ -36,14 +36,12 @@ public:
     static constexpr int HISTORY_BALL = 34;
     static constexpr int HISTORY_GAP = 6;
     static constexpr int TOKEN_LIFT = 40;
-    static constexpr double STAGE_FLIGHT_S = 0.28;
     static constexpr int STAGE_CHIP_PX = 34;
     static constexpr int STACK_CHIP_PX = 32;
     static constexpr int WIN_BURST = 26;
     static constexpr int CHIP_W = 58;
     static constexpr int CHIP_H = 70;
     static constexpr qint64 DEFAULT_MIN_CENTS = 500;
-    static constexpr qint64 DEFAULT_MAX_CENTS = 1000000;
 
     explicit LuckyCardScreen(QWidget* parent = nullptr);
     ~LuckyCardScreen() override;
@@ -65,9 +63,6 @@ public:
     QList<QPair<QString, QString>> fairness_rows(const FairnessRecord& f) override;
 
 protected:
-    QList<qint64> _chip_values(qint64 min_cents, qint64 max_cents) const override;
-    QJsonObject _spot_payload(const QString& round_uuid, const QString& spot, qint64 cents,
-                              const QString& key) const override;
     QString _key_prefix() const override { return QStringLiteral("lc"); }
     void _refresh_bets() override { _refresh_board(); }
     void _show_refused(const QString& spot) override;
@@ -76,7 +71,6 @@ protected:
     ChipButton* _make_chip(qint64 cents) override;
 
     void _build_game_ui() override;
-    void _on_round_changed(const RoundRecord& new_round, const RoundRecord& old_round) override;
     void _on_phase_changed(RoundPhase::Phase phase) override;
     void _on_result(const ResultRecord& result, bool is_live) override;
 
@@ -85,8 +79,7 @@ protected:
     void _show_newest_at_rest(const QJsonArray& rows) override;
     QPointF _win_origin() const override;
     void _show_round(const RoundRecord& new_round) override;
-    QList<Stake> _settling_stakes() const override;
-    void _set_settling_stakes(const QList<Stake>& stakes) override;
+    void _redraw_board() override;
     QPointF _stack_anchor(const QString& spot) const override;
     void _split_body() override;
 

@@ -48,7 +48,7 @@ void LuckyDiceScreen::_connect_table() {
     connect(table(), &LuckyDiceTable::spot_pressed, this, &LuckyDiceScreen::stage_spot);
 }
 
-QPointF LuckyDiceScreen::_win_origin(int total) const {
+QPointF LuckyDiceScreen::_origin_of_total(int total) const {
     // The win bursts from the spot of the total, whichever spot paid.
     const QString spot = total_spot(total);
     return LuckyDiceRules::is_spot(spot) ? table()->spot_global_center(spot) : table()->dice_global_center();

@@ -44,5 +44,5 @@ protected:
     }
     void _mark_winners(const Roll& roll) override { table()->winning = LuckyDiceRules::winning_spots(roll.dice); }
     bool _is_winner(const QString& spot) const override { return table()->winning.contains(spot); }
-    QPointF _win_origin(int total) const override;
+    QPointF _origin_of_total(int total) const override;
 };

@@ -37,7 +37,6 @@
 
 namespace {
 
-using BetState = LedgerEntry::State;
 
 const QColor FRAME_TOP(0x1d0a0d);
 const QColor FRAME_BOTTOM(0x060203);
@@ -66,7 +65,8 @@ QString choose_variant() {
 
 }  // namespace
 
-RouletteScreen::RouletteScreen(QWidget* parent) : NumberGameScreen(choose_variant(), parent) {
+RouletteScreen::RouletteScreen(QWidget* parent) : BoardGameScreen(choose_variant(), parent) {
+    _palette = QStringLiteral("roulette");
     _title = RouletteLayout::american() ? QStringLiteral("AMERICAN ROULETTE") : QStringLiteral("EUROPEAN ROULETTE");
 }
 
@@ -75,8 +75,7 @@ RouletteScreen::~RouletteScreen() {
     if (!_left && is_ready()) RouletteScreen::_exit_tree();
 }
 
-void RouletteScreen::_exit_tree() {
-    NumberGameScreen::_exit_tree();
+void RouletteScreen::_cancel_view() {
     if (_wheel) _wheel->cancel();
 }
 
@@ -97,39 +96,23 @@ void RouletteScreen::_build_game_ui() {
     column->addWidget(_build_body(), 1);
     column->addWidget(_build_bottom_bar());
 
-    _build_overlays();
-    _banner->palette = QStringLiteral("roulette");
-    connect(_banner, &ResultReveal::finished, this, &RouletteScreen::_on_banner_finished);
-    connect(_banner, &ResultReveal::settlement_shown, this, &RouletteScreen::_on_settlement_shown);
-
-    connect(_slip, &BetSlip::changed, this, &RouletteScreen::_refresh_table);
-    _refresh_table();
-    _place_plaque();
-    _on_phase_changed(phase);
-    _prewarm_later();
+    // The phase places the plaque.
+    _finish_board_ui();
 }
 
 QWidget* RouletteScreen::_build_history_strip() {
-    KitPanel* strip = BarPanel::make(STRIP_FILL, 16, KitPaint::with_alpha(UiKit::GOLD, 0.2), 6);
-    KitBox* row = BarPanel::row_in(strip, 10);
-    row->add(UiKit::label(QStringLiteral("LAST 10"), 12, UiKit::MUTED, true), 0, Qt::AlignVCenter);
-
-    _history = new ResultHistoryRow;
-    _history->palette = QStringLiteral("roulette");
-    _history->ball_d = HISTORY_BALL;
-    _history->min_number = 0;
-    _history->max_number = RouletteLayout::american() ? RouletteLayout::DOUBLE_ZERO : 36;
+    auto* history = new ResultHistoryRow;
+    history->palette = _palette;
+    history->ball_d = HISTORY_BALL;
+    history->min_number = 0;
+    history->max_number = RouletteLayout::american() ? RouletteLayout::DOUBLE_ZERO : 36;
     // Only the codes of this wheel's pockets show: "00" is the ball 37 on the
     // American wheel and no ball at all on the European one (read as a whole
     // number it would pass for 0).
-    for (int n : RouletteLayout::wheel()) _history->code_map.insert(RouletteLayout::code(n), n);
-    connect(_history, &ResultHistoryRow::entry_tapped, this, &RouletteScreen::show_history_detail);
-    row->add(_history, 0, Qt::AlignVCenter);
-
-    _add_history_detail(row, IDLE_DETAIL);
-    GlossButton* rules = _add_rules_and_fairness(row, [this]() { open_rules(); });
-    rules->setMinimumWidth(84);
-    rules->setMaximumWidth(84);
+    for (int n : RouletteLayout::wheel()) history->code_map.insert(RouletteLayout::code(n), n);
+    KitPanel* strip = _make_history_strip(history, STRIP_FILL, 0.2, [this]() { open_rules(); });
+    _rules_btn->setMinimumWidth(84);
+    _rules_btn->setMaximumWidth(84);
     _fair_btn->setMinimumWidth(96);
     _fair_btn->setMaximumWidth(96);
     return strip;
@@ -142,20 +125,18 @@ QWidget* RouletteScreen::_build_body() {
     row->setSpacing(BODY_GAP);
     _body->installEventFilter(this);
 
-    _wheel_box = new QWidget;
-    _wheel_box->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* wheel_fill = new QVBoxLayout(_wheel_box);
-    wheel_fill->setContentsMargins(0, 0, 0, 0);
     _wheel = new RouletteWheel;
-    wheel_fill->addWidget(_wheel);
+    _wheel_box = _boxed(_wheel);
+    _wheel_box->setAttribute(Qt::WA_TransparentForMouseEvents);
     _wheel->installEventFilter(this);
     row->addWidget(_wheel_box, 0);
 
-    _table_box = new QWidget;
-    _table_box->installEventFilter(this);
-    auto* table_fill = new QVBoxLayout(_table_box);
+    _board_box = new QWidget;
+    _board_box->installEventFilter(this);
+    auto* table_fill = new QVBoxLayout(_board_box);
     table_fill->setContentsMargins(0, TABLE_INSET, 0, TABLE_INSET);
     _table = new RouletteTable;
+    _settling = &_table->settling;
     _table->set_embedded(true, CasinoStage::CUSHION + 2);
     table_fill->addWidget(_table);
     _table->installEventFilter(this);
@@ -163,15 +144,15 @@ QWidget* RouletteScreen::_build_body() {
     connect(_table, &RouletteTable::hover_changed, this, [this](const QString&) { _place_plaque(); });
 
     _plaque = BarPanel::make(PLAQUE_FILL, 8, PLAQUE_BORDER, 6);
-    _plaque->setParent(_table_box);
+    _plaque->setParent(_board_box);
     _plaque->setAttribute(Qt::WA_TransparentForMouseEvents);
     _plaque_label = UiKit::label(QString(), PLAQUE_PX, PLAQUE_TEXT);
     _plaque_label->setFont(UiKit::sized(RouletteTable::serif_font(), PLAQUE_PX));
     _plaque_label->setAlignment(Qt::AlignCenter);
     _plaque->add(_plaque_label);
 
-    _build_connection_banner(_table_box);
-    row->addWidget(_table_box, 1);
+    _build_connection_banner(_board_box);
+    row->addWidget(_board_box, 1);
     return _body;
 }
 
@@ -191,18 +172,11 @@ void RouletteScreen::resizeEvent(QResizeEvent* event) {
 
 bool RouletteScreen::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Resize) {
-        if (watched == _body) {
-            _split_body();
-            _sync_backdrop_later();
-        } else if (watched == _table_box) {
-            _place_plaque();
-            _place_connection_banner();
-        } else if (watched == _table || watched == _wheel) {
-            _sync_backdrop_later();
-            if (watched == _table) _place_plaque();
-        }
+        if (watched == _body || watched == _table || watched == _wheel) _sync_backdrop_later();
+        if (watched == _board_box || watched == _table) _place_plaque();
     }
-    return NumberGameScreen::eventFilter(watched, event);
+    // The body splits and the connection banner follows the table's box there.
+    return BoardGameScreen::eventFilter(watched, event);
 }
 
 void RouletteScreen::_split_body() {
@@ -241,7 +215,7 @@ void RouletteScreen::_sync_backdrop() {
 }
 
 void RouletteScreen::_place_plaque() {
-    if (!_plaque || !_table_box || !_table) return;
+    if (!_plaque || !_board_box || !_table) return;
     QString first, second;
     const QString hover = _table->hover_spot();
     if (!hover.isEmpty()) {
@@ -262,11 +236,11 @@ void RouletteScreen::_place_plaque() {
     }
     _plaque_label->setText(first + QLatin1Char('\n') + second);
     _plaque->adjustSize();
-    const QSize s = _plaque->sizeHint().boundedTo(_table_box->size());
+    const QSize s = _plaque->sizeHint().boundedTo(_board_box->size());
     const QPolygonF quad = _table->felt_quad();
     const double felt_top = _table->y() + (quad.isEmpty() ? 0.0 : quad.first().y());
     const int y = std::max(0, int(std::round(felt_top - PLAQUE_GAP - s.height())));
-    _plaque->setGeometry((_table_box->width() - s.width()) / 2, y, s.width(), s.height());
+    _plaque->setGeometry((_board_box->width() - s.width()) / 2, y, s.width(), s.height());
     const bool shown = felt_top > s.height() + 10;
     _plaque->setVisible(shown);
     if (shown) _plaque->raise();
@@ -275,8 +249,6 @@ void RouletteScreen::_place_plaque() {
         _table->update();
     }
 }
-
-void RouletteScreen::_place_connection_banner() { _center_connection_banner(_table_box); }
 
 // ---------------------------------------------------------------------------
 // Staging and placing
@@ -315,7 +287,7 @@ QJsonObject RouletteScreen::_spot_payload(const QString& round_uuid, const QStri
 
 void RouletteScreen::_refresh_table() {
     if (!_table || !ledger) return;
-    const QList<LedgerEntry> entries = round.is_empty() ? QList<LedgerEntry>() : ledger->for_round(round.uuid);
+    const QList<LedgerEntry> entries = _round_entries();
     const StakingController::PlacedLook look = _look_placed(entries);
     // Within a round a grown stake is the server's confirmation of a bet.
     if (!look.new_round)
@@ -324,9 +296,7 @@ void RouletteScreen::_refresh_table() {
             ++confirm_fx_count;
         }
     _table->placed = look.placed;
-    QMap<QString, qint64> staged;
-    for (const BetSlip::Row& r : _slip->entries()) staged[r.spot] += r.cents;
-    _table->staged = staged;
+    _table->staged = _staged_by_spot();
     _table->update();
 
     _refresh_status(entries);
@@ -336,33 +306,26 @@ void RouletteScreen::_refresh_table() {
 }
 
 void RouletteScreen::_refresh_status(const QList<LedgerEntry>& entries) {
-    if (!_status) return;
-    QStringList lines = _bet_status_lines(entries);
-    if (lines.isEmpty())
-        lines << QStringLiteral("Tap a number, or a line / corner between numbers for split %1\u00d7, street %2\u00d7, "
+    _show_status(entries, QStringLiteral("Tap a number, or a line / corner between numbers for split %1\u00d7, street %2\u00d7, "
                                 "corner %3\u00d7, six line %4\u00d7 \u00b7 Rules for all bets")
                      .arg(RouletteLayout::mult_text(RouletteLayout::SPLIT), RouletteLayout::mult_text(RouletteLayout::STREET),
-                          RouletteLayout::mult_text(RouletteLayout::CORNER), RouletteLayout::mult_text(RouletteLayout::LINE));
-    _status->setText(lines.join(QLatin1Char('\n')));
+                          RouletteLayout::mult_text(RouletteLayout::CORNER), RouletteLayout::mult_text(RouletteLayout::LINE)));
 }
 
 // ---------------------------------------------------------------------------
 // Round hooks
 
 void RouletteScreen::_on_round_changed(const RoundRecord& new_round, const RoundRecord& old_round) {
+    // The payouts and the layout follow the round before anything shows them.
     RouletteLayout::apply_round(new_round);
-    _refresh_round_label();
-    _last_countdown = -1;
-    _place_plaque();
-    _table->settling.clear();
-    if (!old_round.is_empty() && !old_round.uuid.isEmpty() && result_for(old_round.uuid).is_empty()) {
-        for (const LedgerEntry& e : ledger->for_round(old_round.uuid)) {
-            if (e.state != BetState::ACCEPTED && e.state != BetState::WON && e.state != BetState::LOST) continue;
-            _table->settling[e.spot] += e.cents;
-        }
-    }
-    _refresh_table();
+    BoardGameScreen::_on_round_changed(new_round, old_round);
 }
+
+void RouletteScreen::_show_round(const RoundRecord&) { _place_plaque(); }
+
+void RouletteScreen::_redraw_board() { _table->update(); }
+
+QPointF RouletteScreen::_stack_anchor(const QString& spot) const { return _table->spot_global_center(spot); }
 
 void RouletteScreen::_on_phase_changed(RoundPhase::Phase p) {
     if (!_phase_label) return;
@@ -408,40 +371,13 @@ QCoro::Task<> RouletteScreen::_land(int n, QString key, qint64 round_number, boo
     _sound(QStringLiteral("impact"));
     _banner->present(round_number, n, has_bets);
     if (current) _end_reveal_draw(true);
-    _fly_result_ball(n, key);
-    _collect_losing_chips(n);
+    _fly_result_token(n, key, _to_window(_wheel, _wheel->pocket_point(n)), _wheel_center_window(),
+                      QStringLiteral("ball_bounce"));
+    // Outside bets lose on 0 and 00 too.
+    _collect_stakes(_wheel_center_window(), [n](const QString& spot) { return RouletteLayout::wins(spot, n); });
 }
 
-void RouletteScreen::_fly_result_ball(int n, const QString& key) {
-    if (!_result_token_may_fly(key)) return;
-    ++flights_started;
-    auto* ball = new MiniBall(n, TOKEN_PX, true);
-    ball->palette = QStringLiteral("roulette");
-    const QPointF from = _to_window(_wheel, _wheel->pocket_point(n));
-    GameFx::fly_to_history(_fx_layer, ball, from, _wheel_center_window(), _history, key, QStringLiteral("ball_bounce"));
-}
-
-void RouletteScreen::_collect_losing_chips(int winning) {
-    const QPointF house = _wheel_center_window();
-    const QMap<QString, qint64> stacks = _table->settling;
-    for (auto it = stacks.cbegin(); it != stacks.cend(); ++it) {
-        // Outside bets lose on 0 and 00 too.
-        if (RouletteLayout::wins(it.key(), winning)) continue;
-        _fly_stack(it.key(), it.value(), house);
-        _table->settling.remove(it.key());
-    }
-    _table->update();
-}
-
-void RouletteScreen::_fly_stack(const QString& spot, qint64 cents, QPointF target_window) {
-    ++chips_collected;
-    _fly_stack_on_layer(_to_layer(_fx_layer, _table->spot_global_center(spot)), _to_layer(_fx_layer, target_window),
-                        cents, STACK_CHIP_PX);
-}
-
-void RouletteScreen::_on_results_history(const QJsonArray& rows) {
-    _history->sync(rows);
-    _refresh_mode();
+void RouletteScreen::_show_newest_at_rest(const QJsonArray& rows) {
     if (rows.isEmpty() || _wheel->has_ball() || _wheel->state != RouletteWheel::State::IDLE) return;
     const int n = RouletteLayout::num(ResultRecord::parse(rows.first()).code);
     if (n < 0 || RouletteLayout::pocket_index(n) < 0) return;
@@ -451,31 +387,12 @@ void RouletteScreen::_on_results_history(const QJsonArray& rows) {
     _wheel->update();
 }
 
-void RouletteScreen::_on_settlement_shown(qint64, qint64 payout_cents) {
+QPointF RouletteScreen::_win_origin() const {
     const int n = _table->winning;
-    const QPointF origin = n >= 0 ? _to_window(_wheel, _wheel->pocket_point(n)) : _wheel_center_window();
-    if (!_settlement_feedback(payout_cents, origin)) return;
-    coins_spawned += GameFx::fly_coins(_fx_layer, _balance, origin, payout_cents, _coin_state);
-    const QPointF coin = _balance->coin_global_center();
-    const QMap<QString, qint64> stacks = _table->settling;
-    for (auto it = stacks.cbegin(); it != stacks.cend(); ++it) _fly_stack(it.key(), it.value(), coin);
-    _table->settling.clear();
-    _table->update();
+    return n >= 0 ? _to_window(_wheel, _wheel->pocket_point(n)) : _wheel_center_window();
 }
 
-void RouletteScreen::_on_banner_finished() {
-    _release_reveal();
-    _table->winning = -1;
-    _table->settling.clear();
-    _table->update();
-}
-
-void RouletteScreen::_on_round_void(const QString&) {
-    _wheel->cancel();
-    _banner->show_void();
-}
-
-void RouletteScreen::_on_pending_result_changed(qint64) { _refresh_round_label(); }
+void RouletteScreen::_winner_goes_dark() { _table->winning = -1; }
 
 // ---------------------------------------------------------------------------
 // Dialogs and the history detail
@@ -509,7 +426,6 @@ QString RouletteScreen::_history_detail_text(const HistoryEntry& entry, const QS
 // Readers and small doors
 
 QString RouletteScreen::plaque_text() const { return _plaque_label ? _plaque_label->text() : QString(); }
-QString RouletteScreen::status_text() const { return _status ? _status->text() : QString(); }
 QString RouletteScreen::title_text() const { return _title; }
 
 QPointF RouletteScreen::_wheel_center_window() const { return _to_window(_wheel, _wheel->center()); }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "games/shared/number_game_screen.h"
+#include "games/shared/board_game_screen.h"
 
 #include <QMap>
 #include <QPointer>
@@ -20,26 +20,21 @@ class RouletteWheel;
 // closes the wheel spins, and a fresh result lands the ball in the server's
 // pocket before the winners light, the banner tells the result and the
 // losing chips leave the table.
-class RouletteScreen : public NumberGameScreen {
+class RouletteScreen : public BoardGameScreen {
     Q_OBJECT
 public:
     static constexpr double NORMAL_LAND_S = 4.2;
     static constexpr double LATE_LAND_S = 1.8;
-    static constexpr qint64 FRESH_MS = 10000;
     static constexpr int TABLE_MIN = 720;
     static constexpr int BODY_GAP = 10;
     static constexpr double WHEEL_MIN_SHARE = 0.34;
     static constexpr double WHEEL_MAX_SHARE = 0.5;
     static constexpr double RESERVE_S = 9.0;
     static constexpr int HISTORY_BALL = 36;
-    static constexpr int TOKEN_PX = 54;
     static constexpr int STAGE_CHIP_PX = 40;
-    static constexpr double STAGE_FLIGHT_S = 0.28;
-    static constexpr int STACK_CHIP_PX = 34;
     static constexpr int RULES_WIDTH = 820;
     static constexpr qint64 DEFAULT_MIN_CENTS = 100;
     static constexpr qint64 DEFAULT_MAX_CENTS = 500000;
-    static inline const QString IDLE_DETAIL = QStringLiteral("Tap a ball for its round");
 
     // The variant follows the router's slug (European without one).
     explicit RouletteScreen(QWidget* parent = nullptr);
@@ -52,7 +47,6 @@ public:
     QWidget* wheel_box() const { return _wheel_box; }
     KitPanel* plaque() const { return _plaque; }
     QString plaque_text() const;
-    QString status_text() const;
     QString title_text() const;
 
     // --- the controls, as the table and the buttons call them ---
@@ -62,12 +56,8 @@ public:
     QCoro::Task<> place_spots() { return _place_with_minimum_per(QStringLiteral("spot")); }
     Modal* open_rules();
 
-    void _exit_tree() override;
-
     // --- diagnostic counters ---
-    int landings = 0;
     int wheel_starts = 0;
-    int chips_collected = 0;
 
 protected:
     QList<qint64> _chip_values(qint64 min_cents, qint64 max_cents) const override;
@@ -83,9 +73,15 @@ protected:
     void _on_round_changed(const RoundRecord& new_round, const RoundRecord& old_round) override;
     void _on_phase_changed(RoundPhase::Phase phase) override;
     void _on_result(const ResultRecord& result, bool is_live) override;
-    void _on_results_history(const QJsonArray& rows) override;
-    void _on_round_void(const QString& round_uuid) override;
-    void _on_pending_result_changed(qint64 round_number) override;
+
+    void _cancel_view() override;
+    void _show_newest_at_rest(const QJsonArray& rows) override;
+    QPointF _win_origin() const override;
+    void _winner_goes_dark() override;
+    void _show_round(const RoundRecord& new_round) override;
+    void _redraw_board() override;
+    QPointF _stack_anchor(const QString& spot) const override;
+    void _split_body() override;
 
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -94,9 +90,7 @@ private:
     QWidget* _build_history_strip();
     QWidget* _build_body();
     QWidget* _build_bottom_bar();
-    void _place_connection_banner() override;
 
-    void _split_body();
     void _sync_backdrop_later();
     void _sync_backdrop();
     void _place_plaque();
@@ -105,22 +99,14 @@ private:
     void _refresh_status(const QList<LedgerEntry>& entries);
 
     QCoro::Task<> _land(int n, QString key, qint64 round_number, bool has_bets, double seconds);
-    void _fly_result_ball(int n, const QString& key);
-    void _collect_losing_chips(int winning);
-    void _fly_stack(const QString& spot, qint64 cents, QPointF target_window);
-    void _on_settlement_shown(qint64 stake_cents, qint64 payout_cents);
-    void _on_banner_finished();
     QPointF _wheel_center_window() const;
 
     CasinoStage* _backdrop = nullptr;
-    QWidget* _body = nullptr;
     QWidget* _wheel_box = nullptr;
-    QWidget* _table_box = nullptr;
     RouletteWheel* _wheel = nullptr;
     RouletteTable* _table = nullptr;
     KitPanel* _plaque = nullptr;
     KitLabel* _plaque_label = nullptr;
-    KitLabel* _status = nullptr;
     QString _title;
     bool _sync_queued = false;
 };

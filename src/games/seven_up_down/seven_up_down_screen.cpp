@@ -54,7 +54,7 @@ QMap<QString, QString> SevenUpDownScreen::_multipliers(const RoundRecord& round)
     return multipliers;
 }
 
-QPointF SevenUpDownScreen::_win_origin(int total) const {
+QPointF SevenUpDownScreen::_origin_of_total(int total) const {
     // The win bursts from the zone of the total's category.
     const QString zone = SevenUpDownRules::category(total);
     return zone.isEmpty() ? table()->dice_global_center() : table()->zone_global_center(zone);

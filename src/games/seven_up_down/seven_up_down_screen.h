@@ -42,5 +42,5 @@ protected:
     QMap<QString, QString> _multipliers(const RoundRecord& round) const override;
     void _mark_winners(const Roll& roll) override { table()->winning = roll.category; }
     bool _is_winner(const QString& selection) const override { return selection == table()->winning; }
-    QPointF _win_origin(int total) const override;
+    QPointF _origin_of_total(int total) const override;
 };

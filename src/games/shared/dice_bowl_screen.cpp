@@ -42,14 +42,6 @@ constexpr int BANNER_TOP = 8;
 constexpr int COLUMN_GAP = 8;
 constexpr int STATUS_LINES = 3;
 const QColor PANEL_FILL(0x3a070c);
-// The bottom bar's controls, as every other game's bar has them.
-constexpr int SLIP_BUTTON_H = 56;
-constexpr int SLIP_BUTTON_PX = 17;
-constexpr int SLIP_BUTTON_W = 72;
-constexpr int AMOUNT_PX = 24;
-constexpr int AMOUNT_W = 84;
-constexpr int PLACE_H = 62;
-constexpr int PLACE_PX = 22;
 
 
 KitPanel* panel(double fill_alpha, int radius, const QColor& border, int margin) {
@@ -59,7 +51,9 @@ KitPanel* panel(double fill_alpha, int radius, const QColor& border, int margin)
 }  // namespace
 
 DiceBowlScreen::DiceBowlScreen(const QString& slug, const DiceBowl::Game& game, Texts texts, QWidget* parent)
-    : NumberGameScreen(slug, parent), _game(game), _texts(std::move(texts)) {}
+    : BoardGameScreen(slug, parent), _game(game), _texts(std::move(texts)) {
+    _palette = _texts.palette;
+}
 
 DiceBowlScreen::~DiceBowlScreen() {
     *_alive = false;
@@ -101,6 +95,7 @@ void DiceBowlScreen::_build_game_ui() {
     column->addWidget(_build_bottom_bar());
 
     _table = _make_table();
+    _settling = &_table->settling;
     _table->setParent(content());
     _table->lower();
     connect(_table, &DiceBowlTable::spot_pressed, this, &DiceBowlScreen::stage_symbol);
@@ -109,7 +104,7 @@ void DiceBowlScreen::_build_game_ui() {
     _build_connection_banner(_holder);
 
     _build_overlays();
-    _banner->palette = _texts.palette;
+    _banner->palette = _palette;
     _banner->quiet_begin = true;
     connect(_banner, &ResultReveal::finished, this, &DiceBowlScreen::_on_banner_finished);
     connect(_banner, &ResultReveal::settlement_shown, this, &DiceBowlScreen::_on_settlement_shown);
@@ -134,7 +129,7 @@ QWidget* DiceBowlScreen::_build_history_strip() {
     row->add(UiKit::label(QStringLiteral("LAST 10"), 11, UiKit::MUTED, true), 0, Qt::AlignVCenter);
 
     _history = new ResultHistoryRow;
-    _history->palette = _texts.palette;
+    _history->palette = _palette;
     _history->min_number = 0;
     _history->max_number = DiceBowl::max_number(_game);
     _history->ball_d = HISTORY_BALL;
@@ -151,28 +146,15 @@ QWidget* DiceBowlScreen::_build_history_strip() {
 }
 
 QWidget* DiceBowlScreen::_build_bottom_bar() {
-    KitPanel* bar = panel(0.92, 18, KitPaint::with_alpha(UiKit::GOLD, 0.35), 6);
-    KitBox* row = BarPanel::row_in(bar, 8);
-
-    _chip_row = new ChipRow(2);
-    // Every chip keeps its full width; the status text gives way instead of
-    // painting over the last chip.
-    _chip_row->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    row->add(_chip_row, 0, Qt::AlignVCenter);
-
     // At most three lines, as every game's bar has it: a longer text ends in
     // an ellipsis instead of growing the bar over the table.
     _status = _make_status(STATUS_LINES);
-    _status->setFont(UiKit::default_font(13));
-    _status->set_color(UiKit::TEXT_SOFT);
-    _status->setMaximumHeight(_status->sizeHint().height());
-    row->add(_status, 1, Qt::AlignVCenter);
-
-    _add_slip_buttons(row, SLIP_BUTTON_H, SLIP_BUTTON_PX, SLIP_BUTTON_W, true);
-    _add_stake_and_place(row, 11, AMOUNT_PX, AMOUNT_W, PLACE_H, PLACE_PX);
     // PLACE says its minimum per symbol.
-    disconnect(_place, &QAbstractButton::clicked, this, nullptr);
-    connect(_place, &QAbstractButton::clicked, this, [this]() { place_symbols(); });
+    KitPanel* bar = _make_bottom_bar(KitPaint::with_alpha(PANEL_FILL, 0.92), _status, [this]() { place_symbols(); }, 24,
+                                     QStringLiteral("TOTAL STAKE"), 0.35);
+    // Every chip keeps its full width; the status text gives way instead of
+    // painting over the last chip.
+    _chip_row->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     return bar;
 }
 
@@ -285,12 +267,9 @@ bool DiceBowlScreen::_played_bets(const QString& round_uuid) const { return _rou
 
 void DiceBowlScreen::_refresh_board() {
     if (!_table || !ledger) return;
-    const QList<LedgerEntry> entries = round.is_empty() ? QList<LedgerEntry>() : ledger->for_round(round.uuid);
-    const StakingController::PlacedLook look = _look_placed(entries);
-    for (const QString& s : look.grew) {
-        _table->flash(s);
-        ++confirm_fx_count;
-    }
+    const QList<LedgerEntry> entries = _round_entries();
+    const StakingController::PlacedLook look =
+        _look_confirmed(entries, [this](const QString& s) { _table->flash(s); });
     DiceBowlTable::Stakes staged;
     for (const BetSlip::Row& r : _slip->entries()) staged[r.spot] += r.cents;
     _table->placed = look.placed;
@@ -304,65 +283,30 @@ void DiceBowlScreen::_refresh_board() {
 
 void DiceBowlScreen::_render_status() {
     if (!_status || !ledger) return;
-    const QList<LedgerEntry> entries = round.is_empty() ? QList<LedgerEntry>() : ledger->for_round(round.uuid);
-    QString rejection;
-    qint64 staked = 0;
-    int bets = 0;
-    for (const LedgerEntry& e : entries) {
-        if (e.state == LedgerEntry::State::REJECTED) {
-            rejection = e.message;
-            continue;
-        }
-        if (_on_its_way(e)) continue;
-        staked += e.cents;
-        ++bets;
-    }
-    QStringList lines;
-    if (bets > 0)
-        lines << QStringLiteral("%1 bet%2 placed \u00b7 %3 \u2713")
-                     .arg(bets)
-                     .arg(bets > 1 ? QStringLiteral("s") : QString())
-                     .arg(Points::format(staked));
-    const qint64 sending = _sending_total(entries);
-    if (sending > 0) lines << QStringLiteral("Sending %1\u2026").arg(Points::format(sending));
-    const qint64 staged = _staged_meanwhile();
-    if (staged > 0) {
-        qint64 best = 0;
-        for (const BetSlip::Row& r : _slip->entries())
-            best = std::max(best, DiceBowl::potential_cents(_game, round, r.cents, _game.dice));
-        QString line = QStringLiteral("Staged %1 (not sent)").arg(Points::format(staged));
-        if (best > 0) line += QStringLiteral(" \u00b7 up to %1").arg(Points::format(best));
-        lines << line;
-    }
-    if (!rejection.isEmpty()) lines << QStringLiteral("\u2715 ") + rejection;
-    if (lines.isEmpty()) {
-        const QString hint = DiceBowl::payout_hint(_game, round);
-        lines << _texts.idle_status + (hint.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(hint));
-    }
-    _status->setText(lines.join(QLatin1Char('\n')));
+    // The staged line tells the most the slip's best stake could return.
+    qint64 best = 0;
+    for (const BetSlip::Row& r : _slip->entries())
+        best = std::max(best, DiceBowl::potential_cents(_game, round, r.cents, _game.dice));
+    const QString up_to = best > 0 ? QStringLiteral(" \u00b7 up to %1").arg(Points::format(best)) : QString();
+    const QString hint = DiceBowl::payout_hint(_game, round);
+    const QStringList lines = _bet_status_lines(_round_entries(), up_to);
+    _status->setText(lines.isEmpty()
+                         ? _texts.idle_status + (hint.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(hint))
+                         : lines.join(QLatin1Char('\n')));
 }
-
-QString DiceBowlScreen::status_text() const { return _status ? _status->text() : QString(); }
 
 // ---------------------------------------------------------------------------
 // Round hooks
 
-void DiceBowlScreen::_on_round_changed(const RoundRecord& new_round, const RoundRecord& old_round) {
-    _refresh_round_label();
-    _last_countdown = -1;
-    if (!_table) return;
-    _table->hint = DiceBowl::payout_hint(_game, new_round);
-    DiceBowlTable::Stakes settling;
-    if (!old_round.uuid.isEmpty() && result_for(old_round.uuid).is_empty())
-        for (const LedgerEntry& e : ledger->for_round(old_round.uuid))
-            if (e.state == LedgerEntry::State::ACCEPTED || e.state == LedgerEntry::State::WON ||
-                e.state == LedgerEntry::State::LOST)
-                settling[e.spot] += e.cents;
-    _table->settling = settling;
-    _refresh_board();
+void DiceBowlScreen::_show_round(const RoundRecord& new_round) {
+    if (_table) _table->hint = DiceBowl::payout_hint(_game, new_round);
 }
 
-void DiceBowlScreen::_on_pending_result_changed(qint64) { _refresh_round_label(); }
+void DiceBowlScreen::_redraw_board() {
+    if (_table) _table->refresh();
+}
+
+QPointF DiceBowlScreen::_stack_anchor(const QString& spot) const { return _to_window(_table, _table->chip_anchor(spot)); }
 
 void DiceBowlScreen::_on_phase_changed(RoundPhase::Phase p) {
     if (!_phase_label || !_table) return;
@@ -417,68 +361,19 @@ QCoro::Task<> DiceBowlScreen::_throw(ResultRecord result, DiceBowl::Roll roll, b
     const bool has_bets = _played_bets(result.round_uuid);
     _banner->present(result.round_number, DiceBowl::encode(roll.faces), has_bets);
     _end_reveal_draw(true);
-    _fly_result_to_history(result);
-    _collect_losing_chips(winners);
+    const QPointF dice = _table->dice_global_center();
+    _fly_result_token(DiceBowl::history_number(_game, result), ResultHistoryRow::key_of(result.raw), dice,
+                      dice - QPointF(0, TOKEN_LIFT));
+    _collect_stakes(dice, [&winners](const QString& s) { return winners.contains(s); });
 }
 
-void DiceBowlScreen::_fly_result_to_history(const ResultRecord& result) {
-    const QString key = ResultHistoryRow::key_of(result.raw);
-    if (!_history->is_reserved(key)) return;
-    if (Fx::motion_reduced()) {
-        _history->release(key);
-        _history->settle_first();
-        return;
-    }
-    ++flights_started;
-    auto* ball = new MiniBall(DiceBowl::history_number(_game, result), TOKEN_PX, true);
-    ball->palette = _texts.palette;
-    const QPointF from = _table->dice_global_center();
-    GameFx::fly_to_history(_fx_layer, ball, from, from - QPointF(0, TOKEN_LIFT), _history, key);
+void DiceBowlScreen::_winner_goes_dark() {
+    if (_table && accepts_bets() && round.uuid != _reveal_round) _table->highlight_winners({});
 }
 
-void DiceBowlScreen::_collect_losing_chips(const QStringList& winners) {
-    if (_table->settling.isEmpty()) return;
-    const QPointF dice = _to_layer(_fx_layer, _table->dice_global_center());
-    for (const QString& s : _table->settling.keys()) {
-        if (winners.contains(s)) continue;
-        _fly_chip_stack(s, _table->settling.value(s), dice);
-        _table->settling.remove(s);
-    }
-    _table->refresh();
-}
+QPointF DiceBowlScreen::_win_origin() const { return _table->dice_global_center(); }
 
-void DiceBowlScreen::_collect_winning_chips() {
-    if (_table->settling.isEmpty()) return;
-    const QPointF to = _to_layer(_fx_layer, _balance->coin_global_center());
-    for (auto it = _table->settling.cbegin(); it != _table->settling.cend(); ++it)
-        _fly_chip_stack(it.key(), it.value(), to);
-    _table->settling.clear();
-    _table->refresh();
-}
-
-void DiceBowlScreen::_fly_chip_stack(const QString& symbol, qint64 cents, QPointF to) {
-    _fly_stack_on_layer(_to_layer(_fx_layer, _to_window(_table, _table->chip_anchor(symbol))), to, cents, STACK_PX);
-}
-
-void DiceBowlScreen::_on_banner_finished() {
-    _release_reveal();
-    if (!_table) return;
-    _table->settling.clear();
-    _table->refresh();
-    // Dice that landed while a later round takes bets go dark with their banner.
-    if (accepts_bets() && round.uuid != _reveal_round) _table->highlight_winners({});
-}
-
-void DiceBowlScreen::_on_settlement_shown(qint64, qint64 payout_cents) {
-    const QPointF dice_window = _table->dice_global_center();
-    if (!_settlement_feedback(payout_cents, dice_window)) return;
-    coins_spawned += GameFx::fly_coins(_fx_layer, _balance, dice_window, payout_cents, _coin_state);
-    _collect_winning_chips();
-}
-
-void DiceBowlScreen::_on_results_history(const QJsonArray& rows) {
-    _history->sync(rows);
-    _refresh_mode();
+void DiceBowlScreen::_show_newest_at_rest(const QJsonArray& rows) {
     if (!_table) return;
     QList<QList<int>> lists(DiceBowl::SIDES);
     int taken = 0;
@@ -499,13 +394,7 @@ void DiceBowlScreen::_on_results_history(const QJsonArray& rows) {
     }
 }
 
-void DiceBowlScreen::_on_round_void(const QString&) {
-    if (_table) _table->cancel();
-    _banner->show_void();
-}
-
-void DiceBowlScreen::_exit_tree() {
-    NumberGameScreen::_exit_tree();
+void DiceBowlScreen::_cancel_view() {
     if (_table) _table->cancel();
 }
 

@@ -2,7 +2,7 @@
 
 #include "core/dice_bowl.h"
 #include "games/shared/dice_bowl_table.h"
-#include "games/shared/number_game_screen.h"
+#include "games/shared/board_game_screen.h"
 
 #include <QList>
 #include <QMap>
@@ -18,7 +18,7 @@ class Modal;
 // on symbols (the spot id is the symbol id) and refused while betting is
 // closed; the round's dice are thrown on the table when the result is in.
 // Bau Cua Ca Cop and Jhandi Munda supply their table, backdrop and texts.
-class DiceBowlScreen : public NumberGameScreen {
+class DiceBowlScreen : public BoardGameScreen {
     Q_OBJECT
 public:
     // Everything the two games' screens tell apart besides table and backdrop.
@@ -35,18 +35,12 @@ public:
         QString rules_footer;
     };
 
-    static constexpr qint64 FRESH_MS = 10000;
     static constexpr double RESERVE_S = 16.0;
     static constexpr int HISTORY_BALL = 44;
     static constexpr int RULES_WIDTH = 860;
-    static constexpr qint64 DEFAULT_MIN_CENTS = 1000;
-    static constexpr qint64 DEFAULT_MAX_CENTS = 1000000;
-    static constexpr double STAGE_FLIGHT_S = 0.28;
     static constexpr int STAGE_CHIP_PX = 46;
-    static constexpr int TOKEN_PX = 54;
     static constexpr int TOKEN_LIFT = 40;
     static constexpr int STACK_CHIPS = 3;
-    static constexpr int STACK_PX = 34;
     static constexpr int CHIP_W = 62;
     static constexpr int CHIP_H = 72;
 
@@ -54,10 +48,8 @@ public:
 
     DiceBowlTable* table() const { return _table; }
     const DiceBowl::Game& game_rules() const { return _game; }
-    QString status_text() const;
     KitLabel* status_label() const { return _status; }
     const QString& reveal_round() const { return _reveal_round; }
-    int landings = 0;
 
     // --- the controls, as the table, the buttons and the keys call them ---
     void stage_symbol(const QString& symbol);
@@ -67,7 +59,6 @@ public:
     FairnessCheck verify_fairness(const FairnessRecord& f) override;
     QList<QPair<QString, QString>> fairness_rows(const FairnessRecord& f) override;
 
-    void _exit_tree() override;
 
     // A stable non-negative seed of a round's uuid.
     static qint64 seed_of(const QString& uuid);
@@ -92,13 +83,18 @@ protected:
     ChipButton* _make_chip(qint64 cents) override;
 
     void _build_game_ui() override;
-    void _on_round_changed(const RoundRecord& new_round, const RoundRecord& old_round) override;
     void _on_phase_changed(RoundPhase::Phase phase) override;
     void _on_result(const ResultRecord& result, bool is_live) override;
-    void _on_results_history(const QJsonArray& rows) override;
-    void _on_round_void(const QString& round_uuid) override;
-    void _on_pending_result_changed(qint64 round_number) override;
-    void _on_settlement_shown(qint64 stake_cents, qint64 payout_cents);
+
+    void _cancel_view() override;
+    // The table's history columns, and the newest dice at rest on an empty table.
+    void _show_newest_at_rest(const QJsonArray& rows) override;
+    QPointF _win_origin() const override;
+    // Dice that landed while a later round takes bets go dark with their banner.
+    void _winner_goes_dark() override;
+    void _show_round(const RoundRecord& new_round) override;
+    void _redraw_board() override;
+    QPointF _stack_anchor(const QString& spot) const override;
 
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -115,11 +111,6 @@ private:
     void _render_status();
     bool _played_bets(const QString& round_uuid) const;
     QCoro::Task<> _throw(ResultRecord result, DiceBowl::Roll roll, bool short_roll);
-    void _fly_result_to_history(const ResultRecord& result);
-    void _collect_losing_chips(const QStringList& winners);
-    void _collect_winning_chips();
-    void _fly_chip_stack(const QString& symbol, qint64 cents, QPointF to);
-    void _on_banner_finished();
     void _toast_closed();
     void _apply_quality();
 
@@ -129,8 +120,6 @@ private:
     DiceBowlBackdrop* _backdrop = nullptr;
     QWidget* _holder = nullptr;
     QWidget* _strip = nullptr;
-    KitLabel* _status = nullptr;
-    GlossButton* _rules_btn = nullptr;
     QPointer<QWidget> _closed_toast;
     // The round whose betting was last seen open.
     QString _betting_round;

@@ -299,16 +299,16 @@ qint64 NumberGameScreen::_staged_meanwhile() const {
     return std::max<qint64>(0, total);
 }
 
-QStringList NumberGameScreen::_sending_lines(const QList<LedgerEntry>& entries) const {
+QStringList NumberGameScreen::_sending_lines(const QList<LedgerEntry>& entries, const QString& staged_note) const {
     QStringList lines;
     const qint64 sending = _sending_total(entries);
     if (sending > 0) lines << QStringLiteral("Sending %1\u2026").arg(Points::format(sending));
     const qint64 staged = _staged_meanwhile();
-    if (staged > 0) lines << QStringLiteral("Staged %1 (not sent)").arg(Points::format(staged));
+    if (staged > 0) lines << QStringLiteral("Staged %1 (not sent)").arg(Points::format(staged)) + staged_note;
     return lines;
 }
 
-QStringList NumberGameScreen::_bet_status_lines(const QList<LedgerEntry>& entries) const {
+QStringList NumberGameScreen::_bet_status_lines(const QList<LedgerEntry>& entries, const QString& staged_note) const {
     int bets = 0;
     qint64 staked = 0;
     QString rejection;
@@ -327,7 +327,7 @@ QStringList NumberGameScreen::_bet_status_lines(const QList<LedgerEntry>& entrie
                      .arg(bets)
                      .arg(bets > 1 ? QStringLiteral("s") : QString())
                      .arg(Points::format(staked));
-    lines << _sending_lines(entries);
+    lines << _sending_lines(entries, staged_note);
     if (!rejection.isEmpty()) lines << QStringLiteral("\u2715 ") + rejection;
     return lines;
 }
@@ -449,8 +449,8 @@ void NumberGameScreen::_center_connection_banner(QWidget* holder, int top) {
 }
 
 KitPanel* NumberGameScreen::_make_bottom_bar(const QColor& fill, KitLabel* status, std::function<void()> place,
-                                             int total_px, const QString& caption) {
-    KitPanel* panel = BarPanel::make(fill, 18, KitPaint::with_alpha(UiKit::GOLD, 0.4), 6);
+                                             int total_px, const QString& caption, double border_alpha) {
+    KitPanel* panel = BarPanel::make(fill, 18, KitPaint::with_alpha(UiKit::GOLD, border_alpha), 6);
     KitBox* row = BarPanel::row_in(panel, 8);
     _chip_row = new ChipRow(2);
     row->add(_chip_row, 0, Qt::AlignVCenter);

@@ -175,18 +175,18 @@ protected:
     Modal* _open_rules(const QString& title, int width, const QList<QPair<QString, QString>>& rows, int name_min_w,
                        const QString& footer, int footer_px, const QStringList& pays = {});
     // What the status line says of this round's bets and the slip: bets
-    // placed, what is being sent, what is staged, the last rejection; empty
-    // when nothing is to be said.
-    QStringList _bet_status_lines(const QList<LedgerEntry>& entries) const;
+    // placed, what is being sent, what is staged (followed by staged_note),
+    // the last rejection; empty when nothing is to be said.
+    QStringList _bet_status_lines(const QList<LedgerEntry>& entries, const QString& staged_note = QString()) const;
     // The stakes of the running PLACE that have no answer yet.
     qint64 _sending_total(const QList<LedgerEntry>& entries) const;
     // What the slip holds that no running PLACE is sending.
     qint64 _staged_meanwhile() const;
     // A bet of the running PLACE with no answer yet: told as being sent, not as placed.
     bool _on_its_way(const LedgerEntry& e) const;
-    // "Sending %s…" for the first, "Staged %s (not sent)" for the second;
-    // each only when there is something to say.
-    QStringList _sending_lines(const QList<LedgerEntry>& entries) const;
+    // "Sending %s…" for the first, "Staged %s (not sent)" and staged_note for
+    // the second; each only when there is something to say.
+    QStringList _sending_lines(const QList<LedgerEntry>& entries, const QString& staged_note = QString()) const;
     // A settlement's first feedback: a loss sounds and lets the balance go
     // (false); a win sounds, vibrates and bursts at origin, a window point (true).
     bool _settlement_feedback(qint64 payout_cents, QPointF origin_window, int gold_particles = 40);
@@ -222,7 +222,7 @@ protected:
     // soft), Undo, Clear, Repeat and ×2, the stake and PLACE, which runs
     // `place` instead of the plain placing (when given).
     KitPanel* _make_bottom_bar(const QColor& fill, KitLabel* status, std::function<void()> place, int total_px = 24,
-                               const QString& caption = QStringLiteral("TOTAL STAKE"));
+                               const QString& caption = QStringLiteral("TOTAL STAKE"), double border_alpha = 0.4);
     // The gullak burst, the result banner and the effects layer over it all;
     // then shows what the screen built while it was being shown.
     void _build_overlays(bool with_banner = true);

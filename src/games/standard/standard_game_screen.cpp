@@ -37,30 +37,24 @@
 
 namespace {
 
-using BetState = LedgerEntry::State;
-
 const QString NO_PAYOUT = QStringLiteral("\u2014");
 const QString TIMES_STAKE = QStringLiteral("\u00d7 stake");
 
 constexpr int STATUS_LINES = 3;
 
-// "7" and 7 read 7; anything that is not a whole number reads 0.
-KitPanel* bar_panel(const QColor& fill, int radius, double border_alpha, int margin) {
-    return BarPanel::make(fill, radius, KitPaint::with_alpha(UiKit::GOLD, border_alpha), margin);
-}
-
 }  // namespace
 
 StandardGameScreen::StandardGameScreen(const QString& game_slug, Values values, QWidget* parent)
-    : NumberGameScreen(game_slug, parent), _values(std::move(values)) {}
+    : BoardGameScreen(game_slug, parent), _values(std::move(values)) {
+    _palette = _values.palette;
+}
 
 StandardGameScreen::~StandardGameScreen() {
     *_alive = false;
     if (!_left && is_ready()) StandardGameScreen::_exit_tree();
 }
 
-void StandardGameScreen::_exit_tree() {
-    NumberGameScreen::_exit_tree();
+void StandardGameScreen::_cancel_view() {
     if (_view) _view->cancel();
 }
 
@@ -91,12 +85,9 @@ void StandardGameScreen::_build_game_ui() {
     body_row->setSpacing(BODY_SPACING);
     _body->installEventFilter(this);
 
-    _view_box = new QWidget;
-    _view_box->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* view_fill = new QVBoxLayout(_view_box);
-    view_fill->setContentsMargins(0, 0, 0, 0);
     _view = _make_view();
-    view_fill->addWidget(_view);
+    _view_box = _boxed(_view);
+    _view_box->setAttribute(Qt::WA_TransparentForMouseEvents);
     body_row->addWidget(_view_box, 0);
 
     _right = new QWidget;
@@ -104,12 +95,9 @@ void StandardGameScreen::_build_game_ui() {
     right_col->setContentsMargins(0, 0, 0, 0);
     right_col->setSpacing(6);
     right_col->addWidget(_build_history_strip());
-    _board_box = new QWidget;
-    auto* board_fill = new QVBoxLayout(_board_box);
-    board_fill->setContentsMargins(0, 0, 0, 0);
     _board = new SpinWheelBoard;
     _board->set_style(_values.board_style);
-    board_fill->addWidget(_board);
+    _board_box = _boxed(_board);
     connect(_board, &SpinWheelBoard::number_pressed, this, &StandardGameScreen::stage_number);
     right_col->addWidget(_board_box, 1);
     body_row->addWidget(_right, 1);
@@ -119,15 +107,7 @@ void StandardGameScreen::_build_game_ui() {
 
     column->addWidget(_build_bottom_bar());
 
-    _build_overlays();
-    _banner->palette = _values.palette;
-    connect(_banner, &ResultReveal::finished, this, &StandardGameScreen::_on_banner_finished);
-    connect(_banner, &ResultReveal::settlement_shown, this, &StandardGameScreen::_on_settlement_shown);
-
-    connect(_slip, &BetSlip::changed, this, &StandardGameScreen::_refresh_board);
-    _refresh_board();
-    _on_phase_changed(phase);
-    _prewarm_later();
+    _finish_board_ui();
 }
 
 QWidget* StandardGameScreen::_build_top_bar() {
@@ -135,56 +115,26 @@ QWidget* StandardGameScreen::_build_top_bar() {
 }
 
 QWidget* StandardGameScreen::_build_history_strip() {
-    KitPanel* panel = bar_panel(_values.strip_fill, 16, _values.strip_border_alpha, 6);
-    KitBox* row = BarPanel::row_in(panel, 10);
-    row->add(UiKit::label(QStringLiteral("LAST"), 11, UiKit::MUTED, true), 0, Qt::AlignVCenter);
-
-    _history = new ResultHistoryRow;
-    _history->min_number = 1;
-    _history->max_number = 12;
-    _history->palette = _values.palette;
-    _history->ball_d = HISTORY_BALL;
-    _history->gap = HISTORY_GAP;
-    connect(_history, &ResultHistoryRow::entry_tapped, this, &StandardGameScreen::show_history_detail);
-    row->add(_history, 0, Qt::AlignVCenter);
-
-    _add_history_detail(row);
-    _rules_btn = _add_rules_and_fairness(row, [this]() { open_rules(); });
-    return panel;
+    auto* history = new ResultHistoryRow;
+    history->min_number = 1;
+    history->max_number = 12;
+    history->palette = _palette;
+    history->ball_d = HISTORY_BALL;
+    history->gap = HISTORY_GAP;
+    return _make_history_strip(history, _values.strip_fill, _values.strip_border_alpha, [this]() { open_rules(); },
+                               QStringLiteral("LAST"), 11);
 }
 
 QWidget* StandardGameScreen::_build_bottom_bar() {
-    KitPanel* panel = bar_panel(_values.bar_fill, 18, _values.bottom_border_alpha, 6);
-    KitBox* row = BarPanel::row_in(panel, 8);
-
-    _chip_row = new ChipRow(2);
-    row->add(_chip_row, 0, Qt::AlignVCenter);
-
-    auto* status = new StatusLine(STATUS_LINES);
-    status->setFont(UiKit::default_font(13));
-    status->set_color(UiKit::TEXT_SOFT);
-    status->setMaximumHeight(status->sizeHint().height());
-    _status = status;
-    row->add(_status, 1, Qt::AlignVCenter);
-
-    // They give up their padding before the status line loses its words.
-    _add_slip_buttons(row, 56, 17, 72, true);
-    _add_stake_and_place(row, 11, 24, 84, 62, 22);
-    return panel;
+    _status = new StatusLine(STATUS_LINES);
+    return _make_bottom_bar(_values.bar_fill, _status, {}, 24, QStringLiteral("TOTAL STAKE"),
+                            _values.bottom_border_alpha);
 }
 
 // ---------------------------------------------------------------------------
 // Layout
 
-bool StandardGameScreen::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Resize) {
-        if (watched == _body) _fit_view_box();
-        else if (watched == _board_box) _place_connection_banner();
-    }
-    return GameSceneBase::eventFilter(watched, event);
-}
-
-void StandardGameScreen::_fit_view_box() {
+void StandardGameScreen::_split_body() {
     if (!_body || !_view_box || !_right) return;
     const int available = _body->width() - BODY_SPACING;
     if (available <= 0) return;
@@ -194,8 +144,6 @@ void StandardGameScreen::_fit_view_box() {
     const int w = int(std::max(0.0, std::min({by_share, by_height, by_column})));
     _view_box->setFixedWidth(w);
 }
-
-void StandardGameScreen::_place_connection_banner() { _center_connection_banner(_board_box); }
 
 // ---------------------------------------------------------------------------
 // Staging
@@ -214,7 +162,7 @@ void StandardGameScreen::_show_refused(const QString& spot) { _board->flash(_num
 
 void StandardGameScreen::_refresh_board() {
     if (!_board || !ledger) return;
-    const QList<LedgerEntry> entries = round.is_empty() ? QList<LedgerEntry>() : ledger->for_round(round.uuid);
+    const QList<LedgerEntry> entries = _round_entries();
     const NumberLook look =
         _by_number(_look_placed(entries), [this](const QString& spot) { return _number_of_spot(spot); });
     if (look.new_round && _view) _view->release();
@@ -235,9 +183,7 @@ void StandardGameScreen::_refresh_board() {
 }
 
 void StandardGameScreen::_refresh_status(const QList<LedgerEntry>& entries) {
-    QStringList lines = _bet_status_lines(entries);
-    if (lines.isEmpty()) lines << _values.idle_status.arg(_payout_text());
-    _status->setText(lines.join(QLatin1Char('\n')));
+    _show_status(entries, _values.idle_status.arg(_payout_text()));
 }
 
 QString StandardGameScreen::_payout_text() const {
@@ -255,18 +201,23 @@ ChipButton* StandardGameScreen::_make_chip(qint64 cents) {
 // ---------------------------------------------------------------------------
 // Round hooks
 
-void StandardGameScreen::_on_round_changed(const RoundRecord& new_round, const RoundRecord& old_round) {
-    _refresh_round_label();
-    _last_countdown = -1;
-    _board->set_multiplier(_multiplier_text(new_round));
+void StandardGameScreen::_show_round(const RoundRecord& new_round) { _board->set_multiplier(_multiplier_text(new_round)); }
+
+QList<BoardGameScreen::Stake> StandardGameScreen::_settling_stakes() const {
+    QList<Stake> stakes;
+    for (auto it = _board->settling.cbegin(); it != _board->settling.cend(); ++it)
+        stakes.append({_spot_id(it.key()), it.value()});
+    return stakes;
+}
+
+void StandardGameScreen::_set_settling_stakes(const QList<Stake>& stakes) {
     _board->settling.clear();
-    if (!old_round.is_empty() && !old_round.uuid.isEmpty() && result_for(old_round.uuid).is_empty()) {
-        for (const LedgerEntry& e : ledger->for_round(old_round.uuid)) {
-            if (e.state != BetState::ACCEPTED && e.state != BetState::WON && e.state != BetState::LOST) continue;
-            _board->settling[_number_of_spot(e.spot)] += e.cents;
-        }
-    }
-    _refresh_board();
+    for (const Stake& s : stakes) _board->settling[_number_of_spot(s.first)] += s.second;
+    _board->update();
+}
+
+QPointF StandardGameScreen::_stack_anchor(const QString& spot) const {
+    return _to_window(_board, _board->chip_anchor(_number_of_spot(spot)));
 }
 
 void StandardGameScreen::_on_phase_changed(RoundPhase::Phase p) {
@@ -282,27 +233,15 @@ void StandardGameScreen::_on_result(const ResultRecord& result, bool is_live) {
     const int n = result.number();
     if (!_is_number(n)) return;
     const QString key = ResultHistoryRow::key_of(result.raw);
-    if (_animated.contains(key)) return;
-    const QString& uuid = result.round_uuid;
     const bool fresh = _is_fresh(result, _values.fresh_ms);
     const GameView::State s = _view->state();
-    const bool waiting_for_it = !uuid.isEmpty() && uuid == _locked_round &&
-                                (s == GameView::State::SPINNING || s == GameView::State::IDLE);
-    if (!((is_live && fresh) || waiting_for_it)) return;
+    if (!_may_reveal(result, key, is_live, fresh, s == GameView::State::SPINNING || s == GameView::State::IDLE))
+        return;
 
-    _animated.insert(key);
-    const bool has_bets = _round_has_bets(uuid);
-    // An earlier round's win waits no longer than the next reveal.
-    _show_pending_win();
-    _reveal_drawing = true;
-    _reveal_round = uuid;
-    _reveal_key = key;
-    _history->reserve(key, RESERVE_S);
-    const qint64 round_number = result.round_number;
-    _banner->begin(round_number, has_bets);
+    const bool has_bets = _begin_reveal(result, key, RESERVE_S);
     _view->set_pending_text(QString());
     const double seconds = (is_late_result(result) || !fresh) ? _values.late_land_s : _values.normal_land_s;
-    _land(n, key, round_number, has_bets, seconds);
+    _land(n, key, result.round_number, has_bets, seconds);
 }
 
 QCoro::Task<> StandardGameScreen::_land(int n, QString key, qint64 round_number, bool has_bets, double seconds) {
@@ -322,44 +261,11 @@ QCoro::Task<> StandardGameScreen::_land(int n, QString key, qint64 round_number,
     _sound(QStringLiteral("impact"));
     _banner->present(round_number, n, has_bets);
     if (current) _end_reveal_draw(true);
-    _fly_result_token(n, key);
-    _collect_losing_chips(n);
+    _fly_result_token(n, key, _to_window(_view, _view->token_point()), _to_window(_view, _view->token_turn_point()));
+    _collect_stakes(_view_center_window(), [this, n](const QString& spot) { return _number_of_spot(spot) == n; });
 }
 
-void StandardGameScreen::_fly_result_token(int n, const QString& key) {
-    if (key.isEmpty() || !_history->is_reserved(key)) return;
-    if (Fx::motion_reduced()) {
-        _history->release(key);
-        _history->settle_first();
-        return;
-    }
-    ++flights_started;
-    auto* token = new MiniBall(n, TOKEN_PX, true);
-    token->palette = _values.palette;
-    const QPointF from = _to_window(_view, _view->token_point());
-    GameFx::fly_to_history(_fx_layer, token, from, _to_window(_view, _view->token_turn_point()), _history, key);
-}
-
-void StandardGameScreen::_collect_losing_chips(int winning) {
-    const QPointF house = _view_center_window();
-    const QMap<int, qint64> stacks = _board->settling;
-    for (auto it = stacks.cbegin(); it != stacks.cend(); ++it) {
-        if (it.key() == winning) continue;
-        _fly_stack(it.key(), it.value(), house);
-        _board->settling.remove(it.key());
-    }
-    _board->update();
-}
-
-void StandardGameScreen::_fly_stack(int n, qint64 cents, QPointF target_window) {
-    ++chips_collected;
-    _fly_stack_on_layer(_to_layer(_to_window(_board, _board->chip_anchor(n))), _to_layer(target_window), cents,
-                        STACK_CHIP_PX);
-}
-
-void StandardGameScreen::_on_results_history(const QJsonArray& rows) {
-    _history->sync(rows);
-    _refresh_mode();
+void StandardGameScreen::_show_newest_at_rest(const QJsonArray& rows) {
     if (!_values.newest_at_rest || rows.isEmpty() || _view->state() != GameView::State::IDLE ||
         _view->highlight() != 0)
         return;
@@ -367,32 +273,14 @@ void StandardGameScreen::_on_results_history(const QJsonArray& rows) {
     if (n > 0) _view->show_number(n);
 }
 
-void StandardGameScreen::_on_settlement_shown(qint64, qint64 payout_cents) {
+QPointF StandardGameScreen::_win_origin() const {
     const int n = _banner->revealed_number;
-    const QPointF origin = _is_number(n) ? _board->box_global_center(n) : _view_center_window();
-    if (!_settlement_feedback(payout_cents, origin)) return;
-    coins_spawned += GameFx::fly_coins(_fx_layer, _balance, origin, payout_cents, _coin_state);
-    const QPointF coin = _balance->coin_global_center();
-    const QMap<int, qint64> stacks = _board->settling;
-    for (auto it = stacks.cbegin(); it != stacks.cend(); ++it) _fly_stack(it.key(), it.value(), coin);
-    _board->settling.clear();
-    _board->update();
+    return _is_number(n) ? _board->box_global_center(n) : _view_center_window();
 }
 
-void StandardGameScreen::_on_banner_finished() {
-    _release_reveal();
-    _board->winning = 0;
-    _board->settling.clear();
-    _board->update();
-}
+void StandardGameScreen::_winner_goes_dark() { _board->winning = 0; }
 
-void StandardGameScreen::_on_round_void(const QString&) {
-    _view->cancel();
-    _banner->show_void();
-}
-
-void StandardGameScreen::_on_pending_result_changed(qint64 round_number) {
-    _refresh_round_label();
+void StandardGameScreen::_show_pending(qint64 round_number) {
     _view->set_pending_text(round_number > 0 ? QStringLiteral("RESULT PENDING \u00b7 #%1").arg(round_number)
                                              : QString());
 }
@@ -431,7 +319,6 @@ QString StandardGameScreen::_history_detail_text(const HistoryEntry& entry, cons
 // ---------------------------------------------------------------------------
 // Readers for tests and tools
 
-QString StandardGameScreen::status_text() const { return _status ? _status->text() : QString(); }
 // ---------------------------------------------------------------------------
 // Small doors
 

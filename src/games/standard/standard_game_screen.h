@@ -1,6 +1,6 @@
 #pragma once
 
-#include "games/shared/number_game_screen.h"
+#include "games/shared/board_game_screen.h"
 
 #include <QColor>
 #include <QList>
@@ -20,7 +20,7 @@ class SpinWheelBoard;
 // engine's submit_bets; it animates every fresh result exactly once on its
 // view and shows the settlement. A game supplies its values, its view and
 // its rules by overriding the pure hooks below.
-class StandardGameScreen : public NumberGameScreen {
+class StandardGameScreen : public BoardGameScreen {
     Q_OBJECT
 public:
     // What a game sets for itself.
@@ -66,15 +66,10 @@ public:
     static constexpr int HISTORY_BALL = 30;
     static constexpr int HISTORY_GAP = 6;
     static constexpr double RESERVE_S = 10.0;
-    static constexpr int TOKEN_PX = 54;
-    static constexpr double STAGE_FLIGHT_S = 0.28;
     static constexpr int STAGE_CHIP_PX = 40;
-    static constexpr int STACK_CHIP_PX = 34;
     static constexpr double STACK_FLIGHT_S = 0.45;
     static constexpr double STACK_FLIGHT_STEP_S = 0.05;
     static constexpr int STACK_FLIGHT_CHIPS = 3;
-    static constexpr qint64 DEFAULT_MIN_CENTS = 1000;
-    static constexpr qint64 DEFAULT_MAX_CENTS = 1000000;
     static constexpr int CHIP_W = 62;
     static constexpr int CHIP_H = 72;
 
@@ -88,20 +83,10 @@ public:
     SpinWheelBoard* board() const { return _board; }
     QWidget* view_box() const { return _view_box; }
     QWidget* right_column() const { return _right; }
-    QWidget* body() const { return _body; }
-    GlossButton* rules_button() const { return _rules_btn; }
-    QString status_text() const;
-    const QString& locked_round() const { return _locked_round; }
 
     // --- the controls, as their buttons and taps call them ---
     void stage_number(int n) override;
     Modal* open_rules();
-
-    // --- diagnostic counters ---
-    int landings = 0;
-    int chips_collected = 0;
-
-    void _exit_tree() override;
 
 protected:
     // --- what each game supplies ---
@@ -130,47 +115,39 @@ protected:
 
     // --- the round loop's hooks ---
     void _build_game_ui() override;
-    void _on_round_changed(const RoundRecord& new_round, const RoundRecord& old_round) override;
     void _on_phase_changed(RoundPhase::Phase phase) override;
     void _on_result(const ResultRecord& result, bool is_live) override;
-    void _on_results_history(const QJsonArray& rows) override;
-    void _on_round_void(const QString& round_uuid) override;
-    void _on_pending_result_changed(qint64 round_number) override;
     QList<QPair<QString, QString>> fairness_rows(const FairnessRecord& f) override;
 
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void _cancel_view() override;
+    void _show_pending(qint64 round_number) override;
+    void _show_newest_at_rest(const QJsonArray& rows) override;
+    QPointF _win_origin() const override;
+    void _winner_goes_dark() override;
+    void _show_round(const RoundRecord& new_round) override;
+    // The board keeps its stakes by number; here they are by each number's spot.
+    QList<Stake> _settling_stakes() const override;
+    void _set_settling_stakes(const QList<Stake>& stakes) override;
+    QPointF _stack_anchor(const QString& spot) const override;
+    void _split_body() override;
 
 private:
     QWidget* _build_top_bar();
     QWidget* _build_history_strip();
     QWidget* _build_bottom_bar();
-    void _fit_view_box();
-    void _place_connection_banner() override;
 
     void _refresh_board();
     void _refresh_status(const QList<LedgerEntry>& entries);
     QString _payout_text() const;
 
     QCoro::Task<> _land(int n, QString key, qint64 round_number, bool has_bets, double seconds);
-    void _fly_result_token(int n, const QString& key);
-    void _collect_losing_chips(int winning);
-    void _fly_stack(int n, qint64 cents, QPointF target_window);
-    void _on_banner_finished();
-    void _on_settlement_shown(qint64 stake_cents, qint64 payout_cents);
-
-    using NumberGameScreen::_to_layer;
-    QPointF _to_layer(QPointF window_point) const { return _to_layer(_fx_layer, window_point); }
     QPointF _view_center_window() const;
 
     Values _values;
 
     // Widgets.
-    QWidget* _body = nullptr;
     QWidget* _view_box = nullptr;
     GameView* _view = nullptr;
     QWidget* _right = nullptr;
-    QWidget* _board_box = nullptr;
     SpinWheelBoard* _board = nullptr;
-    GlossButton* _rules_btn = nullptr;
-    KitLabel* _status = nullptr;
 };

@@ -64,7 +64,7 @@ KitPanel* panel(double fill_alpha, int radius, const QColor& border, int margin)
 
 }  // namespace
 
-TenKaDamScreen::TenKaDamScreen(QWidget* parent) : NumberGameScreen(TenKaDamRules::SLUG, parent) {}
+TenKaDamScreen::TenKaDamScreen(QWidget* parent) : BoardGameScreen(TenKaDamRules::SLUG, parent) {}
 
 TenKaDamScreen::~TenKaDamScreen() {
     *_alive = false;
@@ -128,21 +128,18 @@ QWidget* TenKaDamScreen::_build_body() {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
 
-    // The holder handles no pointer input; the table's tiles do.
-    _holder = new QWidget;
-    _holder->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    auto* fill = new QVBoxLayout(_holder);
-    fill->setContentsMargins(0, 0, 0, 0);
+    // The box handles no pointer input; the table's tiles do.
     _table = new KaDamTable;
-    fill->addWidget(_table);
+    _board_box = _boxed(_table);
+    _board_box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     for (NumberTile* t : std::as_const(_table->tiles)) {
         const int n = t->number;
         connect(t, &QAbstractButton::pressed, this, [this, n]() { stage_number(n); });
     }
 
-    _build_connection_banner(_holder);
+    _build_connection_banner(_board_box);
 
-    row->addWidget(_holder, 1);
+    row->addWidget(_board_box, 1);
     row->addWidget(_build_side_panel(), 0);
     return body;
 }
@@ -206,12 +203,7 @@ QWidget* TenKaDamScreen::_build_bottom_bar() {
 // ---------------------------------------------------------------------------
 // Layout
 
-bool TenKaDamScreen::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == _holder && event->type() == QEvent::Resize) _place_connection_banner();
-    return GameSceneBase::eventFilter(watched, event);
-}
-
-void TenKaDamScreen::_place_connection_banner() { _center_connection_banner(_holder, BANNER_TOP); }
+void TenKaDamScreen::_place_connection_banner() { _center_connection_banner(_board_box, BANNER_TOP); }
 
 // ---------------------------------------------------------------------------
 // Staging
@@ -404,11 +396,8 @@ void TenKaDamScreen::_refresh_info() {
 // ---------------------------------------------------------------------------
 // Round hooks
 
-void TenKaDamScreen::_on_round_changed(const RoundRecord&, const RoundRecord&) {
-    _refresh_round_label();
-    _last_countdown = -1;
+void TenKaDamScreen::_show_round(const RoundRecord&) {
     if (_banner && _banner->is_rolling()) _banner->shorten();
-    _refresh_table();
 }
 
 void TenKaDamScreen::_on_phase_changed(RoundPhase::Phase p) {
@@ -468,11 +457,7 @@ void TenKaDamScreen::_on_banner_finished() {
     _release_reveal();
 }
 
-void TenKaDamScreen::_on_results_history(const QJsonArray& rows) {
-    _history->sync(rows);
-    _refresh_mode();
-    _refresh_table();
-}
+void TenKaDamScreen::_show_newest_at_rest(const QJsonArray&) { _refresh_table(); }
 
 void TenKaDamScreen::_on_settlement_shown(qint64 stake_cents, qint64 payout_cents) {
     const int n = _banner->revealed_number;
@@ -496,10 +481,6 @@ void TenKaDamScreen::_on_settlement_shown(qint64 stake_cents, qint64 payout_cent
     const QPointF origin = on_table ? _table->ball_global_center(n) : _to_window(_table, QRectF(_table->rect()).center());
     coins_spawned += GameFx::fly_coins(_fx_layer, _balance, origin, payout_cents, _coin_state);
 }
-
-void TenKaDamScreen::_on_round_void(const QString&) { _banner->show_void(); }
-
-void TenKaDamScreen::_on_pending_result_changed(qint64) { _refresh_round_label(); }
 
 // ---------------------------------------------------------------------------
 // Fairness and the history detail

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "games/shared/number_game_screen.h"
+#include "games/shared/board_game_screen.h"
 #include "ui/kit_panel.h"
 
 #include <QHash>
@@ -22,7 +22,7 @@ class QScrollArea;
 // the draw itself (it flashes numbers the table spotlights, then lands on
 // the server's number); the table shows the staged and placed chips and
 // the winner. Everything else behaves as on the standard game screen.
-class TenKaDamScreen : public NumberGameScreen {
+class TenKaDamScreen : public BoardGameScreen {
     Q_OBJECT
 public:
     static inline const QHash<QString, QString> STATE_MARKS{
@@ -32,14 +32,12 @@ public:
         {QStringLiteral("void"), QStringLiteral("void")},       {QStringLiteral("refunded"), QStringLiteral("refund")},
     };
 
-    static constexpr qint64 FRESH_MS = 10000;
     static constexpr double RESERVE_S = 6.0;
     static constexpr double STAGE_FLIGHT_S = 0.3;
     static constexpr int STAGE_CHIP_PX = 46;
     static constexpr double LOSE_POP = 1.04;
     static constexpr double LOSE_POP_S = 0.3;
     static constexpr int SIDE_MIN_W = 226;
-    static inline const QString IDLE_DETAIL = QStringLiteral("Tap a ball for its round");
 
     explicit TenKaDamScreen(QWidget* parent = nullptr);
     ~TenKaDamScreen() override;
@@ -83,14 +81,14 @@ protected:
 
     // --- the round loop's hooks ---
     void _build_game_ui() override;
-    void _on_round_changed(const RoundRecord& new_round, const RoundRecord& old_round) override;
     void _on_phase_changed(RoundPhase::Phase phase) override;
     void _on_result(const ResultRecord& result, bool is_live) override;
-    void _on_results_history(const QJsonArray& rows) override;
-    void _on_round_void(const QString& round_uuid) override;
-    void _on_pending_result_changed(qint64 round_number) override;
-
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    // A round change cuts a rolling banner short.
+    void _show_round(const RoundRecord& new_round) override;
+    // The winner's tile follows the results.
+    void _show_newest_at_rest(const QJsonArray& rows) override;
+    void _on_banner_finished() override;
+    void _on_settlement_shown(qint64 stake_cents, qint64 payout_cents) override;
 
 private:
     QWidget* _build_top_bar();
@@ -110,12 +108,9 @@ private:
 
     void _on_banner_cycle(int n, bool final);
     void _fly_result_ball(int n);
-    void _on_banner_finished();
-    void _on_settlement_shown(qint64 stake_cents, qint64 payout_cents);
     void _fly_chip(int n);
 
     // Widgets.
-    QWidget* _holder = nullptr;
     KaDamTable* _table = nullptr;
     KitPanel* _side = nullptr;
     QScrollArea* _list_scroll = nullptr;

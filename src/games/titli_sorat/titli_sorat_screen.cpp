@@ -36,7 +36,6 @@
 
 namespace {
 
-using BetState = LedgerEntry::State;
 using R = TitliSoratRules;
 
 const QColor FRAME_TOP(0x1c0730);
@@ -59,21 +58,18 @@ const QString RULES_FOOTER = QStringLiteral(
     "\u2013 %3 per bet. The symbol is derived from the round's committed seed (%4); the fairness panel re-derives it "
     "on this device. Points are virtual and non-redeemable.");
 
-KitPanel* bar_panel(const QColor& fill, int radius, double border_alpha, int margin) {
-    return BarPanel::make(fill, radius, KitPaint::with_alpha(UiKit::GOLD, border_alpha), margin);
-}
-
 }  // namespace
 
-TitliSoratScreen::TitliSoratScreen(QWidget* parent) : NumberGameScreen(R::SLUG, parent) {}
+TitliSoratScreen::TitliSoratScreen(QWidget* parent) : RulesBoardScreenOf(R::SLUG, parent) {
+    _palette = QStringLiteral("titli");
+}
 
 TitliSoratScreen::~TitliSoratScreen() {
     *_alive = false;
     if (!_left && is_ready()) TitliSoratScreen::_exit_tree();
 }
 
-void TitliSoratScreen::_exit_tree() {
-    NumberGameScreen::_exit_tree();
+void TitliSoratScreen::_cancel_view() {
     if (_chamber) _chamber->cancel();
 }
 
@@ -99,55 +95,33 @@ void TitliSoratScreen::_build_game_ui() {
 
     // The boxes handle no input of their own; marking them transparent to the
     // mouse would take it from the board and the chamber inside them too.
-    _board_box = new QWidget;
-    auto* board_fill = new QVBoxLayout(_board_box);
-    board_fill->setContentsMargins(0, 0, 0, 0);
     _board = new TitliBoard;
-    board_fill->addWidget(_board);
+    _settling = &_board->settling;
+    _board_box = _boxed(_board);
     connect(_board, &TitliBoard::symbol_pressed, this, &TitliSoratScreen::stage_symbol);
     body_row->addWidget(_board_box, 1);
 
-    _chamber_box = new QWidget;
-    auto* chamber_fill = new QVBoxLayout(_chamber_box);
-    chamber_fill->setContentsMargins(0, 0, 0, 0);
     _chamber = new TitliChamber;
-    chamber_fill->addWidget(_chamber);
+    _chamber_box = _boxed(_chamber);
     body_row->addWidget(_chamber_box, 0);
     column->addWidget(_body, 1);
 
     _build_connection_banner(_board_box);
     column->addWidget(_build_bottom_bar());
 
-    _build_overlays();
-    _banner->palette = QStringLiteral("titli");
+    _finish_board_ui();
     _banner->quiet_begin = true;
-    connect(_banner, &ResultReveal::finished, this, &TitliSoratScreen::_on_banner_finished);
-    connect(_banner, &ResultReveal::settlement_shown, this, &TitliSoratScreen::_on_settlement_shown);
-
-    connect(_slip, &BetSlip::changed, this, &TitliSoratScreen::_refresh_board);
-    _refresh_board();
-    _on_phase_changed(phase);
-    _prewarm_later();
 }
 
 QWidget* TitliSoratScreen::_build_history_strip() {
-    KitPanel* panel = bar_panel(STRIP_FILL, 16, 0.2, 6);
-    KitBox* row = BarPanel::row_in(panel, 10);
-    row->add(UiKit::label(QStringLiteral("LAST 10"), 12, UiKit::MUTED, true), 0, Qt::AlignVCenter);
-
-    _history = new ResultHistoryRow;
-    _history->min_number = 1;
-    _history->max_number = R::COUNT;
-    _history->code_map = R::CODE_MAP();
-    _history->palette = QStringLiteral("titli");
-    _history->ball_d = HISTORY_BALL;
-    _history->gap = HISTORY_GAP;
-    connect(_history, &ResultHistoryRow::entry_tapped, this, &TitliSoratScreen::show_history_detail);
-    row->add(_history, 0, Qt::AlignVCenter);
-
-    _add_history_detail(row);
-    _rules_btn = _add_rules_and_fairness(row, [this]() { open_rules(); });
-    return panel;
+    auto* history = new ResultHistoryRow;
+    history->min_number = 1;
+    history->max_number = R::COUNT;
+    history->code_map = R::CODE_MAP();
+    history->palette = _palette;
+    history->ball_d = HISTORY_BALL;
+    history->gap = HISTORY_GAP;
+    return _make_history_strip(history, STRIP_FILL, 0.2, [this]() { open_rules(); });
 }
 
 QWidget* TitliSoratScreen::_build_bottom_bar() {
@@ -160,14 +134,6 @@ QWidget* TitliSoratScreen::_build_bottom_bar() {
 // ---------------------------------------------------------------------------
 // Layout
 
-bool TitliSoratScreen::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Resize) {
-        if (watched == _body) _split_body();
-        else if (watched == _board_box) _place_connection_banner();
-    }
-    return GameSceneBase::eventFilter(watched, event);
-}
-
 void TitliSoratScreen::_split_body() {
     if (!_body || !_chamber_box) return;
     const int avail = _body->width() - BODY_SPACING;
@@ -176,8 +142,6 @@ void TitliSoratScreen::_split_body() {
     _chamber_box->setMinimumWidth(std::max(0, w));
     _chamber_box->setMaximumWidth(std::max(0, w));
 }
-
-void TitliSoratScreen::_place_connection_banner() { _center_connection_banner(_board_box); }
 
 // ---------------------------------------------------------------------------
 // Staging
@@ -199,37 +163,19 @@ ChipButton* TitliSoratScreen::_make_chip(qint64 cents) {
 
 void TitliSoratScreen::_show_refused(const QString& spot) { _board->flash(spot); }
 
-QList<qint64> TitliSoratScreen::_chip_values(qint64 min_cents, qint64 max_cents) const {
-    return R::chip_values(min_cents, max_cents);
-}
-
-QJsonObject TitliSoratScreen::_spot_payload(const QString& round_uuid, const QString& spot, qint64 cents,
-                                            const QString& key) const {
-    return R::build_bet_payload(round_uuid, spot, cents, key);
-}
-
 // ---------------------------------------------------------------------------
 // The board and the bar
 
 void TitliSoratScreen::_refresh_board() {
     if (!_board || !ledger) return;
-    const QList<LedgerEntry> entries = round.is_empty() ? QList<LedgerEntry>() : ledger->for_round(round.uuid);
-    const StakingController::PlacedLook look = _look_placed(entries);
-    for (const QString& spot : look.grew) {
-        _board->flash(spot);
-        ++confirm_fx_count;
-    }
-    QMap<QString, qint64> staged_now;
-    for (const BetSlip::Row& r : _slip->entries()) staged_now[r.spot] += r.cents;
+    const QList<LedgerEntry> entries = _round_entries();
+    const StakingController::PlacedLook look =
+        _look_confirmed(entries, [this](const QString& spot) { _board->flash(spot); });
     _board->placed = look.placed;
-    _board->staged = staged_now;
+    _board->staged = _staged_by_spot();
     _board->refresh();
 
-    if (auto* status = qobject_cast<StatusLine*>(_status)) {
-        QStringList lines = _bet_status_lines(entries);
-        if (lines.isEmpty()) lines << IDLE_STATUS.arg(_payout_text());
-        status->setText(lines.join(QLatin1Char('\n')));
-    }
+    _show_status(entries, IDLE_STATUS.arg(_payout_text()));
     _total->setText(Points::format(_slip->total()));
     _refresh_chips();
     _refresh_controls();
@@ -244,22 +190,22 @@ QString TitliSoratScreen::_payout_text() const {
 // Round hooks
 
 void TitliSoratScreen::_on_round_changed(const RoundRecord& new_round, const RoundRecord& old_round) {
-    _refresh_round_label();
-    _last_countdown = -1;
-    _board->set_multiplier(R::multiplier_text(new_round));
-    _board->settling.clear();
+    BoardGameScreen::_on_round_changed(new_round, old_round);
     const bool old_unresolved =
         !old_round.is_empty() && !old_round.uuid.isEmpty() && result_for(old_round.uuid).is_empty();
-    if (old_unresolved) {
-        for (const LedgerEntry& e : ledger->for_round(old_round.uuid)) {
-            if (e.state != BetState::ACCEPTED && e.state != BetState::WON && e.state != BetState::LOST) continue;
-            _board->settling[e.spot] += e.cents;
-        }
-        if (old_round.uuid == _locked_round && _chamber->state() == TitliChamber::State::LOCKED &&
-            _chamber->pending_text().isEmpty())
-            _chamber->set_pending_text(QStringLiteral("DRAWING #%1\u2026").arg(old_round.round_number));
-    }
-    _refresh_board();
+    if (old_unresolved && old_round.uuid == _locked_round && _chamber->state() == TitliChamber::State::LOCKED &&
+        _chamber->pending_text().isEmpty())
+        _chamber->set_pending_text(QStringLiteral("DRAWING #%1\u2026").arg(old_round.round_number));
+}
+
+void TitliSoratScreen::_show_round(const RoundRecord& new_round) {
+    _board->set_multiplier(R::multiplier_text(new_round));
+}
+
+void TitliSoratScreen::_redraw_board() { _board->refresh(); }
+
+QPointF TitliSoratScreen::_stack_anchor(const QString& spot) const {
+    return _to_window(_board, _board->chip_anchor(spot));
 }
 
 void TitliSoratScreen::_on_phase_changed(RoundPhase::Phase p) {
@@ -307,75 +253,30 @@ QCoro::Task<> TitliSoratScreen::_land(QString symbol, QString key, qint64 round_
     _board->refresh();
     Fx* fx = Fx::instance();
     if (fx && fx->quality != Fx::LOW && !fx->reduced_motion)
-        fx->burst(_fx_layer, _to_layer(chamber->symbol_global_center()), QStringLiteral("gold"), LANDING_BURST);
+        fx->burst(_fx_layer, _to_layer(_fx_layer, chamber->symbol_global_center()), QStringLiteral("gold"),
+                  LANDING_BURST);
     const int n = R::index_of(symbol) + 1;
     _banner->present(round_number, n, has_bets);
     if (current) _end_reveal_draw(true);
-    _fly_result_token(symbol, key);
-    _collect_losing_chips(symbol);
-}
-
-void TitliSoratScreen::_fly_result_token(const QString& symbol, const QString& key) {
-    if (!_result_token_may_fly(key)) return;
-    ++flights_started;
-    auto* token = new MiniBall(R::index_of(symbol) + 1, TOKEN_PX, true);
-    token->palette = QStringLiteral("titli");
     const QPointF from = _chamber->symbol_global_center();
-    GameFx::fly_to_history(_fx_layer, token, from, from - QPointF(0, TOKEN_RISE_PX), _history, key);
+    _fly_result_token(n, key, from, from - QPointF(0, TOKEN_RISE_PX));
+    _collect_stakes(from, [&symbol](const QString& spot) { return spot == symbol; });
 }
 
-void TitliSoratScreen::_collect_losing_chips(const QString& winner) {
-    const QPointF house = _chamber->symbol_global_center();
-    const QMap<QString, qint64> stacks = _board->settling;
-    for (auto it = stacks.cbegin(); it != stacks.cend(); ++it) {
-        if (it.key() == winner) continue;
-        _fly_stack(it.key(), it.value(), house);
-        _board->settling.remove(it.key());
-    }
-    _board->refresh();
-}
-
-void TitliSoratScreen::_fly_stack(const QString& symbol, qint64 cents, QPointF target_window) {
-    ++chips_collected;
-    if (Fx::motion_reduced()) return;
-    _fly_stack_on_layer(_to_layer(_to_window(_board, _board->chip_anchor(symbol))), _to_layer(target_window), cents,
-                        STACK_CHIP_PX);
-}
-
-void TitliSoratScreen::_on_results_history(const QJsonArray& rows) {
-    _history->sync(rows);
-    _refresh_mode();
+void TitliSoratScreen::_show_newest_at_rest(const QJsonArray& rows) {
     if (rows.isEmpty() || _chamber->state() != TitliChamber::State::IDLE || !_chamber->shown().isEmpty()) return;
     const QString symbol = R::result_symbol(ResultRecord::parse(rows.first()));
     if (!symbol.isEmpty()) _chamber->show_last(symbol);
 }
 
-void TitliSoratScreen::_on_settlement_shown(qint64, qint64 payout_cents) {
+QPointF TitliSoratScreen::_win_origin() const {
     const QString symbol = R::symbol_of_number(_banner->revealed_number);
-    const QPointF origin = symbol.isEmpty() ? _chamber->symbol_global_center() : _board->tile_global_center(symbol);
-    if (!_settlement_feedback(payout_cents, origin)) return;
-    coins_spawned += GameFx::fly_coins(_fx_layer, _balance, origin, payout_cents, _coin_state);
-    const QPointF coin = _balance->coin_global_center();
-    const QMap<QString, qint64> stacks = _board->settling;
-    for (auto it = stacks.cbegin(); it != stacks.cend(); ++it) _fly_stack(it.key(), it.value(), coin);
-    _board->settling.clear();
-    _board->refresh();
+    return symbol.isEmpty() ? _chamber->symbol_global_center() : _board->tile_global_center(symbol);
 }
 
-void TitliSoratScreen::_on_banner_finished() {
-    _release_reveal();
-    // The winner stays lit until the next round closes.
-    _board->settling.clear();
-    _board->refresh();
-}
+void TitliSoratScreen::_void_view() { _chamber->show_void(); }
 
-void TitliSoratScreen::_on_round_void(const QString&) {
-    _chamber->show_void();
-    _banner->show_void();
-}
-
-void TitliSoratScreen::_on_pending_result_changed(qint64 round_number) {
-    _refresh_round_label();
+void TitliSoratScreen::_show_pending(qint64 round_number) {
     _chamber->set_pending_text(round_number > 0 ? QStringLiteral("RESULT PENDING #%1").arg(round_number) : QString());
 }
 
@@ -428,7 +329,4 @@ QString TitliSoratScreen::_history_detail_text(const HistoryEntry& entry, const 
         .arg(R::label(R::symbol_of_number(entry.number)), when);
 }
 
-QString TitliSoratScreen::status_text() const {
-    const auto* status = qobject_cast<const KitLabel*>(_status);
-    return status ? status->text() : QString();
-}
+

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/titli_sorat_rules.h"
-#include "games/shared/number_game_screen.h"
+#include "games/shared/rules_board_screen_of.h"
 
 #include <QColor>
 #include <QList>
@@ -21,26 +21,20 @@ class TitliChamber;
 // closes the chamber reads "NO MORE BETS"; a fresh result plays the chamber's
 // show and lands on the drawn symbol, after which the tile lights up, the
 // banner fades in and the token flies into the strip.
-class TitliSoratScreen : public NumberGameScreen {
+class TitliSoratScreen : public RulesBoardScreenOf<TitliSoratRules> {
     Q_OBJECT
 public:
     static constexpr double NORMAL_REVEAL_S = 2.3;
     static constexpr double LATE_REVEAL_S = 0.85;
-    static constexpr qint64 FRESH_MS = 10000;
     static constexpr double RESERVE_S = 10.0;
     static constexpr int BODY_SPACING = 12;
     static constexpr double CHAMBER_SHARE = 0.3;
     static constexpr double CHAMBER_HEIGHT_SHARE = 0.82;
     static constexpr int HISTORY_BALL = 36;
     static constexpr int HISTORY_GAP = 8;
-    static constexpr int TOKEN_PX = 54;
     static constexpr double TOKEN_RISE_PX = 40;
-    static constexpr double STAGE_FLIGHT_S = 0.28;
     static constexpr int STAGE_CHIP_PX = 36;
-    static constexpr int STACK_CHIP_PX = 34;
     static constexpr int LANDING_BURST = 26;
-    static constexpr qint64 DEFAULT_MIN_CENTS = 1000;
-    static constexpr qint64 DEFAULT_MAX_CENTS = 1000000;
     static constexpr double DETAIL_S = 3.5;
 
     explicit TitliSoratScreen(QWidget* parent = nullptr);
@@ -50,11 +44,6 @@ public:
     TitliBoard* board() const { return _board; }
     TitliChamber* chamber() const { return _chamber; }
     QWidget* chamber_box() const { return _chamber_box; }
-    QWidget* board_box() const { return _board_box; }
-    QWidget* body() const { return _body; }
-    GlossButton* rules_button() const { return _rules_btn; }
-    QString status_text() const;
-    const QString& locked_round() const { return _locked_round; }
 
     // --- the controls, as their taps call them ---
     void stage_symbol(const QString& symbol);
@@ -65,18 +54,10 @@ public:
     Modal* open_rules();
     QString rules_footer() const;
 
-    // --- diagnostic counters ---
-    int landings = 0;
-    int chips_collected = 0;
-
-    void _exit_tree() override;
     FairnessCheck verify_fairness(const FairnessRecord& f) override;
     QList<QPair<QString, QString>> fairness_rows(const FairnessRecord& f) override;
 
 protected:
-    QList<qint64> _chip_values(qint64 min_cents, qint64 max_cents) const override;
-    QJsonObject _spot_payload(const QString& round_uuid, const QString& spot, qint64 cents,
-                              const QString& key) const override;
     QString _key_prefix() const override { return QStringLiteral("ts"); }
     void _refresh_bets() override { _refresh_board(); }
     void _show_refused(const QString& spot) override;
@@ -88,33 +69,25 @@ protected:
     void _on_round_changed(const RoundRecord& new_round, const RoundRecord& old_round) override;
     void _on_phase_changed(RoundPhase::Phase phase) override;
     void _on_result(const ResultRecord& result, bool is_live) override;
-    void _on_results_history(const QJsonArray& rows) override;
-    void _on_round_void(const QString& round_uuid) override;
-    void _on_pending_result_changed(qint64 round_number) override;
 
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void _cancel_view() override;
+    void _void_view() override;
+    void _show_pending(qint64 round_number) override;
+    void _show_newest_at_rest(const QJsonArray& rows) override;
+    QPointF _win_origin() const override;
+    void _show_round(const RoundRecord& new_round) override;
+    void _redraw_board() override;
+    QPointF _stack_anchor(const QString& spot) const override;
+    void _split_body() override;
 
 private:
     QWidget* _build_history_strip();
     QWidget* _build_bottom_bar();
-    void _split_body();
-    void _place_connection_banner() override;
     void _refresh_board();
     QString _payout_text() const;
     QCoro::Task<> _land(QString symbol, QString key, qint64 round_number, bool has_bets, double seconds);
-    void _fly_result_token(const QString& symbol, const QString& key);
-    void _collect_losing_chips(const QString& winner);
-    void _fly_stack(const QString& symbol, qint64 cents, QPointF target_window);
-    void _on_banner_finished();
-    void _on_settlement_shown(qint64 stake_cents, qint64 payout_cents);
-    using NumberGameScreen::_to_layer;
-    QPointF _to_layer(QPointF window_point) const { return _to_layer(_fx_layer, window_point); }
 
-    QWidget* _body = nullptr;
-    QWidget* _board_box = nullptr;
     QWidget* _chamber_box = nullptr;
     TitliBoard* _board = nullptr;
     TitliChamber* _chamber = nullptr;
-    QWidget* _status = nullptr;
-    GlossButton* _rules_btn = nullptr;
 };
