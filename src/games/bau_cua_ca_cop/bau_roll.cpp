@@ -1,25 +1,12 @@
 #include "games/bau_cua_ca_cop/bau_roll.h"
 
 BauRoll::BauRoll(const QList<int>& faces, qint64 seed, const Xform& pour, double pop_in) : pop(pop_in) {
-    Setup s;
-    s.count = COUNT;
-    s.die = DIE;
-    s.rest_y = REST_Y;
-    s.flight_s = FLIGHT_S;
-    s.contacts = CONTACTS;
-    s.land_k = LAND_K;
+    Setup s = _setup(faces, QStringLiteral("bau-jump:%1").arg(seed));
     s.clamp_landing = true;
     s.first_fall_linear = 0.35;
     s.delay_gap = BauBowl::POUR_GAP;
     s.delay_jitter = 0.02;
     s.start_scale = pop;
-    s.min_gap = MIN_GAP;
-    s.slide_s = SLIDE_S;
-    s.slide_stagger = SLIDE_STAGGER;
-    s.slide_gap = SLIDE_GAP;
-    s.radius = BauDieMesh::RADIUS;
-    s.seed_text = QStringLiteral("bau-jump:%1").arg(seed);
-    s.targets = cluster_poses(faces);
 
     // The pour point lies ahead of the plate's lip, on the felt.
     Vec3 fwd = pour.basis * Vec3{0, 0, 1};
@@ -34,7 +21,5 @@ BauRoll::BauRoll(const QList<int>& faces, qint64 seed, const Xform& pour, double
         const double along = (slot - (COUNT - 1) / 2.0) * BauBowl::R_MOUTH * 0.42;
         s.start_by_slot.append(pour.apply({along, BauBowl::PLATE_H, BauBowl::LIP_Z}) + Vec3{0, REST_Y * pop, 0});
     }
-    s.cluster_for = [&faces](const QList<Vec3>& spots) { return cluster_poses(faces, spots); };
-    s.basis_for = [](int face, double yaw) { return BauDieMesh::basis_for(face, yaw); };
     build(faces, seed, s);
 }

@@ -2,12 +2,12 @@
 
 #include "games/bau_cua_ca_cop/bau_bowl.h"
 #include "games/bau_cua_ca_cop/bau_die_mesh.h"
+#include "games/shared/dice_bowl_roll_of.h"
 #include "games/shared/dice_cluster.h"
-#include "games/shared/dice_roll_plan.h"
 
 // The plan of one Bau Cua Ca Cop roll: three dice poured off the plate's lip
 // onto the server's faces, then slid into their symbols' zones.
-class BauRoll : public DiceRollPlan {
+class BauRoll : public DiceBowlRollOf<BauRoll, BauDieMesh> {
 public:
     static constexpr int COUNT = 3;
     static constexpr double DIE = 0.76;
@@ -45,9 +45,4 @@ public:
                      double pop = 0.9);
 
     double pop = 0.9;
-
-    static QList<QPointF> cluster_offsets(int n) { return CLUSTER.offsets(n); }
-    static QList<Xform> cluster_poses(const QList<int>& faces, const QList<Vec3>& from = {}) {
-        return CLUSTER.poses(faces, from);
-    }
 };

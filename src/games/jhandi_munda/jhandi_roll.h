@@ -2,13 +2,13 @@
 
 #include "games/jhandi_munda/jhandi_cup.h"
 #include "games/jhandi_munda/jhandi_die_mesh.h"
+#include "games/shared/dice_bowl_roll_of.h"
 #include "games/shared/dice_cluster.h"
-#include "games/shared/dice_roll_plan.h"
 
 // The plan of one Jhandi Munda roll: six dice poured out of the cup onto the
 // server's faces, then slid into their symbols' zones (shrunk when a symbol
 // shows on four or more).
-class JhandiRoll : public DiceRollPlan {
+class JhandiRoll : public DiceBowlRollOf<JhandiRoll, JhandiDieMesh> {
 public:
     static constexpr int COUNT = 6;
     static constexpr double DIE = 0.75;
@@ -44,10 +44,4 @@ public:
                                          .basis_for = &JhandiDieMesh::basis_for};
 
     explicit JhandiRoll(const QList<int>& faces, qint64 seed, const Xform& pour = JhandiCup::pour_pose());
-
-    static double cluster_scale(int n) { return CLUSTER.scale(n); }
-    static QList<QPointF> cluster_offsets(int n, bool full = false) { return CLUSTER.offsets(n, full); }
-    static QList<Xform> cluster_poses(const QList<int>& faces, const QList<Vec3>& from = {}, bool full = false) {
-        return CLUSTER.poses(faces, from, full);
-    }
 };
