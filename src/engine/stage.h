@@ -44,9 +44,9 @@ public:
     // is the widget's own update().
     static void update_apart(QWidget* widget, const QRect& area = {});
 
-    // The most rectangles one repaint hands the view: past about fifty in
-    // one go it repaints their bounds instead, so many small changes are
-    // merged into this many, leaving room for what the scene marks itself.
+    // The most rectangles one repaint hands the view: given fifty or more at
+    // once (what it already holds counted in) it repaints their bounds, so
+    // many small changes are merged into this many, with room to spare.
     static constexpr int MOST_APART = 40;
 
 signals:
