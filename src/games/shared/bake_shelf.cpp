@@ -18,6 +18,10 @@ BakeShelf::Entry* BakeShelf::_entry(const QString& key, const std::function<QIma
     }
     ++_paints;
     painted = paint();
+    // In place, in the layout the device takes: its upload then copies
+    // nothing (a picture in another layout is copied whole to be sent).
+    if (painted.format() == QImage::Format_ARGB32_Premultiplied)
+        painted.convertTo(QImage::Format_RGBA8888_Premultiplied);
     if (!keeping) return nullptr;
     _shelf.insert(_shelf.begin(), Entry{key, painted, nullptr});
     if (int(_shelf.size()) > _capacity) _shelf.pop_back();

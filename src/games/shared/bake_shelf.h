@@ -14,7 +14,8 @@ class Texture;
 // context being kept, uploading it again). A shelf keeps its few most
 // recently asked-for pictures; at LOW quality, which gives a game's memory
 // back, it keeps none. The textures it hands out are shared: a picture is
-// never repainted in place, another key gets another texture.
+// never repainted in place, another key gets another texture. Pictures are
+// kept as RGBA8888_Premultiplied, the layout uploads take.
 class BakeShelf {
 public:
     explicit BakeShelf(int capacity);

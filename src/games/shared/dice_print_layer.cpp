@@ -19,6 +19,9 @@ void DicePrintLayer::refresh() {
     // The texture lets go of the last picture first, so this one is painted
     // over it in place instead of into a copy.
     _texture->set_image(QImage());
+    // Painted as the raster engine paints best, then swapped in place to the
+    // layout an upload sends, which then copies nothing.
+    _image.convertTo(QImage::Format_ARGB32_Premultiplied);
     _image.fill(Qt::transparent);
     if (_painter) {
         QPainter p(&_image);
@@ -26,6 +29,7 @@ void DicePrintLayer::refresh() {
         p.setRenderHint(QPainter::TextAntialiasing);
         _painter(p);
     }
+    _image.convertTo(QImage::Format_RGBA8888_Premultiplied);
     _texture->set_image(_image);
     ++renders;
 }

@@ -177,8 +177,13 @@ TEST_F(LuckyDiceTableTest, TheFeltIsPrintedOnceAndAgainOnlyForNewPays) {
     table->set_multipliers(pays);
     advance(100);
     EXPECT_EQ(table->bake_generation(), first + 3);
-    EXPECT_EQ(felt(), Print::paint_felt(fx()->quality, fx()->simple_shading(), pays, fx()->tex("felt_ink")));
-    EXPECT_NE(felt(), Print::paint_felt(fx()->quality, fx()->simple_shading(), {}, fx()->tex("felt_ink")));
+    // Compared in the layout the felt is kept in, the one its upload sends.
+    const auto print = [&](const QMap<QString, QString>& with) {
+        return Print::paint_felt(fx()->quality, fx()->simple_shading(), with, fx()->tex("felt_ink"))
+            .convertToFormat(felt().format());
+    };
+    EXPECT_EQ(felt(), print(pays));
+    EXPECT_NE(felt(), print({}));
 
     // LOW prints a smaller felt with fewer specks; back up prints again.
     set_quality(Fx::LOW);

@@ -176,6 +176,31 @@ TEST(DicePrintLayer, RepaintsItsOnePictureInPlaceAndTheTextureShowsIt) {
     }
 }
 
+TEST(DicePrintLayer, ThePictureIsKeptInTheLayoutItsUploadSends) {
+    // Soft, half-clear edges: a swap of layouts that rounded would show there.
+    const auto paint = [](QPainter& p) {
+        p.setBrush(QColor::fromRgbF(0.9f, 0.7f, 0.2f, 0.55f));
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(QRectF(100.5, 80.25, 300, 170));
+    };
+    DicePrintLayer print(paint);
+    for (int pass = 0; pass < 2; ++pass) {
+        const QImage& shown = print.texture()->image();
+        EXPECT_EQ(shown.format(), QImage::Format_RGBA8888_Premultiplied);
+        EXPECT_EQ(shown.convertToFormat(QImage::Format_RGBA8888_Premultiplied).constBits(), shown.constBits());
+        QImage painted(shown.size(), QImage::Format_ARGB32_Premultiplied);
+        painted.fill(Qt::transparent);
+        {
+            QPainter p(&painted);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setRenderHint(QPainter::TextAntialiasing);
+            paint(p);
+        }
+        EXPECT_EQ(shown, painted.convertToFormat(QImage::Format_RGBA8888_Premultiplied));
+        print.refresh();
+    }
+}
+
 TEST(DicePrintLayer, QuadLiesJustOverTheFeltAndIsMappedLikeIt) {
     DicePrintLayer print;
     const auto quad = print.make_quad();
