@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -128,76 +127,3 @@ INSTANTIATE_TEST_SUITE_P(Tiers, PartialRedrawTest,
                          ::testing::Values(int(OffscreenRenderer::LOW), int(OffscreenRenderer::MEDIUM),
                                            int(OffscreenRenderer::HIGH)),
                          [](const auto& info) { return std::string(info.param == 0 ? "Low" : info.param == 1 ? "Medium" : "High"); });
-
-// With the still casters' depth kept apart, the shadow map and the picture
-// are the very ones drawn from every caster: while dice move, when a still
-// caster changes (its kept depth must be drawn again), when a caster comes
-// and when the view is resized.
-TEST(StillShadowDepth, MapAndPictureMatchDrawingEveryCaster) {
-    const QSize view(500, 260);
-    Stage kept(view, OffscreenRenderer::MEDIUM, true), every(view, OffscreenRenderer::MEDIUM, true);
-    REQUIRE_GL(kept.s.renderer);
-    every.s.renderer.set_still_shadow_keeping(false);
-    auto roll = [](float t) {
-        return [t](Stage& s) { s.die->set_transform(Stage::at({0.9f + 0.1f * t, 0.4f + 0.15f * t, 1.0f - 0.1f * t}, 25 + 9 * t, 0.7f)); };
-    };
-    struct Step {
-        const char* what;
-        std::function<void(Stage&)> change;
-        int still_drawn;  // the kept depth drawn again this frame (-1: either)
-    };
-    const Step steps[] = {
-        {"first frame", [](Stage&) {}, 0},
-        {"the die rolls", roll(1), 1},
-        {"the die rolls on", roll(2), 0},
-        {"and on", roll(3), 0},
-        {"the cube turns", [](Stage& t) {
-             QMatrix4x4 m = t.s.cube->transform();
-             m.rotate(15, 0, 1, 0);
-             t.s.cube->set_transform(m);
-         }, 1},
-        {"the die rolls again", roll(4), 0},
-        {"the cube turns again", [](Stage& t) {
-             QMatrix4x4 m = t.s.cube->transform();
-             m.translate(0.2f, 0, 0.1f);
-             t.s.cube->set_transform(m);
-         }, 0},
-        {"a batch member moves", [](Stage& t) {
-             std::vector<QMatrix4x4> where = t.dots->instances();
-             where[1].translate(0.2f, 0, -0.3f);
-             t.dots->set_instances(where);
-         }, 1},
-        {"a caster is added", [](Stage& t) {
-             t.extra = t.s.renderer.scene()->root()->make_child<MeshInstance3D>(Mesh::box({0.5f, 0.8f, 0.5f}),
-                                                                               Material::lit(QColor(0x60, 0x30, 0xa0), 0.5f));
-             t.extra->set_position({-0.2f, 0.4f, -0.9f});
-         }, 0},
-        {"the felt is hidden", [](Stage& t) { t.s.felt->set_visible(false); }, -1},
-        {"the felt comes back", [](Stage& t) { t.s.felt->set_visible(true); }, -1},
-        {"the view is resized", [](Stage& t) { t.s.renderer.set_size({430, 250}); }, -1},
-        {"the die rolls after", roll(5), -1},
-        {"and rolls on", roll(6), 0},
-    };
-    for (const Step& step : steps) {
-        SCOPED_TRACE(step.what);
-        const int drawn = kept.s.renderer.still_shadow_maps_drawn();
-        for (Stage* t : {&kept, &every}) {
-            step.change(*t);
-            ASSERT_TRUE(t->s.renderer.render()) << t->s.renderer.error().toStdString();
-        }
-        if (step.still_drawn >= 0) {
-            EXPECT_EQ(kept.s.renderer.still_shadow_maps_drawn() - drawn, step.still_drawn);
-        }
-        const std::vector<quint32> a = kept.s.renderer.shadow_map_depth(), b = every.s.renderer.shadow_map_depth();
-        ASSERT_FALSE(a.empty());
-        ASSERT_EQ(a.size(), b.size());
-        const auto differ = std::mismatch(a.begin(), a.end(), b.begin());
-        EXPECT_TRUE(differ.first == a.end()) << "texel " << (differ.first - a.begin()) << " of " << a.size();
-        const QImage& pa = kept.s.renderer.image();
-        const QImage& pb = every.s.renderer.image();
-        ASSERT_EQ(pa.size(), pb.size());
-        QPoint where;
-        EXPECT_EQ(max_channel_gap_at(pa, pb, &where), 0) << "at " << where.x() << "," << where.y();
-    }
-    EXPECT_EQ(every.s.renderer.still_shadow_maps_drawn(), 0);
-}

@@ -1058,8 +1058,7 @@ bool OffscreenRenderer::_shadow_pass(Frame& f, const std::vector<Item>& items) {
         if (it.caster) held[{it.node->id(), it.surface}] = {it.caster, _shadow_texels(f, it.reach)};
     const QRect map(0, 0, size, size);
     std::vector<QRect> dirty;
-    const bool whole = d.h != _shadow_signature || _targets.shadow_size != size || !_partial;
-    if (whole) {
+    if (d.h != _shadow_signature || _targets.shadow_size != size || !_partial) {
         dirty.push_back(map);
     } else {
         for (const auto& [key, now] : held) {
@@ -1077,90 +1076,25 @@ bool OffscreenRenderer::_shadow_pass(Frame& f, const std::vector<Item>& items) {
         merge_rects(dirty);
     }
     _shadow_signature = d.h;
-    _shadow_records.swap(held);  // `held` is what the map held before
+    _shadow_records.swap(held);
     if (dirty.empty()) return true;
     ++_shadow_maps_drawn;
 
+    gl->glBindFramebuffer(GL_FRAMEBUFFER, _targets.shadow_fbo);
     gl->glViewport(0, 0, size, size);
     gl->glEnable(GL_DEPTH_TEST);
     gl->glDepthFunc(GL_LEQUAL);
     gl->glDepthMask(GL_TRUE);
     gl->glDisable(GL_BLEND);
+    gl->glEnable(GL_SCISSOR_TEST);
     gl->glFrontFace(GL_CCW);
     gl->glEnable(GL_POLYGON_OFFSET_FILL);
     gl->glPolygonOffset(1.5f, 2.0f);
-
-    // The still casters' depth holds while none of them changed. Otherwise
-    // it is drawn again from those that are still now and were before
-    // (once moving, a caster stays apart until the fit changes, so one
-    // that moves now and then does not draw the still depth again each
-    // time). Depth testing keeps the nearest whatever the order, so the
-    // map is the same as one drawn from every caster.
-    bool still = _keep_still && !whole;
-    if (!still) {
-        _still_signature = 0;
-    } else {
-        bool held_still = _still_signature == d.h && _targets.still_size == size;
-        for (auto c = _still_casters.begin(); held_still && c != _still_casters.end(); ++c) {
-            const auto now = _shadow_records.find(c->first);
-            held_still = now != _shadow_records.end() && now->second.first == c->second;
-        }
-        if (!held_still) {
-            const bool was_held = _still_signature == d.h && _targets.still_size == size;
-            std::map<std::pair<quint64, int>, quint64> casters;
-            for (const auto& [key, now] : _shadow_records) {
-                const auto was = held.find(key);
-                if (was == held.end() || was->second.first != now.first) continue;
-                if (was_held && !_still_casters.count(key)) continue;
-                casters[key] = now.first;
-            }
-            _still_casters.swap(casters);
-            _still_signature = 0;
-            still = !_still_casters.empty() && _ensure_still_map(size);
-            if (still) {
-                ++_still_maps_drawn;
-                _still_signature = d.h;
-                gl->glBindFramebuffer(GL_FRAMEBUFFER, _targets.still_fbo);
-                gl->glDisable(GL_SCISSOR_TEST);
-                gl->glClear(GL_DEPTH_BUFFER_BIT);
-                for (const Item& it : items)
-                    if (it.caster && _still_casters.count({it.node->id(), it.surface})) _draw(f, it, true);
-            }
-        }
-    }
-
-    gl->glBindFramebuffer(GL_FRAMEBUFFER, _targets.shadow_fbo);
-    gl->glEnable(GL_SCISSOR_TEST);
-    if (still) {
-        // The still depth back where the map changes, then each moving caster
-        // that reaches there drawn once over all of it. Elsewhere in their
-        // bounds the map already holds their depth or nearer, so a draw
-        // there changes nothing.
-        gl->glBindFramebuffer(GL_READ_FRAMEBUFFER, _targets.still_fbo);
-        QRect bounds;
-        for (const QRect& r : dirty) {
-            gl->glScissor(r.x(), r.y(), r.width(), r.height());
-            gl->glBlitFramebuffer(r.x(), r.y(), r.right() + 1, r.bottom() + 1, r.x(), r.y(), r.right() + 1,
-                                  r.bottom() + 1, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
-            bounds |= r;
-        }
-        gl->glBindFramebuffer(GL_FRAMEBUFFER, _targets.shadow_fbo);
-        gl->glScissor(bounds.x(), bounds.y(), bounds.width(), bounds.height());
-        for (const Item& it : items) {
-            if (!it.caster) continue;
-            const std::pair<quint64, int> key{it.node->id(), it.surface};
-            if (_still_casters.count(key)) continue;
-            const QRect& texels = _shadow_records[key].second;
-            if (std::any_of(dirty.begin(), dirty.end(), [&](const QRect& r) { return texels.intersects(r); }))
-                _draw(f, it, true);
-        }
-    } else {
-        for (const QRect& r : dirty) {
-            gl->glScissor(r.x(), r.y(), r.width(), r.height());
-            gl->glClear(GL_DEPTH_BUFFER_BIT);
-            for (const Item& it : items)
-                if (it.caster && _shadow_records[{it.node->id(), it.surface}].second.intersects(r)) _draw(f, it, true);
-        }
+    for (const QRect& r : dirty) {
+        gl->glScissor(r.x(), r.y(), r.width(), r.height());
+        gl->glClear(GL_DEPTH_BUFFER_BIT);
+        for (const Item& it : items)
+            if (it.caster && _shadow_records[{it.node->id(), it.surface}].second.intersects(r)) _draw(f, it, true);
     }
     gl->glDisable(GL_POLYGON_OFFSET_FILL);
     gl->glDisable(GL_SCISSOR_TEST);
@@ -1359,18 +1293,11 @@ bool OffscreenRenderer::_ensure_targets(QSize px, int samples) {
     if (_targets.fbo && _targets.size == px && _targets.samples == samples) return _ensure_shadow_map(0);
     const GLuint shadow_fbo = _targets.shadow_fbo, shadow_map = _targets.shadow_map;
     const int shadow_size = _targets.shadow_size;
-    const GLuint still_fbo = _targets.still_fbo, still_map = _targets.still_map;
-    const int still_size = _targets.still_size;
-    const quint64 still_signature = _still_signature;
-    _targets.shadow_fbo = _targets.shadow_map = _targets.still_fbo = _targets.still_map = 0;
+    _targets.shadow_fbo = _targets.shadow_map = 0;
     _free_targets();
     _targets.shadow_fbo = shadow_fbo;
     _targets.shadow_map = shadow_map;
     _targets.shadow_size = shadow_size;
-    _targets.still_fbo = still_fbo;
-    _targets.still_map = still_map;
-    _targets.still_size = still_size;
-    _still_signature = still_signature;
     _targets.size = px;
     _targets.samples = samples;
 
@@ -1454,49 +1381,6 @@ bool OffscreenRenderer::_ensure_shadow_map(int size) {
     return ok;
 }
 
-bool OffscreenRenderer::_ensure_still_map(int size) {
-    if (_targets.still_map && _targets.still_size == size) return true;
-    QOpenGLFunctions_3_3_Core* gl = _ctx->gl();
-    if (!_targets.still_map) gl->glGenTextures(1, &_targets.still_map);
-    // Bound on the shadow unit only while made: the map is put back below.
-    gl->glActiveTexture(GL_TEXTURE0 + UNIT_SHADOW);
-    gl->glBindTexture(GL_TEXTURE_2D, _targets.still_map);
-    gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
-    gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    gl->glBindTexture(GL_TEXTURE_2D, _targets.shadow_map);
-    _targets.still_size = size;
-    if (!_targets.still_fbo) gl->glGenFramebuffers(1, &_targets.still_fbo);
-    gl->glBindFramebuffer(GL_FRAMEBUFFER, _targets.still_fbo);
-    gl->glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, _targets.still_map, 0);
-    gl->glDrawBuffer(GL_NONE);
-    gl->glReadBuffer(GL_NONE);
-    const bool ok = gl->glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    gl->glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    // Without it the map is drawn from every caster, as before.
-    if (!ok) _targets.still_size = 0;
-    return ok;
-}
-
-std::vector<quint32> OffscreenRenderer::shadow_map_depth() const {
-    std::vector<quint32> texels;
-    if (!_ctx || !_targets.shadow_map || !_ctx->make_current()) return texels;
-    QOpenGLFunctions_3_3_Core* gl = _ctx->gl();
-    texels.resize(size_t(_targets.shadow_size) * size_t(_targets.shadow_size));
-    gl->glActiveTexture(GL_TEXTURE0 + UNIT_SHADOW);
-    gl->glBindTexture(GL_TEXTURE_2D, _targets.shadow_map);
-    gl->glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    gl->glGetTexImage(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, texels.data());
-    _ctx->done_current();
-    return texels;
-}
-
-void OffscreenRenderer::set_still_shadow_keeping(bool on) {
-    if (on == _keep_still) return;
-    _keep_still = on;
-    _still_signature = 0;
-}
-
 void OffscreenRenderer::_free_targets() {
     QOpenGLFunctions_3_3_Core* gl = _ctx->gl();
     for (GLuint* fb : {&_targets.msaa_fbo, &_targets.fbo, &_targets.shadow_fbo})
@@ -1504,9 +1388,6 @@ void OffscreenRenderer::_free_targets() {
     if (_targets.msaa_color) gl->glDeleteTextures(1, &_targets.msaa_color);
     for (GLuint* rb : {&_targets.msaa_depth, &_targets.color, &_targets.depth})
         if (*rb) gl->glDeleteRenderbuffers(1, rb);
-    if (_targets.still_fbo) gl->glDeleteFramebuffers(1, &_targets.still_fbo);
-    for (GLuint* t : {&_targets.shadow_map, &_targets.still_map})
-        if (*t) gl->glDeleteTextures(1, t);
+    if (_targets.shadow_map) gl->glDeleteTextures(1, &_targets.shadow_map);
     _targets = Targets{};
-    _still_signature = 0;
 }

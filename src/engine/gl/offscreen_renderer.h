@@ -28,10 +28,7 @@ class GlContext;
 // render() draws at once. The picture is read back from the device only
 // when image() is asked for it, so frames nobody shows cost no read-back.
 // The shadow map is drawn again only when a caster, the light or the map's
-// fit changed, and then only where such casters cast and cast before. The
-// depth of the casters that stood still (the table, say) is kept in a
-// second map, so a frame in which only others moved (rolling dice) copies
-// it back there and draws just the moving ones over it: the same map.
+// fit changed.
 //
 // A frame redraws only the rectangles that can differ from the last one
 // drawn: where nodes that moved, changed or appeared were and are, and
@@ -101,16 +98,6 @@ public:
     // per vertex (on by default: the same picture for far less work).
     void set_vertex_lighting_enabled(bool on);
     bool vertex_lighting_enabled() const { return _vertex_lighting; }
-
-    // Whether the shadow map keeps the still casters' depth apart (on by
-    // default; the map is the same either way), and how often that depth
-    // was drawn.
-    void set_still_shadow_keeping(bool on);
-    bool still_shadow_keeping() const { return _keep_still; }
-    int still_shadow_maps_drawn() const { return _still_maps_drawn; }
-    // The shadow map's depth texels row by row from the bottom, for checks
-    // (empty without a map).
-    std::vector<quint32> shadow_map_depth() const;
 
     // Whether a frame redraws only what changed (on by default); off, every
     // frame is drawn whole.
@@ -189,8 +176,6 @@ private:
         GLuint fbo = 0, color = 0, depth = 0;
         GLuint shadow_fbo = 0, shadow_map = 0;
         int shadow_size = 0;
-        GLuint still_fbo = 0, still_map = 0;  // the still casters' depth
-        int still_size = 0;
         QRect area;          // what anything drawn reaches (clear outside it)
         bool fresh = true;   // contents undefined: clear it all
     };
@@ -206,7 +191,6 @@ private:
     QRect _shadow_texels(const Frame& f, const std::array<QVector3D, 8>& box) const;
     bool _ensure_targets(QSize px, int samples);
     bool _ensure_shadow_map(int size);
-    bool _ensure_still_map(int size);
     void _free_targets();
     void _collect(const Node3D* node, const QMatrix4x4& parent, std::vector<Item>& items) const;
     bool _shadow_pass(Frame& frame, const std::vector<Item>& items);
@@ -236,12 +220,6 @@ private:
     quint64 _shadow_signature = 0; // of the fit the shadow map holds
     // The casters the shadow map holds, by node and surface: their digest and texels.
     std::map<std::pair<quint64, int>, std::pair<quint64, QRect>> _shadow_records;
-    // The still casters' depth: the fit it was drawn for (0: none held) and
-    // its casters by node and surface with their digests.
-    bool _keep_still = true;
-    quint64 _still_signature = 0;
-    std::map<std::pair<quint64, int>, quint64> _still_casters;
-    int _still_maps_drawn = 0;
     int _frames_drawn = 0;
     int _shadow_maps_drawn = 0;
     quint64 _frame_no = 0;
