@@ -6,37 +6,22 @@
 #include "games/bau_cua_ca_cop/bau_bowl.h"
 #include "games/bau_cua_ca_cop/bau_bowl_mesh.h"
 #include "games/bau_cua_ca_cop/bau_die_atlas.h"
-#include "games/bau_cua_ca_cop/bau_die_mesh.h"
 #include "games/bau_cua_ca_cop/bau_felt_art.h"
 #include "games/bau_cua_ca_cop/bau_roll.h"
-#include "games/shared/bake_shelf.h"
 #include "games/shared/dice_stage_materials.h"
-#include "games/shared/dice_stage_scene.h"
 #include "games/shared/quat.h"
-#include "games/shared/table_layer.h"
-
-#include <QPainter>
-#include <QWidget>
 
 #include <algorithm>
 
-namespace {
-// The felt and the die face atlas, painted and baked once per process: a
-// table opened again shows them without painting or uploading them again.
-BakeShelf& layer_shelf() {
-    static BakeShelf shelf(2);
-    return shelf;
-}
-
-DiceStageScene::Setup bau_setup() {
+DiceStageScene::Setup BauStage3D::_setup() {
     DiceStageScene::Setup s;
     s.count = BauRoll::COUNT;
     s.die_edge = BauRoll::DIE;
     s.rest_y = BauRoll::REST_Y;
     s.die_mesh = BauDieMesh::mesh();
-    s.atlas = layer_shelf().picture(QStringLiteral("atlas"), &BauDieAtlas::image);
-    s.felt = layer_shelf().picture(QStringLiteral("felt"), &BauFeltArt::image);
-    s.shelf = &layer_shelf();
+    s.atlas = _layer_shelf().picture(QStringLiteral("atlas"), &BauDieAtlas::image);
+    s.felt = _layer_shelf().picture(QStringLiteral("felt"), &BauFeltArt::image);
+    s.shelf = &_layer_shelf();
     s.rail = DiceStageMaterials::rail_lacquer();
     s.apron = QColor(0x240405);
     s.game = DiceZoneFrames::Game::BAU;
@@ -44,14 +29,8 @@ DiceStageScene::Setup bau_setup() {
     s.chip_dz = BauStage::CHIP_DZ;
     return s;
 }
-}  // namespace
 
-BauStage3D::BauStage3D() {
-    _scene = std::make_unique<DiceStageScene>(bau_setup(), [this](QPainter& p) {
-        if (print_painter()) print_painter()(p);
-    });
-    _scene->set_size(size());
-    _attach_camera(_scene->camera());
+BauStage3D::BauStage3D() : DiceBowlStage3DOf(_setup()) {
     const QList<Xform> rest = BauRoll::cluster_poses({0, 2, 4});
     for (int i = 0; i < BauRoll::COUNT; ++i) set_die(i, rest[i]);
     const auto materials = DiceStageMaterials::bowl_set();
@@ -60,31 +39,9 @@ BauStage3D::BauStage3D() {
     set_cup(BauBowl::park_pose(), BauBowl::plate_park_pose());
 }
 
-BauStage3D::~BauStage3D() = default;
-
-int BauStage3D::layer_paints() { return layer_shelf().paints(); }
-
-void BauStage3D::_on_size_changed() { _scene->set_size(size()); }
-
-QImage BauStage3D::image() const { return _scene->image(); }
-
-void BauStage3D::show_frames_on(TableLayer* layer) { layer->show_frames_of(&_scene->renderer()); }
-
-void BauStage3D::apply_quality(int q) { _scene->apply_quality(q); }
-
-int BauStage3D::quality() const { return _scene->quality(); }
-
 void BauStage3D::set_die(int i, const Xform& xf, double scale, bool show) {
     // The pose's own scale is dropped: the shown edge is DIE x scale.
     _scene->place_die(i, Quat::from_matrix(xf.basis).to_matrix(), xf.origin, scale * BauRoll::DIE, show);
-}
-
-void BauStage3D::highlight(const QList<int>& dice) { _scene->highlight(dice); }
-
-QList<int> BauStage3D::dice_faces() const {
-    QList<int> out;
-    for (const Mat3& b : _scene->die_bases()) out.append(BauDieMesh::top_symbol(b));
-    return out;
 }
 
 void BauStage3D::set_cup(const Xform& xf, const Xform& plate_xf) {
@@ -93,12 +50,6 @@ void BauStage3D::set_cup(const Xform& xf, const Xform& plate_xf) {
     DiceStageScene::place_part(_cup, xf);
     DiceStageScene::place_part(_plate, plate_xf);
 }
-
-void BauStage3D::highlight_zones(const QList<int>& zones) { _scene->highlight_zones(zones); }
-
-void BauStage3D::set_hover(int i) { _scene->set_hover(i); }
-
-void BauStage3D::refresh_print() { _scene->refresh_print(); }
 
 void BauStage3D::set_flash(int i, double k) {
     if (i < 0 || i >= 6) return;

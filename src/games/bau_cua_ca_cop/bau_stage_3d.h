@@ -1,11 +1,11 @@
 #pragma once
 
 #include <array>
-#include <memory>
 
+#include "games/bau_cua_ca_cop/bau_die_mesh.h"
 #include "games/bau_cua_ca_cop/bau_stage.h"
+#include "games/shared/dice_bowl_stage_3d_of.h"
 
-class DiceStageScene;
 class Node3D;
 
 // Bau Cua Ca Cop's table drawn in 3D off screen: the red felt on its
@@ -14,42 +14,25 @@ class Node3D;
 // camera-facing sprite, and the zone overlays. The table shows image()
 // stretched over its rectangle (the picture may be smaller than size() at
 // the lower quality tiers; projections are in view pixels).
-class BauStage3D : public BauStage {
+class BauStage3D : public DiceBowlStage3DOf<BauStage, BauDieMesh> {
 public:
     BauStage3D();
-    ~BauStage3D() override;
 
-    // Felts and die face atlases painted for these stages since the process began.
-    static int layer_paints();
-
-    QImage image() const override;
-    void show_frames_on(TableLayer* layer) override;
-    void apply_quality(int q) override;
-    int quality() const override;
     void set_die(int i, const Xform& xf, double scale = 1.0, bool show = true) override;
-    void highlight(const QList<int>& dice) override;
-    QList<int> dice_faces() const override;
     void set_cup(const Xform& xf, const Xform& plate_xf = HIDDEN) override;
     Xform cup_transform() const override { return _cup_xf; }
     Xform plate_transform() const override { return _plate_xf; }
-    void highlight_zones(const QList<int>& zones) override;
-    void set_hover(int i) override;
-    void refresh_print() override;
     void set_flash(int i, double k) override;
     void set_chip_stack(int i, qint64 cents, double alpha = 1.0) override;
 
-    DiceStageScene& scene() { return *_scene; }
-    const DiceStageScene& scene() const { return *_scene; }
     Node3D* cup() const { return _cup; }
     Node3D* plate() const { return _plate; }
     // Paints of zone i's chip picture so far.
     int chip_paints(int i) const { return _chip_paints[size_t(i)]; }
 
-protected:
-    void _on_size_changed() override;
-
 private:
-    std::unique_ptr<DiceStageScene> _scene;
+    static DiceStageScene::Setup _setup();
+
     Node3D* _cup = nullptr;
     Node3D* _plate = nullptr;
     Xform _cup_xf;

@@ -2,9 +2,10 @@
 
 #include <memory>
 
+#include "games/jhandi_munda/jhandi_die_mesh.h"
 #include "games/jhandi_munda/jhandi_stage.h"
+#include "games/shared/dice_bowl_stage_3d_of.h"
 
-class DiceStageScene;
 class Node3D;
 
 // Jhandi Munda's table drawn in 3D off screen: the green felt on its wooden
@@ -12,43 +13,26 @@ class Node3D;
 // 3D chip stack per zone, and the zone overlays. The table shows image()
 // stretched over its rectangle (the picture may be smaller than size() at
 // the lower quality tiers; projections are in view pixels).
-class JhandiStage3D : public JhandiStage {
+class JhandiStage3D : public DiceBowlStage3DOf<JhandiStage, JhandiDieMesh> {
 public:
     JhandiStage3D();
-    ~JhandiStage3D() override;
-
-    // Felts and die face atlases painted for these stages since the process began.
-    static int layer_paints();
 
     // A whole leather cup, not attached: every call builds new meshes and
     // materials. Scaled by (s_r, s_h, s_r) its mouth radius is 1.04 s_r and
     // its height 1.0 s_h.
     static std::unique_ptr<Node3D> make_cup();
 
-    QImage image() const override;
-    void show_frames_on(TableLayer* layer) override;
-    void apply_quality(int q) override;
-    int quality() const override;
     void set_die(int i, const Xform& xf, double scale = 1.0, bool show = true) override;
-    void highlight(const QList<int>& dice) override;
-    QList<int> dice_faces() const override;
     void set_cup(const Xform& xf, const Xform& plate_xf = HIDDEN) override;
     Xform cup_transform() const override { return _cup_xf; }
-    void highlight_zones(const QList<int>& zones) override;
-    void set_hover(int i) override;
-    void refresh_print() override;
     void set_chips(int i, qint64 cents, double alpha = 1.0) override;
     void set_zone_flash(int i, double a) override;
 
-    DiceStageScene& scene() { return *_scene; }
-    const DiceStageScene& scene() const { return *_scene; }
     Node3D* cup() const { return _cup; }
 
-protected:
-    void _on_size_changed() override;
-
 private:
-    std::unique_ptr<DiceStageScene> _scene;
+    static DiceStageScene::Setup _setup();
+
     Node3D* _cup = nullptr;
     Xform _cup_xf;
 };
