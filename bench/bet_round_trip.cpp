@@ -12,9 +12,9 @@
 #include "core/idempotency.h"
 #include "devserver/dev_server.h"
 #include "engine/clock.h"
-#include "games/shared/number_game_screen.h"
-#include "services/app_config.h"
+#include "games/kit/screen/number_game_screen.h"
 #include "services/api.h"
+#include "services/app_config.h"
 #include "services/router.h"
 #include "services/session.h"
 

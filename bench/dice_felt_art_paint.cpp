@@ -4,9 +4,9 @@
 #include "bench_app.h"
 #include "games/bau_cua_ca_cop/bau_die_atlas.h"
 #include "games/bau_cua_ca_cop/bau_felt_art.h"
+#include "games/dice/table/dice_zone_frames.h"
 #include "games/jhandi_munda/jhandi_die_atlas.h"
 #include "games/jhandi_munda/jhandi_felt_art.h"
-#include "games/shared/dice_zone_frames.h"
 
 #include <QElapsedTimer>
 

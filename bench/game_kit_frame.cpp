@@ -5,8 +5,8 @@
 //     (which must not rebuild) and one paint.
 #include "bench_app.h"
 #include "engine/clock.h"
-#include "games/shared/gullak_burst.h"
-#include "games/shared/result_history_row.h"
+#include "games/kit/pieces/gullak_burst.h"
+#include "games/kit/screen/result_history_row.h"
 #include "services/fx.h"
 #include "services/services.h"
 

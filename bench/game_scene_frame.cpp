@@ -6,7 +6,7 @@
 
 #include "core/iso_time.h"
 #include "engine/clock.h"
-#include "games/shared/game_scene_base.h"
+#include "games/kit/screen/game_scene_base.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

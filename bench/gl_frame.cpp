@@ -22,7 +22,7 @@
 
 #include "engine/gl/gl_context.h"
 #include "engine/gl/shader_library.h"
-#include "games/shared/chip_stack_3d.h"
+#include "games/dice/meshes/chip_stack_3d.h"
 #include "services/fx.h"
 
 #include <QElapsedTimer>

@@ -22,7 +22,7 @@
 #include "engine/clock.h"
 #include "engine/keychain.h"
 #include "engine/stage.h"
-#include "games/shared/number_game_screen.h"
+#include "games/kit/screen/number_game_screen.h"
 #include "screens/lobby/lobby_screen.h"
 #include "services/app_config.h"
 #include "services/fx.h"

@@ -1,10 +1,12 @@
-# Fails when a file of one layer includes a file of a layer above it.
+# Fails when a file of one layer includes a file of a layer above it, or when
+# a file in games/ reaches a folder its rules do not allow.
 #   cmake -DSOURCE_DIR=<src> [-DSTAMP=<file>] -P check_layers.cmake
 # Layers, lowest first; a file in src/<layer>/ may include only its own layer
-# and the ones before it. Inside games/, the shared pieces (games/shared/)
-# include only each other, the standard screen (games/standard/) builds on
-# them, and a game's folder includes only itself, shared and standard: never
-# another game's. A new rule is one more function called from check_file.
+# and the ones before it. Inside games/ (folders named in games/games.cmake):
+# the kit (games/kit/) includes only itself; a family only itself and the
+# kit; a game only itself, the kit and the families named for it; a folder
+# that is none of these is refused. A new rule is one more function called
+# from check_file.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -32,25 +34,39 @@ function(check_upward rel layer_rank includes)
   set(_violations "${found}" PARENT_SCOPE)
 endfunction()
 
+# The game layer's folders and which families each game uses.
+set(GAME_FAMILIES "")
+set(GAMES "")
+if(EXISTS "${SOURCE_DIR}/games/games.cmake")
+  include("${SOURCE_DIR}/games/games.cmake")
+endif()
+
 # Cross-folder includes inside games/: what a games/<folder>/ file may reach.
 function(check_street rel includes)
   if(NOT rel MATCHES "^games/([^/]+)/")
     return()
   endif()
   set(own "${CMAKE_MATCH_1}")
-  if(own STREQUAL "shared")
-    set(allowed shared)
-  elseif(own STREQUAL "standard")
-    set(allowed standard shared)
-  else()
-    set(allowed ${own} standard shared)
-  endif()
   set(found "${_street_violations}")
+  if(own STREQUAL "kit")
+    set(allowed kit)
+    set(what "the kit")
+  elseif(own IN_LIST GAME_FAMILIES)
+    set(allowed ${own} kit)
+    set(what "family ${own}")
+  elseif(own IN_LIST GAMES)
+    set(allowed ${own} kit ${GAME_USES_${own}})
+    set(what "game ${own}")
+  else()
+    string(APPEND found "  ${rel}: games/${own} is neither the kit, a family nor a game of games/games.cmake\n")
+    set(_street_violations "${found}" PARENT_SCOPE)
+    return()
+  endif()
   foreach(inc IN LISTS includes)
     if(inc MATCHES "^games/([^/]+)/")
       list(FIND allowed "${CMAKE_MATCH_1}" at)
       if(at EQUAL -1)
-        string(APPEND found "  ${rel}: games/${own} includes ${inc}\n")
+        string(APPEND found "  ${rel}: ${what} includes ${inc}\n")
       endif()
     endif()
   endforeach()
@@ -88,9 +104,9 @@ if(_violations OR _street_violations)
                           "(engine < core < services < ui < games < screens):\n${_violations}")
   endif()
   if(_street_violations)
-    string(APPEND _report "Includes across games/ folders (a game includes only its own folder, "
-                          "games/standard and games/shared; standard only shared; shared only itself):\n"
-                          "${_street_violations}")
+    string(APPEND _report "Includes across games/ folders (the kit includes only itself; a family "
+                          "only itself and the kit; a game only itself, the kit and its families "
+                          "in games/games.cmake):\n${_street_violations}")
   endif()
   message(FATAL_ERROR "${_report}")
 endif()

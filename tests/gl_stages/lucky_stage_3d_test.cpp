@@ -7,9 +7,9 @@
 #include "engine/clock.h"
 #include "engine/gl/mesh_instance3d.h"
 #include "engine/gl/texture.h"
+#include "games/dice/motion/quat.h"
 #include "games/lucky_dice/dice_mesh.h"
 #include "games/lucky_dice/lucky_stage_3d.h"
-#include "games/shared/quat.h"
 #include "ui/kit_paint.h"
 
 #include "../../tools/lucky_stage_shots/lucky_stage_view.h"

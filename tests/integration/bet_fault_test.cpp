@@ -17,8 +17,8 @@
 // MIROVEL_FAULT_HTTP=1 sends every request over loopback HTTP instead of
 // handing it to the server in-process (the same run, only slower).
 
-#include "games/shared/test_game_screen.h"
 #include "faulty_network.h"
+#include "games/kit/screen/test_game_screen.h"
 #include "live_server_fixture.h"
 
 #include "core/points.h"

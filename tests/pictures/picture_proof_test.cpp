@@ -3,7 +3,7 @@
 #include "game_kit_gallery.h"
 #include "kit_gallery.h"
 
-#include "games/shared/game_scene_base.h"
+#include "games/kit/screen/game_scene_base.h"
 #include "services/game_registry.h"
 #include "services/wallet.h"
 #include "ui/components/balance_chip.h"

@@ -2,7 +2,7 @@
 
 #include "core/horse_race_rules.h"
 #include "games/horse_race/horse_sprites.h"
-#include "games/shared/kit_fixture.h"
+#include "games/kit/screen/kit_fixture.h"
 #include "image_gap.h"
 #include "ui/paint_cache.h"
 

@@ -3,7 +3,7 @@
 #include "paint_shares.h"
 
 #include "core/iso_time.h"
-#include "games/shared/gullak_burst.h"
+#include "games/kit/pieces/gullak_burst.h"
 #include "screens/lobby/featured_card.h"
 #include "screens/lobby/featured_carousel.h"
 #include "screens/lobby/lobby_screen.h"

@@ -4,7 +4,7 @@
 // card and featured page draw its pictures and the router opens it.
 #include "screen_fixture.h"
 
-#include "games/shared/game_scene_base.h"
+#include "games/kit/screen/game_scene_base.h"
 #include "screens/lobby/featured_card.h"
 #include "screens/lobby/featured_carousel.h"
 #include "screens/lobby/lobby_screen.h"

@@ -1,9 +1,9 @@
 // What is in flight when its owner, the services or the clock go: every wait
 // ends once, nothing touches what is gone, and (under leak detection) no
 // coroutine frame is left behind.
-#include "games/shared/scene_fixture.h"
+#include "games/kit/screen/scene_fixture.h"
 
-#include "games/shared/gullak_burst.h"
+#include "games/kit/pieces/gullak_burst.h"
 #include "games/spin_wheel/spin_wheel12_view.h"
 #include "services/router.h"
 #include "services/updates.h"

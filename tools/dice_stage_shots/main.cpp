@@ -6,10 +6,10 @@
 #include "games/bau_cua_ca_cop/bau_bowl.h"
 #include "games/bau_cua_ca_cop/bau_roll.h"
 #include "games/bau_cua_ca_cop/bau_stage_3d.h"
+#include "games/dice/stage/dice_stage_scene.h"
 #include "games/jhandi_munda/jhandi_cup.h"
 #include "games/jhandi_munda/jhandi_roll.h"
 #include "games/jhandi_munda/jhandi_stage_3d.h"
-#include "games/shared/dice_stage_scene.h"
 #include "services/fx.h"
 #include "shot_files.h"
 

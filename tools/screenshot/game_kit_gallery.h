@@ -1,6 +1,6 @@
 #pragma once
 
-#include "games/shared/coin_flight_state.h"
+#include "games/kit/round/coin_flight_state.h"
 #include "ui/screen_base.h"
 
 #include <QList>

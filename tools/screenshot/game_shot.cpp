@@ -3,9 +3,9 @@
 #include "shot_round.h"
 
 #include "engine/clock.h"
-#include "games/standard/game_view.h"
-#include "games/shared/result_history_row.h"
-#include "games/standard/standard_game_screen.h"
+#include "games/kit/screen/result_history_row.h"
+#include "games/wheels/game_view.h"
+#include "games/wheels/standard_game_screen.h"
 #include "services/router.h"
 #include "services/services.h"
 

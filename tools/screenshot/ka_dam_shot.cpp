@@ -4,7 +4,7 @@
 
 #include "core/ten_ka_dam_rules.h"
 #include "engine/clock.h"
-#include "games/shared/result_reveal.h"
+#include "games/kit/screen/result_reveal.h"
 #include "games/ten_ka_dam/ten_ka_dam_screen.h"
 
 #include <algorithm>

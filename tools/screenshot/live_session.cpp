@@ -4,7 +4,7 @@
 
 #include "devserver/dev_server.h"
 #include "engine/clock.h"
-#include "games/shared/number_game_screen.h"
+#include "games/kit/screen/number_game_screen.h"
 #include "services/api.h"
 #include "services/app_config.h"
 #include "services/services.h"

@@ -37,7 +37,7 @@
 #include "round_shot.h"
 #include "shot_round.h"
 
-#include "games/shared/number_game_screen.h"
+#include "games/kit/screen/number_game_screen.h"
 
 #include "engine/clock.h"
 #include "engine/stage.h"

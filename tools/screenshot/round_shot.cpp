@@ -4,8 +4,8 @@
 
 #include "devserver/dev_server.h"
 #include "engine/clock.h"
-#include "games/shared/game_scene_base.h"
-#include "games/shared/number_game_screen.h"
+#include "games/kit/screen/game_scene_base.h"
+#include "games/kit/screen/number_game_screen.h"
 #include "services/app_config.h"
 #include "services/router.h"
 #include "services/services.h"

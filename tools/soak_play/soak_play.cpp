@@ -9,11 +9,11 @@
 //   soak_play server PORT        (the server process it starts)
 // The server runs on a manual clock too, moved only by its control route, so
 // both sides see the same time; rounds are short so that the steps are few.
-#include "devserver/dev_server.h"
-#include "growth_fit.h"
 #include "core/bet_ledger.h"
+#include "devserver/dev_server.h"
 #include "engine/clock.h"
-#include "games/shared/number_game_screen.h"
+#include "games/kit/screen/number_game_screen.h"
+#include "growth_fit.h"
 #include "screens/lobby/lobby_screen.h"
 #include "services/api.h"
 #include "services/app_config.h"

@@ -3,7 +3,7 @@
 // "andar_bahar" palette letters A and B by side number.
 #include "core/andar_bahar_rules.h"
 #include "games/andar_bahar/andar_bahar_screen.h"
-#include "games/shared/card_atlas.h"
+#include "games/cards/card_atlas.h"
 #include "services/game_registry.h"
 
 #include <QPainter>

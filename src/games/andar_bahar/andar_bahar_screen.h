@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/andar_bahar_rules.h"
-#include "games/shared/rules_board_screen_of.h"
+#include "games/kit/screen/rules_board_screen_of.h"
 
 #include <QMap>
 #include <QPair>

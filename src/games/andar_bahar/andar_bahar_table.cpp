@@ -3,9 +3,9 @@
 #include "core/andar_bahar_rules.h"
 #include "engine/clock.h"
 #include "engine/seeded_rng.h"
-#include "games/shared/card_atlas.h"
-#include "games/shared/chip_art.h"
-#include "games/shared/roulette_table.h"
+#include "games/cards/card_atlas.h"
+#include "games/kit/pieces/chip_art.h"
+#include "games/kit/pieces/game_fonts.h"
 #include "services/fx.h"
 #include "services/sfx.h"
 #include "ui/components/tint_paint.h"
@@ -46,7 +46,7 @@ QColor alpha(QColor c, double a) {
     return c;
 }
 int side_slot(const QString& side) { return side == AndarBaharRules::BAHAR ? 1 : 0; }
-QFont serif(double px) { return UiKit::sized(RouletteTable::serif_font(), std::max(1, int(px))); }
+QFont serif(double px) { return UiKit::sized(GameFonts::serif(), std::max(1, int(px))); }
 QFont black(double px) { return UiKit::sized(UiKit::black_font(), std::max(1, int(px))); }
 
 // A tilt fixed per card and deal position, the same on every repaint.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "games/shared/dice_bowl_backdrop.h"
+#include "games/dice/bowl/dice_bowl_backdrop.h"
 
 #include <QPointF>
 

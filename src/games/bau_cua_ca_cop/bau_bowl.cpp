@@ -4,9 +4,9 @@
 #include <numbers>
 
 #include "engine/seeded_rng.h"
-#include "games/shared/motion_curves.h"
-#include "games/shared/shaker_lock_path.h"
-#include "games/shared/quat.h"
+#include "games/dice/motion/quat.h"
+#include "games/dice/motion/shaker_lock_path.h"
+#include "games/kit/pieces/motion_curves.h"
 
 namespace {
 constexpr double PI = std::numbers::pi;

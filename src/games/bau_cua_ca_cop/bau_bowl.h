@@ -2,7 +2,7 @@
 
 #include <QList>
 
-#include "games/shared/xform.h"
+#include "games/dice/motion/xform.h"
 
 // Bau Cua Ca Cop's shaker, a lacquered bowl turned over onto a plate: its
 // dimensions and every keyframed pose as a pure function of time. Table

@@ -5,7 +5,7 @@
 #include <numbers>
 
 #include "games/bau_cua_ca_cop/bau_bowl.h"
-#include "games/shared/stage_meshes.h"
+#include "games/dice/meshes/stage_meshes.h"
 
 double BauBowlMesh::_bowl_r(double y) {
     using B = BauBowl;

@@ -3,7 +3,7 @@
 #include <QList>
 #include <QPointF>
 
-#include "games/shared/mesh_piece.h"
+#include "games/dice/meshes/mesh_piece.h"
 
 // The meshes of Bau Cua Ca Cop's shaker, modelled upright and at rest in
 // BauBowl's frames: the lacquered bowl (foot on y = 0, open mouth at HEIGHT)

@@ -3,7 +3,7 @@
 #include "core/bau_cua_rules.h"
 #include "games/bau_cua_ca_cop/bau_cua_screen.h"
 #include "games/bau_cua_ca_cop/bau_symbols.h"
-#include "games/shared/dice_bowl_module.h"
+#include "games/dice/bowl/dice_bowl_module.h"
 #include "services/game_registry.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include "core/bau_cua_rules.h"
 #include "games/bau_cua_ca_cop/bau_backdrop.h"
 #include "games/bau_cua_ca_cop/bau_table.h"
-#include "games/shared/dice_bowl_screen_of.h"
-#include "games/standard/status_line.h"
+#include "games/dice/bowl/dice_bowl_screen_of.h"
+#include "games/kit/screen/status_line.h"
 
 // Bau Cua Ca Cop as the dice-bowl screen meets it: three dice under the bowl,
 // a bet on each symbol that at least one die shows winning.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "games/shared/die_atlas.h"
+#include "games/dice/stage/die_atlas.h"
 
 // Bau Cua Ca Cop's die face atlas: the face art on ivory cells with a thin
 // gold frame, the picture the die material samples.

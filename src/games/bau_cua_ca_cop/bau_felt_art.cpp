@@ -3,7 +3,7 @@
 #include "engine/seeded_rng.h"
 #include "games/bau_cua_ca_cop/bau_roll.h"
 #include "games/bau_cua_ca_cop/bau_symbols.h"
-#include "games/shared/felt_art.h"
+#include "games/dice/stage/felt_art.h"
 #include "ui/ui_kit.h"
 
 #include <QPainter>

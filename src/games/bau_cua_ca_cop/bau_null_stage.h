@@ -3,7 +3,7 @@
 #include "games/bau_cua_ca_cop/bau_die_mesh.h"
 #include "games/bau_cua_ca_cop/bau_roll.h"
 #include "games/bau_cua_ca_cop/bau_stage.h"
-#include "games/shared/null_stage_of.h"
+#include "games/dice/bowl/null_stage_of.h"
 
 // What a headless Bau Cua Ca Cop zone was told to show.
 struct BauNullZone : NullStageZone {

@@ -2,8 +2,8 @@
 
 #include "games/bau_cua_ca_cop/bau_bowl.h"
 #include "games/bau_cua_ca_cop/bau_die_mesh.h"
-#include "games/shared/dice_bowl_roll_of.h"
-#include "games/shared/dice_cluster.h"
+#include "games/dice/bowl/dice_bowl_roll_of.h"
+#include "games/dice/bowl/dice_cluster.h"
 
 // The plan of one Bau Cua Ca Cop roll: three dice poured off the plate's lip
 // onto the server's faces, then slid into their symbols' zones.

@@ -2,7 +2,7 @@
 
 #include "games/bau_cua_ca_cop/bau_bowl.h"
 #include "games/bau_cua_ca_cop/bau_roll.h"
-#include "games/shared/dice_bowl_envelope.h"
+#include "games/dice/bowl/dice_bowl_envelope.h"
 
 Vec3 BauStage::chip_position(int i) {
     return BauRoll::ZONES[size_t(std::clamp(i, 0, 5))] + Vec3{CHIP_DX, 0, CHIP_DZ};

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "games/shared/dice_bowl_stage.h"
+#include "games/dice/bowl/dice_bowl_stage.h"
 
 // Bau Cua Ca Cop's stage as its table drives it: the shared stage with the
 // plate beside the bowl, a painted chip stack and an additive flash per zone.

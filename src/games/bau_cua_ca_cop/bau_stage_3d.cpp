@@ -8,8 +8,8 @@
 #include "games/bau_cua_ca_cop/bau_die_atlas.h"
 #include "games/bau_cua_ca_cop/bau_felt_art.h"
 #include "games/bau_cua_ca_cop/bau_roll.h"
-#include "games/shared/dice_stage_materials.h"
-#include "games/shared/quat.h"
+#include "games/dice/motion/quat.h"
+#include "games/dice/stage/dice_stage_materials.h"
 
 #include <algorithm>
 

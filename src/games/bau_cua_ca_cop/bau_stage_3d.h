@@ -4,7 +4,7 @@
 
 #include "games/bau_cua_ca_cop/bau_die_mesh.h"
 #include "games/bau_cua_ca_cop/bau_stage.h"
-#include "games/shared/dice_bowl_stage_3d_of.h"
+#include "games/dice/bowl/dice_bowl_stage_3d_of.h"
 
 class Node3D;
 

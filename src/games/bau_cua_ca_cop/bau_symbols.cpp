@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <cmath>
 
-#include "games/shared/face_art_cache.h"
+#include "games/dice/stage/face_art_cache.h"
 #include "ui/ui_kit.h"
 
 int BauSymbols::index_of(const QString& id) {

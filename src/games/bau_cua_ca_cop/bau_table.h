@@ -5,7 +5,7 @@
 #include "games/bau_cua_ca_cop/bau_bowl.h"
 #include "games/bau_cua_ca_cop/bau_roll.h"
 #include "games/bau_cua_ca_cop/bau_stage.h"
-#include "games/shared/dice_bowl_table_of.h"
+#include "games/dice/bowl/dice_bowl_table_of.h"
 
 // Bau Cua Ca Cop's table: three dice under the lacquered bowl, which covers
 // them closed on its plate, lifts off and opens to pour, and glides to its

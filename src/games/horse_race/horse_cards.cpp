@@ -9,7 +9,7 @@
 #include "games/horse_race/light_sweep.h"
 #include "games/horse_race/stake_badge.h"
 #include "games/horse_race/win_burst.h"
-#include "games/shared/rounded_rect_points.h"
+#include "games/kit/pieces/rounded_rect_points.h"
 #include "services/fx.h"
 #include "ui/components/timer_ring.h"
 #include "ui/kit_label.h"

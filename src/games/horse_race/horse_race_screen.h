@@ -3,7 +3,7 @@
 #include "core/bonus_info.h"
 #include "core/horse_race_rules.h"
 #include "core/settlement_summary.h"
-#include "games/shared/number_game_screen.h"
+#include "games/kit/screen/number_game_screen.h"
 
 #include <QHash>
 #include <QList>

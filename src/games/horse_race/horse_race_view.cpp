@@ -6,8 +6,8 @@
 #include "games/horse_race/race_course_art.h"
 #include "games/horse_race/race_overlay_art.h"
 #include "games/horse_race/race_sounds.h"
-#include "games/shared/motion_curves.h"
-#include "games/shared/outlined_text.h"
+#include "games/kit/pieces/motion_curves.h"
+#include "games/kit/pieces/outlined_text.h"
 #include "services/sfx.h"
 #include "ui/device_painter.h"
 

@@ -4,7 +4,7 @@
 #include "games/horse_race/horse_frame_cache.h"
 #include "games/horse_race/horse_sprites.h"
 #include "games/horse_race/race_lanes.h"
-#include "games/shared/device_sprite.h"
+#include "games/kit/pieces/device_sprite.h"
 #include "ui/paint_cache.h"
 
 #include <QFont>

@@ -1,7 +1,7 @@
 #include "games/horse_race/race_overlay_art.h"
 
 #include "core/horse_race_rules.h"
-#include "games/shared/motion_curves.h"
+#include "games/kit/pieces/motion_curves.h"
 #include "ui/ui_kit.h"
 
 #include <QPainter>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "games/shared/dice_bowl_backdrop.h"
+#include "games/dice/bowl/dice_bowl_backdrop.h"
 
 // Jhandi Munda's painted background: the dice-bowl backdrop with a sagging
 // string of triangular flags in six bright colours along the top edge.

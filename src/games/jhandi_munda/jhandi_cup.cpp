@@ -5,8 +5,8 @@
 #include <numbers>
 
 #include "engine/seeded_rng.h"
-#include "games/shared/motion_curves.h"
-#include "games/shared/shaker_lock_path.h"
+#include "games/dice/motion/shaker_lock_path.h"
+#include "games/kit/pieces/motion_curves.h"
 
 namespace {
 constexpr double PI = std::numbers::pi;

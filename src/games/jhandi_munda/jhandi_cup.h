@@ -2,8 +2,8 @@
 
 #include <QList>
 
-#include "games/shared/leather_cup.h"
-#include "games/shared/xform.h"
+#include "games/dice/meshes/leather_cup.h"
+#include "games/dice/motion/xform.h"
 
 // Jhandi Munda's leather dice cup: every keyframed pose as a pure function of
 // time. The cup's shape (HEIGHT, R_MOUTH, outline_points) lives in the shared

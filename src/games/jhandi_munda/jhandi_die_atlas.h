@@ -1,6 +1,6 @@
 #pragma once
 
-#include "games/shared/die_atlas.h"
+#include "games/dice/stage/die_atlas.h"
 
 // Jhandi Munda's die face atlas: the active symbol set's faces, drawn at
 // full detail on plain ivory cells, the picture the die material samples.

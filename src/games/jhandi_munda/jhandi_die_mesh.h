@@ -1,6 +1,6 @@
 #pragma once
 
-#include "games/shared/symbol_die_of.h"
+#include "games/dice/meshes/symbol_die_of.h"
 
 // Jhandi Munda's symbol die: its face table. The mesh, atlas and material
 // join it with the 3D stage.

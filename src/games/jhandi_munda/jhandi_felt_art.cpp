@@ -1,9 +1,9 @@
 #include "games/jhandi_munda/jhandi_felt_art.h"
 
 #include "engine/seeded_rng.h"
+#include "games/dice/stage/felt_art.h"
 #include "games/jhandi_munda/jhandi_roll.h"
 #include "games/jhandi_munda/jhandi_symbols.h"
-#include "games/shared/felt_art.h"
 #include "ui/ui_kit.h"
 
 #include <QPainter>

@@ -1,9 +1,9 @@
 // Jhandi Munda as the app meets it: its screen, its rolls as plaques in the
 // history strip and the result banner's words.
 #include "core/jhandi_munda_rules.h"
+#include "games/dice/bowl/dice_bowl_module.h"
 #include "games/jhandi_munda/jhandi_munda_screen.h"
 #include "games/jhandi_munda/jhandi_symbols.h"
-#include "games/shared/dice_bowl_module.h"
 #include "services/game_registry.h"
 
 namespace {

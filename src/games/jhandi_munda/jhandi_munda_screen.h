@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/jhandi_munda_rules.h"
+#include "games/dice/bowl/dice_bowl_screen_of.h"
 #include "games/jhandi_munda/jhandi_backdrop.h"
 #include "games/jhandi_munda/jhandi_table.h"
-#include "games/shared/dice_bowl_screen_of.h"
-#include "games/standard/status_line.h"
+#include "games/kit/screen/status_line.h"
 
 // Jhandi Munda as the dice-bowl screen meets it: six dice under the cup, a
 // bet on each symbol that two dice or more show winning.

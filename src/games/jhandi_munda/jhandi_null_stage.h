@@ -1,9 +1,9 @@
 #pragma once
 
+#include "games/dice/bowl/null_stage_of.h"
 #include "games/jhandi_munda/jhandi_die_mesh.h"
 #include "games/jhandi_munda/jhandi_roll.h"
 #include "games/jhandi_munda/jhandi_stage.h"
-#include "games/shared/null_stage_of.h"
 
 // What a headless Jhandi Munda zone was told to show.
 struct JhandiNullZone : NullStageZone {

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "games/dice/bowl/dice_bowl_roll_of.h"
+#include "games/dice/bowl/dice_cluster.h"
 #include "games/jhandi_munda/jhandi_cup.h"
 #include "games/jhandi_munda/jhandi_die_mesh.h"
-#include "games/shared/dice_bowl_roll_of.h"
-#include "games/shared/dice_cluster.h"
 
 // The plan of one Jhandi Munda roll: six dice poured out of the cup onto the
 // server's faces, then slid into their symbols' zones (shrunk when a symbol

@@ -1,8 +1,8 @@
 #include "games/jhandi_munda/jhandi_stage.h"
 
+#include "games/dice/bowl/dice_bowl_envelope.h"
 #include "games/jhandi_munda/jhandi_cup.h"
 #include "games/jhandi_munda/jhandi_roll.h"
-#include "games/shared/dice_bowl_envelope.h"
 
 Vec3 JhandiStage::chip_point(int i) {
     return JhandiRoll::ZONES[size_t(std::clamp(i, 0, 5))] + Vec3{CHIP_DX, 0, CHIP_DZ};

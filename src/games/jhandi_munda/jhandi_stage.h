@@ -1,6 +1,6 @@
 #pragma once
 
-#include "games/shared/dice_bowl_stage.h"
+#include "games/dice/bowl/dice_bowl_stage.h"
 
 // Jhandi Munda's stage as its table drives it: the shared stage with the
 // leather cup, a 3D chip stack and a fill flash per zone. JhandiStage3D

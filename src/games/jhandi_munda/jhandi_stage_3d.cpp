@@ -2,14 +2,14 @@
 
 #include "engine/gl/material.h"
 #include "engine/gl/mesh_instance3d.h"
+#include "games/dice/meshes/chip_stack_3d.h"
+#include "games/dice/meshes/leather_cup_mesh.h"
+#include "games/dice/motion/quat.h"
+#include "games/dice/stage/dice_stage_materials.h"
 #include "games/jhandi_munda/jhandi_cup.h"
 #include "games/jhandi_munda/jhandi_die_atlas.h"
 #include "games/jhandi_munda/jhandi_felt_art.h"
 #include "games/jhandi_munda/jhandi_roll.h"
-#include "games/shared/chip_stack_3d.h"
-#include "games/shared/dice_stage_materials.h"
-#include "games/shared/leather_cup_mesh.h"
-#include "games/shared/quat.h"
 
 #include <algorithm>
 

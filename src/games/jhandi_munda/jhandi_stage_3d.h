@@ -2,9 +2,9 @@
 
 #include <memory>
 
+#include "games/dice/bowl/dice_bowl_stage_3d_of.h"
 #include "games/jhandi_munda/jhandi_die_mesh.h"
 #include "games/jhandi_munda/jhandi_stage.h"
-#include "games/shared/dice_bowl_stage_3d_of.h"
 
 class Node3D;
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "games/shared/face_art_cache.h"
+#include "games/dice/stage/face_art_cache.h"
 #include "ui/ui_kit.h"
 
 namespace {

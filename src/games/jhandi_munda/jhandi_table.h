@@ -1,9 +1,9 @@
 #pragma once
 
+#include "games/dice/bowl/dice_bowl_table_of.h"
 #include "games/jhandi_munda/jhandi_cup.h"
 #include "games/jhandi_munda/jhandi_roll.h"
 #include "games/jhandi_munda/jhandi_stage.h"
-#include "games/shared/dice_bowl_table_of.h"
 
 // Jhandi Munda's table: six dice in the leather cup, which follows the roll
 // clock through its lift and pour, or pours from its park spot, and glides

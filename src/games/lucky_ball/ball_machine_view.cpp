@@ -2,9 +2,9 @@
 
 #include "core/lucky_ball_rules.h"
 #include "engine/clock.h"
-#include "games/shared/ball_textures.h"
-#include "games/shared/outlined_text.h"
-#include "games/shared/roulette_table.h"
+#include "games/kit/pieces/game_fonts.h"
+#include "games/kit/pieces/outlined_text.h"
+#include "games/wheels/ball_textures.h"
 #include "services/fx.h"
 #include "services/sfx.h"
 #include "ui/components/tint_paint.h"
@@ -173,7 +173,7 @@ void soft_glow(QPainter& p, const QRectF& rect, const QColor& color) {
         TintPaint::glow(p, rect, color);
 }
 
-QFont serif(int px) { return UiKit::sized(RouletteTable::serif_font(), std::max(1, px)); }
+QFont serif(int px) { return UiKit::sized(GameFonts::serif(), std::max(1, px)); }
 
 // One frame, or the rest of the time to `until` when that is shorter.
 QCoro::Task<> step_toward(Clock* clock, qint64 until) {

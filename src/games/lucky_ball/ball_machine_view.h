@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/seeded_rng.h"
-#include "games/shared/ball_textures.h"
-#include "games/standard/game_view.h"
+#include "games/wheels/ball_textures.h"
+#include "games/wheels/game_view.h"
 #include "ui/paint_cache.h"
 
 #include <QImage>

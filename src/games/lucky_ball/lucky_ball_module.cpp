@@ -1,10 +1,10 @@
 // Zediz 12 Eduv as the app meets it: its screen, its pictures and its result balls.
 #include "core/lucky_ball_rules.h"
 #include "core/number_bet.h"
+#include "games/kit/pieces/outlined_text.h"
 #include "games/lucky_ball/ball_machine_view.h"
 #include "games/lucky_ball/lucky_ball_screen.h"
-#include "games/shared/ball_textures.h"
-#include "games/shared/outlined_text.h"
+#include "games/wheels/ball_textures.h"
 #include "services/game_registry.h"
 #include "ui/components/tint_paint.h"
 #include "ui/kit_paint.h"

@@ -2,7 +2,7 @@
 
 #include "core/lucky_ball_rules.h"
 #include "games/lucky_ball/ball_machine_view.h"
-#include "games/shared/spin_wheel_board.h"
+#include "games/wheels/spin_wheel_board.h"
 
 LuckyBallScreen::LuckyBallScreen(QWidget* parent)
     : RulesScreen(LuckyBallRules::SLUG, lucky_ball_values(), parent) {}

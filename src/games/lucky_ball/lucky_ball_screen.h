@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/lucky_ball_rules.h"
-#include "games/standard/rules_screen.h"
+#include "games/wheels/rules_screen.h"
 
 class BallMachineView;
 

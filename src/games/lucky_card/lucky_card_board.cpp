@@ -3,11 +3,12 @@
 #include "core/lucky_card_rules.h"
 #include "core/points.h"
 #include "engine/clock.h"
-#include "games/shared/chip_art.h"
-#include "games/shared/lucky_card_art.h"
-#include "games/shared/outlined_text.h"
-#include "games/shared/rounded_rect_points.h"
-#include "games/shared/roulette_table.h"
+#include "games/cards/lucky_card_art.h"
+#include "games/kit/pieces/chip_art.h"
+#include "games/kit/pieces/game_fonts.h"
+#include "games/kit/pieces/outlined_text.h"
+#include "games/kit/pieces/rounded_rect_points.h"
+#include "games/kit/pieces/suit_pips.h"
 #include "services/fx.h"
 #include "ui/components/tint_paint.h"
 #include "ui/ui_kit.h"
@@ -54,7 +55,7 @@ QColor with_alpha(QColor c, double a) {
     return c;
 }
 
-QFont serif(double px) { return UiKit::sized(RouletteTable::serif_font(), std::max(1, int(px))); }
+QFont serif(double px) { return UiKit::sized(GameFonts::serif(), std::max(1, int(px))); }
 QFont black(double px) { return UiKit::sized(UiKit::black_font(), std::max(1, int(px))); }
 
 Fx* fx() { return Fx::instance(); }
@@ -409,8 +410,8 @@ void LuckyCardBoard::_paint_suits(QPainter& p, bool simple) {
         if (size <= 0) continue;
         const QPointF c(art_center_x(r), r.top() + 2 + size / 2);
         const bool red = suit == QLatin1String("H") || suit == QLatin1String("D");
-        LuckyCardArt::draw_suit(p, suit, c + QPointF(0, 0.03 * size), 1.08 * size, RIM_GOLD);
-        LuckyCardArt::draw_suit(p, suit, c, size, red ? SUIT_RED : SUIT_BLACK);
+        SuitPips::draw(p, suit, c + QPointF(0, 0.03 * size), 1.08 * size, RIM_GOLD);
+        SuitPips::draw(p, suit, c, size, red ? SUIT_RED : SUIT_BLACK);
         // A soft white gloss over the symbol's upper left.
         if (!simple)
             glow(p, QRectF(c.x() - 0.42 * size, c.y() - 0.44 * size, 0.5 * size, 0.44 * size), rgbf(1, 1, 1, 0.45));

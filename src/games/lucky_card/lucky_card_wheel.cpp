@@ -2,11 +2,12 @@
 
 #include "core/lucky_card_rules.h"
 #include "engine/clock.h"
-#include "games/shared/card_atlas.h"
-#include "games/shared/lucky_card_art.h"
-#include "games/shared/outlined_text.h"
-#include "games/shared/roulette_table.h"
-#include "games/shared/wheel_smear.h"
+#include "games/cards/card_atlas.h"
+#include "games/cards/lucky_card_art.h"
+#include "games/kit/pieces/game_fonts.h"
+#include "games/kit/pieces/outlined_text.h"
+#include "games/kit/pieces/suit_pips.h"
+#include "games/wheels/wheel_smear.h"
 #include "services/fx.h"
 #include "services/sfx.h"
 #include "ui/components/tint_paint.h"
@@ -83,7 +84,7 @@ QPolygonF ring_sector(QPointF c, double r0, double r1, double from, double span,
     return poly;
 }
 
-QFont serif(int px) { return UiKit::sized(RouletteTable::serif_font(), std::max(1, px)); }
+QFont serif(int px) { return UiKit::sized(GameFonts::serif(), std::max(1, px)); }
 
 Fx* fx() { return Fx::instance(); }
 bool simple_shading() { return fx() && fx()->simple_shading(); }
@@ -285,14 +286,14 @@ void LuckyCardWheel::_paint_face(QPainter& p, double F, bool simple) const {
         p.translate(c);
         p.rotate(mid * 180.0 / PI);
         const double depth = band_out - band_in;
-        LuckyCardArt::draw_suit(p, R::suit(card), QPointF(0, -(band_in + 0.72 * depth)), 0.55 * depth);
+        SuitPips::draw(p, R::suit(card), QPointF(0, -(band_in + 0.72 * depth)), 0.55 * depth);
         // The rank letter with its top outward, a gold suit under it.
         const int px = int(0.2 * F);
         const QPointF at(0, -LETTER_AT * F);
         const QFont font = serif(px);
         OutlinedText::draw(p, at + QPointF(0.02 * px, 0.05 * px), font, R::rank(card), BRONZE);
         OutlinedText::draw(p, at, font, R::rank(card), GOLD_PALE, with_alpha(Qt::black, 0.45), 2.0);
-        LuckyCardArt::draw_suit(p, R::suit(card), at + QPointF(0, 0.62 * px), 0.42 * px, GOLD);
+        SuitPips::draw(p, R::suit(card), at + QPointF(0, 0.62 * px), 0.42 * px, GOLD);
         p.restore();
     }
     // Gold circles on the band's edges; dividers with studs.

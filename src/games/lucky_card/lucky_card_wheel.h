@@ -8,8 +8,8 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "games/shared/dice_roll_waiters.h"
-#include "games/shared/wheel_motion.h"
+#include "games/kit/round/draw_waiters.h"
+#include "games/wheels/wheel_motion.h"
 #include "ui/paint_cache.h"
 
 class QPainter;
@@ -106,7 +106,7 @@ private:
     bool _twinkling() const;
 
     WheelMotion _motion;
-    DiceRollWaiters _waiters;
+    DrawWaiters _waiters;
     QString _highlight;
     QString _pending_text;
     QString _landing_card;

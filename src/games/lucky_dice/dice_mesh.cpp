@@ -9,7 +9,7 @@
 #include "engine/gl/material.h"
 #include "engine/gl/mesh.h"
 #include "engine/gl/texture.h"
-#include "games/shared/die_mesh.h"
+#include "games/dice/meshes/die_mesh.h"
 #include "ui/components/die_3d.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <array>
 #include <memory>
 
-#include "games/shared/die_faces.h"
+#include "games/dice/meshes/die_faces.h"
 
 class Material;
 class Mesh;

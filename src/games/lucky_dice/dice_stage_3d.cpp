@@ -5,9 +5,9 @@
 
 #include "engine/gl/mesh_instance3d.h"
 #include "engine/gl/offscreen_renderer.h"
+#include "games/dice/meshes/stage_meshes.h"
+#include "games/dice/stage/stage_light.h"
 #include "games/lucky_dice/dice_mesh.h"
-#include "games/shared/stage_light.h"
-#include "games/shared/stage_meshes.h"
 #include "services/fx.h"
 
 namespace {

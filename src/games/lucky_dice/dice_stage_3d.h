@@ -8,7 +8,7 @@
 #include <array>
 #include <memory>
 
-#include "games/shared/xform.h"
+#include "games/dice/motion/xform.h"
 
 class MeshInstance3D;
 class OffscreenRenderer;

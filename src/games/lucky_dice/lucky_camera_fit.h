@@ -4,7 +4,7 @@
 #include <QPointF>
 #include <QSizeF>
 
-#include "games/shared/xform.h"
+#include "games/dice/motion/xform.h"
 
 // The Lucky 3 Dice table's camera: for a view's aspect, the elevation
 // (ELEV_MIN..ELEV_MAX in steps of ELEV_STEP) from which the table fills the

@@ -9,8 +9,8 @@
 #include <numbers>
 
 #include "engine/clock.h"
+#include "games/kit/pieces/motion_curves.h"
 #include "games/lucky_dice/lucky_stage.h"
-#include "games/shared/motion_curves.h"
 #include "services/fx.h"
 #include "services/sfx.h"
 #include "ui/components/die_3d.h"

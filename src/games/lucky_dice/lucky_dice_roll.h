@@ -10,9 +10,9 @@
 #include <qcoro/qcorotask.h>
 
 #include "engine/seeded_rng.h"
+#include "games/dice/motion/quat.h"
+#include "games/kit/round/draw_waiters.h"
 #include "games/lucky_dice/lucky_table_geometry.h"
-#include "games/shared/dice_roll_waiters.h"
-#include "games/shared/quat.h"
 
 class LuckyStage;
 
@@ -162,5 +162,5 @@ private:
     double _emphasis = 0;
     SeededRng _rng;
     SeededRng _noise;
-    DiceRollWaiters _waiters;
+    DrawWaiters _waiters;
 };

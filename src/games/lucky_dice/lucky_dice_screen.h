@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/lucky_dice_rules.h"
+#include "games/dice/table/dice_table_screen_of.h"
 #include "games/lucky_dice/lucky_dice_table.h"
 #include "games/lucky_dice/lucky_stage.h"
-#include "games/shared/dice_table_screen_of.h"
 
 #include <QList>
 #include <QString>

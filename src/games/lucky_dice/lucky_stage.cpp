@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "games/shared/dice_table_body.h"
-#include "games/shared/stage_meshes.h"
+#include "games/dice/meshes/stage_meshes.h"
+#include "games/dice/table/dice_table_body.h"
 #include "ui/components/die_3d.h"
 
 LuckyStage::~LuckyStage() = default;

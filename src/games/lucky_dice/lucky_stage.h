@@ -9,8 +9,8 @@
 #include <array>
 #include <memory>
 
+#include "games/dice/motion/xform.h"
 #include "games/lucky_dice/lucky_table_geometry.h"
-#include "games/shared/xform.h"
 
 class Texture;
 

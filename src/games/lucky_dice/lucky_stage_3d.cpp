@@ -9,11 +9,11 @@
 #include "engine/gl/mesh_instance3d.h"
 #include "engine/gl/offscreen_renderer.h"
 #include "engine/gl/texture.h"
+#include "games/dice/meshes/stage_meshes.h"
+#include "games/dice/stage/stage_light.h"
+#include "games/dice/table/dice_table_body.h"
+#include "games/dice/table/dice_zone_frames.h"
 #include "games/lucky_dice/dice_mesh.h"
-#include "games/shared/dice_table_body.h"
-#include "games/shared/dice_zone_frames.h"
-#include "games/shared/stage_light.h"
-#include "games/shared/stage_meshes.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "core/lucky_dice_rules.h"
+#include "games/kit/pieces/rounded_rect_points.h"
 #include "games/lucky_dice/lucky_table_geometry.h"
-#include "games/shared/rounded_rect_points.h"
 
 QRectF LuckyTableCells::spot_design_rect(const QString& spot) {
     using G = LuckyTableGeometry;

@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "games/shared/xform.h"
+#include "games/dice/motion/xform.h"
 
 // The one geometry the Lucky 3 Dice table view and its 3D stage share: the
 // table's design space (1600 x 780 units, x right, y toward the player) and

@@ -10,11 +10,11 @@
 
 #include "core/lucky_dice_rules.h"
 #include "engine/seeded_rng.h"
+#include "games/kit/pieces/game_fonts.h"
+#include "games/kit/pieces/outlined_text.h"
 #include "games/lucky_dice/lucky_stage.h"
-#include "games/lucky_dice/lucky_table_geometry.h"
 #include "games/lucky_dice/lucky_table_cells.h"
-#include "games/shared/outlined_text.h"
-#include "games/shared/roulette_table.h"
+#include "games/lucky_dice/lucky_table_geometry.h"
 #include "ui/components/die_3d.h"
 #include "ui/components/tint_paint.h"
 #include "ui/kit_paint.h"
@@ -31,7 +31,7 @@ QColor mixed(const QColor& a, const QColor& b, double t) {
                             float(a.blueF() + (b.blueF() - a.blueF()) * t));
 }
 
-QFont serif(double px) { return UiKit::sized(RouletteTable::serif_font(), std::max(1, int(px))); }
+QFont serif(double px) { return UiKit::sized(GameFonts::serif(), std::max(1, int(px))); }
 QFont sans(double px) { return UiKit::sized(UiKit::black_font(), std::max(1, int(px))); }
 
 // Text centred on x with its baseline at y.

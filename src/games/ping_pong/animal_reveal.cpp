@@ -2,11 +2,11 @@
 
 #include "core/j.h"
 #include "core/ping_pong_animals.h"
-#include "games/ping_pong/ping_pong_art.h"
 #include "engine/audio_out.h"
 #include "engine/audio_voice.h"
 #include "engine/clock.h"
-#include "games/shared/roulette_table.h"
+#include "games/kit/pieces/game_fonts.h"
+#include "games/ping_pong/ping_pong_art.h"
 #include "services/app_config.h"
 #include "services/fx.h"
 #include "services/sfx.h"
@@ -400,7 +400,7 @@ void AnimalReveal::_draw_card(QPainter& p, double cx, double side) {
     style.border_w = 2;
     style.paint(p, box);
 
-    const QFont name_font = UiKit::sized(RouletteTable::serif_font(), std::max(1, int(0.2 * bh)));
+    const QFont name_font = UiKit::sized(GameFonts::serif(), std::max(1, int(0.2 * bh)));
     const QString name = PingPongAnimals::display_name(animal).toUpper();
     const QFontMetricsF fm(name_font);
     const double baseline = box.center().y();
@@ -408,7 +408,7 @@ void AnimalReveal::_draw_card(QPainter& p, double cx, double side) {
     p.setPen(CARD_NAME);
     p.drawText(QPointF(box.center().x() - fm.horizontalAdvance(name) / 2.0, baseline), name);
 
-    const QFont tag_font = UiKit::sized(RouletteTable::serif_font(), std::max(1, int(0.09 * bh)));
+    const QFont tag_font = UiKit::sized(GameFonts::serif(), std::max(1, int(0.09 * bh)));
     const QFontMetricsF tm(tag_font);
     p.setFont(tag_font);
     p.setPen(QColor::fromRgbF(1, 1, 1, 0.55f));

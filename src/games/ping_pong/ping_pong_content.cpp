@@ -1,9 +1,9 @@
 #include "games/ping_pong/ping_pong_content.h"
 
 #include "core/ping_pong_animals.h"
-#include "games/ping_pong/ping_pong_art.h"
 #include "engine/audio_clip.h"
-#include "games/shared/spin_wheel_board.h"
+#include "games/ping_pong/ping_pong_art.h"
+#include "games/wheels/spin_wheel_board.h"
 #include "services/content_packs.h"
 #include "services/updates.h"
 

@@ -2,9 +2,9 @@
 // pictures and its animal medallions in the history strip.
 #include "core/number_bet.h"
 #include "core/ping_pong_animals.h"
+#include "games/kit/pieces/outlined_text.h"
 #include "games/ping_pong/ping_pong_art.h"
 #include "games/ping_pong/ping_pong_screen.h"
-#include "games/shared/outlined_text.h"
 #include "services/game_registry.h"
 #include "ui/kit_paint.h"
 #include "ui/ui_kit.h"

@@ -4,7 +4,7 @@
 #include "games/ping_pong/jungle_backdrop.h"
 #include "games/ping_pong/ping_pong_content.h"
 #include "games/ping_pong/ping_pong_stage.h"
-#include "games/shared/spin_wheel_board.h"
+#include "games/wheels/spin_wheel_board.h"
 
 PingPongScreen::PingPongScreen(QWidget* parent)
     : RulesScreen(PingPongAnimals::SLUG, ping_pong_values(), parent) {

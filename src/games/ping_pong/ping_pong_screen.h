@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/ping_pong_animals.h"
-#include "games/standard/rules_screen.h"
+#include "games/wheels/rules_screen.h"
 
 class PingPongStage;
 

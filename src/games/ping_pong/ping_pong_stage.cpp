@@ -1,12 +1,12 @@
 #include "games/ping_pong/ping_pong_stage.h"
 
 #include "core/ping_pong_animals.h"
-#include "games/ping_pong/ping_pong_art.h"
 #include "engine/clock.h"
+#include "games/kit/pieces/game_fonts.h"
 #include "games/ping_pong/animal_reveal.h"
+#include "games/ping_pong/ping_pong_art.h"
 #include "games/ping_pong/ping_pong_content.h"
 #include "games/ping_pong/stage_layer.h"
-#include "games/shared/roulette_table.h"
 #include "services/fx.h"
 #include "services/sfx.h"
 #include "ui/components/tint_paint.h"
@@ -56,7 +56,7 @@ void play(const QString& key, double pitch) {
     if (Sfx* s = Sfx::instance()) s->play(key, pitch);
 }
 
-QFont serif(double px) { return UiKit::sized(RouletteTable::serif_font(), std::max(1, int(px))); }
+QFont serif(double px) { return UiKit::sized(GameFonts::serif(), std::max(1, int(px))); }
 
 QColor alpha(QColor c, double a) {
     c.setAlphaF(float(std::clamp(a, 0.0, 1.0) * c.alphaF()));

@@ -3,7 +3,7 @@
 #include "engine/seeded_rng.h"
 #include "games/ping_pong/leaf_shape.h"
 #include "games/ping_pong/light_rays.h"
-#include "games/standard/game_view.h"
+#include "games/wheels/game_view.h"
 #include "ui/paint_cache.h"
 
 #include <QColor>

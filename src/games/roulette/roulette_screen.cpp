@@ -2,16 +2,17 @@
 
 #include "core/points.h"
 #include "core/roulette_layout.h"
+#include "games/kit/pieces/chip_row.h"
+#include "games/kit/pieces/game_fonts.h"
+#include "games/kit/pieces/game_fx.h"
+#include "games/kit/screen/bar_panel.h"
+#include "games/kit/screen/casino_stage.h"
+#include "games/kit/screen/mini_ball.h"
+#include "games/kit/screen/result_history_row.h"
+#include "games/kit/screen/result_reveal.h"
+#include "games/kit/screen/status_line.h"
+#include "games/roulette/roulette_table.h"
 #include "games/roulette/roulette_wheel.h"
-#include "games/shared/bar_panel.h"
-#include "games/shared/casino_stage.h"
-#include "games/shared/chip_row.h"
-#include "games/shared/game_fx.h"
-#include "games/shared/mini_ball.h"
-#include "games/shared/result_history_row.h"
-#include "games/shared/result_reveal.h"
-#include "games/shared/roulette_table.h"
-#include "games/standard/status_line.h"
 #include "services/fx.h"
 #include "services/router.h"
 #include "ui/components/balance_chip.h"
@@ -147,7 +148,7 @@ QWidget* RouletteScreen::_build_body() {
     _plaque->setParent(_board_box);
     _plaque->setAttribute(Qt::WA_TransparentForMouseEvents);
     _plaque_label = UiKit::label(QString(), PLAQUE_PX, PLAQUE_TEXT);
-    _plaque_label->setFont(UiKit::sized(RouletteTable::serif_font(), PLAQUE_PX));
+    _plaque_label->setFont(UiKit::sized(GameFonts::serif(), PLAQUE_PX));
     _plaque_label->setAlignment(Qt::AlignCenter);
     _plaque->add(_plaque_label);
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/seeded_rng.h"
-#include "games/shared/dice_roll_waiters.h"
+#include "games/kit/round/draw_waiters.h"
 
 #include <QImage>
 #include <QPointF>

@@ -2,8 +2,8 @@
 
 #include "core/j.h"
 #include "core/points.h"
+#include "games/kit/screen/status_line.h"
 #include "games/seven_up_down/sud_stage_3d.h"
-#include "games/standard/status_line.h"
 #include "ui/components/modal.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/seven_up_down_rules.h"
+#include "games/dice/table/dice_table_screen_of.h"
 #include "games/seven_up_down/seven_up_down_table.h"
 #include "games/seven_up_down/sud_stage.h"
-#include "games/shared/dice_table_screen_of.h"
 
 #include <QList>
 #include <QString>

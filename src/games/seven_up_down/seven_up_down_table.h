@@ -16,9 +16,9 @@
 #include <memory>
 #include <utility>
 
+#include "games/kit/pieces/rounded_rect_points.h"
 #include "games/seven_up_down/sud_cup_roll.h"
 #include "games/seven_up_down/sud_stage.h"
-#include "games/shared/rounded_rect_points.h"
 
 class TableLayer;
 class Texture;

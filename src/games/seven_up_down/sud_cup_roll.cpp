@@ -11,8 +11,8 @@
 
 #include "engine/clock.h"
 #include "engine/seeded_rng.h"
+#include "games/kit/pieces/motion_curves.h"
 #include "games/seven_up_down/sud_stage.h"
-#include "games/shared/motion_curves.h"
 #include "services/fx.h"
 #include "services/sfx.h"
 #include "ui/components/die_3d.h"

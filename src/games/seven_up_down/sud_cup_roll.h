@@ -11,8 +11,8 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "games/shared/dice_roll_waiters.h"
-#include "games/shared/quat.h"
+#include "games/dice/motion/quat.h"
+#include "games/kit/round/draw_waiters.h"
 
 // The leather cup and the two dice of the 7 Up 7 Down table, on every clock
 // frame: the dice at rest, the cup sweeping over them when betting closes,
@@ -191,5 +191,5 @@ private:
     std::array<Die, DICE> _gather_from;
     QPointF _gather_cup;
     std::optional<Record> _record;
-    DiceRollWaiters _waiters;
+    DrawWaiters _waiters;
 };

@@ -6,7 +6,7 @@
 #include <numbers>
 
 #include "engine/gl/pinhole.h"
-#include "games/shared/dice_table_body.h"
+#include "games/dice/table/dice_table_body.h"
 #include "ui/components/die_3d.h"
 
 namespace {

@@ -12,9 +12,9 @@
 #include <array>
 #include <memory>
 
-#include "games/shared/dice_cup_art.h"
-#include "games/shared/leather_cup.h"
-#include "games/shared/xform.h"
+#include "games/dice/meshes/leather_cup.h"
+#include "games/dice/motion/xform.h"
+#include "games/dice/table/dice_cup_art.h"
 
 class Texture;
 struct Pinhole;

@@ -10,9 +10,9 @@
 
 #include "core/points.h"
 #include "core/seven_up_down_rules.h"
+#include "games/kit/pieces/game_fonts.h"
+#include "games/kit/pieces/outlined_text.h"
 #include "games/seven_up_down/seven_up_down_table.h"
-#include "games/shared/outlined_text.h"
-#include "games/shared/roulette_table.h"
 #include "services/fx.h"
 #include "ui/components/die_3d.h"
 #include "ui/components/tint_paint.h"
@@ -200,7 +200,7 @@ void SudTableArt::_paint_arena(QPainter& p, const SevenUpDownTable& t) {
                         alpha(WARM, 0.16));
     }
     const int size = int(std::floor(0.5 * a.height()));
-    text_at(p, a.center().x(), a.center().y() + 0.36 * size, sized(RouletteTable::serif_font(), size),
+    text_at(p, a.center().x(), a.center().y() + 0.36 * size, sized(GameFonts::serif(), size),
             QStringLiteral("7"), alpha(LIGHT_GOLD, 0.07));
     if (simple()) return;
     for (int k = 0; k < RIVETS; ++k) {
@@ -229,7 +229,7 @@ void SudTableArt::_paint_logo(QPainter& p, const SevenUpDownTable& t) {
     Die3D::draw(p, c + QPointF(0.19 * L.width(), -0.1 * L.height()), 70 * s, two, 1);
 
     const int size = int(std::floor(0.5 * L.height()));
-    const QFont big = sized(RouletteTable::serif_font(), size);
+    const QFont big = sized(GameFonts::serif(), size);
     const double base = c.y() + 0.2 * size;
     const QString seven = QStringLiteral("7");
     outline_at(p, c.x(), base + 4 * s, big, seven, alpha(Qt::black, 0.55), std::floor(SEVEN_OUTLINE * s));
@@ -237,7 +237,7 @@ void SudTableArt::_paint_logo(QPainter& p, const SevenUpDownTable& t) {
     text_at(p, c.x(), base, big, seven, LIGHT_GOLD);
 
     const int m = int(std::floor(0.11 * L.height()));
-    const QFont motto = sized(RouletteTable::serif_font(), m);
+    const QFont motto = sized(GameFonts::serif(), m);
     text_at(p, c.x(), L.bottom() - 0.4 * m, motto, QStringLiteral("UP  \u00b7  DOWN"), SevenUpDownTable::GOLD,
             alpha(Qt::black, 0.5), std::floor(MOTTO_OUTLINE * s));
 }
@@ -286,8 +286,8 @@ void SudTableArt::_paint_zone(QPainter& p, const SevenUpDownTable& t, const QStr
 
     const QRectF B = t.label_rect(selection);
     const QString name = SevenUpDownRules::LABELS.value(selection);
-    const int n = fitted_size(RouletteTable::serif_font(), name, int(std::floor(0.24 * Z.height())), 1.05 * B.width());
-    const QFont name_font = sized(RouletteTable::serif_font(), n);
+    const int n = fitted_size(GameFonts::serif(), name, int(std::floor(0.24 * Z.height())), 1.05 * B.width());
+    const QFont name_font = sized(GameFonts::serif(), n);
     const double base = B.top() + 0.95 * n;
     const double cx = B.center().x();
     outline_at(p, cx, base + 3 * s, name_font, name, alpha(Qt::black, 0.5), std::floor(NAME_OUTLINE * s));
@@ -316,7 +316,7 @@ void SudTableArt::paint_plaque(QPainter& p, const SevenUpDownTable& t) {
     const int u = int(std::floor(0.13 * P.height()));
     QList<SevenUpDownTable::PlaqueLine> lines =
         SevenUpDownTable::plaque_lines(t.pending_text(), t.state(), t.faces(), t.winning, u);
-    const QFont& face = RouletteTable::serif_font();
+    const QFont& face = GameFonts::serif();
     double height = 0;
     for (SevenUpDownTable::PlaqueLine& l : lines) {
         l.size = fitted_size(face, l.text, l.size, 0.86 * P.width());

@@ -2,9 +2,9 @@
 
 #include "core/spin_wheel_rules.h"
 #include "engine/clock.h"
-#include "games/shared/outlined_text.h"
-#include "games/shared/roulette_table.h"
-#include "games/shared/wheel_smear.h"
+#include "games/kit/pieces/game_fonts.h"
+#include "games/kit/pieces/outlined_text.h"
+#include "games/wheels/wheel_smear.h"
 #include "services/fx.h"
 #include "services/sfx.h"
 #include "ui/components/tint_paint.h"
@@ -80,7 +80,7 @@ QPolygonF fan(QPointF c, double r, double from, double span, int points) {
     return poly;
 }
 
-QFont serif(int px) { return UiKit::sized(RouletteTable::serif_font(), std::max(1, px)); }
+QFont serif(int px) { return UiKit::sized(GameFonts::serif(), std::max(1, px)); }
 
 Fx* fx() { return Fx::instance(); }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "games/standard/game_view.h"
+#include "games/wheels/game_view.h"
 #include "ui/paint_cache.h"
 
 #include <QImage>

@@ -1,8 +1,8 @@
 #include "games/spin_wheel/spin_wheel_screen.h"
 
 #include "core/spin_wheel_rules.h"
-#include "games/shared/spin_wheel_board.h"
 #include "games/spin_wheel/spin_wheel12_view.h"
+#include "games/wheels/spin_wheel_board.h"
 
 SpinWheelScreen::SpinWheelScreen(QWidget* parent)
     : RulesScreen(SpinWheelRules::SLUG, spin_wheel_values(), parent) {}

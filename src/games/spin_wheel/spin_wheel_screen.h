@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/spin_wheel_rules.h"
-#include "games/standard/rules_screen.h"
+#include "games/wheels/rules_screen.h"
 
 class SpinWheel12View;
 

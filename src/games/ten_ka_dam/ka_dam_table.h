@@ -1,6 +1,6 @@
 #pragma once
 
-#include "games/shared/device_sprite.h"
+#include "games/kit/pieces/device_sprite.h"
 #include "ui/paint_cache.h"
 
 #include <QMap>

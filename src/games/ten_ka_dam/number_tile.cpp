@@ -1,9 +1,9 @@
 #include "games/ten_ka_dam/number_tile.h"
 
 #include "engine/clock.h"
-#include "games/shared/chip_art.h"
-#include "ui/components/tint_paint.h"
+#include "games/kit/pieces/chip_art.h"
 #include "services/fx.h"
+#include "ui/components/tint_paint.h"
 #include "ui/kit_paint.h"
 #include "ui/tween.h"
 #include "ui/ui_kit.h"

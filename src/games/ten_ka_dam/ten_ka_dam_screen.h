@@ -1,6 +1,6 @@
 #pragma once
 
-#include "games/shared/board_game_screen.h"
+#include "games/kit/screen/board_game_screen.h"
 #include "ui/kit_panel.h"
 
 #include <QHash>

@@ -3,10 +3,10 @@
 #include "core/points.h"
 #include "core/titli_sorat_rules.h"
 #include "engine/clock.h"
-#include "games/shared/chip_art.h"
-#include "games/shared/outlined_text.h"
-#include "games/shared/roulette_table.h"
-#include "games/shared/rounded_rect_points.h"
+#include "games/kit/pieces/chip_art.h"
+#include "games/kit/pieces/game_fonts.h"
+#include "games/kit/pieces/outlined_text.h"
+#include "games/kit/pieces/rounded_rect_points.h"
 #include "games/titli_sorat/titli_symbol_art.h"
 #include "games/titli_sorat/titli_symbol_fx.h"
 #include "services/fx.h"
@@ -416,7 +416,7 @@ void TitliBoard::_paint_static(QPainter& p) {
     // Header, never shrunk.
     const QRectF grid = grid_rect();
     const int hpx = int(std::floor(std::clamp(0.055 * ph, 12.0, 21.0)));
-    const QFont serif = UiKit::sized(RouletteTable::serif_font(), hpx);
+    const QFont serif = UiKit::sized(GameFonts::serif(), hpx);
     const QString head = header_text();
     const double hw = QFontMetricsF(serif).horizontalAdvance(head);
     p.setFont(serif);

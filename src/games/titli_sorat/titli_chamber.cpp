@@ -2,7 +2,7 @@
 
 #include "core/titli_sorat_rules.h"
 #include "engine/clock.h"
-#include "games/shared/roulette_table.h"
+#include "games/kit/pieces/game_fonts.h"
 #include "games/titli_sorat/titli_symbol_art.h"
 #include "games/titli_sorat/titli_symbol_fx.h"
 #include "services/fx.h"
@@ -341,11 +341,11 @@ void TitliChamber::_draw_caption(QPainter& p, const QString& text, const QString
     const QRectF c = caption_rect();
     const bool with_sub = !sub.isEmpty() && sub_caption_drawn();
     double px = std::floor(c.height() * (sub.isEmpty() ? 0.42 : 0.36));
-    QFont font = UiKit::sized(RouletteTable::serif_font(), std::max(1, int(px)));
+    QFont font = UiKit::sized(GameFonts::serif(), std::max(1, int(px)));
     double tw = QFontMetricsF(font).horizontalAdvance(text);
     if (tw > 0.9 * c.width()) {
         px = std::max(1.0, std::floor(px * 0.9 * c.width() / tw));
-        font = UiKit::sized(RouletteTable::serif_font(), int(px));
+        font = UiKit::sized(GameFonts::serif(), int(px));
         tw = QFontMetricsF(font).horizontalAdvance(text);
     }
     const double base = c.center().y() + 0.36 * px - (with_sub ? 0.45 * px : 0.0);
@@ -526,7 +526,7 @@ void TitliChamber::_paint_frame(QPainter& p) {
 
     // The plaque over the window.
     const int px = int(std::clamp(0.065 * fw, 11.0, 20.0));
-    const QFont serif = UiKit::sized(RouletteTable::serif_font(), px);
+    const QFont serif = UiKit::sized(GameFonts::serif(), px);
     const QString title = QStringLiteral("ROYAL REVEAL");
     const double tw = QFontMetricsF(serif).horizontalAdvance(title);
     const QRectF plaque(f.center().x() - (tw + 2 * px) / 2, w.top() - 1.9 * px, tw + 2 * px, 1.6 * px);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "games/shared/dice_roll_waiters.h"
+#include "games/kit/round/draw_waiters.h"
 #include "ui/paint_cache.h"
 
 #include <QColor>
@@ -103,7 +103,7 @@ private:
     double _clock = 0.0;
     int _generation = 0;
     int _frame_generation = 0;
-    DiceRollWaiters _waiters;
+    DrawWaiters _waiters;
     PaintCache _frame;
     PaintCache _caption;
     PaintCache _shade;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/titli_sorat_rules.h"
-#include "games/shared/rules_board_screen_of.h"
+#include "games/kit/screen/rules_board_screen_of.h"
 
 #include <QColor>
 #include <QList>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "games/shared/device_sprite.h"
-#include "games/shared/gullak_meter.h"
+#include "games/kit/pieces/device_sprite.h"
+#include "games/kit/pieces/gullak_meter.h"
 #include "screens/lobby/lobby_screen.h"
 #include "ui/paint_cache.h"
 

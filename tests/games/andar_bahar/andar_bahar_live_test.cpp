@@ -6,8 +6,8 @@
 #include "core/andar_bahar_rules.h"
 #include "games/andar_bahar/andar_bahar_screen.h"
 #include "games/andar_bahar/andar_bahar_table.h"
-#include "games/shared/fairness_panel.h"
-#include "games/shared/live_game_fixture.h"
+#include "games/kit/round/fairness_panel.h"
+#include "games/kit/screen/live_game_fixture.h"
 #include "services/wallet.h"
 
 #include <QJsonArray>

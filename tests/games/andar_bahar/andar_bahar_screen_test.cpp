@@ -2,13 +2,13 @@
 // shows between rounds, which results are dealt, held and shown at once, and
 // when a late result stops holding the next joker back; the deal's banner,
 // the token's landing sound and how long a history detail stays.
-#include "games/shared/number_screen_fixture.h"
+#include "games/kit/screen/number_screen_fixture.h"
 
 #include "core/andar_bahar_rules.h"
 #include "games/andar_bahar/andar_bahar_screen.h"
 #include "games/andar_bahar/andar_bahar_table.h"
-#include "games/shared/history_entry.h"
-#include "games/shared/result_reveal.h"
+#include "games/kit/round/history_entry.h"
+#include "games/kit/screen/result_reveal.h"
 #include "services/sfx.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "core/andar_bahar_rules.h"
 
-#include "../shared/kit_fixture.h"
+#include "games/kit/screen/kit_fixture.h"
 
 #include <QJsonObject>
 #include <QMouseEvent>

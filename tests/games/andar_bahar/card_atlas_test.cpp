@@ -1,11 +1,11 @@
 // The card atlas: cells of the shared picture, its life with the instances
 // that hold it, the painted faces and back, and the plain face painter.
-#include "games/shared/card_atlas.h"
+#include "games/cards/card_atlas.h"
 
 #include "core/andar_bahar_rules.h"
 #include "ui/paint_cache.h"
 
-#include "../shared/kit_fixture.h"
+#include "games/kit/screen/kit_fixture.h"
 
 #include <QPainter>
 #include <QSignalSpy>

@@ -5,7 +5,7 @@
 
 #include "games/bau_cua_ca_cop/bau_bowl.h"
 #include "games/bau_cua_ca_cop/bau_bowl_mesh.h"
-#include "games/shared/mesh_expect.h"
+#include "games/dice/meshes/mesh_expect.h"
 
 TEST(BauBowlMesh, ProfileRadiusFlaresFromTheFootToTheMouth) {
     const struct {

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "games/bau_cua_ca_cop/bau_bowl.h"
-#include "games/shared/pose_expect.h"
+#include "games/dice/motion/pose_expect.h"
 
 namespace {
 using Pair = BauBowl::Pair;

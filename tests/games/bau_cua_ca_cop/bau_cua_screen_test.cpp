@@ -3,14 +3,14 @@
 // while a submission runs, the throw's cases, void and leaving mid-throw,
 // the status line and the rules and fairness panels.
 
-#include "games/shared/dice_screen_fixture.h"
+#include "games/dice/bowl/dice_screen_fixture.h"
 
 #include "core/bau_cua_rules.h"
 #include "games/bau_cua_ca_cop/bau_cua_screen.h"
 #include "games/bau_cua_ca_cop/bau_null_stage.h"
 #include "games/bau_cua_ca_cop/bau_table.h"
-#include "games/shared/result_history_row.h"
-#include "games/shared/result_reveal.h"
+#include "games/kit/screen/result_history_row.h"
+#include "games/kit/screen/result_reveal.h"
 #include "ui/components/gloss_button.h"
 #include "ui/components/modal.h"
 #include "ui/kit_label.h"

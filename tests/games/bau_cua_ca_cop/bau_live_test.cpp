@@ -4,7 +4,7 @@
 
 #include "core/bau_cua_rules.h"
 #include "games/bau_cua_ca_cop/bau_cua_screen.h"
-#include "games/shared/dice_live_fixture.h"
+#include "games/dice/bowl/dice_live_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "games/bau_cua_ca_cop/bau_die_mesh.h"
 #include "games/bau_cua_ca_cop/bau_roll.h"
-#include "games/shared/pose_expect.h"
+#include "games/dice/motion/pose_expect.h"
 
 TEST(BauRollCluster, Offsets) {
     const double dx = BauRoll::CLUSTER_DX, dz = BauRoll::CLUSTER_DZ;

@@ -9,7 +9,7 @@
 #include "games/bau_cua_ca_cop/bau_die_mesh.h"
 #include "games/bau_cua_ca_cop/bau_null_stage.h"
 #include "games/bau_cua_ca_cop/bau_roll.h"
-#include "games/shared/pose_expect.h"
+#include "games/dice/motion/pose_expect.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <QTemporaryDir>
 
 #include "games/bau_cua_ca_cop/bau_symbols.h"
-#include "games/shared/face_art_cache.h"
+#include "games/dice/stage/face_art_cache.h"
 
 namespace {
 QImage drawn(const QString& id, int side = 64) {

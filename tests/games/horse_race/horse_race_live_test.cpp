@@ -7,8 +7,8 @@
 #include "core/horse_race_rules.h"
 #include "games/horse_race/horse_race_screen.h"
 #include "games/horse_race/horse_race_view.h"
-#include "games/shared/fairness_panel.h"
-#include "games/shared/live_game_fixture.h"
+#include "games/kit/round/fairness_panel.h"
+#include "games/kit/screen/live_game_fixture.h"
 #include "services/wallet.h"
 #include "ui/components/modal.h"
 

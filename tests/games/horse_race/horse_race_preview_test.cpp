@@ -2,7 +2,7 @@
 
 #include "games/horse_race/horse_race_preview_button.h"
 #include "games/horse_race/horse_race_view.h"
-#include "games/shared/kit_fixture.h"
+#include "games/kit/screen/kit_fixture.h"
 #include "ui/kit_check_box.h"
 
 #include <QPushButton>

@@ -4,28 +4,28 @@
 // settlement held until the winner crosses; what the board and the view show
 // around a race; the fairness rows, the history detail and the rules.
 
-#include "games/shared/number_screen_fixture.h"
+#include "games/kit/screen/number_screen_fixture.h"
 
 #include "core/horse_race_rules.h"
 #include "engine/crypto.h"
 #include "engine/stage.h"
+#include "games/horse_race/confirm_glow.h"
+#include "games/horse_race/gold_title.h"
 #include "games/horse_race/horse_card.h"
 #include "games/horse_race/horse_cards.h"
 #include "games/horse_race/horse_race_screen.h"
 #include "games/horse_race/horse_race_view.h"
-#include "games/horse_race/confirm_glow.h"
-#include "games/horse_race/gold_title.h"
 #include "games/horse_race/stake_badge.h"
 #include "games/horse_race/win_burst.h"
-#include "games/shared/gullak_meter.h"
-#include "games/shared/history_entry.h"
-#include "games/shared/result_history_row.h"
+#include "games/kit/pieces/gullak_meter.h"
+#include "games/kit/round/history_entry.h"
+#include "games/kit/screen/result_history_row.h"
 #include "services/router.h"
 #include "services/wallet.h"
 #include "ui/components/balance_chip.h"
 #include "ui/components/gloss_button.h"
-#include "ui/components/timer_ring.h"
 #include "ui/components/modal.h"
+#include "ui/components/timer_ring.h"
 #include "ui/kit_label.h"
 
 #include <QJsonArray>

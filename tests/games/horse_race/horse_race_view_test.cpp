@@ -1,10 +1,10 @@
 #include "games/horse_race/horse_race_view.h"
 
+#include "engine/stage.h"
 #include "games/horse_race/race_course_art.h"
 #include "games/horse_race/race_overlay_art.h"
 #include "games/horse_race/race_sounds.h"
-#include "games/shared/kit_fixture.h"
-#include "engine/stage.h"
+#include "games/kit/screen/kit_fixture.h"
 
 #include <QDir>
 #include <QFile>

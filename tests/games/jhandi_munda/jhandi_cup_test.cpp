@@ -3,8 +3,8 @@
 #include <cmath>
 #include <functional>
 
+#include "games/dice/motion/pose_expect.h"
 #include "games/jhandi_munda/jhandi_cup.h"
-#include "games/shared/pose_expect.h"
 
 namespace {
 const qint64 SEEDS[] = {0, 1, 7, 4242, 987654321};

@@ -3,8 +3,8 @@
 // faces, the settlement is credited and the round verifies on the device.
 
 #include "core/jhandi_munda_rules.h"
+#include "games/dice/bowl/dice_live_fixture.h"
 #include "games/jhandi_munda/jhandi_munda_screen.h"
-#include "games/shared/dice_live_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -2,12 +2,12 @@
 // symbols and prefix, its status lines and six-dice return, its history
 // detail and the dice rows of its fairness panel.
 
-#include "games/shared/dice_screen_fixture.h"
+#include "games/dice/bowl/dice_screen_fixture.h"
 
 #include "core/jhandi_munda_rules.h"
 #include "games/jhandi_munda/jhandi_munda_screen.h"
 #include "games/jhandi_munda/jhandi_null_stage.h"
-#include "games/shared/history_entry.h"
+#include "games/kit/round/history_entry.h"
 
 #include <QRegularExpression>
 

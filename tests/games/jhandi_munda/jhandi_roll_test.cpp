@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "games/dice/motion/pose_expect.h"
 #include "games/jhandi_munda/jhandi_die_mesh.h"
 #include "games/jhandi_munda/jhandi_roll.h"
-#include "games/shared/pose_expect.h"
 
 TEST(JhandiRollCluster, SixDiceOfOneFaceShrinkIntoTwoRows) {
     const QList<Xform> poses = JhandiRoll::cluster_poses({3, 3, 3, 3, 3, 3});

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/gl/camera3d.h"
+#include "games/dice/motion/pose_expect.h"
 #include "games/jhandi_munda/jhandi_cup.h"
 #include "games/jhandi_munda/jhandi_die_mesh.h"
 #include "games/jhandi_munda/jhandi_null_stage.h"
 #include "games/jhandi_munda/jhandi_roll.h"
-#include "games/shared/pose_expect.h"
 
 TEST(JhandiStageFit, DeterministicWithinLimitsOnItsOwnEnvelope) {
     const QList<Vec3>& env = JhandiStage::motion_envelope();

@@ -2,8 +2,8 @@
 
 #include <QPainter>
 
+#include "games/dice/stage/face_art_cache.h"
 #include "games/jhandi_munda/jhandi_symbols.h"
-#include "games/shared/face_art_cache.h"
 
 namespace {
 QImage drawn(const QString& id, bool detail, int side = 96) {

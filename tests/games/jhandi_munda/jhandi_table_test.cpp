@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "../shared/dice_table_fixture.h"
-#include "../shared/pose_expect.h"
+#include "games/dice/motion/pose_expect.h"
+#include "games/dice/table/dice_table_fixture.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 // drawn ball, the settlement, and check the round on the device.
 
 #include "core/points.h"
+#include "games/kit/screen/live_game_fixture.h"
+#include "games/kit/screen/result_reveal.h"
 #include "games/lucky_ball/ball_machine_view.h"
 #include "games/lucky_ball/lucky_ball_screen.h"
-#include "games/shared/live_game_fixture.h"
-#include "games/shared/result_reveal.h"
-#include "games/shared/spin_wheel_board.h"
+#include "games/wheels/spin_wheel_board.h"
 #include "services/app_config.h"
 #include "services/wallet.h"
 #include "ui/components/balance_chip.h"

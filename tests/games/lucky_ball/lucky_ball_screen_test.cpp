@@ -1,12 +1,12 @@
 // The Zediz 12 Eduv screen over a scripted game server: what its result
 // token does on the way from the holder to the strip.
 
-#include "games/shared/number_screen_fixture.h"
+#include "games/kit/screen/number_screen_fixture.h"
 
+#include "games/kit/screen/mini_ball.h"
+#include "games/kit/screen/result_history_row.h"
 #include "games/lucky_ball/ball_machine_view.h"
 #include "games/lucky_ball/lucky_ball_screen.h"
-#include "games/shared/mini_ball.h"
-#include "games/shared/result_history_row.h"
 
 #include <QLineF>
 

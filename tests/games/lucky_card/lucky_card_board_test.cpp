@@ -4,8 +4,8 @@
 #include "service_fixture.h"
 
 #include "core/lucky_card_rules.h"
+#include "games/kit/screen/pointer_input.h"
 #include "games/lucky_card/lucky_card_board.h"
-#include "games/shared/pointer_input.h"
 #include "services/fx.h"
 
 #include <QImage>

@@ -4,12 +4,12 @@
 // server has it, and the round verifies on the device by the card's name.
 
 #include "core/lucky_card_rules.h"
+#include "games/kit/round/fairness_panel.h"
+#include "games/kit/screen/live_game_fixture.h"
+#include "games/kit/screen/result_reveal.h"
 #include "games/lucky_card/lucky_card_board.h"
 #include "games/lucky_card/lucky_card_screen.h"
 #include "games/lucky_card/lucky_card_wheel.h"
-#include "games/shared/fairness_panel.h"
-#include "games/shared/live_game_fixture.h"
-#include "games/shared/result_reveal.h"
 #include "services/wallet.h"
 #include "ui/components/modal.h"
 

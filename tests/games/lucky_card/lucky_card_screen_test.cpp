@@ -3,16 +3,16 @@
 // balance, undo of a whole group, the landing's length and what it lights,
 // a row whose details disagree, and the card texts of fairness and history.
 
-#include "games/shared/number_screen_fixture.h"
+#include "games/kit/screen/number_screen_fixture.h"
 
 #include "core/lucky_card_rules.h"
 #include "engine/crypto.h"
+#include "games/kit/round/history_entry.h"
+#include "games/kit/screen/result_history_row.h"
+#include "games/kit/screen/result_reveal.h"
 #include "games/lucky_card/lucky_card_board.h"
 #include "games/lucky_card/lucky_card_screen.h"
 #include "games/lucky_card/lucky_card_wheel.h"
-#include "games/shared/history_entry.h"
-#include "games/shared/result_history_row.h"
-#include "games/shared/result_reveal.h"
 #include "services/wallet.h"
 #include "ui/components/gloss_button.h"
 

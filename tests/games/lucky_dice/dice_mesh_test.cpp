@@ -10,10 +10,10 @@
 #include "engine/gl/material.h"
 #include "engine/gl/mesh.h"
 #include "engine/gl/texture.h"
+#include "games/dice/meshes/mesh_expect.h"
+#include "games/dice/meshes/stage_meshes.h"
 #include "games/lucky_dice/dice_mesh.h"
 #include "games/lucky_dice/lucky_stage.h"
-#include "games/shared/mesh_expect.h"
-#include "games/shared/stage_meshes.h"
 
 namespace {
 

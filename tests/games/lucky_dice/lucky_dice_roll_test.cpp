@@ -5,9 +5,9 @@
 #include <memory>
 #include <optional>
 
+#include "games/kit/screen/kit_fixture.h"
 #include "games/lucky_dice/lucky_dice_roll.h"
 #include "games/lucky_dice/lucky_null_stage.h"
-#include "games/shared/kit_fixture.h"
 #include "task_runner.h"
 
 namespace {

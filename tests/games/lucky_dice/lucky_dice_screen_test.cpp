@@ -3,16 +3,16 @@
 // and leaving mid-roll, the history line, the rules footer and the fairness
 // check and rows.
 
-#include "games/shared/number_screen_fixture.h"
+#include "games/kit/screen/number_screen_fixture.h"
 
 #include "core/lucky_dice_rules.h"
 #include "engine/gl/texture.h"
+#include "games/kit/round/history_entry.h"
+#include "games/kit/screen/result_history_row.h"
+#include "games/kit/screen/result_reveal.h"
 #include "games/lucky_dice/lucky_dice_screen.h"
 #include "games/lucky_dice/lucky_dice_table.h"
 #include "games/lucky_dice/lucky_null_stage.h"
-#include "games/shared/history_entry.h"
-#include "games/shared/result_history_row.h"
-#include "games/shared/result_reveal.h"
 #include "ui/components/modal.h"
 #include "ui/kit_label.h"
 

@@ -10,10 +10,10 @@
 #include "core/lucky_dice_rules.h"
 #include "engine/gl/texture.h"
 #include "engine/text_hash.h"
+#include "games/dice/bowl/headless_table_fixture.h"
+#include "games/kit/screen/pointer_input.h"
 #include "games/lucky_dice/lucky_dice_table.h"
 #include "games/lucky_dice/lucky_null_stage.h"
-#include "games/shared/headless_table_fixture.h"
-#include "games/shared/pointer_input.h"
 #include "task_runner.h"
 
 namespace {

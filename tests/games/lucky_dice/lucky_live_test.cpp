@@ -5,10 +5,10 @@
 
 #include "core/fairness_record.h"
 #include "core/lucky_dice_rules.h"
+#include "games/kit/round/fairness_panel.h"
+#include "games/kit/screen/live_game_fixture.h"
 #include "games/lucky_dice/lucky_dice_screen.h"
 #include "games/lucky_dice/lucky_dice_table.h"
-#include "games/shared/fairness_panel.h"
-#include "games/shared/live_game_fixture.h"
 #include "services/wallet.h"
 
 #include <gtest/gtest.h>

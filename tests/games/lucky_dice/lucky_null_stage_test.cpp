@@ -2,8 +2,8 @@
 
 #include <numbers>
 
+#include "games/dice/motion/pose_expect.h"
 #include "games/lucky_dice/lucky_null_stage.h"
-#include "games/shared/pose_expect.h"
 
 TEST(LuckyNullStage, KeepsWhatItIsToldAndAsksForFramesOnlyOnChange) {
     LuckyNullStage stage;

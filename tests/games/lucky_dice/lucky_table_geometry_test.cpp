@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "games/dice/motion/pose_expect.h"
 #include "games/lucky_dice/lucky_stage.h"
 #include "games/lucky_dice/lucky_table_geometry.h"
-#include "games/shared/pose_expect.h"
 
 using G = LuckyTableGeometry;
 

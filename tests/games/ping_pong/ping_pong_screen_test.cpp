@@ -2,14 +2,14 @@
 // from the other twelve-number games (the rounds' own payout, the flicker on
 // the board, the pending card on the stage, the reveal timings).
 
-#include "games/shared/number_screen_fixture.h"
+#include "games/kit/screen/number_screen_fixture.h"
 
 #include "core/ping_pong_animals.h"
+#include "games/kit/screen/result_history_row.h"
 #include "games/ping_pong/animal_reveal.h"
 #include "games/ping_pong/ping_pong_screen.h"
 #include "games/ping_pong/ping_pong_stage.h"
-#include "games/shared/result_history_row.h"
-#include "games/shared/spin_wheel_board.h"
+#include "games/wheels/spin_wheel_board.h"
 
 #include <QApplication>
 #include <QSignalSpy>

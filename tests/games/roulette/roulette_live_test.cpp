@@ -5,12 +5,12 @@
 
 #include "core/points.h"
 #include "core/roulette_layout.h"
+#include "games/kit/screen/live_game_fixture.h"
+#include "games/kit/screen/result_history_row.h"
+#include "games/kit/screen/result_reveal.h"
 #include "games/roulette/roulette_screen.h"
+#include "games/roulette/roulette_table.h"
 #include "games/roulette/roulette_wheel.h"
-#include "games/shared/live_game_fixture.h"
-#include "games/shared/result_history_row.h"
-#include "games/shared/result_reveal.h"
-#include "games/shared/roulette_table.h"
 #include "services/wallet.h"
 #include "ui/components/balance_chip.h"
 

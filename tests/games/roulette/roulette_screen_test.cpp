@@ -2,14 +2,14 @@
 // where, the stacks a landing and a settlement take off the table, and the
 // texts that follow the variant and the round's payouts.
 
-#include "games/shared/number_screen_fixture.h"
+#include "games/kit/screen/number_screen_fixture.h"
 
 #include "core/roulette_layout.h"
+#include "games/kit/screen/result_history_row.h"
+#include "games/kit/screen/result_reveal.h"
 #include "games/roulette/roulette_screen.h"
+#include "games/roulette/roulette_table.h"
 #include "games/roulette/roulette_wheel.h"
-#include "games/shared/result_history_row.h"
-#include "games/shared/result_reveal.h"
-#include "games/shared/roulette_table.h"
 #include "services/router.h"
 #include "ui/components/modal.h"
 #include "ui/kit_label.h"

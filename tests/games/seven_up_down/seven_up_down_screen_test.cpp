@@ -3,14 +3,14 @@
 // and banner, a row whose code disagrees with its dice, void mid-roll, the
 // rules footer, the fairness rows and the history line.
 
-#include "games/shared/number_screen_fixture.h"
+#include "games/kit/screen/number_screen_fixture.h"
 
 #include "core/seven_up_down_rules.h"
+#include "games/kit/round/history_entry.h"
+#include "games/kit/screen/result_reveal.h"
 #include "games/seven_up_down/seven_up_down_screen.h"
 #include "games/seven_up_down/seven_up_down_table.h"
 #include "games/seven_up_down/sud_null_stage.h"
-#include "games/shared/history_entry.h"
-#include "games/shared/result_reveal.h"
 #include "ui/components/modal.h"
 #include "ui/kit_label.h"
 

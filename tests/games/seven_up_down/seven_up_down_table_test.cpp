@@ -12,10 +12,10 @@
 #include <optional>
 
 #include "engine/gl/texture.h"
+#include "games/kit/screen/kit_fixture.h"
 #include "games/seven_up_down/seven_up_down_table.h"
 #include "games/seven_up_down/sud_null_stage.h"
 #include "games/seven_up_down/sud_table_art.h"
-#include "games/shared/kit_fixture.h"
 #include "task_runner.h"
 
 namespace {

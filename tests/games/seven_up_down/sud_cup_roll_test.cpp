@@ -6,9 +6,9 @@
 #include <memory>
 #include <optional>
 
+#include "games/kit/screen/kit_fixture.h"
 #include "games/seven_up_down/seven_up_down_table.h"
 #include "games/seven_up_down/sud_cup_roll.h"
-#include "games/shared/kit_fixture.h"
 #include "task_runner.h"
 
 namespace {

@@ -5,10 +5,10 @@
 // same round claimed as house-drawn reads as unavailable, never as failed.
 
 #include "core/seven_up_down_rules.h"
+#include "games/kit/round/fairness_panel.h"
+#include "games/kit/screen/live_game_fixture.h"
 #include "games/seven_up_down/seven_up_down_screen.h"
 #include "games/seven_up_down/seven_up_down_table.h"
-#include "games/shared/fairness_panel.h"
-#include "games/shared/live_game_fixture.h"
 #include "services/wallet.h"
 
 #include <QJsonArray>

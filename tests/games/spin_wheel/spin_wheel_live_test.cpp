@@ -4,11 +4,11 @@
 // check the round on the device.
 
 #include "core/points.h"
-#include "games/shared/live_game_fixture.h"
-#include "games/shared/result_reveal.h"
-#include "games/shared/spin_wheel_board.h"
+#include "games/kit/screen/live_game_fixture.h"
+#include "games/kit/screen/result_reveal.h"
 #include "games/spin_wheel/spin_wheel12_view.h"
 #include "games/spin_wheel/spin_wheel_screen.h"
+#include "games/wheels/spin_wheel_board.h"
 #include "services/app_config.h"
 #include "services/wallet.h"
 #include "ui/components/balance_chip.h"

@@ -1,18 +1,18 @@
 // The Spin Wheel screen over a scripted game server: staging, the PLACE
 // checks, results on the wheel, settlement, void rounds and the panels.
 
-#include "games/shared/number_screen_fixture.h"
+#include "games/kit/screen/number_screen_fixture.h"
 
 #include "core/spin_wheel_rules.h"
-#include "games/shared/chip_button.h"
-#include "games/shared/gullak_burst.h"
-#include "games/shared/last_win_box.h"
-#include "games/shared/result_history_row.h"
-#include "games/shared/result_reveal.h"
-#include "games/shared/spin_wheel_board.h"
+#include "games/kit/pieces/chip_button.h"
+#include "games/kit/pieces/gullak_burst.h"
+#include "games/kit/screen/last_win_box.h"
+#include "games/kit/screen/result_history_row.h"
+#include "games/kit/screen/result_reveal.h"
+#include "games/kit/screen/status_line.h"
 #include "games/spin_wheel/spin_wheel12_view.h"
 #include "games/spin_wheel/spin_wheel_screen.h"
-#include "games/standard/status_line.h"
+#include "games/wheels/spin_wheel_board.h"
 #include "services/fx.h"
 #include "services/router.h"
 #include "ui/components/gloss_button.h"

@@ -1,7 +1,7 @@
 // The 10 Ka Dam felt table and its number tiles: layout, spotlight, rays,
 // dimming, and the tiles' states and animations.
 
-#include "games/shared/kit_fixture.h"
+#include "games/kit/screen/kit_fixture.h"
 
 #include "games/ten_ka_dam/ka_dam_table.h"
 #include "games/ten_ka_dam/number_tile.h"

@@ -5,8 +5,8 @@
 
 #include "core/points.h"
 #include "core/ten_ka_dam_rules.h"
-#include "games/shared/live_game_fixture.h"
-#include "games/shared/result_reveal.h"
+#include "games/kit/screen/live_game_fixture.h"
+#include "games/kit/screen/result_reveal.h"
 #include "games/ten_ka_dam/ka_dam_table.h"
 #include "games/ten_ka_dam/number_tile.h"
 #include "games/ten_ka_dam/ten_ka_dam_screen.h"

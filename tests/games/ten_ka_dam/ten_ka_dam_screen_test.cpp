@@ -2,13 +2,13 @@
 // staging on the tiles, PLACE, the banner-driven reveal on the table, the
 // side list, settlement, void rounds and the connection.
 
-#include "games/shared/number_screen_fixture.h"
+#include "games/kit/screen/number_screen_fixture.h"
 
 #include "core/ten_ka_dam_rules.h"
-#include "games/shared/chip_button.h"
-#include "games/shared/last_win_box.h"
-#include "games/shared/result_history_row.h"
-#include "games/shared/result_reveal.h"
+#include "games/kit/pieces/chip_button.h"
+#include "games/kit/screen/last_win_box.h"
+#include "games/kit/screen/result_history_row.h"
+#include "games/kit/screen/result_reveal.h"
 #include "games/ten_ka_dam/ka_dam_table.h"
 #include "games/ten_ka_dam/number_tile.h"
 #include "games/ten_ka_dam/ten_ka_dam_screen.h"

@@ -2,8 +2,8 @@
 // edges, gaps and the header, taps taken whether locked or not, the header's
 // payout text and when the static art is baked, which layers a winner, a
 // flash or a refresh repaint, and the winner's frames on a scaled window.
-#include "games/shared/kit_fixture.h"
-#include "games/shared/pointer_input.h"
+#include "games/kit/screen/kit_fixture.h"
+#include "games/kit/screen/pointer_input.h"
 
 #include "core/titli_sorat_rules.h"
 #include "games/titli_sorat/titli_board.h"

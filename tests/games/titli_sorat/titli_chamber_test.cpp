@@ -2,8 +2,8 @@
 // reveal ends for its caller (landed, skipped, superseded, cancelled,
 // voided, or the chamber removed), what lock and show_last ignore during a
 // show, the sounds, the captions, and its kept pictures.
-#include "games/shared/kit_fixture.h"
-#include "games/shared/pointer_input.h"
+#include "games/kit/screen/kit_fixture.h"
+#include "games/kit/screen/pointer_input.h"
 
 #include "core/titli_sorat_rules.h"
 #include "games/titli_sorat/titli_chamber.h"

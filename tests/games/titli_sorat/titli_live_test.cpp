@@ -5,8 +5,8 @@
 // the device, and the same round claimed as house-drawn reads as
 // unavailable, never as failed.
 #include "core/titli_sorat_rules.h"
-#include "games/shared/fairness_panel.h"
-#include "games/shared/live_game_fixture.h"
+#include "games/kit/round/fairness_panel.h"
+#include "games/kit/screen/live_game_fixture.h"
 #include "games/titli_sorat/titli_board.h"
 #include "games/titli_sorat/titli_chamber.h"
 #include "games/titli_sorat/titli_sorat_screen.h"

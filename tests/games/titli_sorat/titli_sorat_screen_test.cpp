@@ -2,10 +2,10 @@
 // chamber reveals and how long, the landing's winner and banner, a void
 // mid-show, the chamber's waiting captions, the last result on opening, the
 // board and chamber split, the rules footer and the fairness check.
-#include "games/shared/number_screen_fixture.h"
+#include "games/kit/screen/number_screen_fixture.h"
 
 #include "core/titli_sorat_rules.h"
-#include "games/shared/result_reveal.h"
+#include "games/kit/screen/result_reveal.h"
 #include "games/titli_sorat/titli_board.h"
 #include "games/titli_sorat/titli_chamber.h"
 #include "games/titli_sorat/titli_sorat_screen.h"

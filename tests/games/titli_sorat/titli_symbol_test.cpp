@@ -1,7 +1,7 @@
 // The Titli symbols: the packaged sheets and stills the build paints, the
 // ellipse polygon, and how TitliSymbolFx chooses its form (nothing for no
 // id, the rest frame at LOW or with reduced motion, the loop otherwise).
-#include "games/shared/kit_fixture.h"
+#include "games/kit/screen/kit_fixture.h"
 
 #include "core/titli_sorat_rules.h"
 #include "games/titli_sorat/titli_symbol_art.h"

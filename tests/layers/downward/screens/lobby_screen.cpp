@@ -1,3 +1,3 @@
-#include "games/shared/gullak_meter.h"
+#include "games/kit/pieces/gullak_meter.h"
 #include "services/router.h"
 #include "ui/kit_label.h"

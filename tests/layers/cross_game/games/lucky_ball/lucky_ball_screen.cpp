@@ -1,4 +1,4 @@
+#include "games/kit/screen/mini_ball.h"
 #include "games/lucky_ball/lucky_ball_screen.h"
-#include "games/shared/mini_ball.h"
 #include "games/spin_wheel/spin_wheel_board.h"
-#include "games/standard/standard_game_screen.h"
+#include "games/wheels/standard_game_screen.h"

@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include "engine/gl/texture.h"
+#include "games/dice/stage/bake_shelf.h"
+#include "services/fx.h"
+
+#include <QPainter>
+
+namespace {
+// A half-transparent picture with soft edges, as a table's layers are.
+QImage painted(QColor colour) {
+    QImage img(64, 40, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(colour);
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QRectF(3.5, 2.25, 50, 31));
+    return img;
+}
+}  // namespace
+
+TEST(BakeShelfTest, APictureIsPaintedOnceAndItsTextureUploadsItWithoutACopy) {
+    Fx fx;
+    BakeShelf shelf(2);
+    const QColor red = QColor::fromRgbF(0.8f, 0.1f, 0.1f, 0.6f);
+    const QImage picture = shelf.picture(QStringLiteral("felt"), [&] { return painted(red); });
+    EXPECT_EQ(shelf.picture(QStringLiteral("felt"), [&] { return painted(Qt::blue); }), picture);
+    const std::shared_ptr<Texture> texture = shelf.texture(QStringLiteral("felt"), [&] { return painted(Qt::blue); });
+    EXPECT_EQ(shelf.paints(), 1);
+    EXPECT_EQ(shelf.texture(QStringLiteral("felt"), [] { return QImage(); }), texture);
+    // One picture, in the layout an upload sends, so sending it copies nothing.
+    EXPECT_EQ(texture->image().cacheKey(), picture.cacheKey());
+    EXPECT_EQ(picture.format(), QImage::Format_RGBA8888_Premultiplied);
+    EXPECT_EQ(picture.convertToFormat(QImage::Format_RGBA8888_Premultiplied).constBits(), picture.constBits());
+    // The very pixels painted.
+    EXPECT_EQ(picture, painted(red).convertToFormat(QImage::Format_RGBA8888_Premultiplied));
+
+    // The least recently asked for goes first; LOW keeps nothing.
+    shelf.picture(QStringLiteral("atlas"), [] { return painted(Qt::white); });
+    shelf.picture(QStringLiteral("felt"), [] { return QImage(); });
+    shelf.picture(QStringLiteral("board"), [] { return painted(Qt::green); });
+    EXPECT_EQ(shelf.kept(), 2);
+    shelf.picture(QStringLiteral("felt"), [&] { return painted(red); });
+    EXPECT_EQ(shelf.paints(), 3);
+    shelf.picture(QStringLiteral("atlas"), [] { return painted(Qt::white); });
+    EXPECT_EQ(shelf.paints(), 4);
+    fx.quality = Fx::LOW;
+    const QImage low = shelf.picture(QStringLiteral("felt"), [&] { return painted(red); });
+    EXPECT_EQ(shelf.kept(), 0);
+    EXPECT_EQ(shelf.paints(), 5);
+    EXPECT_EQ(low, picture);
+}

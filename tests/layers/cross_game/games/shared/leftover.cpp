@@ -1,0 +1,1 @@
+#include "games/kit/pieces/chip_art.h"

@@ -1,2 +1,0 @@
-#include "games/lucky_ball/ball_machine_view.h"
-#include "games/shared/mini_ball.h"

@@ -1,3 +1,0 @@
-#pragma once
-
-#include "games/shared/number_game_screen.h"

@@ -1,0 +1,3 @@
+#pragma once
+
+#include "games/kit/screen/number_game_screen.h"
