@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -121,6 +122,49 @@ TEST_P(PartialRedrawTest, EachFrameMatchesAWholeRedraw) {
         }
     }
     EXPECT_EQ(part.s.renderer.last_redrawn_pixels(), 0) << "an unchanged frame draws nothing";
+}
+
+// A die tumbling through the air beside a lit rail: its shadow crosses the
+// felt, climbs the rail's side and top and falls off again. Every frame is
+// drawn in part and must be the whole redraw's picture: a redrawn region
+// that missed where the shadow falls or fell (a footprint cut too tight)
+// leaves a stale shadow or none.
+TEST_P(PartialRedrawTest, AShadowCrossingARailIsRedrawnWhereItFallsAndFell) {
+    const QSize view(500, 260);
+    Stage part(view, GetParam(), true), whole(view, GetParam(), false);
+    REQUIRE_GL(part.s.renderer);
+    std::shared_ptr<Mesh> rail_mesh(Mesh::box({4.0f, 0.3f, 0.3f}));
+    auto lacquer = Material::lit(QColor(0xc8, 0x40, 0x30), 0.4f, 0.2f);
+    for (Stage* t : {&part, &whole}) {
+        t->s.renderer.scene()->root()->make_child<MeshInstance3D>(rail_mesh, lacquer)->set_position({0.6f, 0.15f, 0.0f});
+        t->glass->set_visible(false);  // its own shadows aside, the rail's are what this is about
+    }
+    // The key light's shadows fall toward +z, onto the rail from behind it.
+    // Hops along it, near and far, each shadow apart from the last one.
+    struct Hop {
+        QVector3D at;
+        float degrees;
+    };
+    const Hop hops[] = {{{2.2f, 0.9f, -0.5f}, 10},  {{-0.8f, 1.1f, -0.6f}, 55}, {{1.5f, 0.7f, -0.4f}, 100},
+                        {{1.3f, 0.8f, -0.3f}, 120}, {{-0.2f, 1.3f, -0.9f}, 170}, {{2.4f, 0.6f, 0.5f}, 220},
+                        {{0.4f, 0.9f, -0.4f}, 260}};
+    bool any_partial = false;
+    for (const Hop& hop : hops) {
+        SCOPED_TRACE(testing::Message() << "die at " << hop.at.x() << ", " << hop.at.y() << ", " << hop.at.z());
+        for (Stage* t : {&part, &whole}) {
+            t->die->set_transform(Stage::at(hop.at, hop.degrees, 0.7f));
+            ASSERT_TRUE(t->s.renderer.render()) << t->s.renderer.error().toStdString();
+        }
+        const QImage& a = part.s.renderer.image();
+        const QImage& b = whole.s.renderer.image();
+        ASSERT_EQ(a.size(), b.size());
+        QPoint where;
+        const int worst = max_channel_gap_at(a, b, &where);
+        EXPECT_EQ(worst, 0) << "at " << where.x() << "," << where.y() << ": " << describe(a.pixel(where)) << " against "
+                            << describe(b.pixel(where));
+        any_partial = any_partial || !part.s.renderer.last_frame_whole();
+    }
+    EXPECT_TRUE(any_partial);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tiers, PartialRedrawTest,

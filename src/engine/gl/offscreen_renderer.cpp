@@ -139,6 +139,16 @@ constexpr int KEPT_MARGIN_PARTS = 8;
 template <class PassCost>
 void merge_rects(std::vector<QRect>& rs, const PassCost& pass_cost) {
     rs.erase(std::remove_if(rs.begin(), rs.end(), [](const QRect& r) { return r.isEmpty(); }), rs.end());
+    // One within another would merge into it at no cost: dropped first (a
+    // frame's shadows give many), sparing the pairs' costs below.
+    for (size_t i = 0; i < rs.size();) {
+        bool inside = false;
+        for (size_t j = 0; j < rs.size() && !inside; ++j) inside = j != i && rs[j].contains(rs[i]) && (rs[j] != rs[i] || j < i);
+        if (inside)
+            rs.erase(rs.begin() + qsizetype(i));
+        else
+            ++i;
+    }
     auto cost = [&](const QRect& r) { return area_of(r) + pass_cost(r); };
     for (bool again = true; again;) {
         again = false;
@@ -164,38 +174,50 @@ void merge_rects(std::vector<QRect>& rs) {
     merge_rects(rs, [](const QRect&) { return qint64(0); });
 }
 
-// The part of a box inside every half-space (a plane's value >= 0), as the
-// corners of the clipped faces; empty when nothing is inside.
-std::vector<QVector3D> clip_box(const Box& b, const std::array<QVector4D, 5>& planes) {
-    std::vector<QVector3D> out;
+// Half-spaces a point p is inside of when dot(xyz, p) + w >= 0.
+constexpr int MAX_CLIP_PLANES = 16;
+struct Planes {
+    std::array<QVector4D, MAX_CLIP_PLANES> at;
+    int count = 0;
+    void add(const QVector4D& p) { at[size_t(count++)] = p; }
+};
+
+// The part of a box inside every half-space, as the corners of the clipped
+// faces (appended to out); false when nothing is inside.
+bool clip_box(const Box& b, const Planes& planes, std::vector<QVector3D>& out) {
+    auto value = [](const QVector4D& pl, const QVector3D& p) { return QVector3D::dotProduct(pl.toVector3D(), p) + pl.w(); };
     // Most boxes lie wholly outside one plane: nothing to clip.
-    for (const QVector4D& pl : planes)
-        if (std::all_of(b.begin(), b.end(),
-                        [&](const QVector3D& c) { return QVector3D::dotProduct(pl.toVector3D(), c) + pl.w() < 0; }))
-            return out;
-    auto corner = [&](int i) { return b[size_t(i)]; };
+    for (int k = 0; k < planes.count; ++k)
+        if (std::all_of(b.begin(), b.end(), [&](const QVector3D& c) { return value(planes.at[size_t(k)], c) < 0; }))
+            return false;
+    const size_t first = out.size();
+    // A face cut by n planes keeps at most 4 + n corners.
+    using Poly = std::array<QVector3D, 4 + MAX_CLIP_PLANES>;
+    Poly poly, next;
     for (int axis = 0; axis < 3; ++axis) {
         const int u = 1 << ((axis + 1) % 3), v = 1 << ((axis + 2) % 3);
         for (int side = 0; side < 2; ++side) {
             const int base = side << axis;
-            std::vector<QVector3D> poly{corner(base), corner(base | u), corner(base | u | v), corner(base | v)};
-            for (const QVector4D& pl : planes) {
-                std::vector<QVector3D> next;
-                for (size_t k = 0; k < poly.size(); ++k) {
-                    const QVector3D& a = poly[k];
-                    const QVector3D& c = poly[(k + 1) % poly.size()];
-                    const float da = QVector3D::dotProduct(pl.toVector3D(), a) + pl.w();
-                    const float dc = QVector3D::dotProduct(pl.toVector3D(), c) + pl.w();
-                    if (da >= 0) next.push_back(a);
-                    if ((da >= 0) != (dc >= 0)) next.push_back(a + (c - a) * (da / (da - dc)));
+            poly[0] = b[size_t(base)], poly[1] = b[size_t(base | u)], poly[2] = b[size_t(base | u | v)],
+            poly[3] = b[size_t(base | v)];
+            size_t n = 4;
+            for (int k = 0; k < planes.count && n > 0; ++k) {
+                const QVector4D& pl = planes.at[size_t(k)];
+                size_t m = 0;
+                for (size_t i = 0; i < n; ++i) {
+                    const QVector3D& a = poly[i];
+                    const QVector3D& c = poly[(i + 1) % n];
+                    const float da = value(pl, a), dc = value(pl, c);
+                    if (da >= 0) next[m++] = a;
+                    if ((da >= 0) != (dc >= 0)) next[m++] = a + (c - a) * (da / (da - dc));
                 }
                 poly.swap(next);
-                if (poly.empty()) break;
+                n = m;
             }
-            out.insert(out.end(), poly.begin(), poly.end());
+            out.insert(out.end(), poly.begin(), poly.begin() + qsizetype(n));
         }
     }
-    return out;
+    return out.size() > first;
 }
 
 }  // namespace
@@ -896,11 +918,13 @@ bool OffscreenRenderer::_shadow_rects(const Frame& f, const std::vector<Item>& i
     // projection: x, y across the map, z its depth away from the light).
     const QMatrix4x4& m = f.light_view_proj;
     float x0 = std::numeric_limits<float>::max(), y0 = x0, z0 = x0, x1 = -x0, y1 = -x0;
-    for (const QVector3D& p : box) {
-        const QVector3D q = m.map(p);
+    std::array<QPointF, 8> across;
+    for (size_t i = 0; i < box.size(); ++i) {
+        const QVector3D q = m.map(box[i]);
         x0 = std::min(x0, q.x()), x1 = std::max(x1, q.x());
         y0 = std::min(y0, q.y()), y1 = std::max(y1, q.y());
         z0 = std::min(z0, q.z());
+        across[i] = QPointF(q.x(), q.y());
     }
     // A lookup reads the texels within the kernel, each with its bilinear
     // neighbours, from a point moved by the normal offset; a texel more for
@@ -913,22 +937,62 @@ bool OffscreenRenderer::_shadow_rects(const Frame& f, const std::vector<Item>& i
     const float my = 2.0f * f.shadow_radius.y() + 2.0f * texel + ry.length() * f.shadow_normal_offset;
     const float mz = rz.length() * f.shadow_normal_offset + 2.0f * f.shadow_bias + 1e-3f;
     auto plane = [](const QVector4D& row, float sign, float at) { return row * sign - QVector4D(0, 0, 0, at * sign); };
-    const std::array<QVector4D, 5> prism{plane(m.row(0), 1, x0 - mx), plane(m.row(0), -1, x1 + mx),
-                                         plane(m.row(1), 1, y0 - my), plane(m.row(1), -1, y1 + my),
-                                         plane(m.row(2), 1, z0 - mz)};
+    Planes sweep;
+    for (const QVector4D& p : {plane(m.row(0), 1, x0 - mx), plane(m.row(0), -1, x1 + mx), plane(m.row(1), 1, y0 - my),
+                               plane(m.row(1), -1, y1 + my), plane(m.row(2), 1, z0 - mz)})
+        sweep.add(p);
+    // The caster's depth lands only within the outline of its box across
+    // the map (a tumbling die's is a hexagon, much less than its square
+    // box): each edge of that outline, moved out by the margin, bounds what
+    // can change, as far along the light as it reaches.
+    std::sort(across.begin(), across.end(),
+              [](const QPointF& a, const QPointF& b) { return a.x() < b.x() || (a.x() == b.x() && a.y() < b.y()); });
+    auto turn = [](const QPointF& o, const QPointF& a, const QPointF& b) {
+        return (a.x() - o.x()) * (b.y() - o.y()) - (a.y() - o.y()) * (b.x() - o.x());
+    };
+    std::array<QPointF, 16> hull;
+    size_t k = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        const size_t low = k;
+        for (size_t j = 0; j < across.size(); ++j) {
+            const QPointF& p = across[pass == 0 ? j : across.size() - 1 - j];
+            while (k >= low + 2 && turn(hull[k - 2], hull[k - 1], p) <= 0) --k;
+            hull[k++] = p;
+        }
+        --k;  // each chain's last point starts the other
+    }
+    if (k >= 3) {
+        for (size_t j = 0; j < k; ++j) {
+            // Counter-clockwise: the outside of edge a->b is to its right.
+            const QPointF a = hull[j], b = hull[(j + 1) % k];
+            const double dx = b.x() - a.x(), dy = b.y() - a.y(), len = std::hypot(dx, dy);
+            if (len <= 0) continue;
+            const float nx = float(dy / len), ny = float(-dx / len);
+            const float at = nx * float(a.x()) + ny * float(a.y()) + std::abs(nx) * mx + std::abs(ny) * my;
+            sweep.add(QVector4D(0, 0, 0, at) - (m.row(0) * nx + m.row(1) * ny));
+        }
+    }
+    std::vector<QVector3D> part;
+    // A node's surfaces follow one another and share its box: clipped once.
+    const Box* clipped = nullptr;
+    bool hit = false;
+    QRect within;  // where the last box clipped lies on the screen, when hit
     for (const Item& it : items) {
         if (it.material->shading == Material::Shading::UNLIT || !it.node->receive_shadow()) continue;
-        const std::vector<QVector3D> part = clip_box(it.reach, prism);
-        if (part.empty()) continue;
-        if (it.unbounded) return false;
-        if (it.fine) {
-            // Lit per vertex: a vertex's shadow spreads over its triangles.
-            out.push_back(it.rect);
-            continue;
+        if (!clipped || *clipped != it.reach) {
+            clipped = &it.reach;
+            part.clear();
+            hit = clip_box(it.reach, sweep, part);
+            if (hit && !it.unbounded) {
+                const QRectF r = screen_rect(f.view_proj, part, px);
+                if (r.isNull()) return false;
+                within = touched_pixels(r, px);
+            }
         }
-        const QRectF r = screen_rect(f.view_proj, part, px);
-        if (r.isNull()) return false;
-        out.push_back(touched_pixels(r, px));
+        if (!hit) continue;
+        if (it.unbounded) return false;
+        // Lit per vertex: a vertex's shadow spreads over its triangles.
+        out.push_back(it.fine ? it.rect : within);
     }
     return true;
 }
