@@ -102,6 +102,17 @@ void CasinoStage::set_table(const QRectF& table_global, double slope, const QRec
 
 void CasinoStage::rebake() {
     if (!_entered || width() < MIN_BAKE_PX || height() < MIN_BAKE_PX) return;
+    ++bakes;
+    // A scaled window shows its device-pixel copy, painted at the next
+    // frame; a bake beside it would only be held.
+    if (_device.isNull()) _paint_bake();
+    // The bake covers the stage edge to edge, so whatever lies under it
+    // (the screen's frame gradient) need not be painted any more.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    update();
+}
+
+void CasinoStage::_paint_bake() {
     const QSize layout = size();
     Fx* fx = Fx::instance();
     if (fx) {
@@ -115,11 +126,7 @@ void CasinoStage::rebake() {
         p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
         paint_scene(p, QSizeF(layout));
     }
-    ++bakes;
-    // The bake covers the stage edge to edge, so whatever lies under it
-    // (the screen's frame gradient) need not be painted any more.
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    update();
+    _bake_of = bakes;
 }
 
 QPolygonF CasinoStage::felt_polygon() const {
@@ -132,7 +139,7 @@ QPolygonF CasinoStage::felt_polygon() const {
 }
 
 void CasinoStage::paintEvent(QPaintEvent* event) {
-    if (_bake.isNull()) return;
+    if (bakes == 0) return;
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     if (!PaintCache::keeping()) {
@@ -142,12 +149,19 @@ void CasinoStage::paintEvent(QPaintEvent* event) {
         return;
     }
     const QTransform device = p.deviceTransform();
-    const bool bake_fits = device.type() <= QTransform::TxTranslate && _bake.devicePixelRatio() == 1.0 &&
+    const Fx* fx = Fx::instance();
+    const bool layout_pixels = !fx || fx->bake_scale(this) <= 1.0;
+    const bool bake_fits = device.type() <= QTransform::TxTranslate && layout_pixels &&
                            device.dx() == std::floor(device.dx()) && device.dy() == std::floor(device.dy());
     if (bake_fits || device.type() > QTransform::TxScale || device.m11() <= 0 || device.m22() <= 0) {
+        _device = QImage();
+        if (_bake_of != bakes) _paint_bake();
         Fx::draw_bake(p, _bake, size());
         return;
     }
+    // Only the device-pixel copy is painted from here on.
+    _bake = QImage();
+    _bake_of = -1;
     const QRectF dev = device.mapRect(QRectF(rect()));
     const QRect px = dev.toAlignedRect();
     const QRectF within(dev.topLeft() - QPointF(px.topLeft()), dev.size());

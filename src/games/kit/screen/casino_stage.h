@@ -41,7 +41,11 @@ public:
     QRectF table_rect() const { return _table; }
     double edge_slope() const { return _slope; }
     QRectF wheel_rect() const { return _wheel; }
+    // The scene in layout pixels (times the bake scale), what an unscaled
+    // window copies; null while a scaled window shows its device-pixel copy
+    // instead, which is the only picture then held.
     const QImage& bake() const { return _bake; }
+    const QImage& device_copy() const { return _device; }
 
     // Paints the stage's shapes at size (what a rebake renders).
     void paint_scene(QPainter& p, QSizeF size) const;
@@ -59,11 +63,13 @@ protected:
 private:
     void _paint_hall(QPainter& p, double w, double h, bool simple) const;
     void _paint_table(QPainter& p, bool simple) const;
+    void _paint_bake();
 
     QRectF _table;
     double _slope = 0.08;
     QRectF _wheel;
     QImage _bake;
+    int _bake_of = -1;  // the bakes count it was painted at
     // The scene in the device pixels of a scaled window, so each frame copies
     // the exposed part 1:1 instead of resampling the bake: painted for the
     // device rectangle (its offset within a pixel) and the bake it follows.

@@ -95,3 +95,49 @@ TEST_F(CasinoStageTest, TheHallCoversTheRoomGradient) {
     set_quality(Fx::LOW);
     EXPECT_EQ(painted(*a), painted(*b));
 }
+
+// A window drawn at a scale shows the scene from a copy in its device
+// pixels; the layout-sized bake is not held beside it, and comes back when
+// the window is drawn unscaled again, showing the same scene.
+TEST_F(CasinoStageTest, HoldsOnlyThePictureTheWindowShows) {
+    CasinoStage* s = stage(QSize(640, 360));
+    s->set_table(QRectF(100, 50, 400, 250), 0.08);
+    auto drawn = [s](double k) {
+        QImage out(QSize(int(640 * k), int(360 * k)), QImage::Format_ARGB32_Premultiplied);
+        out.fill(Qt::red);
+        QPainter p(&out);
+        p.scale(k, k);
+        s->render(&p, QPoint(), QRegion(), QWidget::DrawChildren);
+        return out;
+    };
+    // What a bake of the scene shows, painted afresh.
+    auto baked = [s] {
+        QImage img(s->size(), QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::black);
+        QPainter p(&img);
+        p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        s->paint_scene(p, QSizeF(s->size()));
+        return img;
+    };
+    EXPECT_EQ(drawn(1.0), baked());
+    EXPECT_EQ(s->bake().size(), QSize(640, 360));
+    EXPECT_TRUE(s->device_copy().isNull());
+
+    const QImage scaled = drawn(1.5);
+    EXPECT_TRUE(s->bake().isNull());
+    EXPECT_EQ(s->device_copy().size(), QSize(960, 540));
+    EXPECT_EQ(scaled.pixel(480, 270), scaled.pixel(480, 270) | 0xff000000u);  // opaque, no red left
+    EXPECT_NE(scaled.pixelColor(5, 5), QColor(Qt::red));
+
+    // A new table while scaled repaints the device copy only.
+    const int device_bakes = s->device_bakes;
+    s->set_table(QRectF(120, 60, 380, 240), 0.08);
+    EXPECT_TRUE(s->bake().isNull());
+    drawn(1.5);
+    EXPECT_EQ(s->device_bakes, device_bakes + 1);
+    EXPECT_TRUE(s->bake().isNull());
+
+    EXPECT_EQ(drawn(1.0), baked());
+    EXPECT_EQ(s->bake().size(), QSize(640, 360));
+    EXPECT_TRUE(s->device_copy().isNull());
+}
