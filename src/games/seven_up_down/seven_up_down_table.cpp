@@ -45,7 +45,8 @@ QSize picture_size(const QRectF& design, double k) {
     return {int(design.width() * k), int(design.height() * k)};
 }
 
-// The felt with no pays yet and the one with the server's pays.
+// The felt with no pays yet (until the pays are printed) and the one with
+// the server's pays.
 constexpr int KEPT_FELTS = 2;
 
 BakeShelf& felt_shelf() {
@@ -334,9 +335,10 @@ int SevenUpDownTable::felt_paints() { return felt_shelf().paints(); }
 int SevenUpDownTable::kept_felts() { return felt_shelf().kept(); }
 
 // The felt's picture depends on nothing else: it is painted flat, whatever the view's size.
-QString SevenUpDownTable::_felt_key() const {
+QString SevenUpDownTable::_felt_key(bool with_pays) const {
     QStringList parts;
-    for (auto it = _multipliers.cbegin(); it != _multipliers.cend(); ++it) parts << it.key() + '=' + it.value();
+    if (with_pays)
+        for (auto it = _multipliers.cbegin(); it != _multipliers.cend(); ++it) parts << it.key() + '=' + it.value();
     Fx* fx = Fx::instance();
     const QImage fine = fx ? fx->tex(QStringLiteral("felt_fine")) : QImage();
     return parts.join(QLatin1Char(';')) + QStringLiteral("|%1|%2").arg(fx && fx->simple_shading()).arg(fine.cacheKey());
@@ -366,6 +368,10 @@ void SevenUpDownTable::rebake() {
         _felt_texture->set_anisotropic(true);
         _felt_image = _felt_texture->image();
         _stage->set_textures(_felt_texture, _plaque_texture);
+        // The felt without pays shows only until they come: it is not held
+        // (nor its upload) beside the one with them. A table opened again
+        // prints it again, once.
+        if (_static_bake && !_multipliers.isEmpty()) felt_shelf().forget(_felt_key(false));
     }
     _plaque_sig_set = false;
     _layout_3d();

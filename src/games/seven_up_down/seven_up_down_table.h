@@ -195,7 +195,8 @@ private:
     void _paint_flat(QImage& canvas, const QPointF& origin, double k,
                      const std::function<void(QPainter&)>& painter);
     void _layout_3d();
-    QString _felt_key() const;
+    // The shelf's key for the felt with the pays, or for the one without them.
+    QString _felt_key(bool with_pays = true) const;
     QImage _paint_felt_image();
     void _repaint_plaque();
     void _check_plaque();

@@ -41,3 +41,7 @@ QImage BakeShelf::picture(const QString& key, const std::function<QImage()>& pai
     Entry* e = _entry(key, paint, painted);
     return e ? e->picture : painted;
 }
+
+void BakeShelf::forget(const QString& key) {
+    std::erase_if(_shelf, [&](const Entry& e) { return e.key == key; });
+}

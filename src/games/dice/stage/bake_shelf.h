@@ -32,6 +32,8 @@ public:
     int paints() const { return _paints; }
     int kept() const { return int(_shelf.size()); }
     void clear() { _shelf.clear(); }
+    // Lets go of key's picture and texture (a table's users still hold theirs).
+    void forget(const QString& key);
 
 private:
     struct Entry {
