@@ -28,7 +28,6 @@
 #include <QEvent>
 #include <QPointer>
 #include <QResizeEvent>
-#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -86,6 +85,7 @@ void RouletteScreen::_cancel_view() {
 void RouletteScreen::_build_game_ui() {
     QWidget* content = setup_frame(FRAME_TOP, FRAME_BOTTOM, FRAME_MARGIN);
     _backdrop = _add_casino_stage(content);
+    _backdrop->installEventFilter(this);
     if (RouletteLayout::american()) _backdrop->felt_color = RouletteTable::FELT_BLUE;
 
     _make_slip();
@@ -172,6 +172,10 @@ void RouletteScreen::resizeEvent(QResizeEvent* event) {
 }
 
 bool RouletteScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == _backdrop && event->type() == QEvent::Paint && _sync_queued) {
+        _sync_queued = false;
+        _sync_backdrop();
+    }
     if (event->type() == QEvent::Resize) {
         if (watched == _body || watched == _table || watched == _wheel) _sync_backdrop_later();
         if (watched == _board_box || watched == _table) _place_plaque();
@@ -193,15 +197,11 @@ void RouletteScreen::_split_body() {
 }
 
 void RouletteScreen::_sync_backdrop_later() {
-    if (_sync_queued) return;
+    // At the backdrop's next paint, once the layout has settled: a screen
+    // being laid out passes through several sizes, and each new table the
+    // backdrop is given paints it again.
     _sync_queued = true;
-    // Once the layout has settled.
-    QPointer<RouletteScreen> self(this);
-    QTimer::singleShot(0, this, [self]() {
-        if (!self) return;
-        self->_sync_queued = false;
-        self->_sync_backdrop();
-    });
+    if (_backdrop) _backdrop->update();
 }
 
 void RouletteScreen::_sync_backdrop() {

@@ -202,13 +202,20 @@ void RouletteTable::resizeEvent(QResizeEvent* event) {
 }
 
 void RouletteTable::_rebake() {
-    if (width() < MIN_BAKE_PX || height() < MIN_BAKE_PX) return;
-    const Geom& g = table_geometry().geom();
+    // Only the size the table is shown at is baked: a screen being laid out
+    // passes through several sizes before its first frame.
+    _stale = true;
+    _print.clear();
+    update();
+}
+
+void RouletteTable::_ensure_bake() {
+    if (!_stale || width() < MIN_BAKE_PX || height() < MIN_BAKE_PX) return;
+    _stale = false;
     _bake = _bake_print(_bake_scale);
     ++bakes;
     ++_bake_generation;
     _print.clear();
-    update();
 }
 
 QImage RouletteTable::_bake_print(double k) const {
@@ -318,22 +325,24 @@ void RouletteTable::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     if (!_embedded) _paint_standalone_under(p);
     const double k = DevicePainter::scale_of(p);
+    const bool printable = width() >= MIN_BAKE_PX && height() >= MIN_BAKE_PX;
     if (!PaintCache::keeping()) {
         // Baked afresh for this paint at the painter's own scale and laid on
         // through the same projection: what the kept print should show now.
         // (Text painted straight in perspective rasterises differently.)
-        if (!_bake.isNull()) {
+        if (printable) {
             p.save();
             _paint_print_layer(p, _bake_print(k));
             p.restore();
         }
-    } else if (!_bake.isNull()) {
+    } else if (printable) {
         // The print follows the scale it is shown at, so the scaled window
         // shows it as sharp as at the layout's own size.
         if (k != _bake_scale) {
             _bake_scale = k;
-            _rebake();
+            _stale = true;
         }
+        _ensure_bake();
         _print.draw(p, rect(), QString::number(_bake_generation), [this](QPainter& q) { _paint_print_layer(q, _bake); });
     }
     _paint_marks(p);

@@ -22,10 +22,10 @@ class QPainter;
 // player's seat: taps become bets of every kind, the pointer's spot is
 // reported for the hover text, and it shows what the screen writes into its
 // public fields (chips, the winning number, the lock, a flash). The print
-// (pockets, lines, numerals, labels) is baked once per size and device
-// scale into a picture in flat layout space and laid onto the trapezoid;
-// the marks are painted over it at every redraw. Geometry and hit testing
-// live in RouletteTableGeometry.
+// (pockets, lines, numerals, labels) is baked into a picture in flat layout
+// space, at the first paint after a change of size, device scale, embedding
+// or quality, and laid onto the trapezoid; the marks are painted over it at
+// every redraw. Geometry and hit testing live in RouletteTableGeometry.
 class RouletteTable : public QWidget {
     Q_OBJECT
 public:
@@ -97,8 +97,12 @@ public:
 
     // Where the hover's tooltip stands; empty while none is shown.
     QRectF tooltip_rect() const;
-    // The baked print in layout px (device pixels at the bake scale).
-    const QImage& bake() const { return _bake; }
+    // The print kept for the next paint, in layout px (device pixels at the
+    // bake scale), baked now if a change since the last paint left it stale.
+    const QImage& bake() {
+        _ensure_bake();
+        return _bake;
+    }
     // Diagnostic counter: renders of the print.
     int bakes = 0;
 
@@ -115,7 +119,9 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    // Leaves the print to be baked again by the next paint.
     void _rebake();
+    void _ensure_bake();
     void _paint_print(QPainter& p) const;
     void _paint_marks(QPainter& p) const;
     void _paint_hover(QPainter& p) const;
@@ -136,6 +142,7 @@ private:
     double _flash_level = 0;
     mutable std::optional<RouletteTableGeometry> _geometry;
     QImage _bake;
+    bool _stale = true;
     // The device scale the print is kept at: the one it was last shown at.
     double _bake_scale = 1.0;
     int _bake_generation = 0;

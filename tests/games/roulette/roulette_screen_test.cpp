@@ -3,8 +3,10 @@
 // texts that follow the variant and the round's payouts.
 
 #include "games/kit/screen/number_screen_fixture.h"
+#include "paints_over.h"
 
 #include "core/roulette_layout.h"
+#include "games/kit/screen/casino_stage.h"
 #include "games/kit/screen/result_history_row.h"
 #include "games/kit/screen/result_reveal.h"
 #include "games/roulette/roulette_screen.h"
@@ -151,6 +153,26 @@ TEST_F(RouletteScreenTest, TextsFollowTheRoundsPayoutsAndTheUnknownLimits) {
     ASSERT_EQ(screen->round.uuid, "r2");
     EXPECT_TRUE(screen->plaque_text().contains(QStringLiteral("SPLIT 17.5\u00d7"))) << screen->plaque_text().toStdString();
     EXPECT_TRUE(screen->status_text().contains(QStringLiteral("split 17.5\u00d7"))) << screen->status_text().toStdString();
+}
+
+// The backdrop paints its table where the body and the wheel stand once the
+// screen is painted, also after the window changes size.
+TEST_F(RouletteScreenTest, TheBackdropsTableFollowsTheLaidOutScreenWhenPainted) {
+    open_as(RouletteLayout::SLUG);
+    for (const QSize size : {QSize(1280, 720), QSize(972, 546), QSize(1920, 1080)}) {
+        SCOPED_TRACE(size.width());
+        screen->resize(size);
+        run(100);
+        // Two frames of a window's event loop, which paints.
+        ASSERT_GT(test::paints_over(clock.get(), screen->backdrop(), 2), 0);
+        const QWidget* body = screen->body();
+        const QPoint body_top = body->mapTo(screen.get(), QPoint(0, 0));
+        const QRectF table = screen->backdrop()->table_rect();
+        EXPECT_DOUBLE_EQ(table.top(), body_top.y());
+        EXPECT_DOUBLE_EQ(table.height(), body->height());
+        EXPECT_DOUBLE_EQ(table.width(), screen->backdrop()->width() + 12);
+        EXPECT_EQ(screen->backdrop()->wheel_rect(), screen->wheel()->bowl_ellipse_global());
+    }
 }
 
 }  // namespace

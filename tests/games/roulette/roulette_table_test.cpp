@@ -2,15 +2,18 @@
 // baked, what the marks show (winners, stacks, lock, hover, tooltip) and the
 // flash.
 #include "games/kit/screen/pointer_input.h"
+#include "image_gap.h"
 #include "service_fixture.h"
 
 #include "core/roulette_layout.h"
 #include "games/roulette/roulette_table.h"
 #include "services/fx.h"
+#include "ui/paint_cache.h"
 
 #include <QPainter>
 #include <QSignalSpy>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -22,6 +25,7 @@ protected:
         make_table(false);
     }
     void TearDown() override {
+        PaintCache::set_keeping(true);
         table.reset();
         window.reset();
         RouletteLayout::set_variant(RouletteLayout::SLUG);
@@ -38,11 +42,13 @@ protected:
         table->set_embedded(true, 20);
         window->show();
     }
-    // The table painted over a grey backdrop.
-    QImage shot() const {
-        QImage img(table->size(), QImage::Format_ARGB32_Premultiplied);
+    // The table painted over a grey backdrop, at k device pixels per layout pixel.
+    QImage shot(double k = 1.0) const {
+        QImage img((QSizeF(table->size()) * k).toSize(), QImage::Format_ARGB32_Premultiplied);
         img.fill(QColor(128, 128, 128));
-        table->render(&img, QPoint(), QRegion(), QWidget::RenderFlags());
+        QPainter p(&img);
+        p.scale(k, k);
+        table->render(&p, QPoint(), QRegion(), QWidget::RenderFlags());
         return img;
     }
     // A point a quarter of the way into the spot's zone from its far-left corner.
@@ -130,18 +136,57 @@ TEST_F(RouletteTableTest, PrintIsBakedOnlyForSizeEmbeddingAndQuality) {
     shot();
     EXPECT_EQ(table->bakes, before);
 
+    // A change is baked by the next paint, however many came before it: a
+    // screen being laid out passes through several sizes before its first frame.
     table->resize(800, 400);
+    table->resize(760, 380);
+    EXPECT_EQ(table->bakes, before);
+    shot();
     EXPECT_EQ(table->bakes, before + 1);
+    EXPECT_EQ(table->bake().width(), 760);
     table->set_embedded(false, 0);
+    shot();
     EXPECT_EQ(table->bakes, before + 2);
     EXPECT_DOUBLE_EQ(table->edge(), RouletteTable::EDGE_STANDALONE);
     services->fx()->set_quality(Fx::LOW);
+    shot();
     EXPECT_EQ(table->bakes, before + 3);
+    shot();
+    EXPECT_EQ(table->bakes, before + 3);
+}
+
+// The paint after a change shows the print of the table as it is then, as
+// painting it straight does, never the one kept from before.
+TEST_F(RouletteTableTest, ThePaintAfterAChangeShowsThePrintOfTheTableAsItIsNow) {
+    table->placed = {{"straight:17", 1000}};
+    shot();
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+        double scale;
+    };
+    const Change changes[] = {
+        {"two sizes in a row", [this] { table->resize(700, 330); table->resize(760, 380); }, 1.0},
+        {"a size at another scale", [this] { table->resize(880, 400); }, 1.5},
+        {"standalone", [this] { table->set_embedded(false, 0); }, 1.0},
+        {"low quality", [this] { services->fx()->set_quality(Fx::LOW); }, 1.0},
+        {"embedded again", [this] { table->set_embedded(true, 30); }, 0.5625},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        const QImage kept = shot(c.scale);
+        PaintCache::set_keeping(false);
+        const QImage straight = shot(c.scale);
+        PaintCache::set_keeping(true);
+        EXPECT_LE(max_channel_gap(kept, straight), 0);
+    }
 }
 
 // A window shown below or above the layout's scale copies a print kept in
 // its own device pixels rather than stretching one baked at the layout's.
 TEST_F(RouletteTableTest, PrintIsKeptAtTheScaleItIsShownAt) {
+    shot();
     const double lw = table->bake().width() / table->bake().devicePixelRatio();
     for (const double k : {0.5625, 2.0, 1.0}) {
         QImage img((QSizeF(table->size()) * k).toSize(), QImage::Format_ARGB32_Premultiplied);
