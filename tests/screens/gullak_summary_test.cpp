@@ -2,6 +2,8 @@
 
 #include "ui/components/gullak_summary.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QImage>
 #include <QPainter>
 
@@ -91,4 +93,52 @@ TEST_F(GullakSummaryTest, KeptPicturesNeverShowAnOldStatus) {
         fresh.statuses = card.statuses;
         EXPECT_EQ(kept, scaled_paint(fresh)) << qPrintable(slug);
     }
+}
+
+// The lobby hands every status over again on each pass: one that did not
+// change repaints nothing, one that did is shown, and the pulse follows the
+// statuses however they change, in the list itself too.
+TEST_F(GullakSummaryTest, OnlyAChangedStatusRepaintsAndThePulseFollowsTheList) {
+    struct Paints : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) ++count;
+            return false;
+        }
+    } paints;
+    GullakSummary card;
+    card.resize(640, GullakSummary::HEIGHT);
+    card.show();
+    card.installEventFilter(&paints);
+    card.set_status("spin-wheel-12", pot(true, 30, "12.00"));
+    card.set_status("10-ka-dam", pot(true, 55, "40.00"));
+    // Shown and painted, the polish's own request for a paint included.
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    ASSERT_GE(paints.count, 1);
+    const struct {
+        const char* what;
+        QString slug;
+        QJsonObject status;
+        bool repaints;
+    } steps[] = {
+        {"the same again", "spin-wheel-12", pot(true, 30, "12.00"), false},
+        {"the other the same again", "10-ka-dam", pot(true, 55, "40.00"), false},
+        {"a fuller pot", "spin-wheel-12", pot(true, 31, "12.50"), true},
+        {"a game seen first", "lucky-12-ball", pot(false, 0), true},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        paints.count = 0;
+        card.set_status(step.slug, step.status);
+        QApplication::processEvents();
+        EXPECT_EQ(paints.count > 0, step.repaints);
+    }
+    EXPECT_EQ(card.pulse(), 0.0);
+    card.statuses[1].second = pot(true, 95, "90.00");
+    run(100);
+    const double a = card.pulse();
+    run(70);
+    EXPECT_NE(card.pulse(), a) << "hot, changed in the list";
+    card.statuses[1].second = pot(true, 60, "90.00");
+    EXPECT_EQ(card.pulse(), 0.0) << "cool again";
 }

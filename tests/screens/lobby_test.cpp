@@ -3,6 +3,7 @@
 #include "paint_shares.h"
 
 #include "core/iso_time.h"
+#include "games/kit/pieces/device_sprite.h"
 #include "games/kit/pieces/gullak_burst.h"
 #include "screens/lobby/featured_card.h"
 #include "screens/lobby/featured_carousel.h"
@@ -18,6 +19,7 @@
 #include "ui/components/gullak_summary.h"
 #include "ui/kit_label.h"
 #include "ui/kit_panel.h"
+#include "ui/paint_cache.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -27,6 +29,9 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
+#include <vector>
 
 namespace {
 constexpr qint64 T0 = 1'710'000'000'000;
@@ -579,6 +584,112 @@ TEST_F(CarouselTest, ASceneRepaintedAloneMatchesTheWholePage) {
             }
         EXPECT_LE(gap, 1) << "at scale " << scale;
     }
+}
+
+// Only a page in sight is shown, so a paint passes the others by and their
+// moving parts mark nothing; a page coming into sight shows as it comes, and
+// after each move the window is the carousel painted whole.
+TEST_F(CarouselTest, OnlyThePagesInSightAreShown) {
+    services->fx()->set_quality(Fx::HIGH);
+    rows(4);
+    ASSERT_EQ(carousel->pages.size(), 4);
+    run(100);
+    auto shown_pages = [&] {
+        std::vector<int> out;
+        for (int i = 0; i < int(carousel->pages.size()); ++i)
+            if (carousel->pages[i]->isVisible()) out.push_back(i);
+        return out;
+    };
+    auto window = [&] { return QGuiApplication::primaryScreen()->grabWindow(host->winId()).toImage(); };
+    EXPECT_EQ(shown_pages(), std::vector<int>{0});
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        std::vector<int> shown;
+    } steps[] = {
+        {"a swipe to the next page", [&] { swipe(400, 200); }, {1}},
+        {"half a drag back",
+         [&] {
+             carousel->press(200);
+             carousel->move(500);
+             run(50);
+         },
+         {0, 1}},
+        {"the drag let go", [&] { carousel->release(500); run(600); }, {0}},
+        {"a jump to the last page, halfway", [&] { carousel->go(3); run(60); }, {}},
+        {"the jump landed", [&] { run(700); }, {3}},
+        {"the advance after six seconds", [&] { run(6500); }, {0}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        const std::vector<int> now = shown_pages();
+        if (step.shown.empty()) {
+            // On its way: more than one page in sight, never all of them.
+            EXPECT_GE(now.size(), 2u);
+            EXPECT_LT(now.size(), carousel->pages.size());
+        } else {
+            EXPECT_EQ(now, step.shown);
+        }
+        for (int i = 0; i < int(carousel->pages.size()); ++i)
+            EXPECT_EQ(carousel->pages[i]->isVisible(), carousel->pages[i]->geometry().intersects(carousel->rect()))
+                << "page " << i;
+        QApplication::processEvents();
+        const QImage after = window();
+        host->repaint();
+        EXPECT_LE(max_channel_gap(after, window()), 1) << "the window is the carousel painted whole";
+    }
+}
+
+// A tall kept picture goes out in bands of whole device rows, each painted
+// once and none taller than the threads' limit: the pixels of one copy, at
+// the app's window scales, kept or painted straight.
+TEST_F(CarouselTest, ATallPictureInBandsIsTheSamePicture) {
+    using Card = LobbyScreen::FeaturedCard;
+    const auto picture = [](QPainter& q) {
+        q.setPen(Qt::NoPen);
+        q.setBrush(QColor(255, 200, 40, 150));
+        q.drawEllipse(QRectF(2, 2, 96, 136));
+        q.setBrush(QColor(20, 90, 255, 255));
+        q.drawEllipse(QRectF(30, 40, 40, 50));
+    };
+    const QSizeF size(100, 140);
+    for (const bool keeping : {true, false})
+        for (const double scale : {0.5625, 1.0, 1.5, 2.0})
+            for (const QPointF at : {QPointF(3.3, 7.7), QPointF(10, 0.25), QPointF(0.5, 31.5)}) {
+                SCOPED_TRACE(testing::Message() << "keeping " << keeping << " scale " << scale << " at " << at.x()
+                                                << "," << at.y());
+                PaintCache::set_keeping(keeping);
+                DeviceSprite one, banded;
+                std::vector<int> rows;
+                const auto paint = [&](bool bands) {
+                    QImage image(QSize(360, 400), QImage::Format_ARGB32_Premultiplied);
+                    image.fill(QColor(16, 20, 48));
+                    QPainter p(&image);
+                    p.setRenderHint(QPainter::Antialiasing);
+                    p.scale(scale, scale);
+                    if (!bands) {
+                        one.draw(p, at, size, "ball", 1.0, picture);
+                        return image;
+                    }
+                    Card::in_bands(p, QRectF(at, size), [&](QPainter& q) {
+                        rows.push_back(int(std::lround(q.deviceTransform().mapRect(q.clipBoundingRect()).height())));
+                        banded.draw(q, at, size, "ball", 1.0, picture);
+                    });
+                    return image;
+                };
+                // Twice: the first copy of a kept picture paints it.
+                paint(false);
+                const QImage whole = paint(false);
+                paint(true);
+                rows.clear();
+                const QImage in_bands = paint(true);
+                PaintCache::set_keeping(true);
+                EXPECT_EQ(max_channel_gap(whole, in_bands, true), 0);
+                ASSERT_GT(scale * size.height(), Card::BAND_ROWS);
+                EXPECT_GE(rows.size(), 2u);
+                for (const int h : rows) EXPECT_LE(h, Card::BAND_ROWS);
+            }
 }
 
 // Left alone, a page repaints only where its scene lay and lies: never the

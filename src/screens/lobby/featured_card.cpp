@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 namespace {
@@ -200,9 +201,13 @@ void LobbyScreen::FeaturedCard::set_live(const QString& text) {
 void LobbyScreen::FeaturedCard::set_gullak(bool enabled, double percent, bool hot) {
     if (!_gullak_row) return;
     _gullak_row->setVisible(enabled);
-    _gullak_bar->value = std::clamp(percent / 100.0, 0.0, 1.0);
-    _gullak_bar->hot = hot;
-    _gullak_bar->update();
+    // Each pass of the lobby hands the status over again, mostly unchanged.
+    const double value = std::clamp(percent / 100.0, 0.0, 1.0);
+    if (_gullak_bar->value != value || _gullak_bar->hot != hot) {
+        _gullak_bar->value = value;
+        _gullak_bar->hot = hot;
+        _gullak_bar->update();
+    }
     _gullak_label->setText(hot ? READY : QStringLiteral("Gullak %1%").arg(int(std::floor(percent))));
 }
 
@@ -253,6 +258,34 @@ QRect LobbyScreen::FeaturedCard::scene_bounds() const {
     const QRect drawn = bounds.toAlignedRect();
     if (drawn.isEmpty()) return {};
     return drawn.adjusted(-SCENE_MARGIN, -SCENE_MARGIN, SCENE_MARGIN, SCENE_MARGIN) & rect();
+}
+
+void LobbyScreen::FeaturedCard::in_bands(QPainter& p, const QRectF& area, const std::function<void(QPainter&)>& draw) {
+    const QTransform device = p.deviceTransform();
+    const double sy = device.m22();
+    if (device.type() > QTransform::TxScale || sy <= 0 || !device.isInvertible()) {
+        draw(p);
+        return;
+    }
+    // Whole device pixels, a little past the picture, which may be rounded
+    // to the nearest pixel or a pixel bigger where it lands.
+    const QRectF on_device = device.mapRect(area);
+    const int top = int(std::floor(on_device.top())) - 3;
+    const int bottom = int(std::ceil(on_device.bottom())) + 3;
+    if (bottom - top <= BAND_ROWS) {
+        draw(p);
+        return;
+    }
+    const int left = int(std::floor(on_device.left())) - 3;
+    const int right = int(std::ceil(on_device.right())) + 3;
+    const QTransform to_logical = device.inverted();
+    for (int y = top; y < bottom; y += BAND_ROWS) {
+        const QRect band(QPoint(left, y), QPoint(right - 1, std::min(bottom, y + BAND_ROWS) - 1));
+        p.save();
+        p.setClipRect(to_logical.mapRect(QRectF(band)), Qt::IntersectClip);
+        draw(p);
+        p.restore();
+    }
 }
 
 void LobbyScreen::FeaturedCard::release_pictures() {
@@ -320,8 +353,10 @@ void LobbyScreen::FeaturedCard::paintEvent(QPaintEvent* event) {
             for (size_t i = 0; i < places.size(); ++i) {
                 const BallPlace& b = places[i];
                 const QRectF square = b.square();
-                _balls[i].draw(p, square.topLeft(), square.size(), QStringLiteral("%1|%2").arg(b.n).arg(b.d), 1.0,
-                               [&b](QPainter& q) { ArtPaint::ball(q, QPointF(b.d / 2, b.d / 2), b.d, b.n); });
+                in_bands(p, square, [&](QPainter& q) {
+                    _balls[i].draw(q, square.topLeft(), square.size(), QStringLiteral("%1|%2").arg(b.n).arg(b.d), 1.0,
+                                   [&b](QPainter& r) { ArtPaint::ball(r, QPointF(b.d / 2, b.d / 2), b.d, b.n); });
+                });
             }
         } else {
             paint_picture_scene(p, art, slug(), t);

@@ -8,6 +8,8 @@
 #include <QFrame>
 #include <QVariantMap>
 
+#include <functional>
+
 class GlossButton;
 class KitLabel;
 
@@ -45,6 +47,14 @@ public:
     // Where the scene lies at time t, margin for its soft edges included,
     // in the page's coordinates; empty without an art area.
     QRect scene_bounds() const;
+
+    // A copy of a kept picture taller than this many device rows goes to
+    // Qt's painting threads, whose waking costs more than the copy.
+    static constexpr int BAND_ROWS = 64;
+    // Calls draw once per band of at most BAND_ROWS device rows over area
+    // (the painter's coordinates), clipped to it: the same pixels as one
+    // call, each painted once. Straight through on a rotated painter.
+    static void in_bands(QPainter& p, const QRectF& area, const std::function<void(QPainter&)>& draw);
 
     // The page's picture: a glow in the accent behind a small scene of the game at time t.
     static void paint_picture(QPainter& p, const QRectF& area, const QString& slug, const QColor& accent, double t);

@@ -175,9 +175,20 @@ void LobbyScreen::FeaturedCarousel::_layout() {
     for (int i = 0; i < pages.size(); ++i) {
         const QRect at(int(std::lround((i - offset) * w)), 0, w, std::max(0, h));
         pages[i]->setGeometry(at);
-        // Out of sight, a page's kept pictures are only memory; it paints
-        // them again as it slides back in.
-        if (!at.intersects(rect())) pages[i]->release_pictures();
+        // Out of sight, a page is hidden, so that Qt passes it by on each
+        // paint and its moving parts mark nothing; its kept pictures are
+        // only memory, painted again as it slides back in.
+        const bool in_sight = at.intersects(rect());
+        if (in_sight && pages[i]->isHidden()) {
+            pages[i]->show();
+            // Showing asks, by posted events, for the page and each of its
+            // parts to be painted: marked now, they go with this move's
+            // paint instead of painting the page whole once more after it.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
+        } else if (!in_sight) {
+            pages[i]->hide();
+            pages[i]->release_pictures();
+        }
     }
     if (_dots) _dots->setGeometry(0, h, w, DOTS_HEIGHT);
 }

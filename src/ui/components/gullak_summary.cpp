@@ -26,6 +26,13 @@ double percent_of(const QJsonObject& status) {
     return std::clamp(pct, 0.0, 100.0);
 }
 
+// An enabled pot that is armed or nearly full.
+bool is_hot(const QJsonObject& status) {
+    return status.value(QStringLiteral("enabled")) == QJsonValue(true) &&
+           (status.value(QStringLiteral("state")).toString() == QLatin1String("armed") ||
+            percent_of(status) >= GullakSummary::HOT_PERCENT);
+}
+
 QString name_of(const QString& slug) {
     const QString name = GameCatalog::get_definition(slug).value(QStringLiteral("name")).toString();
     return name.isEmpty() ? slug : name;
@@ -43,7 +50,7 @@ GullakSummary::GullakSummary(QWidget* parent) : QAbstractButton(parent) {
             _time += dt;
             // Only a hot card moves, and only its glow and its ready line;
             // the rest redraws when a status comes.
-            if (summary().hot)
+            if (_hot())
                 Stage::update_apart(this, _glow_rect().united(_ready_rect()).toAlignedRect().adjusted(-2, -2, 2, 2));
         });
     connect(this, &QAbstractButton::clicked, this, [this]() {
@@ -56,12 +63,24 @@ GullakSummary::GullakSummary(QWidget* parent) : QAbstractButton(parent) {
 QSize GullakSummary::sizeHint() const { return {640, HEIGHT}; }
 
 void GullakSummary::set_status(const QString& slug, const QJsonObject& status) {
-    auto it = std::find_if(statuses.begin(), statuses.end(), [&](const auto& e) { return e.first == slug; });
-    if (it != statuses.end())
-        it->second = status;
+    auto it = std::find_if(statuses.cbegin(), statuses.cend(), [&](const auto& e) { return e.first == slug; });
+    // Each pass of the lobby hands every status over again, mostly unchanged.
+    if (it != statuses.cend() && it->second == status) return;
+    if (it != statuses.cend())
+        statuses[it - statuses.cbegin()].second = status;
     else
         statuses.append({slug, status});
     update();
+}
+
+bool GullakSummary::_hot() const {
+    // Asked every frame; the statuses compare equal at once while they are
+    // the very list last read, so each is read again only after a change.
+    if (statuses != _hot_of) {
+        _hot_of = statuses;
+        _hot_now = std::any_of(statuses.cbegin(), statuses.cend(), [](const auto& e) { return is_hot(e.second); });
+    }
+    return _hot_now;
 }
 
 GullakSummary::Summary GullakSummary::summary() const {
@@ -78,13 +97,12 @@ GullakSummary::Summary GullakSummary::summary() const {
             s.best_slug = slug;
             any = true;
         }
-        if (status.value(QStringLiteral("state")).toString() == QLatin1String("armed") || pct >= HOT_PERCENT)
-            s.hot = true;
+        if (is_hot(status)) s.hot = true;
     }
     return s;
 }
 
-double GullakSummary::pulse() const { return summary().hot ? 0.5 + 0.5 * std::sin(PULSE_RATE * _time) : 0.0; }
+double GullakSummary::pulse() const { return _hot() ? 0.5 + 0.5 * std::sin(PULSE_RATE * _time) : 0.0; }
 
 QStringList GullakSummary::lines() const {
     QStringList out{TITLE};

@@ -51,6 +51,7 @@ protected:
 private:
     // What a hot card's pulse changes: the glow behind the piggy bank and the
     // "ready" line; the rest is kept under and over the glow.
+    bool _hot() const;
     QRectF _glow_rect() const;
     QRectF _ready_rect() const;
     QPainterPath _frame() const;
@@ -58,6 +59,9 @@ private:
     void _paint_over(QPainter& p, const Summary& s, const QStringList& text) const;
 
     double _time = 0.0;
+    // Whether a pot is hot, worked out for these statuses.
+    mutable QList<QPair<QString, QJsonObject>> _hot_of;
+    mutable bool _hot_now = false;
     PaintCache _under;
     PaintCache _over;
 };
