@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -124,11 +123,11 @@ TEST_P(PartialRedrawTest, EachFrameMatchesAWholeRedraw) {
     EXPECT_EQ(part.s.renderer.last_redrawn_pixels(), 0) << "an unchanged frame draws nothing";
 }
 
-// A die tumbling through the air beside a lit rail: its shadow crosses the
-// felt, climbs the rail's side and top and falls off again. Every frame is
-// drawn in part and must be the whole redraw's picture: a redrawn region
-// that missed where the shadow falls or fell (a footprint cut too tight)
-// leaves a stale shadow or none.
+// A die hopping through the air along a lit rail: its shadow lands on the
+// felt behind it, on the rail's top and side, and leaves again. Every frame
+// is drawn in part and must be the whole redraw's picture exactly: a
+// redrawn region that missed where the shadow falls or fell (a footprint
+// cut too tight, a last place forgotten) leaves a stale shadow or none.
 TEST_P(PartialRedrawTest, AShadowCrossingARailIsRedrawnWhereItFallsAndFell) {
     const QSize view(500, 260);
     Stage part(view, GetParam(), true), whole(view, GetParam(), false);
@@ -165,6 +164,55 @@ TEST_P(PartialRedrawTest, AShadowCrossingARailIsRedrawnWhereItFallsAndFell) {
         any_partial = any_partial || !part.s.renderer.last_frame_whole();
     }
     EXPECT_TRUE(any_partial);
+}
+
+// Small things far apart moving in the same frame (chips scattered over
+// the felt): one pass draws them all, yet only around each of them and its
+// shadow is the picture drawn again, the felt between kept as it was, and
+// the picture is still the whole redraw's.
+TEST_P(PartialRedrawTest, ThingsFarApartMovingTogetherAreRedrawnEachInItsPlace) {
+    const QSize view(1000, 520);
+    Stage part(view, GetParam(), true), whole(view, GetParam(), false);
+    REQUIRE_GL(part.s.renderer);
+    std::shared_ptr<Mesh> chip(Mesh::box({0.24f, 0.16f, 0.24f}));
+    auto red = Material::lit(QColor(0xc0, 0x20, 0x30), 0.5f);
+    std::vector<QVector3D> spots;
+    for (float x : {-3.4f, -1.7f, 0.0f, 1.7f, 3.4f})
+        for (float z : {-2.0f, 0.0f, 2.0f}) spots.emplace_back(x, 0.08f, z);
+    std::vector<MeshInstance3D*> chips[2];
+    for (int t = 0; t < 2; ++t)
+        for (const QVector3D& at : spots) {
+            Stage& stage = t == 0 ? part : whole;
+            MeshInstance3D* c = stage.s.renderer.scene()->root()->make_child<MeshInstance3D>(chip, red);
+            c->set_position(at);
+            chips[t].push_back(c);
+        }
+    for (int k = 0; k <= 4; ++k) {
+        SCOPED_TRACE(k);
+        for (int t = 0; t < 2; ++t) {
+            for (size_t i = 0; i < chips[t].size(); ++i) {
+                QMatrix4x4 m;
+                m.translate(spots[i] + QVector3D(0.05f * float(k), 0.15f * float(k % 2), 0));
+                m.rotate(25.0f * float(k) + 10.0f * float(i), 0, 1, 0);
+                chips[t][i]->set_transform(m);
+            }
+            Stage& stage = t == 0 ? part : whole;
+            ASSERT_TRUE(stage.s.renderer.render()) << stage.s.renderer.error().toStdString();
+        }
+        const QImage& a = part.s.renderer.image();
+        const QImage& b = whole.s.renderer.image();
+        ASSERT_EQ(a.size(), b.size());
+        QPoint where;
+        const int worst = max_channel_gap_at(a, b, &where);
+        EXPECT_EQ(worst, 0) << "at " << where.x() << "," << where.y() << ": " << describe(a.pixel(where)) << " against "
+                            << describe(b.pixel(where));
+        if (k == 0) continue;
+        ASSERT_FALSE(part.s.renderer.last_frame_whole());
+        QRect span;
+        for (const QRect& r : part.s.renderer.last_redrawn_rects()) span |= r;
+        EXPECT_LT(part.s.renderer.last_redrawn_pixels() * 4, qint64(span.width()) * span.height() * 3)
+            << "the felt between the chips is drawn again";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Tiers, PartialRedrawTest,

@@ -10,6 +10,7 @@
 
 #include <QOpenGLFunctions_3_3_Core>
 #include <QOpenGLShaderProgram>
+#include <QRegion>
 #include <QVector2D>
 #include <QVector4D>
 #include <QtDebug>
@@ -129,7 +130,12 @@ qint64 area_of(const QRect& r) { return r.isEmpty() ? 0 : qint64(r.width()) * r.
 // costs about what this many pixels do.
 constexpr qint64 MERGE_SLACK_PIXELS = 64 * 64;
 constexpr size_t MAX_PASSES = 6;
+// Within a pass, the changed parts each cost a clear and no draw.
+constexpr size_t MAX_PARTS = 16;
 constexpr qint64 TRIANGLE_PIXELS = 8;
+// A pass keeps its draws to its changed parts (by the stencil) when they
+// cover less than this share of it: else clearing each costs more.
+constexpr qint64 STENCIL_SHARE_NUM = 4, STENCIL_SHARE_DEN = 5;
 // The kept picture is made around its overlays with this much room (at
 // least the pixels, else the parts of the larger side) for a pulse to grow.
 constexpr int KEPT_MARGIN_PIXELS = 8;
@@ -137,7 +143,7 @@ constexpr int KEPT_MARGIN_PARTS = 8;
 
 // pass_cost: what drawing the scene into a rectangle costs besides its pixels.
 template <class PassCost>
-void merge_rects(std::vector<QRect>& rs, const PassCost& pass_cost) {
+void merge_rects(std::vector<QRect>& rs, const PassCost& pass_cost, size_t most = MAX_PASSES) {
     rs.erase(std::remove_if(rs.begin(), rs.end(), [](const QRect& r) { return r.isEmpty(); }), rs.end());
     // One within another would merge into it at no cost: dropped first (a
     // frame's shadows give many), sparing the pairs' costs below.
@@ -163,15 +169,15 @@ void merge_rects(std::vector<QRect>& rs, const PassCost& pass_cost) {
                 }
             }
     }
-    if (rs.size() > MAX_PASSES) {
+    if (rs.size() > most) {
         QRect all;
         for (const QRect& r : rs) all = unite(all, r);
         rs = {all};
     }
 }
 
-void merge_rects(std::vector<QRect>& rs) {
-    merge_rects(rs, [](const QRect&) { return qint64(0); });
+void merge_rects(std::vector<QRect>& rs, size_t most = MAX_PASSES) {
+    merge_rects(rs, [](const QRect&) { return qint64(0); }, most);
 }
 
 // Half-spaces a point p is inside of when dot(xyz, p) + w >= 0.
@@ -558,19 +564,18 @@ bool OffscreenRenderer::render() {
     // could before: the clear, the resolve and the read-back cost per pixel
     // whether or not anything is there.
     const quint64 view_digest = _view_digest(f);
-    std::vector<QRect> passes;
+    std::vector<QRect> passes, parts;
     bool whole = !_partial || _targets.fresh || view_digest != _drawn_view;
-    if (!whole) whole = !_changed_rects(f, items, px, passes);
+    if (!whole) whole = !_changed_rects(f, items, px, passes, parts);
     if (whole) {
         passes.clear();
+        parts.clear();
         const QRect r = _targets.fresh ? view : unite(area, _targets.area);
         if (!r.isEmpty()) passes.push_back(r);
     }
     _targets.fresh = false;
     _targets.area = area;
     _whole = whole;
-    _redrawn_pixels = 0;
-    for (const QRect& r : passes) _redrawn_pixels += area_of(r);
     _drawn_view = view_digest;
     // Overlays alone changing: what they changed (read before the records move on).
     std::set<std::pair<quint64, int>> overlays;
@@ -652,8 +657,6 @@ bool OffscreenRenderer::render() {
         merge_rects(passes);
         _kept_valid = true;
         _kept_region = passes;
-        _redrawn_pixels = 0;
-        for (const QRect& r : passes) _redrawn_pixels += area_of(r);
         _kept_view = view_digest;
         _kept_under = digest_under(under);
         _kept_shadow_maps = _shadow_maps_drawn;
@@ -687,6 +690,7 @@ bool OffscreenRenderer::render() {
         gl->glEnable(GL_SCISSOR_TEST);
         gl->glScissor(pass.x(), pass.y(), pass.width(), pass.height());
     };
+    std::vector<QRect> drawn;  // what the passes drew again
     for (const QRect& pass : passes) {
         gl->glScissor(pass.x(), pass.y(), pass.width(), pass.height());
         gl->glDepthMask(GL_TRUE);
@@ -699,6 +703,33 @@ bool OffscreenRenderer::render() {
             _kept.restore(gl, target, pass);
             scissor(pass);
             draw_range(pass, under, order.size());
+            drawn.push_back(pass);
+            continue;
+        }
+        // The changed parts a pass holds, when they leave much of it as it
+        // was (two dice and their shadows far apart): the stencil keeps the
+        // draws to them, so the pixels between are neither cleared nor lit.
+        std::vector<QRect> within;
+        qint64 within_area = 0;
+        if (keep == Keep::NONE)
+            for (const QRect& r : parts)
+                if (const QRect in = r.intersected(pass); !in.isEmpty()) within.push_back(in), within_area += area_of(in);
+        if (within.size() > 1 && within_area * STENCIL_SHARE_DEN < area_of(pass) * STENCIL_SHARE_NUM) {
+            gl->glClearStencil(0);
+            gl->glClear(GL_STENCIL_BUFFER_BIT);
+            gl->glClearStencil(1);
+            for (const QRect& r : within) {
+                gl->glScissor(r.x(), r.y(), r.width(), r.height());
+                gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+            }
+            gl->glScissor(pass.x(), pass.y(), pass.width(), pass.height());
+            gl->glEnable(GL_STENCIL_TEST);
+            gl->glStencilFunc(GL_EQUAL, 1, 0xff);
+            gl->glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+            draw_range(pass, 0, order.size());
+            gl->glDisable(GL_STENCIL_TEST);
+            gl->glClearStencil(0);
+            drawn.insert(drawn.end(), within.begin(), within.end());
             continue;
         }
         gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -710,8 +741,11 @@ bool OffscreenRenderer::render() {
         } else {
             draw_range(pass, 0, order.size());
         }
+        drawn.push_back(pass);
     }
     gl->glBindVertexArray(0);
+    _redrawn_pixels = 0;
+    for (const QRect& r : drawn) _redrawn_pixels += area_of(r);
 
     if (_targets.samples > 0 && !passes.empty()) {
         // Resolved by a pass that averages the samples: the software
@@ -730,8 +764,8 @@ bool OffscreenRenderer::render() {
             gl->glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, _targets.msaa_color);
             gl->glUniform1i(resolve->loc[ShaderLibrary::U_ALBEDO_TEX], UNIT_ALBEDO);
             gl->glBindVertexArray(_ctx->empty_vao());
-            for (const QRect& pass : passes) {
-                gl->glScissor(pass.x(), pass.y(), pass.width(), pass.height());
+            for (const QRect& r : drawn) {
+                gl->glScissor(r.x(), r.y(), r.width(), r.height());
                 gl->glDrawArrays(GL_TRIANGLES, 0, 3);
             }
             gl->glBindVertexArray(0);
@@ -739,8 +773,8 @@ bool OffscreenRenderer::render() {
             gl->glEnable(GL_DEPTH_TEST);
         }
     }
-    _last_rects = passes;
-    _unread_rects.insert(_unread_rects.end(), passes.begin(), passes.end());
+    _last_rects = drawn;
+    _unread_rects.insert(_unread_rects.end(), drawn.begin(), drawn.end());
     merge_rects(_unread_rects);
     gl->glDisable(GL_SCISSOR_TEST);
     gl->glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -832,7 +866,7 @@ quint64 OffscreenRenderer::_view_digest(const Frame& f) const {
 }
 
 bool OffscreenRenderer::_changed_rects(const Frame& f, const std::vector<Item>& items, QSize px,
-                                       std::vector<QRect>& out) const {
+                                       std::vector<QRect>& out, std::vector<QRect>& parts) const {
     // Every item that appeared, went or changed: where it is and where it
     // was; every caster among them: where its shadow falls and fell.
     std::vector<Box> casters;
@@ -870,6 +904,12 @@ bool OffscreenRenderer::_changed_rects(const Frame& f, const std::vector<Item>& 
     if (f.shadow_light >= 0)
         for (const Box& box : casters)
             if (!_shadow_rects(f, items, box, px, out)) return false;
+    // What changed, in a few rectangles apart, and the passes drawing
+    // them: one pass may hold several (drawing the scene once for all).
+    QRegion changed;
+    for (const QRect& r : out) changed += r;
+    parts.assign(changed.begin(), changed.end());
+    merge_rects(parts, MAX_PARTS);
     merge_rects(out, [&](const QRect& r) {
         qint64 triangles = 0;
         for (const Item& it : items)

@@ -185,7 +185,9 @@ private:
     void _read_back() const;
     void _place(const Frame& f, Item& item, QSize px) const;
     quint64 _view_digest(const Frame& f) const;
-    bool _changed_rects(const Frame& f, const std::vector<Item>& items, QSize px, std::vector<QRect>& out) const;
+    // out: the passes; parts: what changed within them, in a few rectangles.
+    bool _changed_rects(const Frame& f, const std::vector<Item>& items, QSize px, std::vector<QRect>& out,
+                        std::vector<QRect>& parts) const;
     bool _shadow_rects(const Frame& f, const std::vector<Item>& items, const std::array<QVector3D, 8>& box,
                        QSize px, std::vector<QRect>& out) const;
     QRect _shadow_texels(const Frame& f, const std::array<QVector3D, 8>& box) const;
