@@ -6,7 +6,9 @@
 // window's backing store, against a 60 Hz frame. The screens play against a
 // local game server in the process, signed in as the demo player, with bets
 // placed on two spots; only frames of the moment are measured, over as many
-// rounds as it takes.
+// rounds as it takes. On the dice-bowl tables the bets go on a round the
+// server will draw a winner in, one of them on that winner, so the rest is
+// a win with its celebration every run, not only when the dice happen to agree.
 //
 // `bench_gl_dice_screens SLUG throw|rest` runs one game at one moment;
 // without one, each game and moment in its own process so one game's caches
@@ -16,6 +18,11 @@
 #include "bench_app.h"
 #include "busy_frames.h"
 #include "shot_round.h"
+
+#include "devserver/dev_game_rules.h"
+#include "devserver/dev_game_table.h"
+#include "devserver/dev_round.h"
+#include "devserver/dev_server.h"
 
 #include "engine/clock.h"
 #include "engine/gl/mesh_instance3d.h"
@@ -50,6 +57,8 @@ const QSize TARGET{1920, 1080};
 // Clock time to wait for the next throw (a round is 19 s here).
 constexpr qint64 THROW_WAIT_MS = 60000;
 constexpr qint64 PLACE_WAIT_MS = 30000;
+// Betting time a round must have left to stage and place the bets in.
+constexpr qint64 ROOM_MS = 9000;
 // Rounds to wait through for enough frames of the throw.
 constexpr int MAX_THROWS = 30;
 constexpr double BUDGET_MS = 16.7;
@@ -108,11 +117,35 @@ bool resting(SevenUpDownScreen* s) {
     return s && s->table() && s->table()->state() == SevenUpDownTable::State::RESTING;
 }
 
-QString place_bets(ShotRound& round, DiceBowlScreen* s) {
+// The symbols the screen's current round will draw as winners, from the
+// local server's own seeds.
+QStringList coming_winners(ShotRound& round, const QString& slug, DiceBowlScreen* s) {
+    DevGameTable* table = round.dev_server() ? round.dev_server()->play().table(slug) : nullptr;
+    const DevRound* r = table ? table->find(s->round.uuid) : nullptr;
+    if (!r) return {};
+    const QString label = table->rules()->draw(r->server_seed, r->client_seed, r->nonce).label;
+    return label == QStringLiteral("none") ? QStringList() : label.split(QStringLiteral(", "));
+}
+
+QString place_bets(ShotRound& round, const QString& slug, DiceBowlScreen* s) {
     const DiceBowl::Game& g = s->game_rules();
+    // Rounds without a winner are let by; each has time left to bet in.
+    QStringList winners = coming_winners(round, slug, s);
+    const QPointer<DiceBowlScreen> alive(s);
+    for (int passed = 0; winners.isEmpty() && passed < MAX_THROWS; ++passed) {
+        const QString uuid = s->round.uuid;
+        const bool next = round.spin_until([&] {
+            return !alive || (s->round.uuid != uuid && s->accepts_bets() &&
+                              s->round.closes_ms - s->clock.now_ms() > ROOM_MS);
+        }, THROW_WAIT_MS);
+        if (!alive) return QStringLiteral("the screen left");
+        if (!next) return QStringLiteral("no round to bet on");
+        winners = coming_winners(round, slug, s);
+    }
+    if (winners.isEmpty()) return QStringLiteral("no round with a winner");
     s->choose_chip(s->chip_list().value(std::min<int>(2, int(s->chip_list().size()) - 1)));
-    s->stage_symbol(g.symbols[0]);
-    s->stage_symbol(g.symbols[2]);
+    s->stage_symbol(winners[0]);
+    s->stage_symbol(winners[0] == g.symbols[0] ? g.symbols[2] : g.symbols[0]);
     auto done = std::make_shared<bool>(false);
     [](QPointer<DiceBowlScreen> p, std::shared_ptr<bool> d) -> QCoro::Task<> {
         if (p) co_await p->place_symbols();
@@ -195,7 +228,7 @@ int run_game(int argc, char** argv, const QString& slug, bool rest) {
     double ms = 0;
     QString error;
     if (DiceBowlScreen* s = dice_screen(round)) {
-        if ((error = stage_problem(s)).isEmpty() && (error = place_bets(round, s)).isEmpty())
+        if ((error = stage_problem(s)).isEmpty() && (error = place_bets(round, slug, s)).isEmpty())
             ms = measure(round, b, stage, dice_screen, rest, &ok);
         if (ok && dice_screen(round)) {
             const OffscreenRenderer& r = scene_of(dice_screen(round)->table()->dice_stage())->renderer();

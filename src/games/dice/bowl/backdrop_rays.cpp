@@ -23,10 +23,9 @@ BackdropRays::BackdropRays(QWidget* parent) : QWidget(parent) {
 }
 
 void BackdropRays::turn_to(double t, double px_per_unit) {
-    turn = t;
-    const double moved = std::abs(t - _requested) * TURN_RATE * REACH * height() * px_per_unit;
+    const double moved = std::abs(t - turn) * TURN_RATE * REACH * height() * px_per_unit;
     if (moved < MIN_STEP_PX) return;
-    _requested = t;
+    turn = t;
     Stage::update_apart(this);
 }
 
@@ -68,9 +67,9 @@ void BackdropRays::paint(QPainter& p, QSizeF size, double turn, QRectF area) {
             if (t >= 1.0) break;
             double x0 = apex.x() + cot_r * dy, x1 = apex.x() + cot_l * dy;
             if (x0 > x1) std::swap(x0, x1);
-            x0 = std::max(x0, area.left());
-            x1 = std::min(x1, area.right());
-            if (x1 <= x0) continue;
+            // The whole span, clipped by the painter: cut at the area's edge
+            // it would round to other window pixels than painted whole.
+            if (x1 <= area.left() || x0 >= area.right()) continue;
             const double fade = (1.0 - t) * (1.0 - t);
             p.fillRect(QRectF(x0, y, x1 - x0, step), QColor::fromRgbF(1.0f, 0.85f, 0.5f, float(peak * fade)));
         }

@@ -21,10 +21,12 @@ public:
 
     // Whether this overlay draws (off when the rays are part of the still picture).
     bool live = false;
+    // The turn the rays show: every paint draws this one, so a part of the
+    // window repainted between two steps matches the rest of it.
     double turn = 0.0;
-    // Turns the rays to t and repaints once their far ends have moved by
-    // MIN_STEP_PX window pixels since the last repaint (px_per_unit: window
-    // pixels per layout unit); a smaller turn would repaint the same pixels.
+    // Moves the shown turn to t, repainting, once their far ends have moved
+    // by MIN_STEP_PX window pixels (px_per_unit: window pixels per layout
+    // unit); a smaller turn would repaint the same pixels.
     void turn_to(double t, double px_per_unit);
     // Diagnostic counter: paints that drew the rays.
     int paints = 0;
@@ -34,7 +36,4 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-
-private:
-    double _requested = 0.0;
 };

@@ -17,6 +17,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -219,6 +220,47 @@ TEST_F(BackdropTest, OnTheStageAFewPlacesApartShowWhatAWholeRepaintShows) {
                               std::abs(qBlue(a) - qBlue(b))});
         }
     EXPECT_LE(worst, 1);
+}
+
+// The same with the rays live, turning a step every few frames while the
+// badge repaints in between: each place repainted between two steps shows
+// the rays as the rest of the window does, up to its very edge.
+TEST_F(BackdropTest, WithTurningRaysAFewPlacesApartShowWhatAWholeRepaintShows) {
+    Stage stage;
+    stage.resize(1920, 1080);
+    auto* backdrop = new BauBackdrop(host);
+    const std::array<Badge*, 2> badges{new Badge(host), new Badge(host)};
+    // One over the rays near their apex, where a ray's edge is brightest;
+    // one off them in a corner.
+    badges[0]->setGeometry(603, 3, 37, 29);
+    badges[1]->setGeometry(1181, 633, 43, 43);
+    stage.set_screen(host);
+    host = nullptr;  // the stage owns it now
+    stage.show();
+    frames(3);
+    ASSERT_TRUE(backdrop->rays()->live);
+    const double turn = backdrop->rays()->turn;
+    // Ends a frame past a step of the rays.
+    for (int k = 0; k < 40; ++k) {
+        for (int b = 0; b < 2; ++b) {
+            badges[b]->shade += 7;
+            Stage::update_apart(badges[b]);
+        }
+        frames(1);
+    }
+    EXPECT_NE(backdrop->rays()->turn, turn);
+    const QImage shown = QGuiApplication::primaryScreen()->grabWindow(stage.winId()).toImage();
+    stage.viewport()->repaint();
+    const QImage whole = QGuiApplication::primaryScreen()->grabWindow(stage.winId()).toImage();
+    // Antialiased edges of the badges cut into bands may round a level apart; nothing more.
+    int off = 0;
+    for (int y = 0; y < whole.height(); ++y)
+        for (int x = 0; x < whole.width(); ++x) {
+            const QRgb a = shown.pixel(x, y), b = whole.pixel(x, y);
+            off += std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                             std::abs(qBlue(a) - qBlue(b))}) > 1;
+        }
+    EXPECT_EQ(off, 0);
 }
 
 // The rays painted for one place at 1.5x are the rays painted whole there:
