@@ -82,3 +82,23 @@ TEST(Mesh, ChangesBumpTheRevisionSoUploadsRefresh) {
     Mesh other;
     EXPECT_NE(other.id(), m.id());
 }
+
+// The bounds are kept between asks: every way of changing the mesh after
+// they were read must show in the next ones.
+TEST(Mesh, BoundsFollowEveryChange) {
+    Mesh m;
+    EXPECT_EQ(m.bounds_min(), QVector3D());
+    EXPECT_EQ(m.bounds_max(), QVector3D());
+    Mesh::Surface& s = m.add_surface();
+    (void)m.bounds_max();  // read while the surface is still empty
+    s.add_vertex({1, 2, 3}, {0, 1, 0});
+    EXPECT_EQ(m.bounds_min(), QVector3D(1, 2, 3));
+    s.add_vertex({-1, 5, 0}, {0, 1, 0});  // filled further through the surface handed out
+    EXPECT_EQ(m.bounds_min(), QVector3D(-1, 2, 0));
+    EXPECT_EQ(m.bounds_max(), QVector3D(1, 5, 3));
+    m.surface_mut(0).positions[0] = {4, -2, 3};  // moved in place
+    EXPECT_EQ(m.bounds_min(), QVector3D(-1, -2, 0));
+    EXPECT_EQ(m.bounds_max(), QVector3D(4, 5, 3));
+    m.add_surface().add_vertex({0, 0, 9}, {0, 1, 0});
+    EXPECT_EQ(m.bounds_max(), QVector3D(4, 5, 9));
+}

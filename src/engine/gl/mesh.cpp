@@ -114,28 +114,33 @@ void Mesh::generate_tangents() {
     }
 }
 
-QVector3D Mesh::bounds_min() const {
+void Mesh::_update_bounds() const {
+    // Asked for every frame for every node showing the mesh: worked out
+    // again only when it changed.
+    size_t vertices = 0;
+    for (const Surface& s : _surfaces) vertices += s.positions.size();
+    if (_bounds_revision == _revision && _bounds_vertices == vertices) return;
+    _bounds_revision = _revision;
+    _bounds_vertices = vertices;
     constexpr float inf = std::numeric_limits<float>::infinity();
-    QVector3D m(inf, inf, inf);
-    bool any = false;
+    QVector3D lo(inf, inf, inf), hi(-inf, -inf, -inf);
     for (const Surface& s : _surfaces)
         for (const QVector3D& p : s.positions) {
-            m = QVector3D(std::min(m.x(), p.x()), std::min(m.y(), p.y()), std::min(m.z(), p.z()));
-            any = true;
+            lo = QVector3D(std::min(lo.x(), p.x()), std::min(lo.y(), p.y()), std::min(lo.z(), p.z()));
+            hi = QVector3D(std::max(hi.x(), p.x()), std::max(hi.y(), p.y()), std::max(hi.z(), p.z()));
         }
-    return any ? m : QVector3D();
+    _lo = vertices ? lo : QVector3D();
+    _hi = vertices ? hi : QVector3D();
+}
+
+QVector3D Mesh::bounds_min() const {
+    _update_bounds();
+    return _lo;
 }
 
 QVector3D Mesh::bounds_max() const {
-    constexpr float inf = std::numeric_limits<float>::infinity();
-    QVector3D m(-inf, -inf, -inf);
-    bool any = false;
-    for (const Surface& s : _surfaces)
-        for (const QVector3D& p : s.positions) {
-            m = QVector3D(std::max(m.x(), p.x()), std::max(m.y(), p.y()), std::max(m.z(), p.z()));
-            any = true;
-        }
-    return any ? m : QVector3D();
+    _update_bounds();
+    return _hi;
 }
 
 std::shared_ptr<Mesh> Mesh::plane(float w, float d) {

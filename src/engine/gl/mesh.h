@@ -67,7 +67,13 @@ public:
     static std::shared_ptr<Mesh> rounded_cube(float radius, int steps);
 
 private:
+    void _update_bounds() const;
+
     std::vector<Surface> _surfaces;
     quint64 _id;
     quint64 _revision = 1;
+    // The bounds, as of a revision and vertex count.
+    mutable quint64 _bounds_revision = 0;
+    mutable size_t _bounds_vertices = 0;
+    mutable QVector3D _lo, _hi;
 };
