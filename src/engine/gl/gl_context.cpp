@@ -386,13 +386,13 @@ const GlContext::GpuSurface* GlContext::batch(const MeshInstance3D& node, int in
 }
 
 GLuint GlContext::texture(const Texture& tex) {
-    if (tex.image().isNull()) return 0;
+    if (!tex.has_picture()) return 0;
     TextureEntry& e = _textures[tex.id()];
     if (e.name && e.revision == tex.revision()) return e.name;
     e.revision = tex.revision();
     if (!e.name) _gl->glGenTextures(1, &e.name);
     // Premultiplied, so that filtering never bleeds the colour of clear pixels.
-    QImage img = tex.image().convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    QImage img = tex.picture().convertToFormat(QImage::Format_RGBA8888_Premultiplied);
     if (img.width() > _max_texture_size || img.height() > _max_texture_size)
         img = img.scaled(std::min(img.width(), _max_texture_size), std::min(img.height(), _max_texture_size),
                          Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -415,5 +415,6 @@ GLuint GlContext::texture(const Texture& tex) {
     if (_max_anisotropy > 1.0f)
         _gl->glTexParameterf(GL_TEXTURE_2D, TEXTURE_ANISOTROPY,
                              tex.anisotropic() && tex.mipmaps() ? std::min(_max_anisotropy, 8.0f) : 1.0f);
+    tex.uploaded();
     return e.name;
 }

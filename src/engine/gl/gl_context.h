@@ -61,7 +61,8 @@ public:
     const GpuSurface* surface(const Mesh& mesh, int index);
     // A surface bound together with the node's instance transforms.
     const GpuSurface* batch(const MeshInstance3D& node, int index);
-    // 0 when the texture has no picture.
+    // 0 when the texture has no picture. An upload tells the texture, which
+    // lets go of a picture it can paint again.
     GLuint texture(const Texture& texture);
     // Frees what belonged to sources that no longer exist.
     void collect_garbage();

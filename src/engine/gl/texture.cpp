@@ -9,7 +9,14 @@ Texture::~Texture() { GlContext::forget(_id); }
 
 void Texture::set_image(const QImage& image) {
     _image = image;
+    _repaint = {};
     ++_revision;
+}
+
+void Texture::set_repaint(std::function<QImage()> repaint) { _repaint = std::move(repaint); }
+
+void Texture::uploaded() const {
+    if (_repaint) _image = QImage();
 }
 
 void Texture::set_mipmaps(bool on) {

@@ -44,8 +44,8 @@ std::shared_ptr<Texture> texture_of(const QImage& img) {
     return t;
 }
 
-// The felt with no pays yet (until the pays are printed) and the one with
-// the server's pays.
+// The felt with no pays yet and the one with the server's pays, each held
+// only by the device once uploaded.
 constexpr int KEPT_FELTS = 2;
 
 BakeShelf& felt_shelf() {
@@ -149,24 +149,24 @@ void LuckyDiceTable::rebake() {
     const bool simple = fx && fx->simple_shading();
     QStringList pays;
     for (auto it = _multipliers.cbegin(); it != _multipliers.cend(); ++it) pays << it.key() + '=' + it.value();
-    const QString no_pays = QStringLiteral("%1|%2|%3|").arg(quality).arg(simple).arg(ink.cacheKey());
-    const QString key = no_pays + pays.join(QLatin1Char(';'));
+    const QString key =
+        QStringLiteral("%1|%2|%3|").arg(quality).arg(simple).arg(ink.cacheKey()) + pays.join(QLatin1Char(';'));
     // The texture is the only copy of the print, never repainted in place:
     // another print is another texture, and one an earlier table printed
-    // the same is shown as it is.
-    auto felt = felt_shelf().texture(
-        key, [&] { return LuckyTablePrint::paint_felt(quality, simple, _multipliers, ink); });
+    // the same is shown as it is. Once uploaded only the device holds it:
+    // it is painted again only for another upload (a new GL context).
+    const auto paint = [quality, simple, pays = _multipliers, ink] {
+        return LuckyTablePrint::paint_felt(quality, simple, pays, ink);
+    };
+    auto felt = felt_shelf().texture(key, paint, paint);
     felt->set_anisotropic(true);
     if (felt != _felt) {
         _felt = std::move(felt);
         _stage->set_felt_texture(_felt);
     }
-    // A table shows the felt without pays only until they come: it is not
-    // held (nor its upload) beside the one with them. A table opened again
-    // prints it again, once.
-    if (!_multipliers.isEmpty()) felt_shelf().forget(no_pays);
     if (!_boards[0]) {
-        _boards[0] = logo_shelf().texture(QStringLiteral("logo"), &LuckyTablePrint::paint_logo_board);
+        _boards[0] = logo_shelf().texture(QStringLiteral("logo"), &LuckyTablePrint::paint_logo_board,
+                                          &LuckyTablePrint::paint_logo_board);
         _boards[0]->set_anisotropic(true);
         _stage->set_board_texture(0, _boards[0]);
     }

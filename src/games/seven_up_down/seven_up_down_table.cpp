@@ -20,6 +20,7 @@
 #include "games/dice/stage/bake_shelf.h"
 #include "games/dice/stage/table_layer.h"
 #include "games/kit/pieces/motion_curves.h"
+#include "games/seven_up_down/sud_null_stage.h"
 #include "games/seven_up_down/sud_stage_3d.h"
 #include "games/seven_up_down/sud_table_art.h"
 #include "services/fx.h"
@@ -45,8 +46,8 @@ QSize picture_size(const QRectF& design, double k) {
     return {int(design.width() * k), int(design.height() * k)};
 }
 
-// The felt with no pays yet (until the pays are printed) and the one with
-// the server's pays.
+// The felt with no pays yet and the one with the server's pays, each held
+// only by the device once uploaded.
 constexpr int KEPT_FELTS = 2;
 
 BakeShelf& felt_shelf() {
@@ -62,11 +63,11 @@ SevenUpDownTable::SevenUpDownTable(std::unique_ptr<SudStage> stage, QWidget* par
 
     // Black until the first print: one pixel of it shows the same as a whole
     // felt of black, and is not a second felt held while the first is painted.
-    _felt_image = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
-    _felt_image.fill(Qt::black);
+    QImage black(1, 1, QImage::Format_ARGB32_Premultiplied);
+    black.fill(Qt::black);
     _plaque_image = QImage(picture_size(PLAQUE, SudStage::PLAQUE_K), QImage::Format_ARGB32_Premultiplied);
     _plaque_image.fill(Qt::transparent);
-    _felt_texture = std::make_shared<Texture>(_felt_image, true);
+    _felt_texture = std::make_shared<Texture>(black, true);
     _felt_texture->set_anisotropic(true);
     _plaque_texture = std::make_shared<Texture>(_plaque_image, true);
     _repaint_plaque();
@@ -335,10 +336,9 @@ int SevenUpDownTable::felt_paints() { return felt_shelf().paints(); }
 int SevenUpDownTable::kept_felts() { return felt_shelf().kept(); }
 
 // The felt's picture depends on nothing else: it is painted flat, whatever the view's size.
-QString SevenUpDownTable::_felt_key(bool with_pays) const {
+QString SevenUpDownTable::_felt_key() const {
     QStringList parts;
-    if (with_pays)
-        for (auto it = _multipliers.cbegin(); it != _multipliers.cend(); ++it) parts << it.key() + '=' + it.value();
+    for (auto it = _multipliers.cbegin(); it != _multipliers.cend(); ++it) parts << it.key() + '=' + it.value();
     Fx* fx = Fx::instance();
     const QImage fine = fx ? fx->tex(QStringLiteral("felt_fine")) : QImage();
     return parts.join(QLatin1Char(';')) + QStringLiteral("|%1|%2").arg(fx && fx->simple_shading()).arg(fine.cacheKey());
@@ -352,26 +352,32 @@ QImage SevenUpDownTable::_paint_felt_image() {
     return img;
 }
 
+QImage SevenUpDownTable::_felt_painted_apart(const QMap<QString, QString>& pays) {
+    SevenUpDownTable apart(std::make_unique<SudNullStage>());
+    apart._multipliers = pays;
+    return apart._paint_felt_image();
+}
+
+const QImage& SevenUpDownTable::felt_image() const { return _felt_texture->image(); }
+
 void SevenUpDownTable::rebake() {
-    if (_felt_image.isNull() || width() < MIN_BAKE || height() < MIN_BAKE) return;
+    if (!_felt_texture || width() < MIN_BAKE || height() < MIN_BAKE) return;
     ++_bakes;
     const QString key = _felt_key();
     if (key != _felt_shown) {
         _felt_shown = key;
         // A felt is never repainted in place: the stage shows this bake at
         // once, and one kept from an earlier table is shown as it is.
+        // A kept one is held only by the device once uploaded, and painted
+        // again only for another upload (a new GL context).
         if (_static_bake) {
-            _felt_texture = felt_shelf().texture(key, [this] { return _paint_felt_image(); });
+            _felt_texture = felt_shelf().texture(key, [this] { return _paint_felt_image(); },
+                                                 [pays = _multipliers] { return _felt_painted_apart(pays); });
         } else {
             _felt_texture = std::make_shared<Texture>(_paint_felt_image(), true);
         }
         _felt_texture->set_anisotropic(true);
-        _felt_image = _felt_texture->image();
         _stage->set_textures(_felt_texture, _plaque_texture);
-        // The felt without pays shows only until they come: it is not held
-        // (nor its upload) beside the one with them. A table opened again
-        // prints it again, once.
-        if (_static_bake && !_multipliers.isEmpty()) felt_shelf().forget(_felt_key(false));
     }
     _plaque_sig_set = false;
     _layout_3d();

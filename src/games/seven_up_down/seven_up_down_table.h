@@ -169,7 +169,8 @@ public:
     // stage and refreshes; nothing until the view is at least MIN_BAKE square.
     void rebake();
     int bakes() const { return _bakes; }
-    const QImage& felt_image() const { return _felt_image; }
+    // The felt the stage shows; once uploaded (3D) only the device holds it.
+    const QImage& felt_image() const;
     const QImage& plaque_image() const { return _plaque_image; }
     int plaque_paints() const { return _plaque_paints; }
     // Whether this table's felt bakes are kept for the tables after it (on
@@ -195,9 +196,11 @@ private:
     void _paint_flat(QImage& canvas, const QPointF& origin, double k,
                      const std::function<void(QPainter&)>& painter);
     void _layout_3d();
-    // The shelf's key for the felt with the pays, or for the one without them.
-    QString _felt_key(bool with_pays = true) const;
+    QString _felt_key() const;
     QImage _paint_felt_image();
+    // The felt for these pays painted by a table of its own: what an upload
+    // again paints, this table perhaps gone by then.
+    static QImage _felt_painted_apart(const QMap<QString, QString>& pays);
     void _repaint_plaque();
     void _check_plaque();
     void _sync_3d();
@@ -211,7 +214,6 @@ private:
     QString _pending_text;
     QMap<QString, QString> _multipliers;
 
-    QImage _felt_image;
     QImage _plaque_image;
     std::shared_ptr<Texture> _felt_texture;
     std::shared_ptr<Texture> _plaque_texture;

@@ -231,30 +231,24 @@ TEST_F(LuckyDiceTableTest, AReopenedTableShowsThePrintsOfTheFirst) {
     set_quality(Fx::HIGH);
 }
 
-// The felt without pays shows only until they come; then neither the table
-// nor the process keeps it, and a table opened again prints it once more
-// but finds the one with the pays.
-TEST_F(LuckyDiceTableTest, OnceThePaysArriveTheFeltWithoutThemIsLetGo) {
-    const QMap<QString, QString> pays{{"big", "1.95"}, {"total_11", "6.5"}};
-    std::weak_ptr<Texture> no_pays = stage->felt_texture();
-    ASSERT_FALSE(no_pays.expired());
-    table->set_multipliers(pays);
-    EXPECT_TRUE(no_pays.expired());
-    const std::shared_ptr<Texture> with_pays = stage->felt_texture();
-
-    const int printed = LuckyDiceTable::felt_prints();
-    auto made = std::make_unique<LuckyNullStage>();
-    LuckyNullStage* again_stage = made.get();
-    LuckyDiceTable again(std::move(made), window.get());
-    again.setGeometry(0, 0, 1280, 460);
-    again.show();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(LuckyDiceTable::felt_prints(), printed + 1);
-    no_pays = again_stage->felt_texture();
-    again.set_multipliers(pays);
-    EXPECT_EQ(LuckyDiceTable::felt_prints(), printed + 1);
-    EXPECT_EQ(again_stage->felt_texture(), with_pays);
-    EXPECT_TRUE(no_pays.expired());
+// Once the device has the felt and the logo board, neither the table nor
+// the process holds a copy of them; an upload again paints the same
+// pictures. The result board, painted again as play goes, keeps its own.
+TEST_F(LuckyDiceTableTest, AnUploadedFeltAndLogoAreHeldOnlyByTheDevice) {
+    table->set_multipliers({{"big", "1.96"}, {"total_11", "6.25"}});
+    for (const std::shared_ptr<Texture>& t : {stage->felt_texture(), stage->board_texture(0)}) {
+        ASSERT_TRUE(t);
+        const QImage shown = t->image().copy();
+        QImage probe = t->image();
+        t->uploaded();
+        EXPECT_TRUE(t->image().isNull());
+        EXPECT_TRUE(probe.isDetached());  // no one else held those pixels
+        EXPECT_EQ(t->picture(), shown);
+        t->set_image(shown);  // as it was for the tests after
+    }
+    const std::shared_ptr<Texture> result = stage->board_texture(1);
+    result->uploaded();
+    EXPECT_FALSE(result->image().isNull());
 }
 
 TEST_F(LuckyDiceTableTest, ResultBoardRendersOnlyWhenItsContentChanges) {

@@ -345,8 +345,7 @@ TEST_F(SevenUpDownTableTest, AKeptBakeNeverShowsAnOldState) {
 
 // A felt shows only the pays and the shading: a resize keeps it, and a
 // table opened again with the same pays shows the picture the first one
-// painted (and, with a kept GL context, uploaded) instead of painting it
-// (it paints only its felt without pays, which is not kept past the pays).
+// painted (and, with a kept GL context, uploaded) instead of painting it.
 TEST_F(SevenUpDownTableTest, AFeltIsPaintedOncePerProcessForWhatItShows) {
     const QMap<QString, QString> pays{{"down", "2.31"}, {"seven", "4.77"}, {"up", "2.31"}};
     const int painted = Table::felt_paints();
@@ -367,16 +366,15 @@ TEST_F(SevenUpDownTableTest, AFeltIsPaintedOncePerProcessForWhatItShows) {
     again.setGeometry(0, 0, 1280, 560);
     again.show();
     QCoreApplication::processEvents();
-    const int reopened = Table::felt_paints();
     again.set_multipliers(pays);
-    EXPECT_EQ(Table::felt_paints(), reopened);
+    EXPECT_EQ(Table::felt_paints(), painted + 1);
     EXPECT_EQ(again_stage->felt_texture(), shown);
     EXPECT_EQ(again.felt_image(), table->felt_image());
 
     // Other pays are another picture; the first stays as it was.
     const QImage first = shown->image().copy();
     again.set_multipliers({{"down", "2.32"}, {"seven", "4.77"}, {"up", "2.32"}});
-    EXPECT_EQ(Table::felt_paints(), reopened + 1);
+    EXPECT_EQ(Table::felt_paints(), painted + 2);
     EXPECT_NE(again_stage->felt_texture(), shown);
     EXPECT_EQ(shown->image(), first);
     EXPECT_EQ(shown->revision(), revision);
@@ -387,30 +385,19 @@ TEST_F(SevenUpDownTableTest, AFeltIsPaintedOncePerProcessForWhatItShows) {
     set_quality(Fx::HIGH);
 }
 
-// The felt without pays shows only until they come; then neither the table
-// nor the process keeps it, and a table opened again paints it once more
-// but finds the one with the pays.
-TEST_F(SevenUpDownTableTest, OnceThePaysArriveTheFeltWithoutThemIsLetGo) {
-    const QMap<QString, QString> pays{{"down", "2.41"}, {"seven", "4.87"}, {"up", "2.41"}};
-    std::weak_ptr<Texture> no_pays = stage->felt_texture();
-    ASSERT_EQ(no_pays.lock()->image().size(), QSize(1970, 878));
-    table->set_multipliers(pays);
-    EXPECT_TRUE(no_pays.expired());
-    const std::shared_ptr<Texture> with_pays = stage->felt_texture();
-
-    const int painted = Table::felt_paints();
-    auto made = std::make_unique<SudNullStage>();
-    SudNullStage* again_stage = made.get();
-    Table again(std::move(made), window.get());
-    again.setGeometry(0, 0, 1280, 560);
-    again.show();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(Table::felt_paints(), painted + 1);
-    no_pays = again_stage->felt_texture();
-    again.set_multipliers(pays);
-    EXPECT_EQ(Table::felt_paints(), painted + 1);
-    EXPECT_EQ(again_stage->felt_texture(), with_pays);
-    EXPECT_TRUE(no_pays.expired());
+// Once the device has the felt neither the table nor the process holds a
+// copy; an upload again paints it anew, by a table of its own, the same.
+TEST_F(SevenUpDownTableTest, AnUploadedFeltIsHeldOnlyByTheDevice) {
+    table->set_multipliers({{"down", "2.51"}, {"seven", "4.97"}, {"up", "2.51"}});
+    const std::shared_ptr<Texture> felt = stage->felt_texture();
+    const QImage shown = felt->image().copy();
+    ASSERT_EQ(shown.size(), QSize(1970, 878));
+    QImage probe = felt->image();
+    felt->uploaded();
+    EXPECT_TRUE(table->felt_image().isNull());
+    EXPECT_TRUE(probe.isDetached());  // no one else held those pixels
+    EXPECT_EQ(felt->picture(), shown);
+    felt->set_image(shown);  // as it was for the tests after
 }
 
 TEST_F(SevenUpDownTableTest, ATinyViewIsNotBakedUntilItGrows) {

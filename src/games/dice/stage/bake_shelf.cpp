@@ -7,6 +7,15 @@
 
 BakeShelf::BakeShelf(int capacity) : _capacity(std::max(1, capacity)) {}
 
+QImage BakeShelf::_painted(const std::function<QImage()>& paint) {
+    QImage painted = paint();
+    // In place, in the layout the device takes: its upload then copies
+    // nothing (a picture in another layout is copied whole to be sent).
+    if (painted.format() == QImage::Format_ARGB32_Premultiplied)
+        painted.convertTo(QImage::Format_RGBA8888_Premultiplied);
+    return painted;
+}
+
 BakeShelf::Entry* BakeShelf::_entry(const QString& key, const std::function<QImage()>& paint, QImage& painted) {
     const Fx* fx = Fx::instance();
     const bool keeping = !fx || fx->quality != Fx::LOW;
@@ -17,31 +26,34 @@ BakeShelf::Entry* BakeShelf::_entry(const QString& key, const std::function<QIma
         return &_shelf.front();
     }
     ++_paints;
-    painted = paint();
-    // In place, in the layout the device takes: its upload then copies
-    // nothing (a picture in another layout is copied whole to be sent).
-    if (painted.format() == QImage::Format_ARGB32_Premultiplied)
-        painted.convertTo(QImage::Format_RGBA8888_Premultiplied);
+    painted = _painted(paint);
     if (!keeping) return nullptr;
     _shelf.insert(_shelf.begin(), Entry{key, painted, nullptr});
     if (int(_shelf.size()) > _capacity) _shelf.pop_back();
     return &_shelf.front();
 }
 
-std::shared_ptr<Texture> BakeShelf::texture(const QString& key, const std::function<QImage()>& paint) {
+std::shared_ptr<Texture> BakeShelf::texture(const QString& key, const std::function<QImage()>& paint,
+                                            const std::function<QImage()>& repaint) {
     QImage painted;
     Entry* e = _entry(key, paint, painted);
-    if (!e) return std::make_shared<Texture>(painted, true);
-    if (!e->texture) e->texture = std::make_shared<Texture>(e->picture, true);
+    auto made = [&](const QImage& picture) {
+        auto t = std::make_shared<Texture>(picture, true);
+        if (repaint) t->set_repaint([repaint] { return _painted(repaint); });
+        return t;
+    };
+    if (!e) return made(painted);
+    if (!e->texture) {
+        e->texture = made(e->picture);
+        // The texture holds it until its upload; the shelf keeps the texture.
+        if (repaint) e->picture = QImage();
+    }
     return e->texture;
 }
 
 QImage BakeShelf::picture(const QString& key, const std::function<QImage()>& paint) {
     QImage painted;
     Entry* e = _entry(key, paint, painted);
-    return e ? e->picture : painted;
-}
-
-void BakeShelf::forget(const QString& key) {
-    std::erase_if(_shelf, [&](const Entry& e) { return e.key == key; });
+    if (!e) return painted;
+    return e->picture.isNull() && e->texture ? e->texture->picture() : e->picture;
 }

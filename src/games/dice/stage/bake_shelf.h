@@ -23,8 +23,12 @@ public:
     BakeShelf& operator=(const BakeShelf&) = delete;
 
     // The texture showing key's picture: the kept one, or paint()'s picture
-    // in a new mipmapped texture (kept unless at LOW).
-    std::shared_ptr<Texture> texture(const QString& key, const std::function<QImage()>& paint);
+    // in a new mipmapped texture (kept unless at LOW). Given repaint (which
+    // paints the same picture and needs nothing that may go before the
+    // texture does), neither the shelf nor the texture holds the picture
+    // once it is uploaded.
+    std::shared_ptr<Texture> texture(const QString& key, const std::function<QImage()>& paint,
+                                     const std::function<QImage()>& repaint = {});
     // key's picture: the kept one, or paint()'s (kept unless at LOW). For
     // layers a stage uploads itself; it shares the kept picture's pixels.
     QImage picture(const QString& key, const std::function<QImage()>& paint);
@@ -32,8 +36,6 @@ public:
     int paints() const { return _paints; }
     int kept() const { return int(_shelf.size()); }
     void clear() { _shelf.clear(); }
-    // Lets go of key's picture and texture (a table's users still hold theirs).
-    void forget(const QString& key);
 
 private:
     struct Entry {
@@ -41,6 +43,8 @@ private:
         QImage picture;
         std::shared_ptr<Texture> texture;  // made from picture when first asked for
     };
+    // paint()'s picture in the layout uploads take.
+    static QImage _painted(const std::function<QImage()>& paint);
     // key's entry at the front, painted when missing; null when not kept (at LOW).
     Entry* _entry(const QString& key, const std::function<QImage()>& paint, QImage& painted);
     int _capacity;

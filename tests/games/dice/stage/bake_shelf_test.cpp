@@ -51,3 +51,45 @@ TEST(BakeShelfTest, APictureIsPaintedOnceAndItsTextureUploadsItWithoutACopy) {
     EXPECT_EQ(shelf.paints(), 5);
     EXPECT_EQ(low, picture);
 }
+
+// A repaintable picture is held by its texture only until the upload says
+// it is sent: then neither keeps it, and an upload again paints it anew,
+// the same pixels, while the shelf still hands out the one texture.
+TEST(BakeShelfTest, ARepaintableTextureLetsGoOfItsPictureOnceUploaded) {
+    Fx fx;
+    BakeShelf shelf(2);
+    const QColor red = QColor::fromRgbF(0.8f, 0.1f, 0.1f, 0.6f);
+    int paints = 0;
+    auto paint = [&paints, red] {
+        ++paints;
+        return painted(red);
+    };
+    const std::shared_ptr<Texture> texture = shelf.texture(QStringLiteral("felt"), paint, paint);
+    const QImage expected = painted(red).convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    EXPECT_EQ(texture->image(), expected);
+    EXPECT_EQ(paints, 1);
+
+    QImage probe = texture->image();
+    texture->uploaded();
+    EXPECT_TRUE(texture->image().isNull());
+    EXPECT_TRUE(texture->has_picture());
+    // Nothing but the probe holds those pixels now: the shelf kept none.
+    EXPECT_TRUE(probe.isDetached());
+    probe = QImage();
+    EXPECT_EQ(shelf.texture(QStringLiteral("felt"), paint, paint), texture);
+    EXPECT_EQ(paints, 1);
+    const QImage again = texture->picture();
+    EXPECT_EQ(paints, 2);
+    EXPECT_EQ(again, expected);
+    EXPECT_EQ(again.format(), QImage::Format_RGBA8888_Premultiplied);
+    EXPECT_EQ(shelf.picture(QStringLiteral("felt"), [] { return QImage(); }), expected);
+
+    // A texture that cannot paint again keeps its picture through an upload.
+    const std::shared_ptr<Texture> kept = shelf.texture(QStringLiteral("atlas"), [] { return painted(Qt::blue); });
+    kept->uploaded();
+    EXPECT_FALSE(kept->image().isNull());
+    // Replacing a repaintable texture's image makes it a held one.
+    texture->set_image(expected);
+    texture->uploaded();
+    EXPECT_EQ(texture->image(), expected);
+}
