@@ -586,9 +586,10 @@ TEST_F(CarouselTest, ASceneRepaintedAloneMatchesTheWholePage) {
     }
 }
 
-// Only a page in sight is shown, so a paint passes the others by and their
-// moving parts mark nothing; a page coming into sight shows as it comes, and
-// after each move the window is the carousel painted whole.
+// Only a page in sight is shown and in the window, so a paint neither walks
+// nor paints the others and their moving parts mark nothing; a page coming
+// into sight shows as it comes, and after each move the window is the
+// carousel painted whole.
 TEST_F(CarouselTest, OnlyThePagesInSightAreShown) {
     services->fx()->set_quality(Fx::HIGH);
     rows(4);
@@ -631,9 +632,11 @@ TEST_F(CarouselTest, OnlyThePagesInSightAreShown) {
         } else {
             EXPECT_EQ(now, step.shown);
         }
-        for (int i = 0; i < int(carousel->pages.size()); ++i)
-            EXPECT_EQ(carousel->pages[i]->isVisible(), carousel->pages[i]->geometry().intersects(carousel->rect()))
-                << "page " << i;
+        for (int i = 0; i < int(carousel->pages.size()); ++i) {
+            const bool in_sight = carousel->pages[i]->geometry().intersects(carousel->rect());
+            EXPECT_EQ(carousel->pages[i]->isVisible(), in_sight) << "page " << i;
+            EXPECT_EQ(host->isAncestorOf(carousel->pages[i]), in_sight) << "page " << i;
+        }
         QApplication::processEvents();
         const QImage after = window();
         host->repaint();

@@ -15,12 +15,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 LobbyScreen::FeaturedCarousel::FeaturedCarousel(QWidget* parent) : QWidget(parent) {
     setMinimumHeight(HEIGHT);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     installEventFilter(this);
     if (Clock* clock = Clock::instance()) connect(clock, &Clock::frame, this, [this](double dt) { advance(dt); });
+}
+
+LobbyScreen::FeaturedCarousel::~FeaturedCarousel() {
+    // Those on the shelf as well, while the carousel is still whole.
+    qDeleteAll(std::exchange(pages, {}));
 }
 
 QSize LobbyScreen::FeaturedCarousel::sizeHint() const { return {640, HEIGHT}; }
@@ -174,20 +180,24 @@ void LobbyScreen::FeaturedCarousel::_layout() {
     const int h = height() - (_dots ? DOTS_HEIGHT : 0);
     for (int i = 0; i < pages.size(); ++i) {
         const QRect at(int(std::lround((i - offset) * w)), 0, w, std::max(0, h));
-        pages[i]->setGeometry(at);
-        // Out of sight, a page is hidden, so that Qt passes it by on each
-        // paint and its moving parts mark nothing; its kept pictures are
-        // only memory, painted again as it slides back in.
+        FeaturedCard* page = pages[i];
+        page->setGeometry(at);
+        // Out of sight, a page waits on the shelf, out of the window: each
+        // paint of the window walks every widget in it, and a hidden page
+        // marks nothing. Its kept pictures are only memory meanwhile,
+        // painted again as it slides back in.
         const bool in_sight = at.intersects(rect());
-        if (in_sight && pages[i]->isHidden()) {
-            pages[i]->show();
+        if (in_sight && page->parentWidget() != this) {
+            page->setParent(this);
+            page->setGeometry(at);
+            page->show();
             // Showing asks, by posted events, for the page and each of its
             // parts to be painted: marked now, they go with this move's
             // paint instead of painting the page whole once more after it.
             QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
-        } else if (!in_sight) {
-            pages[i]->hide();
-            pages[i]->release_pictures();
+        } else if (!in_sight && page->parentWidget() == this) {
+            page->setParent(&_shelf);
+            page->release_pictures();
         }
     }
     if (_dots) _dots->setGeometry(0, h, w, DOTS_HEIGHT);

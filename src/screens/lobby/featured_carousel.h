@@ -22,6 +22,7 @@ public:
     static constexpr int DOTS_HEIGHT = 28;
 
     explicit FeaturedCarousel(QWidget* parent = nullptr);
+    ~FeaturedCarousel() override;
 
     QList<FeaturedCard*> pages;
     int index = 0;
@@ -59,6 +60,8 @@ private:
     void _end_drag_watch();
     QPointF _local(QObject* receiver, QPointF pos) const;
 
+    // Where the pages out of sight wait: never shown, outside the window.
+    QWidget _shelf;
     QWidget* _dots = nullptr;
     QPointer<QVariantAnimation> _anim;
     bool _watching = false;
