@@ -128,7 +128,7 @@ int run_child(int argc, char** argv, const QString& base_url) {
     int shot = 0;
     log.painted = [&](const PaintLog::Paint& p) {
         // Not from inside the profile's own filter, which is painting.
-        if (profile && p.screen == router->current_screen())
+        if (profile && p.screen == router->current_screen() && p.alpha < 1.0)
             QMetaObject::invokeMethod(&app, [&] { profile.reset(); }, Qt::QueuedConnection);
         if (!last_run || shots.isEmpty() || opening.isEmpty() || p.screen != router->current_screen() ||
             p.screen == opened_from || p.alpha >= 1.0 || shot >= SHOTS)

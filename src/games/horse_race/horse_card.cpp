@@ -11,6 +11,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 using R = HorseRaceRules;
@@ -31,9 +32,21 @@ QImage greyed(const QImage& src) {
     return out;
 }
 
+std::array<PaintCache, R::HORSES + 1>& kept_faces() {
+    static std::array<PaintCache, R::HORSES + 1> faces;
+    return faces;
+}
+
 }  // namespace
 
-HorseCard::HorseCard(int number, QWidget* parent) : BoardButton(R::horse_spot(number), parent), _number(number) {
+void HorseCard::drop_kept_faces() {
+    for (PaintCache& c : kept_faces()) c.clear();
+}
+
+HorseCard::HorseCard(int number, QWidget* parent)
+    : BoardButton(R::horse_spot(number), parent),
+      _number(number),
+      _face(kept_faces()[std::size_t(std::clamp(number, 0, R::HORSES))]) {
     setMinimumSize(MIN_SIZE, MIN_SIZE);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     _name = R::name_of({}, number);
@@ -79,7 +92,6 @@ void HorseCard::release() {
     _thumb = QImage();
     _thumb_grey = QImage();
     _thumb_tried = false;
-    _face.clear();
     update();
 }
 

@@ -34,6 +34,9 @@ public:
     int thumbnail_loads = 0;
     // Diagnostic counter: the card's face painted (rather than copied).
     int face_paints = 0;
+    // Faces are kept per horse for the process, so a board opened again
+    // copies them; this lets them go.
+    static void drop_kept_faces();
 
     // The name plate, in the card's own coordinates (before lifting).
     QRectF plate_rect() const;
@@ -66,6 +69,6 @@ private:
     QImage _thumb;
     QImage _thumb_grey;
     // The board's light sweep passes over the cards every frame: their faces
-    // are copied, not painted again.
-    PaintCache _face;
+    // are copied, not painted again. Shared by every card of this number.
+    PaintCache& _face;
 };

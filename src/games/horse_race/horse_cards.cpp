@@ -46,15 +46,28 @@ void relayout_header(QWidget* header) {
     }
 }
 
+PaintCache& kept_background() {
+    static PaintCache background;
+    return background;
+}
+
 }  // namespace
 
-HorseCards::HorseCards(QWidget* parent) : QWidget(parent) {
+void HorseCards::drop_kept_pictures() {
+    kept_background().clear();
+    HorseCard::drop_kept_faces();
+}
+
+HorseCards::HorseCards(QWidget* parent) : QWidget(parent), _background(kept_background()) {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     _build();
     if (Fx* fx = Fx::instance()) connect(fx, &Fx::quality_changed, this, &HorseCards::_resync_effects);
 }
 
-HorseCards::~HorseCards() = default;
+HorseCards::~HorseCards() {
+    // At low quality nothing is kept past the board.
+    if (_low_graphics) drop_kept_pictures();
+}
 
 void HorseCards::_build() {
     auto* column = new QVBoxLayout(this);
@@ -170,7 +183,7 @@ void HorseCards::set_low_graphics(bool on) {
 
 void HorseCards::release() {
     for (HorseCard* c : _cards) c->release();
-    _background.clear();
+    if (_low_graphics) drop_kept_pictures();
 }
 
 void HorseCards::apply(const QStringList& names, const QMap<QString, QString>& mult, const QString& title,

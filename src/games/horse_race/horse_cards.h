@@ -98,6 +98,9 @@ public:
     // A shared radial vignette (clear to 60% black at the rim).
     static const QImage& vignette();
 
+    // Lets go of the background and faces kept for a board opened again.
+    static void drop_kept_pictures();
+
     // Diagnostic counters.
     int background_paints = 0;
     int countdown_pops = 0;
@@ -120,8 +123,9 @@ private:
     bool _low_graphics = false;
     int _card_columns = 6;
     int _group_columns = 4;
-    // The stand, the turf and the title box change only with the layout.
-    PaintCache _background;
+    // The stand, the turf and the title box change only with the layout;
+    // kept for the process, so a board opened again copies it.
+    PaintCache& _background;
     QList<HorseCard*> _cards;
     QList<GroupButton*> _groups;
     QGridLayout* _card_grid = nullptr;

@@ -43,6 +43,8 @@ class HorseCardsTest : public ServiceFixture {
 protected:
     void SetUp() override {
         ServiceFixture::SetUp();
+        // Each case counts its own paints, not copies of an earlier board's.
+        HorseCards::drop_kept_pictures();
         board = std::make_unique<HorseCards>();
         board->resize(1100, 620);
         board->show();

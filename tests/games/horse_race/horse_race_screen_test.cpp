@@ -20,6 +20,8 @@
 #include "games/kit/pieces/gullak_meter.h"
 #include "games/kit/round/history_entry.h"
 #include "games/kit/screen/result_history_row.h"
+#include "support/image_gap.h"
+#include "services/fx.h"
 #include "services/router.h"
 #include "services/wallet.h"
 #include "ui/components/balance_chip.h"
@@ -27,8 +29,10 @@
 #include "ui/components/modal.h"
 #include "ui/components/timer_ring.h"
 #include "ui/kit_label.h"
+#include "ui/paint_cache.h"
 
 #include <QJsonArray>
+#include <functional>
 
 namespace {
 
@@ -595,6 +599,7 @@ TEST_F(HorseRaceScreenTest, ARaceDrawnInItsLockIsRunWhenItsRowCameBeforeItWasAwa
 // frame that shows it is the first that paints the cards' faces, and the
 // board keeps its size as the answers come, so no face is painted twice.
 TEST_F(HorseRaceScreenTest, OpenedFromTheLobbyEachCardFaceIsPaintedOnceAsItFirstShows) {
+    HorseCards::drop_kept_pictures();
     Router* router = Router::instance();
     router->stage()->resize(Router::LANDSCAPE_SIZE);
     router->stage()->show();
@@ -625,6 +630,55 @@ TEST_F(HorseRaceScreenTest, OpenedFromTheLobbyEachCardFaceIsPaintedOnceAsItFirst
     EXPECT_EQ(board->card(1)->size(), card);
     for (int n = 1; n <= R::HORSES; ++n) EXPECT_EQ(board->card(n)->face_paints, 1) << n;
     EXPECT_EQ(board->background_paints, 1);
+}
+
+// A board opened again copies the faces and background the first one painted,
+// and shows what painting them straight shows.
+TEST_F(HorseRaceScreenTest, OpenedAgainTheBoardCopiesWhatTheFirstOpeningPainted) {
+    // Phones and low quality keep nothing past the board.
+    config()->desktop_edition = true;
+    services->fx()->set_quality(Fx::HIGH);
+    HorseCards::drop_kept_pictures();
+    Router* router = Router::instance();
+    router->stage()->resize(Router::LANDSCAPE_SIZE);
+    router->stage()->show();
+    auto frames = [&](int n, const std::function<bool()>& done) {
+        for (int f = 0; f < n && !done(); ++f) {
+            pump();
+            clock->advance(Clock::FRAME_MS);
+            QApplication::processEvents();
+        }
+    };
+    auto open = [&]() -> HorseRaceScreen* {
+        router->open_game(R::SLUG);
+        HorseRaceScreen* shown = nullptr;
+        frames(120, [&] {
+            shown = qobject_cast<HorseRaceScreen*>(router->current_screen());
+            return shown && router->fade_alpha() <= 0.0;
+        });
+        return shown && router->fade_alpha() <= 0.0 ? shown : nullptr;
+    };
+    HorseRaceScreen* first = open();
+    ASSERT_NE(first, nullptr);
+    router->go(QStringLiteral("lobby"));
+    frames(120, [&] { return !qobject_cast<HorseRaceScreen*>(router->current_screen()) && router->fade_alpha() <= 0.0; });
+    ASSERT_EQ(qobject_cast<HorseRaceScreen*>(router->current_screen()), nullptr);
+
+    HorseRaceScreen* again = open();
+    ASSERT_NE(again, nullptr);
+    HorseCards* board = again->cards();
+    for (int n = 1; n <= R::HORSES; ++n) EXPECT_EQ(board->card(n)->face_paints, 0) << n;
+    EXPECT_EQ(board->background_paints, 0);
+    for (int n = 1; n <= R::HORSES; ++n) {
+        HorseCard* card = board->card(n);
+        const QImage kept = card->grab().toImage();
+        PaintCache::set_keeping(false);
+        const QImage straight = card->grab().toImage();
+        PaintCache::set_keeping(true);
+        // Text edges come out a few levels apart between the stage and a
+        // grab; a stale face (another name, pay or state) is far off.
+        EXPECT_LE(max_channel_gap(kept, straight), 32) << n;
+    }
 }
 
 // The bars around the board hold their heights while the game's mode and
