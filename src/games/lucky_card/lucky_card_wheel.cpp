@@ -12,6 +12,7 @@
 #include "services/sfx.h"
 #include "ui/components/tint_paint.h"
 #include "ui/device_painter.h"
+#include "ui/paint_cache.h"
 #include "ui/ui_kit.h"
 
 #include <QFontMetricsF>
@@ -26,6 +27,21 @@
 namespace {
 
 using R = LuckyCardRules;
+
+// The face last baked, kept for the process: a wheel opened again at the
+// same size and scale copies it instead of painting it.
+struct KeptFace {
+    QImage image;
+    int radius = 0;
+    double scale = 0.0;
+    bool simple = false;
+    qint64 felt = 0;
+};
+
+KeptFace& kept_face() {
+    static KeptFace kept;
+    return kept;
+}
 
 constexpr double PI = std::numbers::pi;
 constexpr double TAU = 2.0 * PI;
@@ -245,14 +261,29 @@ void LuckyCardWheel::_bake_face(double scale) {
     _face_radius = int(std::ceil((1.0 - RIM) * radius()));
     if (width() < MIN_FACE_PX || _face_radius < MIN_FACE_PX) return;
     const int side = int(std::ceil(2.0 * _face_radius * scale - 1e-6));
+    const bool simple = simple_shading();
+    const qint64 felt = fx() ? fx()->tex(QStringLiteral("felt_fine")).cacheKey() : 0;
+    // Nothing is kept past the wheel at low quality.
+    const bool shelve = PaintCache::keeping() && !(fx() && fx()->quality == Fx::LOW);
+    KeptFace& kept = kept_face();
+    if (shelve && !kept.image.isNull() && kept.radius == _face_radius && kept.scale == scale &&
+        kept.simple == simple && kept.felt == felt) {
+        _face = kept.image;
+        return;
+    }
     _face = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
     _face.setDevicePixelRatio(double(side) / (2.0 * _face_radius));
     _face.fill(Qt::transparent);
-    QPainter p(&_face);
-    p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
-    _paint_face(p, _face_radius, simple_shading());
+    {
+        QPainter p(&_face);
+        p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+        _paint_face(p, _face_radius, simple);
+    }
     ++face_renders;
+    kept = shelve ? KeptFace{_face, _face_radius, scale, simple, felt} : KeptFace{};
 }
+
+void LuckyCardWheel::drop_kept_face() { kept_face() = KeptFace{}; }
 
 void LuckyCardWheel::_paint_face(QPainter& p, double F, bool simple) const {
     const QPointF c(F, F);

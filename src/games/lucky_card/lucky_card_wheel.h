@@ -75,6 +75,8 @@ public:
 
     // Diagnostic counters.
     int face_renders = 0;
+    // The face is kept for the process, for a wheel opened again; this lets it go.
+    static void drop_kept_face();
     int ticks() const { return _motion.ticks; }
 
 signals:

@@ -40,6 +40,8 @@ class LuckyCardWheelTest : public ServiceFixture {
 protected:
     void SetUp() override {
         ServiceFixture::SetUp();
+        // Each case counts its own bakes, not an earlier wheel's.
+        LuckyCardWheel::drop_kept_face();
         wheel = std::make_unique<LuckyCardWheel>();
         wheel->resize(520, 520);
         wheel->show();
@@ -254,6 +256,30 @@ QImage paint(QWidget* w) {
     QPainter p(&img);
     w->render(&p, QPoint(), QRegion(), QWidget::DrawChildren);
     return img;
+}
+
+// A wheel opened again at the same size copies the face the last one baked.
+TEST_F(LuckyCardWheelTest, ASecondWheelAtTheSameSizeCopiesTheFaceTheFirstBaked) {
+    Fx::instance()->set_quality(Fx::HIGH);
+    const QImage first = paint(wheel.get());
+    ASSERT_EQ(wheel->face_renders, 1);
+    auto again = std::make_unique<LuckyCardWheel>();
+    again->resize(520, 520);
+    again->show();
+    again->set_rotation(0.0);
+    EXPECT_EQ(paint(again.get()), first);
+    EXPECT_EQ(again->face_renders, 0);
+    again->resize(400, 400);
+    paint(again.get());
+    EXPECT_EQ(again->face_renders, 1);
+    // Low quality keeps nothing for the next wheel.
+    Fx::instance()->set_quality(Fx::LOW);
+    paint(again.get());
+    auto low = std::make_unique<LuckyCardWheel>();
+    low->resize(400, 400);
+    low->show();
+    paint(low.get());
+    EXPECT_EQ(low->face_renders, 1);
 }
 
 TEST_F(LuckyCardWheelTest, TheFaceIsBakedPerSizeNotPerFrameAndShowsTheSegmentColours) {
