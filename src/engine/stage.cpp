@@ -120,6 +120,9 @@ void Stage::set_screen(QWidget* screen) {
     _apart.clear();
     if (!screen) return;
     screen->installEventFilter(this);
+    // Lay the screen out at the size it is shown at before it is embedded,
+    // or it is built once at its default size and again at the real one.
+    if (!_content.isEmpty()) screen->resize(_content);
     _proxy = new StageProxy;
     _proxy->setWidget(screen);
     _scene->addItem(_proxy);

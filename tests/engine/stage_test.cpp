@@ -6,6 +6,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QGraphicsProxyWidget>
 #include <QPaintEvent>
+#include <QResizeEvent>
 #include <QPainter>
 #include <QScreen>
 
@@ -341,4 +342,24 @@ TEST(StageBackdropTest, LeavesOutOnlyWhatAnOpaqueScreenCovers) {
                 EXPECT_EQ(shown.pixelColor(p), QColor(Qt::red)) << c.name << " " << p.x() << "," << p.y();
         }
     }
+}
+
+// A screen handed to a stage already showing is laid out at the size it is
+// shown at, not first at its own default size and then again.
+TEST(StageScreenTest, ANewScreenIsFirstLaidOutAtTheShownSize) {
+    struct Sized : QWidget {
+        QList<QSize> sizes;
+        void resizeEvent(QResizeEvent* e) override { sizes << e->size(); }
+    };
+    Stage stage;
+    stage.resize(1920, 1080);
+    stage.set_screen(new Patch(QColor(20, 30, 90)));
+    stage.show();
+    settle();
+    auto* next = new Sized;
+    stage.set_screen(next);
+    settle();
+    ASSERT_FALSE(next->sizes.isEmpty());
+    EXPECT_EQ(next->sizes.first(), stage.content_size());
+    EXPECT_EQ(next->sizes.last(), stage.content_size());
 }
