@@ -143,6 +143,8 @@ bool PaintCache::keeping() { return keeping_pictures; }
 
 bool PaintCache::opaque() const { return _copied && !_faded && _now.opaque; }
 
+void PaintCache::keep_last_only() { _before = Kept(); }
+
 void PaintCache::clear() {
     _copied = false;
     _now = Kept();

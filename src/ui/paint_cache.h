@@ -39,6 +39,8 @@ public:
     void draw_faded(QPainter& p, const QRect& area, const QString& key, double fade,
                     const std::function<void(QPainter&)>& paint);
     void clear();
+    // Lets go of every kept picture but the one last copied or painted.
+    void keep_last_only();
 
     // Off: no picture is kept anywhere, every cache and baked layer paints
     // straight through; what kept pictures show is checked against that.

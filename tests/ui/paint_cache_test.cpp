@@ -190,6 +190,25 @@ TEST(PaintCacheTest, KeepsThePictureBeforeForAPlaceTakingTurns) {
     }
 }
 
+// Keeping the last picture only, the one before it is painted again.
+TEST(PaintCacheTest, KeepingTheLastOnlyLetsThePictureBeforeGo) {
+    PaintCache cache;
+    const auto draw = [&](const char* key) {
+        QImage img = canvas();
+        QPainter p(&img);
+        cache.draw(p, AREA, QString::fromLatin1(key), [&](QPainter& q) { picture(q, Qt::red); });
+    };
+    draw("a");
+    draw("b");
+    draw("a");
+    ASSERT_EQ(cache.renders, 2);
+    cache.keep_last_only();
+    draw("a");
+    EXPECT_EQ(cache.renders, 2);
+    draw("b");
+    EXPECT_EQ(cache.renders, 3);
+}
+
 namespace {
 struct KeepStep {
     const char* key;

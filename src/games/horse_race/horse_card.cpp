@@ -92,6 +92,7 @@ void HorseCard::release() {
     _thumb = QImage();
     _thumb_grey = QImage();
     _thumb_tried = false;
+    _face.keep_last_only();
     update();
 }
 

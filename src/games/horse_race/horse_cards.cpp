@@ -184,6 +184,8 @@ void HorseCards::set_low_graphics(bool on) {
 void HorseCards::release() {
     for (HorseCard* c : _cards) c->release();
     if (_low_graphics) drop_kept_pictures();
+    // What stays for a board opened again is what it showed last.
+    _background.keep_last_only();
 }
 
 void HorseCards::apply(const QStringList& names, const QMap<QString, QString>& mult, const QString& title,
