@@ -59,6 +59,18 @@ struct Stage {
 
 class PartialRedrawTest : public ::testing::TestWithParam<int> {};
 
+// The frame redrawn in part against the one drawn whole: at most `most` apart
+// in any channel, naming the first pixel that is further.
+void expect_frames_match(const Stage& part, const Stage& whole, int most) {
+    const QImage& a = part.s.renderer.image();
+    const QImage& b = whole.s.renderer.image();
+    ASSERT_EQ(a.size(), b.size());
+    QPoint where;
+    const int worst = max_channel_gap_at(a, b, &where);
+    EXPECT_LE(worst, most) << "at " << where.x() << "," << where.y() << ": " << describe(a.pixel(where)) << " against "
+                           << describe(b.pixel(where));
+}
+
 }  // namespace
 
 // A run of changes drawn frame by frame in part gives, every frame, the
@@ -108,13 +120,8 @@ TEST_P(PartialRedrawTest, EachFrameMatchesAWholeRedraw) {
             step.change(*t);
             ASSERT_TRUE(t->s.renderer.render()) << t->s.renderer.error().toStdString();
         }
+        expect_frames_match(part, whole, 1);
         const QImage& a = part.s.renderer.image();
-        const QImage& b = whole.s.renderer.image();
-        ASSERT_EQ(a.size(), b.size());
-        QPoint where;
-        const int worst = max_channel_gap_at(a, b, &where);
-        EXPECT_LE(worst, 1) << "at " << where.x() << "," << where.y() << ": " << describe(a.pixel(where)) << " against "
-                            << describe(b.pixel(where));
         EXPECT_EQ(part.s.renderer.last_frame_whole(), step.drawn_whole);
         if (!step.drawn_whole) {
             EXPECT_LT(part.s.renderer.last_redrawn_pixels(), qint64(a.width()) * a.height() / 2);
@@ -154,13 +161,7 @@ TEST_P(PartialRedrawTest, AShadowCrossingARailIsRedrawnWhereItFallsAndFell) {
             t->die->set_transform(Stage::at(hop.at, hop.degrees, 0.7f));
             ASSERT_TRUE(t->s.renderer.render()) << t->s.renderer.error().toStdString();
         }
-        const QImage& a = part.s.renderer.image();
-        const QImage& b = whole.s.renderer.image();
-        ASSERT_EQ(a.size(), b.size());
-        QPoint where;
-        const int worst = max_channel_gap_at(a, b, &where);
-        EXPECT_EQ(worst, 0) << "at " << where.x() << "," << where.y() << ": " << describe(a.pixel(where)) << " against "
-                            << describe(b.pixel(where));
+        expect_frames_match(part, whole, 0);
         any_partial = any_partial || !part.s.renderer.last_frame_whole();
     }
     EXPECT_TRUE(any_partial);
@@ -199,13 +200,7 @@ TEST_P(PartialRedrawTest, ThingsFarApartMovingTogetherAreRedrawnEachInItsPlace) 
             Stage& stage = t == 0 ? part : whole;
             ASSERT_TRUE(stage.s.renderer.render()) << stage.s.renderer.error().toStdString();
         }
-        const QImage& a = part.s.renderer.image();
-        const QImage& b = whole.s.renderer.image();
-        ASSERT_EQ(a.size(), b.size());
-        QPoint where;
-        const int worst = max_channel_gap_at(a, b, &where);
-        EXPECT_EQ(worst, 0) << "at " << where.x() << "," << where.y() << ": " << describe(a.pixel(where)) << " against "
-                            << describe(b.pixel(where));
+        expect_frames_match(part, whole, 0);
         if (k == 0) continue;
         ASSERT_FALSE(part.s.renderer.last_frame_whole());
         QRect span;
