@@ -266,7 +266,10 @@ QCoro::Task<ContentResult> ContentDownloader::_fetch(QString url, QStringList he
         }
         if (!file.flush()) co_return ContentResult::failure(WRITE_FAILED, "low_storage");
         file.close();
-        const bool clean = guard.stream && guard.stream->result == HttpResult::SUCCESS;
+        // A connection closed early can end as if clean; fewer bytes than the
+        // response declared is a cut all the same.
+        const bool short_body = length_given && received < existing + length;
+        const bool clean = guard.stream && guard.stream->result == HttpResult::SUCCESS && !short_body;
         if (!clean && received < expected) co_return ContentResult::failure(NETWORK_PROBLEM, "network");
         co_return ContentResult::success();
     }

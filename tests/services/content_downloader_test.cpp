@@ -1,6 +1,7 @@
 #include "signing_server_fixture.h"
 #include "pack_builder.h"
 #include "service_fixture.h"
+#include "engine/http_stream.h"
 #include "services/content_downloader.h"
 #include "services/content_store.h"
 #include "services/package_verifier.h"
@@ -88,6 +89,46 @@ TEST_F(ContentDownloadTest, ResumesAfterACutWhereItStopped) {
     ASSERT_EQ(requests().size(), 2);
     EXPECT_EQ(requests()[1].range, "bytes=100000-");
     EXPECT_EQ(PackageVerifier::file_sha256(part), pack.sha256);
+}
+
+// A connection closed early may end as cleanly as a finished answer; the
+// body shorter than the length it declared still reads as a cut.
+TEST_F(ContentDownloadTest, ACutReportedAsACleanEndIsStillACut) {
+    class ShortStream : public HttpStream {
+    public:
+        explicit ShortStream(QByteArray b) : body(std::move(b)) {}
+        void abort() override {}
+        qint64 available() const override { return body.size(); }
+        QByteArray read(qint64 max) override {
+            const QByteArray out = body.left(max);
+            body.remove(0, out.size());
+            return out;
+        }
+        QByteArray body;
+    };
+    class CuttingTransport : public HttpTransport {
+    public:
+        QByteArray archive;
+        HttpExchange* start(const HttpRequestSpec&, QString* error) override {
+            *error = "not used";
+            return nullptr;
+        }
+        HttpStream* open_stream(const HttpRequestSpec&, QString*) override {
+            auto* s = new ShortStream(archive.left(100000));
+            s->status = 200;
+            s->headers = {{"Content-Length", QByteArray::number(archive.size())}};
+            s->phase = HttpStream::Phase::Ended;
+            s->result = HttpResult::SUCCESS;
+            return s;
+        }
+    } transport;
+    transport.archive = pack.archive;
+    downloader = std::make_unique<ContentDownloader>(&transport);
+    const ContentResult cut = fetch();
+    EXPECT_EQ(cut.kind, "network");
+    EXPECT_EQ(cut.error, "Network problem — the download will resume where it stopped.");
+    EXPECT_EQ(part_size(), 100000);
+    downloader.reset();
 }
 
 TEST_F(ContentDownloadTest, StalledBodyTimesOutKeepingWhatArrived) {
