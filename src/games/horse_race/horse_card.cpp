@@ -122,8 +122,12 @@ void HorseCard::place_badge() {
 void HorseCard::paintEvent(QPaintEvent*) {
     if (width() < 40 || height() < 40) return;
     QPainter p(this);
-    _load_thumb();
-    _face.draw(p, rect(), _face_key(), [this](QPainter& q) { _paint_face(q); });
+    // The thumbnail is decoded only for a face that is painted: a kept face
+    // is copied without it.
+    _face.draw(p, rect(), _face_key(), [this](QPainter& q) {
+        _load_thumb();
+        _paint_face(q);
+    });
 }
 
 QString HorseCard::_face_key() const {
@@ -131,8 +135,8 @@ QString HorseCard::_face_key() const {
     const bool simple = fx && fx->simple_shading();
     return QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
         .arg(_number)
-        .arg(int(isEnabled()) + 2 * int(selected()) + 4 * int(hovered()) + 8 * int(simple) + 16 * int(_low) +
-             32 * int(_thumb.isNull()))
+        // The thumbnails are built in: number and tier say which one shows.
+        .arg(int(isEnabled()) + 2 * int(selected()) + 4 * int(hovered()) + 8 * int(simple) + 16 * int(_low))
         .arg(width())
         .arg(height())
         .arg(_name, _pay)

@@ -667,7 +667,10 @@ TEST_F(HorseRaceScreenTest, OpenedAgainTheBoardCopiesWhatTheFirstOpeningPainted)
     HorseRaceScreen* again = open();
     ASSERT_NE(again, nullptr);
     HorseCards* board = again->cards();
-    for (int n = 1; n <= R::HORSES; ++n) EXPECT_EQ(board->card(n)->face_paints, 0) << n;
+    for (int n = 1; n <= R::HORSES; ++n) {
+        EXPECT_EQ(board->card(n)->face_paints, 0) << n;
+        EXPECT_EQ(board->card(n)->thumbnail_loads, 0) << n;  // a copied face needs no thumbnail
+    }
     EXPECT_EQ(board->background_paints, 0);
     for (int n = 1; n <= R::HORSES; ++n) {
         HorseCard* card = board->card(n);
