@@ -4,6 +4,7 @@
 #include "games/horse_race/halo.h"
 #include "games/horse_race/horse_cards.h"
 #include "games/horse_race/stake_badge.h"
+#include "games/kit/pieces/process_pictures.h"
 #include "services/fx.h"
 #include "ui/ui_kit.h"
 
@@ -34,6 +35,8 @@ QImage greyed(const QImage& src) {
 
 std::array<PaintCache, R::HORSES + 1>& kept_faces() {
     static std::array<PaintCache, R::HORSES + 1> faces;
+    static const int keep = ProcessPictures::add_keep(&HorseCard::drop_kept_faces);
+    (void)keep;
     return faces;
 }
 

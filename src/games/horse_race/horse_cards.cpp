@@ -2,6 +2,7 @@
 
 #include "core/horse_race_rules.h"
 #include "engine/seeded_rng.h"
+#include "games/kit/pieces/process_pictures.h"
 #include "games/horse_race/gold_title.h"
 #include "games/horse_race/group_button.h"
 #include "games/horse_race/halo.h"
@@ -48,6 +49,8 @@ void relayout_header(QWidget* header) {
 
 PaintCache& kept_background() {
     static PaintCache background;
+    static const int keep = ProcessPictures::add_keep([] { background.clear(); });
+    (void)keep;
     return background;
 }
 

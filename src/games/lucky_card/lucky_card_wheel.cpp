@@ -6,6 +6,7 @@
 #include "games/cards/lucky_card_art.h"
 #include "games/kit/pieces/game_fonts.h"
 #include "games/kit/pieces/outlined_text.h"
+#include "games/kit/pieces/process_pictures.h"
 #include "games/kit/pieces/suit_pips.h"
 #include "games/wheels/wheel_smear.h"
 #include "services/fx.h"
@@ -40,6 +41,8 @@ struct KeptFace {
 
 KeptFace& kept_face() {
     static KeptFace kept;
+    static const int keep = ProcessPictures::add_keep([] { kept = KeptFace{}; });
+    (void)keep;
     return kept;
 }
 
@@ -263,8 +266,7 @@ void LuckyCardWheel::_bake_face(double scale) {
     const int side = int(std::ceil(2.0 * _face_radius * scale - 1e-6));
     const bool simple = simple_shading();
     const qint64 felt = fx() ? fx()->tex(QStringLiteral("felt_fine")).cacheKey() : 0;
-    // Nothing is kept past the wheel at low quality.
-    const bool shelve = PaintCache::keeping() && !(fx() && fx()->quality == Fx::LOW);
+    const bool shelve = ProcessPictures::keeping();
     KeptFace& kept = kept_face();
     if (shelve && !kept.image.isNull() && kept.radius == _face_radius && kept.scale == scale &&
         kept.simple == simple && kept.felt == felt) {

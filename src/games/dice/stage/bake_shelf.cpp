@@ -1,11 +1,14 @@
 #include "games/dice/stage/bake_shelf.h"
 
 #include "engine/gl/texture.h"
-#include "services/fx.h"
+#include "games/kit/pieces/process_pictures.h"
 
 #include <algorithm>
 
-BakeShelf::BakeShelf(int capacity) : _capacity(std::max(1, capacity)) {}
+BakeShelf::BakeShelf(int capacity)
+    : _capacity(std::max(1, capacity)), _keep_id(ProcessPictures::add_keep([this] { clear(); })) {}
+
+BakeShelf::~BakeShelf() { ProcessPictures::remove_keep(_keep_id); }
 
 QImage BakeShelf::_painted(const std::function<QImage()>& paint) {
     QImage painted = paint();
@@ -17,8 +20,7 @@ QImage BakeShelf::_painted(const std::function<QImage()>& paint) {
 }
 
 BakeShelf::Entry* BakeShelf::_entry(const QString& key, const std::function<QImage()>& paint, QImage& painted) {
-    const Fx* fx = Fx::instance();
-    const bool keeping = !fx || fx->quality != Fx::LOW;
+    const bool keeping = ProcessPictures::keeping();
     if (!keeping) _shelf.clear();
     const auto it = std::find_if(_shelf.begin(), _shelf.end(), [&](const Entry& e) { return e.key == key; });
     if (it != _shelf.end()) {

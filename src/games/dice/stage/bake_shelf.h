@@ -12,13 +12,14 @@ class Texture;
 // Painted table pictures kept for the process by what they show, so that a
 // table opened again shows its felt without painting it again (nor, the GL
 // context being kept, uploading it again). A shelf keeps its few most
-// recently asked-for pictures; at LOW quality, which gives a game's memory
-// back, it keeps none. The textures it hands out are shared: a picture is
+// recently asked-for pictures, none when the kit's rule for kept pictures
+// says so (at LOW quality). The textures it hands out are shared: a picture is
 // never repainted in place, another key gets another texture. Pictures are
 // kept as RGBA8888_Premultiplied, the layout uploads take.
 class BakeShelf {
 public:
     explicit BakeShelf(int capacity);
+    ~BakeShelf();
     BakeShelf(const BakeShelf&) = delete;
     BakeShelf& operator=(const BakeShelf&) = delete;
 
@@ -48,6 +49,7 @@ private:
     // key's entry at the front, painted when missing; null when not kept (at LOW).
     Entry* _entry(const QString& key, const std::function<QImage()>& paint, QImage& painted);
     int _capacity;
+    int _keep_id;
     int _paints = 0;
     std::vector<Entry> _shelf;  // the most recently asked-for first
 };
