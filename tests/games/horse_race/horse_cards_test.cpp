@@ -2,6 +2,7 @@
 // enables, lights and marks, the countdown, the columns in portrait, taps to
 // spots, and the drawing helpers the board's widgets share.
 #include "service_fixture.h"
+#include "render_on_black.h"
 
 #include "core/horse_race_rules.h"
 #include "games/horse_race/board_button.h"
@@ -31,13 +32,7 @@ namespace {
 
 using R = HorseRaceRules;
 
-QImage paint(QWidget* w) {
-    QImage img(w->size(), QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::black);
-    QPainter p(&img);
-    w->render(&p, QPoint(), QRegion(), QWidget::DrawChildren);
-    return img;
-}
+QImage paint(QWidget* w) { return test::render_on_black(w); }
 
 class HorseCardsTest : public ServiceFixture {
 protected:

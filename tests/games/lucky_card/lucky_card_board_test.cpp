@@ -2,6 +2,7 @@
 // the winning highlight, the bake and its triggers, the pays panel's text
 // forms, the text along the medallions and what the lock shade covers.
 #include "service_fixture.h"
+#include "render_on_black.h"
 
 #include "core/lucky_card_rules.h"
 #include "games/kit/screen/pointer_input.h"
@@ -19,13 +20,7 @@ namespace {
 
 using R = LuckyCardRules;
 
-QImage paint(QWidget* w) {
-    QImage img(w->size(), QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::black);
-    QPainter p(&img);
-    w->render(&p, QPoint(), QRegion(), QWidget::DrawChildren);
-    return img;
-}
+QImage paint(QWidget* w) { return test::render_on_black(w); }
 
 class LuckyCardBoardTest : public ServiceFixture {
 protected:

@@ -2,6 +2,7 @@
 // every landing completes exactly once (landed, superseded, cancelled, the
 // wheel gone), the states' rules, the ticks and the baked face.
 #include "paints_over.h"
+#include "render_on_black.h"
 #include "service_fixture.h"
 
 #include "core/lucky_card_rules.h"
@@ -250,13 +251,7 @@ TEST_F(LuckyCardWheelTest, TicksCountEveryDividerButTheirSoundIsRateLimited) {
     EXPECT_LE(widest, WheelMotion::POINTER_LIMIT);
 }
 
-QImage paint(QWidget* w) {
-    QImage img(w->size(), QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::black);
-    QPainter p(&img);
-    w->render(&p, QPoint(), QRegion(), QWidget::DrawChildren);
-    return img;
-}
+QImage paint(QWidget* w) { return test::render_on_black(w); }
 
 // A wheel opened again at the same size copies the face the last one baked.
 TEST_F(LuckyCardWheelTest, ASecondWheelAtTheSameSizeCopiesTheFaceTheFirstBaked) {

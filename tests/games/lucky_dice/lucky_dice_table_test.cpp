@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "uploaded_texture.h"
 #include "core/lucky_dice_rules.h"
 #include "engine/gl/texture.h"
 #include "engine/text_hash.h"
@@ -236,16 +237,8 @@ TEST_F(LuckyDiceTableTest, AReopenedTableShowsThePrintsOfTheFirst) {
 // pictures. The result board, painted again as play goes, keeps its own.
 TEST_F(LuckyDiceTableTest, AnUploadedFeltAndLogoAreHeldOnlyByTheDevice) {
     table->set_multipliers({{"big", "1.96"}, {"total_11", "6.25"}});
-    for (const std::shared_ptr<Texture>& t : {stage->felt_texture(), stage->board_texture(0)}) {
-        ASSERT_TRUE(t);
-        const QImage shown = t->image().copy();
-        QImage probe = t->image();
-        t->uploaded();
-        EXPECT_TRUE(t->image().isNull());
-        EXPECT_TRUE(probe.isDetached());  // no one else held those pixels
-        EXPECT_EQ(t->picture(), shown);
-        t->set_image(shown);  // as it was for the tests after
-    }
+    expect_held_only_by_the_device(stage->felt_texture());
+    expect_held_only_by_the_device(stage->board_texture(0));
     const std::shared_ptr<Texture> result = stage->board_texture(1);
     result->uploaded();
     EXPECT_FALSE(result->image().isNull());

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+#include "uploaded_texture.h"
 #include "engine/gl/texture.h"
 #include "games/kit/screen/kit_fixture.h"
 #include "games/seven_up_down/seven_up_down_table.h"
@@ -390,14 +391,8 @@ TEST_F(SevenUpDownTableTest, AFeltIsPaintedOncePerProcessForWhatItShows) {
 TEST_F(SevenUpDownTableTest, AnUploadedFeltIsHeldOnlyByTheDevice) {
     table->set_multipliers({{"down", "2.51"}, {"seven", "4.97"}, {"up", "2.51"}});
     const std::shared_ptr<Texture> felt = stage->felt_texture();
-    const QImage shown = felt->image().copy();
-    ASSERT_EQ(shown.size(), QSize(1970, 878));
-    QImage probe = felt->image();
-    felt->uploaded();
-    EXPECT_TRUE(table->felt_image().isNull());
-    EXPECT_TRUE(probe.isDetached());  // no one else held those pixels
-    EXPECT_EQ(felt->picture(), shown);
-    felt->set_image(shown);  // as it was for the tests after
+    ASSERT_EQ(felt->image().size(), QSize(1970, 878));
+    expect_held_only_by_the_device(felt, [&] { EXPECT_TRUE(table->felt_image().isNull()); });
 }
 
 TEST_F(SevenUpDownTableTest, ATinyViewIsNotBakedUntilItGrows) {
