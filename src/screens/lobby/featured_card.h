@@ -3,6 +3,7 @@
 #include "games/kit/pieces/device_sprite.h"
 #include "games/kit/pieces/gullak_meter.h"
 #include "screens/lobby/lobby_screen.h"
+#include "ui/components/art_paint.h"
 #include "ui/paint_cache.h"
 
 #include <QFrame>
@@ -50,7 +51,7 @@ public:
 
     // A copy of a kept picture taller than this many device rows goes to
     // Qt's painting threads, whose waking costs more than the copy.
-    static constexpr int BAND_ROWS = 64;
+    static constexpr int BAND_ROWS = ArtPaint::BAND_ROWS;
     // Calls draw once per band of at most BAND_ROWS device rows over area
     // (the painter's coordinates), clipped to it: the same pixels as one
     // call, each painted once. Straight through on a rotated painter.

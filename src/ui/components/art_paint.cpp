@@ -7,6 +7,9 @@
 #include <QHash>
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 // Tinted copies by image and tint: the animated pages paint the same few
 // every frame.
@@ -69,4 +72,32 @@ void ArtPaint::ball(QPainter& p, QPointF c, double d, int n) {
     p.setPen(UiKit::ball_colors(n).dark);
     p.drawText(square, Qt::AlignCenter, text);
     p.restore();
+}
+
+void ArtPaint::in_bands(QPainter& p, const QRectF& area, const std::function<void(QPainter&)>& draw) {
+    const QTransform device = p.deviceTransform();
+    const double sy = device.m22();
+    if (device.type() > QTransform::TxScale || sy <= 0 || !device.isInvertible()) {
+        draw(p);
+        return;
+    }
+    // Whole device pixels, a little past the picture, which may be rounded
+    // to the nearest pixel or a pixel bigger where it lands.
+    const QRectF on_device = device.mapRect(area);
+    const int top = int(std::floor(on_device.top())) - 3;
+    const int bottom = int(std::ceil(on_device.bottom())) + 3;
+    if (bottom - top <= BAND_ROWS) {
+        draw(p);
+        return;
+    }
+    const int left = int(std::floor(on_device.left())) - 3;
+    const int right = int(std::ceil(on_device.right())) + 3;
+    const QTransform to_logical = device.inverted();
+    for (int y = top; y < bottom; y += BAND_ROWS) {
+        const QRect band(QPoint(left, y), QPoint(right - 1, std::min(bottom, y + BAND_ROWS) - 1));
+        p.save();
+        p.setClipRect(to_logical.mapRect(QRectF(band)), Qt::IntersectClip);
+        draw(p);
+        p.restore();
+    }
 }

@@ -5,6 +5,8 @@
 #include <QPointF>
 #include <QRectF>
 
+#include <functional>
+
 class QPainter;
 
 // Small painting helpers shared by the lobby's drawn pictures: the tinted
@@ -21,4 +23,13 @@ public:
     static QImage tinted(const QImage& img, const QColor& tint);
     // A numbered ball of diameter d: the ball texture of n and n in the palette's darkest shade.
     static void ball(QPainter& p, QPointF c, double d, int n);
+
+    // A fill or copy taller than this many device rows goes to Qt's painting
+    // threads, whose waking costs more than the fill.
+    static constexpr int BAND_ROWS = 64;
+    // Calls draw once per band of at most BAND_ROWS device rows over area
+    // (the painter's coordinates), clipped to it: the same pixels as one
+    // call, each painted once. Straight through on a rotated painter; draw
+    // may turn the painter itself, the bands stay level.
+    static void in_bands(QPainter& p, const QRectF& area, const std::function<void(QPainter&)>& draw);
 };
