@@ -1,8 +1,10 @@
 #include "paints_over.h"
+#include "render_on_black.h"
 #include "service_fixture.h"
 
 #include "core/spin_wheel_rules.h"
 #include "engine/audio_voice.h"
+#include "games/kit/pieces/process_pictures.h"
 #include "games/spin_wheel/spin_wheel12_view.h"
 #include "services/fx.h"
 #include "services/sfx.h"
@@ -31,6 +33,8 @@ class WheelTest : public ServiceFixture {
 protected:
     void SetUp() override {
         ServiceFixture::SetUp();
+        // Each case counts its own bakes, not an earlier wheel's.
+        ProcessPictures::let_go_all();
         view = std::make_unique<SpinWheel12View>();
         view->resize(520, 520);
         view->show();
@@ -216,6 +220,29 @@ TEST_F(WheelTest, TheFaceIsBakedPerSizeNotPerFrame) {
     EXPECT_EQ(view->face_renders, baked + 1);
     Fx::instance()->set_quality(Fx::LOW);
     EXPECT_EQ(view->face_renders, baked + 2);
+}
+
+// A wheel opened again at the same size copies the face the last one baked:
+// the same pixels, no paint; another size bakes; low quality keeps nothing.
+TEST_F(WheelTest, ASecondWheelAtTheSameSizeCopiesTheFaceTheFirstBaked) {
+    services->fx()->set_quality(Fx::HIGH);
+    auto opened = [] {
+        auto w = std::make_unique<SpinWheel12View>();
+        w->resize(520, 520);
+        w->show();
+        w->velocity = 0;
+        w->rotation_angle = 0;
+        return w;
+    };
+    const QImage first = test::render_on_black(opened().get());
+    auto again = opened();
+    EXPECT_EQ(test::render_on_black(again.get()), first);
+    EXPECT_EQ(again->face_renders, 0);
+    again->resize(400, 400);
+    EXPECT_EQ(again->face_renders, 1);
+    services->fx()->set_quality(Fx::LOW);
+    opened();
+    EXPECT_EQ(opened()->face_renders, 1);  // nothing kept from the wheel before
 }
 
 // Opening, the layout passes through several sizes: only a size, a scale or a
