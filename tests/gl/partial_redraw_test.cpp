@@ -210,6 +210,40 @@ TEST_P(PartialRedrawTest, ThingsFarApartMovingTogetherAreRedrawnEachInItsPlace) 
     }
 }
 
+// Two dice tumbling at either end of the table redraw the shadow map in two
+// parts apart, with a still caster between them. Whatever lies under both
+// parts (the felt) is drawn into the map once, not once a part, and every
+// frame is still the whole redraw's picture exactly.
+TEST_P(PartialRedrawTest, ACasterUnderTwoChangedPartsOfTheShadowMapIsDrawnOnce) {
+    const QSize view(1000, 520);
+    Stage part(view, GetParam(), true), whole(view, GetParam(), false);
+    REQUIRE_GL(part.s.renderer);
+    for (Stage* t : {&part, &whole}) {
+        t->glass->set_visible(false);
+        t->s.renderer.scene()->root()->make_child<MeshInstance3D>(Mesh::box({0.5f, 0.8f, 0.5f}),
+                                                               Material::lit(QColor(0x60, 0x30, 0xa0), 0.5f))
+            ->set_position({-0.2f, 0.4f, -0.9f});
+    }
+    bool in_parts = false;
+    for (int k = 0; k <= 4; ++k) {
+        SCOPED_TRACE(k);
+        for (Stage* t : {&part, &whole}) {
+            t->s.cube->set_transform(Stage::at({-3.0f, 0.5f + 0.1f * float(k % 2), -0.8f}, 20.0f * float(k), 0.8f));
+            t->die->set_transform(Stage::at({2.9f, 0.4f + 0.1f * float(k % 2), 1.2f}, 15.0f + 25.0f * float(k), 0.7f));
+            ASSERT_TRUE(t->s.renderer.render()) << t->s.renderer.error().toStdString();
+        }
+        expect_frames_match(part, whole, 0);
+        if (k == 0 || !part.s.renderer.shadows_enabled()) continue;
+        // Whole: the felt, the dice, the batch and the box. In parts: the
+        // dice and the felt under both, each once; the box and the batch
+        // between them are left as they are in the map.
+        EXPECT_EQ(whole.s.renderer.last_shadow_draws(), 5);
+        EXPECT_EQ(part.s.renderer.last_shadow_draws(), 3);
+        in_parts = in_parts || !part.s.renderer.last_frame_whole();
+    }
+    EXPECT_EQ(in_parts, part.s.renderer.shadows_enabled());
+}
+
 INSTANTIATE_TEST_SUITE_P(Tiers, PartialRedrawTest,
                          ::testing::Values(int(OffscreenRenderer::LOW), int(OffscreenRenderer::MEDIUM),
                                            int(OffscreenRenderer::HIGH)),

@@ -557,6 +557,7 @@ bool OffscreenRenderer::render() {
         _place(f, it, px);
         area = unite(area, it.unbounded ? view : it.rect);
     }
+    _shadow_draws = 0;
     if (f.shadow_light >= 0 && !_shadow_pass(f, items)) f.shadow_light = -1;
 
     // Colour pass, within the rectangles that can differ from the last frame
@@ -1197,8 +1198,20 @@ bool OffscreenRenderer::_shadow_pass(Frame& f, const std::vector<Item>& items) {
     for (const QRect& r : dirty) {
         gl->glScissor(r.x(), r.y(), r.width(), r.height());
         gl->glClear(GL_DEPTH_BUFFER_BIT);
-        for (const Item& it : items)
-            if (it.caster && _shadow_records[{it.node->id(), it.surface}].second.intersects(r)) _draw(f, it, true);
+    }
+    // Each caster drawn once, scissored to the dirty parts it covers. Where
+    // that reaches past them, the map already holds the nearest depth of
+    // every caster as it is now (what moved is all within them), so a caster
+    // drawn there again writes only the depth that is there.
+    for (const Item& it : items) {
+        if (!it.caster) continue;
+        const QRect& texels = _shadow_records[{it.node->id(), it.surface}].second;
+        QRect reach;
+        for (const QRect& r : dirty) reach = unite(reach, texels.intersected(r));
+        if (reach.isEmpty()) continue;
+        gl->glScissor(reach.x(), reach.y(), reach.width(), reach.height());
+        _draw(f, it, true);
+        ++_shadow_draws;
     }
     gl->glDisable(GL_POLYGON_OFFSET_FILL);
     gl->glDisable(GL_SCISSOR_TEST);

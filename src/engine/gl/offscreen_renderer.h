@@ -147,6 +147,8 @@ public:
     bool holds_kept_picture() const { return _kept_valid; }
     qint64 kept_picture_bytes() const { return _kept.bytes(); }
     int kept_pictures_made() const { return _kept_made; }
+    // Draws the last frame's shadow pass made (none when the map was kept).
+    int last_shadow_draws() const { return _shadow_draws; }
     // Frames drawn, shadow maps drawn and pictures read back, since creation.
     int frames_drawn() const { return _frames_drawn; }
     int shadow_maps_drawn() const { return _shadow_maps_drawn; }
@@ -224,6 +226,7 @@ private:
     std::map<std::pair<quint64, int>, std::pair<quint64, QRect>> _shadow_records;
     int _frames_drawn = 0;
     int _shadow_maps_drawn = 0;
+    int _shadow_draws = 0;
     quint64 _frame_no = 0;
     int _draw_calls = 0;
     int _triangles = 0;
