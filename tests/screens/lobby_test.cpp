@@ -586,6 +586,47 @@ TEST_F(CarouselTest, ASceneRepaintedAloneMatchesTheWholePage) {
     }
 }
 
+// The page's backdrop goes out a band of device rows at a time, kept or
+// painted straight: painted straight, each band paints only its own rows
+// (the glow's clip to the rounded shape keeps the band's), so away from
+// the moving scene the page shows the pixels of its kept backdrop.
+TEST_F(CarouselTest, ABackdropPaintedStraightInBandsIsTheKeptOne) {
+    services->fx()->set_quality(Fx::HIGH);
+    rows(3);
+    run(700);
+    auto* page = carousel->pages[0];
+    const QRegion still = QRegion(page->rect()) - page->scene_bounds().adjusted(-2, -2, 2, 2);
+    for (const double scale : {0.5625, 1.0, 1.5, 2.0}) {
+        SCOPED_TRACE(testing::Message() << "scale " << scale);
+        const auto paint = [&](bool keeping) {
+            PaintCache::set_keeping(keeping);
+            QImage image((QSizeF(page->size()) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::black);
+            QPainter p(&image);
+            p.scale(scale, scale);
+            page->render(&p, QPoint(), QRegion(page->rect()), QWidget::DrawChildren);
+            p.end();
+            PaintCache::set_keeping(true);
+            return image;
+        };
+        paint(true);
+        const QImage kept = paint(true), straight = paint(false);
+        ASSERT_GT(scale * page->height(), 2 * ArtPaint::BAND_ROWS) << "painted in bands";
+        int gap = 0;
+        for (const QRect& part : still) {
+            const QRect on_image = QRectF(QRectF(part).topLeft() * scale, QRectF(part).bottomRight() * scale)
+                                       .toAlignedRect()
+                                       .adjusted(1, 1, -1, -1) &
+                                   kept.rect();
+            if (on_image.isEmpty()) continue;
+            gap = std::max(gap, max_channel_gap(kept.copy(on_image), straight.copy(on_image)));
+        }
+        // Laid over clear pixels and then copied, a translucent fill rounds
+        // a level or two from one laid over the page.
+        EXPECT_LE(gap, 2);
+    }
+}
+
 // Only a page in sight is shown and in the window, so a paint neither walks
 // nor paints the others and their moving parts mark nothing; a page coming
 // into sight shows as it comes, and after each move the window is the

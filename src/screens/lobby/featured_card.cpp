@@ -290,7 +290,7 @@ void LobbyScreen::FeaturedCard::paintEvent(QPaintEvent* event) {
                             .arg(art.height());
     // The rim goes into the same picture as the backdrop: the scene stays
     // within its area, well inside the rim, so it never lies over the rim.
-    _backdrop.draw(p, rect(), key, [&](QPainter& q) {
+    const auto backdrop = [&](QPainter& q) {
         q.setRenderHints(p.renderHints());
         QLinearGradient bg(r.topLeft(), r.bottomRight());
         bg.setColorAt(0.0, UiKit::darkened(accent, 0.35));
@@ -304,14 +304,17 @@ void LobbyScreen::FeaturedCard::paintEvent(QPaintEvent* event) {
         // The glow behind the scene stands still.
         if (_art) {
             q.save();
-            q.setClipPath(shape);
+            q.setClipPath(shape, Qt::IntersectClip);
             paint_picture_glow(q, art, accent);
             q.restore();
         }
         q.setPen(QPen(UiKit::at(accent, 70), 2));
         q.setBrush(Qt::NoBrush);
         q.drawPath(shape);
-    });
+    };
+    // A level band at a time: a tall copy goes to Qt's painting threads.
+    in_bands(p, QRectF(event->region().boundingRect()),
+             [&](QPainter& band) { _backdrop.draw(band, rect(), key, backdrop); });
     if (_art) {
         p.save();
         // Inside the rounded corners' reach the shape clips nothing; a frame

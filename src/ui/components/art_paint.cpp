@@ -74,7 +74,8 @@ void ArtPaint::ball(QPainter& p, QPointF c, double d, int n) {
     p.restore();
 }
 
-void ArtPaint::in_bands(QPainter& p, const QRectF& area, const std::function<void(QPainter&)>& draw) {
+void ArtPaint::in_bands(QPainter& p, const QRectF& area, const std::function<void(QPainter&)>& draw, int rows) {
+    rows = std::max(1, rows);
     const QTransform device = p.deviceTransform();
     const double sy = device.m22();
     if (device.type() > QTransform::TxScale || sy <= 0 || !device.isInvertible()) {
@@ -86,15 +87,15 @@ void ArtPaint::in_bands(QPainter& p, const QRectF& area, const std::function<voi
     const QRectF on_device = device.mapRect(area);
     const int top = int(std::floor(on_device.top())) - 3;
     const int bottom = int(std::ceil(on_device.bottom())) + 3;
-    if (bottom - top <= BAND_ROWS) {
+    if (bottom - top <= rows) {
         draw(p);
         return;
     }
     const int left = int(std::floor(on_device.left())) - 3;
     const int right = int(std::ceil(on_device.right())) + 3;
     const QTransform to_logical = device.inverted();
-    for (int y = top; y < bottom; y += BAND_ROWS) {
-        const QRect band(QPoint(left, y), QPoint(right - 1, std::min(bottom, y + BAND_ROWS) - 1));
+    for (int y = top; y < bottom; y += rows) {
+        const QRect band(QPoint(left, y), QPoint(right - 1, std::min(bottom, y + rows) - 1));
         p.save();
         p.setClipRect(to_logical.mapRect(QRectF(band)), Qt::IntersectClip);
         draw(p);

@@ -27,9 +27,12 @@ public:
     // A fill or copy taller than this many device rows goes to Qt's painting
     // threads, whose waking costs more than the fill.
     static constexpr int BAND_ROWS = 64;
-    // Calls draw once per band of at most BAND_ROWS device rows over area
-    // (the painter's coordinates), clipped to it: the same pixels as one
-    // call, each painted once. Straight through on a rotated painter; draw
-    // may turn the painter itself, the bands stay level.
-    static void in_bands(QPainter& p, const QRectF& area, const std::function<void(QPainter&)>& draw);
+    // Calls draw once per band of at most rows device rows over area (the
+    // painter's coordinates), clipped to it: the same pixels as one call,
+    // each painted once. Straight through on a rotated painter; draw may
+    // turn the painter itself, the bands stay level. A smoothed shape has
+    // several runs of pixels on its edge rows, each counted against the
+    // threads' limit: fewer rows keep it under.
+    static void in_bands(QPainter& p, const QRectF& area, const std::function<void(QPainter&)>& draw,
+                         int rows = BAND_ROWS);
 };

@@ -3,6 +3,7 @@
 #include "engine/clock.h"
 #include "engine/stage.h"
 #include "services/fx.h"
+#include "ui/components/art_paint.h"
 #include "ui/kit_paint.h"
 
 #include <QPainter>
@@ -32,6 +33,10 @@ void GameCard::LiveDot::paintEvent(QPaintEvent*) {
     const double k = swell();
     QColor halo = RED;
     halo.setAlphaF(float(0.55 * (1.0 - k) + 0.08));
-    KitPaint::disc(p, c, core * (1.25 + 0.7 * k), halo);
-    KitPaint::disc(p, c, core, RED);
+    // A few rows at a time: the edge rows of a small smoothed disc on a
+    // scaled window add up to a fill for Qt's painting threads.
+    ArtPaint::in_bands(p, QRectF(rect()), [&](QPainter& q) {
+        KitPaint::disc(q, c, core * (1.25 + 0.7 * k), halo);
+        KitPaint::disc(q, c, core, RED);
+    }, BAND_ROWS);
 }

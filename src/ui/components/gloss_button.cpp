@@ -3,6 +3,7 @@
 #include "engine/clock.h"
 #include "engine/stage.h"
 #include "services/fx.h"
+#include "ui/components/art_paint.h"
 #include "ui/sheen_material.h"
 #include "ui/ui_kit.h"
 
@@ -155,7 +156,9 @@ void GlossButton::_paint_sheen(QPainter& p) {
     shape.addPolygon(rounded_outline(face, std::min(radius, face.height() / 2.0)));
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    _material->paint(p, shape, _sheen_clock);
+    // A band of level rows at a time: the band's light fills the whole
+    // face, which on a scaled window goes to Qt's painting threads.
+    ArtPaint::in_bands(p, face, [&](QPainter& q) { _material->paint(q, shape, _sheen_clock); });
     p.restore();
 }
 

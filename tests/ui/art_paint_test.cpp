@@ -1,0 +1,77 @@
+#include "image_gap.h"
+
+#include "ui/components/art_paint.h"
+
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+namespace {
+
+// Smoothed shapes painted a few rows at a time: the live dot's two discs and
+// a gold button's light band, a gradient through the button's rounded shape.
+// Each band paints only its rows and each row once, so the bands together
+// are the shapes painted at once, to the last bit, at the app's window scales.
+TEST(ArtPaintBands, SmoothedShapesInBandsAreTheShapesPaintedAtOnce) {
+    const struct {
+        const char* what;
+        QRectF area;
+        int rows;
+        std::function<void(QPainter&)> paint;
+    } cases[] = {
+        {"two discs", QRectF(3.3, 4.6, 27, 27), 12,
+         [](QPainter& q) {
+             q.setPen(Qt::NoPen);
+             q.setBrush(QColor(255, 59, 79, 120));
+             q.drawEllipse(QPointF(16.8, 18.1), 12.4, 12.4);
+             q.setBrush(QColor(255, 59, 79));
+             q.drawEllipse(QPointF(16.8, 18.1), 6.5, 6.5);
+         }},
+        {"a band of light through a rounded shape", QRectF(2, 6.5, 180, 58), 64,
+         [](QPainter& q) {
+             QPainterPath shape;
+             shape.addRoundedRect(QRectF(2, 6.5, 180, 58), 14, 14);
+             QLinearGradient g(QPointF(60, 0), QPointF(100, 30));
+             g.setColorAt(0.0, QColor(255, 255, 255, 0));
+             g.setColorAt(0.5, QColor(255, 255, 255, 140));
+             g.setColorAt(1.0, QColor(255, 255, 255, 0));
+             q.save();
+             q.setClipPath(shape, Qt::IntersectClip);
+             q.fillRect(QRectF(2, 6.5, 180, 58), g);
+             q.restore();
+         }},
+    };
+    for (const auto& c : cases)
+        for (const double scale : {0.5625, 1.0, 1.5, 2.0}) {
+            SCOPED_TRACE(testing::Message() << c.what << " at scale " << scale);
+            std::vector<int> rows;
+            const auto paint = [&](bool bands) {
+                QImage image(QSize(200, 80) * scale, QImage::Format_ARGB32_Premultiplied);
+                image.fill(QColor(60, 30, 12));
+                QPainter p(&image);
+                p.setRenderHint(QPainter::Antialiasing);
+                p.scale(scale, scale);
+                if (!bands) {
+                    c.paint(p);
+                    return image;
+                }
+                ArtPaint::in_bands(p, c.area, [&](QPainter& q) {
+                    rows.push_back(int(std::lround(q.deviceTransform().mapRect(q.clipBoundingRect()).height())));
+                    c.paint(q);
+                }, c.rows);
+                return image;
+            };
+            EXPECT_EQ(max_channel_gap(paint(false), paint(true), true), 0);
+            if (scale * c.area.height() > c.rows) EXPECT_GE(rows.size(), 2u);
+            for (const int h : rows) EXPECT_LE(h, c.rows);
+        }
+}
+
+}  // namespace
