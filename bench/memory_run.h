@@ -22,7 +22,8 @@
 //    moments differ by more than 5 MB, so growth compares like with like).
 //
 // BENCH_MEMORY_MAPS prints what the resident set maps and the heap's use
-// at those moments; BENCH_SLOW_FRAMES the slowest frames of the first round
+// at those moments; BENCH_PEAK_FRAMES each frame that raised the peak;
+// BENCH_SLOW_FRAMES the slowest frames of the first round
 // (a screen that readies its pictures late shows it there).
 
 #include "bench_app.h"
@@ -160,6 +161,7 @@ public:
     void frame() {
         between_frames();
         const double ms = timed_frame(clock, services.router()->stage());
+        trace_peak();
         if (qEnvironmentVariableIsSet("BENCH_SLOW_FRAMES")) {
             slow.push_back({ms, frames_run});
             std::sort(slow.begin(), slow.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
@@ -184,6 +186,21 @@ public:
 
 private:
     static constexpr size_t SLOW_KEPT = 6;
+    double traced_peak_mb = 0;
+    // With BENCH_PEAK_FRAMES set: each frame that raised the peak resident
+    // set, by how much, and the heap's use then, on the error output.
+    void trace_peak() {
+        static const bool on = qEnvironmentVariableIsSet("BENCH_PEAK_FRAMES");
+        if (!on) return;
+        const Resident r = resident();
+        if (r.peak_mb > traced_peak_mb + 0.05) {
+            const struct mallinfo2 heap = mallinfo2();
+            std::fprintf(stderr, "frame %d: peak %.1f MB (+%.1f), heap %.1f MB in use, %.1f MB free, %.1f MB apart\n",
+                         frames_run, r.peak_mb, r.peak_mb - traced_peak_mb, double(heap.uordblks) / (1 << 20),
+                         double(heap.fordblks) / (1 << 20), double(heap.hblkhd) / (1 << 20));
+            traced_peak_mb = r.peak_mb;
+        }
+    }
     int frames_run = 0;
     std::vector<std::pair<double, int>> slow;
 

@@ -1,6 +1,7 @@
 #include "games/dice/bowl/backdrop_rays.h"
 
 #include "engine/stage.h"
+#include "games/dice/stage/table_layer.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -32,7 +33,9 @@ void BackdropRays::turn_to(double t, double px_per_unit) {
 void BackdropRays::paintEvent(QPaintEvent* event) {
     if (!live) return;
     QPainter p(this);
-    paint(p, size(), turn, event->rect());
+    TableLayer::each_exposed(p, [&](const QRectF& area) {
+        paint(p, size(), turn, area.isEmpty() ? QRectF(event->rect()) : area.intersected(QRectF(event->rect())));
+    });
     ++paints;
 }
 

@@ -1,6 +1,7 @@
 #include "games/dice/bowl/backdrop_sparks.h"
 
 #include "engine/stage.h"
+#include "games/dice/stage/table_layer.h"
 
 #include <QPainter>
 #include <QPaintEvent>
@@ -120,6 +121,10 @@ void BackdropSparks::paintEvent(QPaintEvent* event) {
         const QColor c = color_at(f);
         if (c.alphaF() <= 0.004) continue;
         p.setOpacity(c.alphaF());
+        // A spark shown whole is clipped to itself: under a clip of many
+        // places the painter would list them all anew for each paint.
+        const bool apart = TableLayer::clip_to(p, r, rect());
         p.drawImage(r, dots[size_t(std::lround(f * (TINTS - 1)))]);
+        if (apart) p.setClipping(false);
     }
 }

@@ -4,6 +4,7 @@
 #include "engine/stage.h"
 #include "games/dice/bowl/backdrop_rays.h"
 #include "games/dice/bowl/backdrop_sparks.h"
+#include "games/dice/stage/table_layer.h"
 #include "services/fx.h"
 #include "ui/paint_cache.h"
 
@@ -156,9 +157,14 @@ void DiceBowlBackdrop::paintEvent(QPaintEvent*) {
     if (scaled_only && std::abs(device.m11() - k) < 0.01 && std::abs(device.m22() - k) < 0.01) {
         // Painted for this very scale: copy it 1:1 in device pixels.
         const QPointF corner = device.map(QPointF(0, 0));
-        p.setWorldTransform(QTransform::fromTranslate(std::round(corner.x()), std::round(corner.y())) *
-                            device.inverted() * p.worldTransform());
-        p.drawImage(QPoint(0, 0), _picture);
+        const QTransform copy = QTransform::fromTranslate(std::round(corner.x()), std::round(corner.y())) *
+                                device.inverted() * p.worldTransform();
+        TableLayer::each_exposed(p, [&](const QRectF&) {
+            const QTransform world = p.worldTransform();
+            p.setWorldTransform(copy);
+            p.drawImage(QPoint(0, 0), _picture);
+            p.setWorldTransform(world);
+        });
     } else {
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.drawImage(QRectF(rect()), _picture);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "service_fixture.h"
+#include "games/dice/stage/clip_log.h"
 
 #include "engine/stage.h"
 #include "games/bau_cua_ca_cop/bau_backdrop.h"
@@ -293,4 +294,74 @@ TEST(BackdropRays, PaintedForOnePlaceMatchPaintedWhole) {
         EXPECT_EQ(differing, 0) << place.x() << "," << place.y();
         EXPECT_GT(lit, 0) << place.x() << "," << place.y();
     }
+}
+
+// Painted through places apart (what moves on a busy screen), the backdrop,
+// its turning rays and its sparks show in each place what a whole paint
+// shows, at every window scale, and each of their draws is clipped to one
+// place rather than to all of them at once.
+TEST_F(BackdropTest, PlacesApartShowWhatAWholePaintShowsAndEachDrawIsClippedToOne) {
+    Stage* stage = Stage::instance();
+    ASSERT_NE(stage, nullptr);
+    stage->set_base_size(QSize(1280, 720), Stage::Aspect::KEEP);
+    auto* screen = new QWidget;
+    screen->resize(1280, 720);
+    auto* backdrop = new BauBackdrop(screen);
+    stage->set_screen(screen);
+    stage->show();
+    ASSERT_TRUE(backdrop->rays()->live);
+    backdrop->rays()->turn = 0.37;
+    // Sparks spread over their lives, some at their brightest.
+    frames(40);
+    for (const double scale : {0.5625, 1.0, 1.5, 2.0}) {
+        // What a frame marks: a few places, and each spark where it is.
+        QRegion places = places_apart(backdrop->size());
+        for (const auto& s : backdrop->sparks()->sparks()) {
+            const double side = s.scale * BackdropSparks::DOT;
+            const QPointF c = backdrop->sparks()->position(s);
+            places += QRectF(c.x() - side / 2, c.y() - side / 2, side, side).toAlignedRect().adjusted(-1, -1, 1, 1);
+        }
+        places &= backdrop->rect();
+        stage->resize(int(1280 * scale), int(720 * scale));
+        QApplication::processEvents();
+        ASSERT_DOUBLE_EQ(stage->scale(), scale);
+        backdrop->_rebake();
+        ASSERT_EQ(backdrop->picture().width(), int(1280 * scale));
+        auto painted = [&](const QRegion& region) {
+            QImage img(int(1280 * scale), int(720 * scale), QImage::Format_ARGB32_Premultiplied);
+            img.fill(Qt::transparent);
+            QPainter p(&img);
+            p.scale(scale, scale);
+            backdrop->render(&p, region.boundingRect().topLeft(), region, QWidget::DrawChildren);
+            return img;
+        };
+        const QImage whole = painted(QRegion(backdrop->rect()));
+        const QImage part = painted(places);
+        int differing = 0, compared = 0;
+        for (const QRect& r : places) {
+            // Whole device pixels inside the place, its rounded rim left out.
+            const QRect px(QPoint(int(std::ceil(r.left() * scale)) + 1, int(std::ceil(r.top() * scale)) + 1),
+                           QPoint(int(std::floor((r.right() + 1) * scale)) - 2,
+                                  int(std::floor((r.bottom() + 1) * scale)) - 2));
+            for (int y = px.top(); y <= px.bottom(); ++y)
+                for (int x = px.left(); x <= px.right(); ++x) {
+                    ++compared;
+                    differing += part.pixel(x, y) != whole.pixel(x, y);
+                }
+        }
+        EXPECT_GT(compared, 1000) << scale;
+        EXPECT_EQ(differing, 0) << scale;
+        EXPECT_EQ(qAlpha(part.pixel(2, 2)), 0) << scale;
+        ASSERT_GT(places.rectCount(), 30);
+
+        ClipLog log(whole.size());
+        QPainter p(&log);
+        p.scale(scale, scale);
+        backdrop->render(&p, places.boundingRect().topLeft(), places, QWidget::DrawChildren);
+        p.end();
+        // The picture once per place, rays and sparks where they reach one.
+        EXPECT_GT(int(log.rects_per_draw().size()), places.rectCount()) << scale;
+        for (int n : log.rects_per_draw()) EXPECT_EQ(n, 1) << scale;
+    }
+    stage->hide();
 }
