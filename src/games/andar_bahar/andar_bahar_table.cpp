@@ -6,6 +6,7 @@
 #include "games/cards/card_atlas.h"
 #include "games/kit/pieces/chip_art.h"
 #include "games/kit/pieces/game_fonts.h"
+#include "games/kit/pieces/process_pictures.h"
 #include "services/fx.h"
 #include "services/sfx.h"
 #include "ui/components/tint_paint.h"
@@ -80,9 +81,20 @@ QPolygonF rounded_rect_poly(const QRectF& r, double radius) {
     return rounded_poly(QPolygonF({r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()}), radius);
 }
 
+PaintCache& kept_bake() {
+    static PaintCache bake;
+    static const int keep = ProcessPictures::add_keep([] { bake.clear(); });
+    (void)keep;
+    return bake;
+}
+
+// Counts rebakes across tables: a rebake asks every table's picture anew,
+// the kept one too.
+int bake_generation = 0;
+
 }  // namespace
 
-AndarBaharTable::AndarBaharTable(QWidget* parent) : QWidget(parent) {
+AndarBaharTable::AndarBaharTable(QWidget* parent) : QWidget(parent), _bake(kept_bake()) {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     setMouseTracking(false);
     if (Clock* clock = Clock::instance()) connect(clock, &Clock::frame, this, &AndarBaharTable::_on_frame);
@@ -98,8 +110,15 @@ void AndarBaharTable::set_multipliers(const QMap<QString, QString>& m) {
     update();
 }
 
+AndarBaharTable::~AndarBaharTable() {
+    if (ProcessPictures::keeping())
+        _bake.keep_last_only();
+    else
+        _bake.clear();
+}
+
 void AndarBaharTable::rebake() {
-    ++_bake_generation;
+    ++bake_generation;
     update();
 }
 
@@ -496,10 +515,13 @@ void AndarBaharTable::paintEvent(QPaintEvent*) {
                                 .arg(width())
                                 .arg(height())
                                 .arg(fx && fx->simple_shading() ? 0 : 1)
-                                .arg(_bake_generation)
+                                .arg(bake_generation)
                                 .arg(CardAtlas::texture().isNull() ? 0 : 1)
                                 .arg(pays.join(','));
-        _bake.draw(p, rect(), key, [this](QPainter& q) { _paint_static(q); });
+        _bake.draw(p, rect(), key, [this](QPainter& q) {
+            ++_static_renders;
+            _paint_static(q);
+        });
     }
     _paint_live(p);
 }

@@ -70,6 +70,7 @@ public:
     };
 
     explicit AndarBaharTable(QWidget* parent = nullptr);
+    ~AndarBaharTable() override;
 
     // Written by the screen; refresh() shows them.
     Stakes staged, placed, settling;
@@ -128,7 +129,7 @@ public:
     double deck_fill() const;
 
     // Developer counters.
-    int static_renders() const { return _bake.renders; }
+    int static_renders() const { return _static_renders; }
     // Paints of the resting cards' pictures.
     int resting_renders() const { return _rest[0].renders + _rest[1].renders; }
     int cards_landed = 0;
@@ -192,7 +193,9 @@ private:
     double _clear = -1;
     double _time = 0;
     bool _press_inside = false;
-    int _bake_generation = 0;
-    PaintCache _bake;
+    // The table's picture, kept for the process so that a table opened
+    // again copies it.
+    PaintCache& _bake;
+    int _static_renders = 0;
     std::array<PaintCache, 2> _rest;
 };

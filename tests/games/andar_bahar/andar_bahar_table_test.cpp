@@ -5,7 +5,9 @@
 
 #include "core/andar_bahar_rules.h"
 
+#include "games/kit/pieces/process_pictures.h"
 #include "games/kit/screen/kit_fixture.h"
+#include "services/fx.h"
 
 #include <QJsonObject>
 #include <QMouseEvent>
@@ -28,6 +30,8 @@ class AndarBaharTableTest : public KitFixture {
 protected:
     void SetUp() override {
         KitFixture::SetUp();
+        // Each case counts its own paints, not an earlier table's.
+        ProcessPictures::let_go_all();
         table = new AndarBaharTable(window.get());
         table->setGeometry(0, 0, 1280, 584);
         table->show();
@@ -263,6 +267,43 @@ TEST_F(AndarBaharTableTest, StaticPictureIsPaintedOnlyWhenItChanges) {
     QImage img(4, 4, QImage::Format_ARGB32_Premultiplied);
     tiny->render(&img);
     EXPECT_EQ(tiny->static_renders(), 0);
+}
+
+// A table opened again copies the picture the last one painted, the same
+// pixels; low quality keeps nothing past the table.
+TEST_F(AndarBaharTableTest, ATableOpenedAgainCopiesThePictureTheLastOnePainted) {
+    auto opened = [&] {
+        auto* t = new AndarBaharTable(window.get());
+        t->setGeometry(0, 0, 1280, 584);
+        t->set_multipliers({{"andar", "1.90"}, {"bahar", "2.00"}});
+        t->show();
+        QCoreApplication::processEvents();
+        return t;
+    };
+    auto shown = [](AndarBaharTable* t) {
+        QImage img(t->size(), QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::black);
+        t->render(&img);
+        return img;
+    };
+    delete table;
+    table = nullptr;
+    AndarBaharTable* first = opened();
+    const QImage painted = shown(first);
+    ASSERT_EQ(first->static_renders(), 1);
+    delete first;
+    AndarBaharTable* again = opened();
+    EXPECT_EQ(shown(again), painted);
+    EXPECT_EQ(again->static_renders(), 0);
+    delete again;
+
+    Fx::instance()->quality = Fx::LOW;
+    AndarBaharTable* before = opened();
+    shown(before);
+    delete before;
+    AndarBaharTable* low = opened();
+    shown(low);
+    EXPECT_EQ(low->static_renders(), 1);
 }
 
 }  // namespace
