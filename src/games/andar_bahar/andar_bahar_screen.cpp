@@ -101,7 +101,9 @@ void AndarBaharScreen::_build_game_ui() {
     _build_connection_banner(_board_box);
     column->addWidget(_build_bottom_bar());
 
-    connect(_atlas, &CardAtlas::ready_to_draw, _table, &AndarBaharTable::rebake);
+    // The table's picture names whether the atlas is there; a table kept
+    // from an earlier opening need not be painted again for it.
+    connect(_atlas, &CardAtlas::ready_to_draw, _table, qOverload<>(&QWidget::update));
     connect(_table, &AndarBaharTable::side_pressed, this, &AndarBaharScreen::stage_side);
     connect(_table, &AndarBaharTable::matched, this, &AndarBaharScreen::_on_matched);
     connect(_table, &AndarBaharTable::deal_finished, this, &AndarBaharScreen::_refresh_table);

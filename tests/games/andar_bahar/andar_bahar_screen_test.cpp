@@ -7,9 +7,12 @@
 #include "core/andar_bahar_rules.h"
 #include "games/andar_bahar/andar_bahar_screen.h"
 #include "games/andar_bahar/andar_bahar_table.h"
+#include "games/kit/pieces/process_pictures.h"
 #include "games/kit/round/history_entry.h"
 #include "games/kit/screen/result_reveal.h"
 #include "services/sfx.h"
+
+#include <QImage>
 
 namespace {
 
@@ -56,6 +59,26 @@ protected:
 };
 
 }  // namespace
+
+// Opened again, the screen copies the table's picture the last opening
+// ended on, its card atlas coming ready included; only the picture before
+// the answers came (another size, no pays) is painted again.
+TEST_F(AndarBaharScreenTest, OpenedAgainTheTableCopiesThePictureTheLastOpeningEndedOn) {
+    ProcessPictures::let_go_all();
+    auto shown = [&] {
+        QImage img(table()->size(), QImage::Format_ARGB32_Premultiplied);
+        table()->render(&img);
+        return img;
+    };
+    open_screen();
+    const QImage first = shown();
+    const int painted = table()->static_renders();
+    ASSERT_EQ(painted, 2);  // before the answers and after them
+    screen.reset();
+    open_screen();
+    EXPECT_EQ(shown(), first);
+    EXPECT_EQ(table()->static_renders(), 1);
+}
 
 TEST_F(AndarBaharScreenTest, AFreshDealIsHeldOnViewBeforeTheNextJoker) {
     open_screen();
