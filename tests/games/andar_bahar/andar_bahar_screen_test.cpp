@@ -67,6 +67,7 @@ TEST_F(AndarBaharScreenTest, OpenedAgainTheTableCopiesThePictureTheLastOpeningEn
     ProcessPictures::let_go_all();
     auto shown = [&] {
         QImage img(table()->size(), QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::black);
         table()->render(&img);
         return img;
     };
