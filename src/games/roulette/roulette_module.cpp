@@ -30,6 +30,8 @@ constexpr double SLANT = 0.78;  // the wheel's height over its width, seen at a 
 constexpr double RIM = 1.02;
 constexpr double RIM_DROP = 0.1;
 constexpr double REACH = RIM + RIM_DROP;
+// Device rows of the ball painted at a time.
+constexpr int BALL_ROWS = 12;
 // Clear device pixels round the kept face.
 constexpr double EDGE_PX = 3.0;
 
@@ -160,7 +162,11 @@ public:
             p.drawImage(QRectF(-_half, -_half, 2 * _half, 2 * _half), _image);
             p.restore();
         }
-        paint_ball(p, c, r, turn);
+        // The ball's smoothed edge rows, over a few rows at a time.
+        const double a = 0.3 + turn;
+        const QPointF ball = c + QPointF(std::sin(a) * 0.7 * r, -std::cos(a) * 0.7 * r * SLANT);
+        ArtPaint::in_bands(p, QRectF(ball.x() - 0.1 * r, ball.y() - 0.1 * r, 0.2 * r, 0.2 * r),
+                           [&](QPainter& q) { paint_ball(q, c, r, turn); }, BALL_ROWS);
     }
 
 private:

@@ -33,10 +33,15 @@ void GameCard::LiveDot::paintEvent(QPaintEvent*) {
     const double k = swell();
     QColor halo = RED;
     halo.setAlphaF(float(0.55 * (1.0 - k) + 0.08));
-    // A few rows at a time: the edge rows of a small smoothed disc on a
-    // scaled window add up to a fill for Qt's painting threads.
-    ArtPaint::in_bands(p, QRectF(rect()), [&](QPainter& q) {
-        KitPaint::disc(q, c, core * (1.25 + 0.7 * k), halo);
+    const double swollen = core * (1.25 + 0.7 * k);
+    const auto paint = [&](QPainter& q) {
+        KitPaint::disc(q, c, swollen, halo);
         KitPaint::disc(q, c, core, RED);
-    }, BAND_ROWS);
+    };
+    // The edge rows of a smoothed disc taller than a few device rows add up
+    // to a fill for Qt's painting threads: a few rows at a time, then.
+    if (2 * swollen * std::abs(p.deviceTransform().m22()) <= ROWS_AT_ONCE)
+        paint(p);
+    else
+        ArtPaint::in_bands(p, QRectF(c.x() - swollen, c.y() - swollen, 2 * swollen, 2 * swollen), paint, BAND_ROWS);
 }

@@ -12,7 +12,8 @@ class GameCard::LiveDot : public QWidget {
 public:
     static inline const QColor RED = QColor(0xff3b4f);
     static constexpr double PULSE_RATE = 4.0;
-    // Device rows painted at a time.
+    // The most device rows of halo painted at once, and at a time when taller.
+    static constexpr int ROWS_AT_ONCE = 19;
     static constexpr int BAND_ROWS = 12;
 
     explicit LiveDot(QWidget* parent = nullptr);
