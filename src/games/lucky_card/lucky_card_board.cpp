@@ -7,6 +7,7 @@
 #include "games/kit/pieces/chip_art.h"
 #include "games/kit/pieces/game_fonts.h"
 #include "games/kit/pieces/outlined_text.h"
+#include "games/kit/pieces/process_pictures.h"
 #include "games/kit/pieces/rounded_rect_points.h"
 #include "games/kit/pieces/suit_pips.h"
 #include "services/fx.h"
@@ -101,9 +102,18 @@ void dashed_outline(QPainter& p, const QList<QPointF>& pts, double dash, double 
     }
 }
 
+// The board's art, kept for the process so that a board opened again copies
+// it instead of painting it.
+PaintCache& kept_art() {
+    static PaintCache art;
+    static const int keep = ProcessPictures::add_keep([] { art.clear(); });
+    (void)keep;
+    return art;
+}
+
 }  // namespace
 
-LuckyCardBoard::LuckyCardBoard(QWidget* parent) : QWidget(parent) {
+LuckyCardBoard::LuckyCardBoard(QWidget* parent) : QWidget(parent), _static(kept_art()) {
     if (Clock* c = Clock::instance()) connect(c, &Clock::frame, this, &LuckyCardBoard::_on_frame);
     if (Fx* f = fx()) {
         connect(f, &Fx::quality_changed, this, &LuckyCardBoard::_rebake);
@@ -111,7 +121,12 @@ LuckyCardBoard::LuckyCardBoard(QWidget* parent) : QWidget(parent) {
     }
 }
 
-LuckyCardBoard::~LuckyCardBoard() = default;
+LuckyCardBoard::~LuckyCardBoard() {
+    if (ProcessPictures::keeping())
+        _static.keep_last_only();
+    else
+        _static.clear();
+}
 
 void LuckyCardBoard::set_multipliers(const QMap<QString, QString>& m) {
     if (m == _multipliers) return;
@@ -333,9 +348,20 @@ void LuckyCardBoard::resizeEvent(QResizeEvent* event) {
 }
 
 void LuckyCardBoard::_rebake() {
-    _static.clear();
-    ++_bake_generation;
+    // The art's key names what it shows; a change asks for it anew.
     update();
+}
+
+QString LuckyCardBoard::_art_key() const {
+    QStringList pays;
+    for (auto it = _multipliers.cbegin(); it != _multipliers.cend(); ++it) pays << it.key() + '=' + it.value();
+    return QStringLiteral("%1x%2|%3|%4|%5-%6")
+        .arg(width())
+        .arg(height())
+        .arg(int(simple_shading()))
+        .arg(pays.join(','))
+        .arg(_limits.first)
+        .arg(_limits.second);
 }
 
 void LuckyCardBoard::paintEvent(QPaintEvent*) {
@@ -343,11 +369,11 @@ void LuckyCardBoard::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
     const bool simple = simple_shading();
-    _static.draw(p, rect(), QString::number(_bake_generation), [this](QPainter& q) {
+    _static.draw(p, rect(), _art_key(), [this](QPainter& q) {
+        ++bakes;
         q.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
         _paint_static(q);
     });
-    bakes = _static.renders;
     _paint_highlights(p, simple);
     _paint_card_layer(p);
     _paint_chip_layer(p);

@@ -101,6 +101,7 @@ protected:
 private:
     void _on_frame(double dt);
     void _rebake();
+    QString _art_key() const;
     void _paint_static(QPainter& p);
     void _paint_panel(QPainter& p, bool simple);
     void _paint_cards(QPainter& p, bool simple);
@@ -118,6 +119,5 @@ private:
     QMap<QString, double> _flashes;
     bool _was_flashing = false;
     double _time = 0.0;
-    int _bake_generation = 0;
-    PaintCache _static;
+    PaintCache& _static;
 };

@@ -3,6 +3,8 @@
 // forms, the text along the medallions and what the lock shade covers.
 #include "service_fixture.h"
 #include "render_on_black.h"
+#include "games/kit/pieces/process_pictures.h"
+#include "services/fx.h"
 
 #include "core/lucky_card_rules.h"
 #include "games/kit/screen/pointer_input.h"
@@ -26,6 +28,8 @@ class LuckyCardBoardTest : public ServiceFixture {
 protected:
     void SetUp() override {
         ServiceFixture::SetUp();
+        // Each case counts its own bakes, not an earlier board's.
+        ProcessPictures::let_go_all();
         board = std::make_unique<LuckyCardBoard>();
         board->resize(720, 460);
         board->show();
@@ -121,6 +125,38 @@ TEST_F(LuckyCardBoardTest, TheArtIsBakedOncePerWhatItShows) {
     board->resize(800, 480);
     paint(board.get());
     EXPECT_EQ(board->bakes, baked + 3);
+}
+
+// A board opened again copies the art the last one ended on, the same
+// pixels; low quality keeps nothing past the board.
+TEST_F(LuckyCardBoardTest, ABoardOpenedAgainCopiesTheArtTheLastOneEndedOn) {
+    services->fx()->set_quality(Fx::HIGH);
+    auto opened = [] {
+        auto b = std::make_unique<LuckyCardBoard>();
+        b->resize(720, 460);
+        b->set_multipliers({{"card", "11.00"}});
+        b->set_limits(500, 1000000);
+        b->show();
+        return b;
+    };
+    board.reset();
+    auto first = opened();
+    const QImage painted = paint(first.get());
+    ASSERT_EQ(first->bakes, 1);
+    first.reset();
+    auto again = opened();
+    EXPECT_EQ(paint(again.get()), painted);
+    EXPECT_EQ(again->bakes, 0);
+    again->set_limits(500, 2000000);
+    paint(again.get());
+    EXPECT_EQ(again->bakes, 1);
+    again.reset();
+
+    services->fx()->set_quality(Fx::LOW);
+    paint(opened().get());
+    auto low = opened();
+    paint(low.get());
+    EXPECT_EQ(low->bakes, 1);
 }
 
 TEST_F(LuckyCardBoardTest, MultipliersShortenAndLongArcTextShrinksToItsSpan) {
