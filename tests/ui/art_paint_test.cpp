@@ -1,6 +1,8 @@
 #include "image_gap.h"
 
 #include "ui/components/art_paint.h"
+#include "ui/components/game_card_live_dot.h"
+#include "ui/components/gloss_button.h"
 
 #include <QImage>
 #include <QLinearGradient>
@@ -26,7 +28,7 @@ TEST(ArtPaintBands, SmoothedShapesInBandsAreTheShapesPaintedAtOnce) {
         int rows;
         std::function<void(QPainter&)> paint;
     } cases[] = {
-        {"two discs", QRectF(3.3, 4.6, 27, 27), 12,
+        {"two discs", QRectF(3.3, 4.6, 27, 27), GameCard::LiveDot::BAND_ROWS,
          [](QPainter& q) {
              q.setPen(Qt::NoPen);
              q.setBrush(QColor(255, 59, 79, 120));
@@ -34,7 +36,7 @@ TEST(ArtPaintBands, SmoothedShapesInBandsAreTheShapesPaintedAtOnce) {
              q.setBrush(QColor(255, 59, 79));
              q.drawEllipse(QPointF(16.8, 18.1), 6.5, 6.5);
          }},
-        {"a band of light through a rounded shape", QRectF(2, 6.5, 180, 58), 64,
+        {"a band of light through a rounded shape", QRectF(2, 6.5, 180, 58), GlossButton::SHEEN_ROWS,
          [](QPainter& q) {
              QPainterPath shape;
              shape.addRoundedRect(QRectF(2, 6.5, 180, 58), 14, 14);

@@ -158,7 +158,7 @@ void GlossButton::_paint_sheen(QPainter& p) {
     p.setRenderHint(QPainter::Antialiasing);
     // A band of level rows at a time: the band's light fills the whole
     // face, which on a scaled window goes to Qt's painting threads.
-    ArtPaint::in_bands(p, face, [&](QPainter& q) { _material->paint(q, shape, _sheen_clock); });
+    ArtPaint::in_bands(p, face, [&](QPainter& q) { _material->paint(q, shape, _sheen_clock); }, SHEEN_ROWS);
     p.restore();
 }
 

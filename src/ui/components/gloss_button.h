@@ -22,6 +22,10 @@ public:
     };
     static Colors colors_for(Look look, bool enabled);
     static constexpr double SHEEN_STRENGTH = 0.2;
+    // Device rows of the light band painted at a time: its rows through the
+    // rounded shape count several runs of pixels each against the limit of
+    // Qt's painting threads.
+    static constexpr int SHEEN_ROWS = 24;
 
     explicit GlossButton(const QString& caption = {}, Look style = Look::DARK, int height = 64, int font = 22,
                          QWidget* parent = nullptr);
