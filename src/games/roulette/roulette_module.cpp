@@ -97,8 +97,9 @@ void paint_wheel(QPainter& p, QPointF c, double r, const QList<int>& order, doub
 // The featured page's wheel turns on every frame: its face, painted once
 // for a radius and a device scale, is copied turned instead of filling its
 // forty shapes anew, and copied in bands of level rows, so that the copy
-// does not go to Qt's painting threads, whose waking costs more than it. What gathers the scene's bounds, a turned painter and
-// kept pictures off get the face painted straight.
+// does not go to Qt's painting threads, whose waking costs more than it.
+// What gathers the scene's bounds, a turned painter and kept pictures off
+// get the face painted straight.
 class TurningFace {
 public:
     explicit TurningFace(QList<int> order) : _order(std::move(order)) {}
