@@ -19,9 +19,15 @@ struct WireReply {
     QNetworkReply::NetworkError error = QNetworkReply::NoError;
     int status = 0;
     QByteArray body;
+    qint64 declared_length = -1;  // Content-Length, when given
     QJsonObject json() const { return QJsonDocument::fromJson(body).object(); }
-    // The connection closed before a whole answer arrived.
-    bool dropped() const { return finished && error == QNetworkReply::RemoteHostClosedError; }
+    // The connection closed before a whole answer arrived. Qt reports that
+    // as a closed connection, or, when the close and the last bytes come
+    // together, as an answer shorter than it said it was.
+    bool dropped() const {
+        return finished && (error == QNetworkReply::RemoteHostClosedError ||
+                            (declared_length >= 0 && body.size() < declared_length));
+    }
 };
 
 // A manual clock, a server on a free loopback port and a real HTTP client.
@@ -93,6 +99,9 @@ protected:
         out.error = reply->error();
         out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         out.body = reply->readAll();
+        bool given = false;
+        const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&given);
+        if (given && reply->hasRawHeader("Content-Length")) out.declared_length = length;
         return out;
     }
 
