@@ -6,7 +6,7 @@
 #include "games/cards/card_atlas.h"
 #include "games/kit/pieces/chip_art.h"
 #include "games/kit/pieces/game_fonts.h"
-#include "games/kit/pieces/process_pictures.h"
+#include "games/kit/pieces/kept_paint_cache.h"
 #include "services/fx.h"
 #include "services/sfx.h"
 #include "ui/components/tint_paint.h"
@@ -81,10 +81,8 @@ QPolygonF rounded_rect_poly(const QRectF& r, double radius) {
     return rounded_poly(QPolygonF({r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()}), radius);
 }
 
-PaintCache& kept_bake() {
-    static PaintCache bake;
-    static const int keep = ProcessPictures::add_keep([] { bake.clear(); });
-    (void)keep;
+KeptPaintCache& kept_bake() {
+    static KeptPaintCache bake;
     return bake;
 }
 
@@ -110,12 +108,7 @@ void AndarBaharTable::set_multipliers(const QMap<QString, QString>& m) {
     update();
 }
 
-AndarBaharTable::~AndarBaharTable() {
-    if (ProcessPictures::keeping())
-        _bake.keep_last_only();
-    else
-        _bake.clear();
-}
+AndarBaharTable::~AndarBaharTable() { _bake.board_ended(); }
 
 void AndarBaharTable::rebake() {
     ++bake_generation;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "games/kit/pieces/kept_paint_cache.h"
 #include "ui/paint_cache.h"
 
 #include <QColor>
@@ -195,7 +196,7 @@ private:
     bool _press_inside = false;
     // The table's picture, kept for the process so that a table opened
     // again copies it.
-    PaintCache& _bake;
+    KeptPaintCache& _bake;
     int _static_renders = 0;
     std::array<PaintCache, 2> _rest;
 };

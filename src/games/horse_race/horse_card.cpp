@@ -4,7 +4,7 @@
 #include "games/horse_race/halo.h"
 #include "games/horse_race/horse_cards.h"
 #include "games/horse_race/stake_badge.h"
-#include "games/kit/pieces/process_pictures.h"
+#include "games/kit/pieces/kept_paint_cache.h"
 #include "services/fx.h"
 #include "ui/ui_kit.h"
 
@@ -33,17 +33,15 @@ QImage greyed(const QImage& src) {
     return out;
 }
 
-std::array<PaintCache, R::HORSES + 1>& kept_faces() {
-    static std::array<PaintCache, R::HORSES + 1> faces;
-    static const int keep = ProcessPictures::add_keep(&HorseCard::drop_kept_faces);
-    (void)keep;
+std::array<KeptPaintCache, R::HORSES + 1>& kept_faces() {
+    static std::array<KeptPaintCache, R::HORSES + 1> faces;
     return faces;
 }
 
 }  // namespace
 
 void HorseCard::drop_kept_faces() {
-    for (PaintCache& c : kept_faces()) c.clear();
+    for (KeptPaintCache& c : kept_faces()) c.clear();
 }
 
 HorseCard::HorseCard(int number, QWidget* parent)

@@ -2,7 +2,7 @@
 
 #include "core/horse_race_rules.h"
 #include "engine/seeded_rng.h"
-#include "games/kit/pieces/process_pictures.h"
+#include "games/kit/pieces/kept_paint_cache.h"
 #include "games/horse_race/gold_title.h"
 #include "games/horse_race/group_button.h"
 #include "games/horse_race/halo.h"
@@ -47,10 +47,8 @@ void relayout_header(QWidget* header) {
     }
 }
 
-PaintCache& kept_background() {
-    static PaintCache background;
-    static const int keep = ProcessPictures::add_keep([] { background.clear(); });
-    (void)keep;
+KeptPaintCache& kept_background() {
+    static KeptPaintCache background;
     return background;
 }
 

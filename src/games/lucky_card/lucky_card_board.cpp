@@ -7,7 +7,7 @@
 #include "games/kit/pieces/chip_art.h"
 #include "games/kit/pieces/game_fonts.h"
 #include "games/kit/pieces/outlined_text.h"
-#include "games/kit/pieces/process_pictures.h"
+#include "games/kit/pieces/kept_paint_cache.h"
 #include "games/kit/pieces/rounded_rect_points.h"
 #include "games/kit/pieces/suit_pips.h"
 #include "services/fx.h"
@@ -104,10 +104,8 @@ void dashed_outline(QPainter& p, const QList<QPointF>& pts, double dash, double 
 
 // The board's art, kept for the process so that a board opened again copies
 // it instead of painting it.
-PaintCache& kept_art() {
-    static PaintCache art;
-    static const int keep = ProcessPictures::add_keep([] { art.clear(); });
-    (void)keep;
+KeptPaintCache& kept_art() {
+    static KeptPaintCache art;
     return art;
 }
 
@@ -121,12 +119,7 @@ LuckyCardBoard::LuckyCardBoard(QWidget* parent) : QWidget(parent), _static(kept_
     }
 }
 
-LuckyCardBoard::~LuckyCardBoard() {
-    if (ProcessPictures::keeping())
-        _static.keep_last_only();
-    else
-        _static.clear();
-}
+LuckyCardBoard::~LuckyCardBoard() { _static.board_ended(); }
 
 void LuckyCardBoard::set_multipliers(const QMap<QString, QString>& m) {
     if (m == _multipliers) return;

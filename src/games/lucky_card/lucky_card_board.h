@@ -1,5 +1,6 @@
 #pragma once
 
+#include "games/kit/pieces/kept_paint_cache.h"
 #include "ui/paint_cache.h"
 
 #include <QColor>
@@ -119,5 +120,5 @@ private:
     QMap<QString, double> _flashes;
     bool _was_flashing = false;
     double _time = 0.0;
-    PaintCache& _static;
+    KeptPaintCache& _static;
 };

@@ -6,7 +6,7 @@
 #include "games/cards/lucky_card_art.h"
 #include "games/kit/pieces/game_fonts.h"
 #include "games/kit/pieces/outlined_text.h"
-#include "games/kit/pieces/process_pictures.h"
+#include "games/kit/pieces/kept_image.h"
 #include "games/kit/pieces/suit_pips.h"
 #include "games/wheels/wheel_smear.h"
 #include "services/fx.h"
@@ -31,18 +31,8 @@ using R = LuckyCardRules;
 
 // The face last baked, kept for the process: a wheel opened again at the
 // same size and scale copies it instead of painting it.
-struct KeptFace {
-    QImage image;
-    int radius = 0;
-    double scale = 0.0;
-    bool simple = false;
-    qint64 felt = 0;
-};
-
-KeptFace& kept_face() {
-    static KeptFace kept;
-    static const int keep = ProcessPictures::add_keep([] { kept = KeptFace{}; });
-    (void)keep;
+KeptImage& kept_face() {
+    static KeptImage kept;
     return kept;
 }
 
@@ -266,11 +256,9 @@ void LuckyCardWheel::_bake_face(double scale) {
     const int side = int(std::ceil(2.0 * _face_radius * scale - 1e-6));
     const bool simple = simple_shading();
     const qint64 felt = fx() ? fx()->tex(QStringLiteral("felt_fine")).cacheKey() : 0;
-    const bool shelve = ProcessPictures::keeping();
-    KeptFace& kept = kept_face();
-    if (shelve && !kept.image.isNull() && kept.radius == _face_radius && kept.scale == scale &&
-        kept.simple == simple && kept.felt == felt) {
-        _face = kept.image;
+    const QString key = QStringLiteral("%1 %2 %3 %4").arg(_face_radius).arg(scale, 0, 'g', 17).arg(int(simple)).arg(felt);
+    if (const QImage kept = kept_face().find(key); !kept.isNull()) {
+        _face = kept;
         return;
     }
     _face = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
@@ -282,10 +270,10 @@ void LuckyCardWheel::_bake_face(double scale) {
         _paint_face(p, _face_radius, simple);
     }
     ++face_renders;
-    kept = shelve ? KeptFace{_face, _face_radius, scale, simple, felt} : KeptFace{};
+    kept_face().keep(key, _face);
 }
 
-void LuckyCardWheel::drop_kept_face() { kept_face() = KeptFace{}; }
+void LuckyCardWheel::drop_kept_face() { kept_face().clear(); }
 
 void LuckyCardWheel::_paint_face(QPainter& p, double F, bool simple) const {
     const QPointF c(F, F);

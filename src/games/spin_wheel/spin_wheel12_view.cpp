@@ -4,7 +4,7 @@
 #include "engine/clock.h"
 #include "games/kit/pieces/game_fonts.h"
 #include "games/kit/pieces/outlined_text.h"
-#include "games/kit/pieces/process_pictures.h"
+#include "games/kit/pieces/kept_image.h"
 #include "games/wheels/wheel_smear.h"
 #include "services/fx.h"
 #include "services/sfx.h"
@@ -29,15 +29,8 @@ namespace {
 
 // The face last baked, kept for the process: a wheel opened again at the
 // same size, scale and shading copies it instead of painting it.
-struct KeptFace {
-    QString key;
-    QImage image;
-};
-
-KeptFace& kept_face() {
-    static KeptFace kept;
-    static const int keep = ProcessPictures::add_keep([] { kept = KeptFace{}; });
-    (void)keep;
+KeptImage& kept_face() {
+    static KeptImage kept;
     return kept;
 }
 
@@ -342,10 +335,8 @@ void SpinWheel12View::_bake_face() {
     _face_baked.clear();
     if (_face_radius < MIN_FACE_PX) return;
     _face_baked = _face_key();
-    KeptFace& kept = kept_face();
-    const bool shelve = ProcessPictures::keeping();
-    if (shelve && !kept.image.isNull() && kept.key == _face_baked) {
-        _face = kept.image;
+    if (const QImage kept = kept_face().find(_face_baked); !kept.isNull()) {
+        _face = kept;
         return;
     }
     // Whole pixels across, the ratio taken from them so the face fills its square exactly.
@@ -358,7 +349,7 @@ void SpinWheel12View::_bake_face() {
         _paint_face(p, _face_radius, simple_shading());
     }
     ++face_renders;
-    kept = shelve ? KeptFace{_face_baked, _face} : KeptFace{};
+    kept_face().keep(_face_baked, _face);
 }
 
 const QImage& SpinWheel12View::_turning_face(bool simple) {
