@@ -5,6 +5,7 @@
 #include "ui/ui_kit.h"
 
 #include <QHash>
+#include <QPaintEngine>
 #include <QPainter>
 
 #include <algorithm>
@@ -101,4 +102,39 @@ void ArtPaint::in_bands(QPainter& p, const QRectF& area, const std::function<voi
         draw(p);
         p.restore();
     }
+}
+
+void ArtPaint::each_exposed(QPainter& p, const std::function<void(const QRectF& area)>& draw) {
+    const QPaintEngine* engine = p.paintEngine();
+    const QRegion exposed = engine ? engine->systemClip() : QRegion();
+    if (exposed.rectCount() <= 1 || p.hasClipping()) {
+        draw(QRectF());
+        return;
+    }
+    const QTransform world = p.worldTransform();
+    const QTransform device = p.deviceTransform();
+    // The painter's coordinates whose device transform is none: the clip
+    // is set in device pixels, as the system clip is.
+    const QTransform in_pixels = device.inverted() * world;
+    const QTransform to_painter = device.inverted();
+    for (const QRect& r : exposed) {
+        p.setWorldTransform(in_pixels);
+        p.setClipRect(r);
+        p.setWorldTransform(world);
+        draw(to_painter.mapRect(QRectF(r)));
+    }
+    p.setClipping(false);
+}
+
+bool ArtPaint::clip_to(QPainter& p, const QRectF& target, const QRect& bounds) {
+    const QPaintEngine* engine = p.paintEngine();
+    if (!engine || p.hasClipping() || engine->systemClip().rectCount() <= 1) return false;
+    const QTransform world = p.worldTransform();
+    const QTransform device = p.deviceTransform();
+    const QRect px = device.mapRect(target).toAlignedRect() & device.mapRect(QRectF(bounds)).toAlignedRect();
+    if (!(QRegion(px) - engine->systemClip()).isEmpty()) return false;
+    p.setWorldTransform(device.inverted() * world);
+    p.setClipRect(px);
+    p.setWorldTransform(world);
+    return true;
 }

@@ -9,8 +9,9 @@
 
 class QPainter;
 
-// Small painting helpers shared by the lobby's drawn pictures: the tinted
-// soft glow, tinted images and the numbered balls.
+// Small painting helpers shared by the drawn pictures: the tinted soft
+// glow, tinted images, the numbered balls, and painting a many-place
+// repaint or a tall fill in pieces.
 class ArtPaint {
 public:
     ArtPaint() = delete;
@@ -35,4 +36,16 @@ public:
     // threads' limit: fewer rows keep it under.
     static void in_bands(QPainter& p, const QRectF& area, const std::function<void(QPainter&)>& draw,
                          int rows = BAND_ROWS);
+
+    // Calls draw once per rectangle of the painter's system clip when it
+    // has several, clipped to that one, with its bounds in the painter's
+    // coordinates; else once, with an empty area (all of it). A clip of many
+    // rectangles would have the painter list its spans, the clip's height
+    // times their count, anew for each widget each frame.
+    static void each_exposed(QPainter& p, const std::function<void(const QRectF& area)>& draw);
+    // For one draw that a painter's clip of several rectangles shows whole
+    // within bounds (the widget's rectangle): clips the painter to the
+    // device pixels of target there and returns true (the caller turns the
+    // clip off after the draw); else false.
+    static bool clip_to(QPainter& p, const QRectF& target, const QRect& bounds);
 };

@@ -1,7 +1,7 @@
 #include "games/dice/bowl/backdrop_rays.h"
 
 #include "engine/stage.h"
-#include "games/dice/stage/table_layer.h"
+#include "ui/components/art_paint.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -33,7 +33,7 @@ void BackdropRays::turn_to(double t, double px_per_unit) {
 void BackdropRays::paintEvent(QPaintEvent* event) {
     if (!live) return;
     QPainter p(this);
-    TableLayer::each_exposed(p, [&](const QRectF& area) {
+    ArtPaint::each_exposed(p, [&](const QRectF& area) {
         paint(p, size(), turn, area.isEmpty() ? QRectF(event->rect()) : area.intersected(QRectF(event->rect())));
     });
     ++paints;

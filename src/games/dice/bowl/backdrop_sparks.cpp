@@ -1,7 +1,7 @@
 #include "games/dice/bowl/backdrop_sparks.h"
 
 #include "engine/stage.h"
-#include "games/dice/stage/table_layer.h"
+#include "ui/components/art_paint.h"
 
 #include <QPainter>
 #include <QPaintEvent>
@@ -123,7 +123,7 @@ void BackdropSparks::paintEvent(QPaintEvent* event) {
         p.setOpacity(c.alphaF());
         // A spark shown whole is clipped to itself: under a clip of many
         // places the painter would list them all anew for each paint.
-        const bool apart = TableLayer::clip_to(p, r, rect());
+        const bool apart = ArtPaint::clip_to(p, r, rect());
         p.drawImage(r, dots[size_t(std::lround(f * (TINTS - 1)))]);
         if (apart) p.setClipping(false);
     }

@@ -4,8 +4,8 @@
 #include "engine/stage.h"
 #include "games/dice/bowl/backdrop_rays.h"
 #include "games/dice/bowl/backdrop_sparks.h"
-#include "games/dice/stage/table_layer.h"
 #include "services/fx.h"
+#include "ui/components/art_paint.h"
 #include "ui/paint_cache.h"
 
 #include <QEvent>
@@ -159,7 +159,7 @@ void DiceBowlBackdrop::paintEvent(QPaintEvent*) {
         const QPointF corner = device.map(QPointF(0, 0));
         const QTransform copy = QTransform::fromTranslate(std::round(corner.x()), std::round(corner.y())) *
                                 device.inverted() * p.worldTransform();
-        TableLayer::each_exposed(p, [&](const QRectF&) {
+        ArtPaint::each_exposed(p, [&](const QRectF&) {
             const QTransform world = p.worldTransform();
             p.setWorldTransform(copy);
             p.drawImage(QPoint(0, 0), _picture);

@@ -29,18 +29,6 @@ public:
     // picture_px pixels changed; all of it when the picture's size changed.
     void mark_changed(const std::vector<QRect>& rects, QSize picture_px);
 
-    // Calls draw once per rectangle of the painter's system clip when it
-    // has several, clipped to that one, with its bounds in the painter's
-    // coordinates; else once, with an empty area (all of it). A clip of many
-    // rectangles would have the painter list its spans, the clip's height
-    // times their count, anew for each widget each frame.
-    static void each_exposed(QPainter& p, const std::function<void(const QRectF& area)>& draw);
-    // For one draw that a painter's clip of several rectangles shows whole
-    // within bounds (the widget's rectangle): clips the painter to the
-    // device pixels of target there and returns true (the caller turns the
-    // clip off after the draw); else false.
-    static bool clip_to(QPainter& p, const QRectF& target, const QRect& bounds);
-
     // Drawing passes so far, and the region the last one painted.
     int passes() const { return _passes; }
     QRegion last_painted() const { return _last_painted; }

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "service_fixture.h"
-#include "games/dice/stage/clip_log.h"
+#include "clip_log.h"
 
 #include "engine/stage.h"
 #include "games/bau_cua_ca_cop/bau_backdrop.h"
