@@ -8,29 +8,36 @@
 #include <QPainter>
 
 DicePrintLayer::DicePrintLayer(Painter painter)
-    : _painter(std::move(painter)), _image(SIZE, QImage::Format_ARGB32_Premultiplied),
-      _texture(std::make_shared<Texture>(QImage(), true)) {
+    : _painter(std::move(painter)), _texture(std::make_shared<Texture>(QImage(), true)) {
     refresh();
 }
 
 DicePrintLayer::~DicePrintLayer() = default;
 
-void DicePrintLayer::refresh() {
-    // The texture lets go of the last picture first, so this one is painted
-    // over it in place instead of into a copy.
-    _texture->set_image(QImage());
+QImage DicePrintLayer::image() const { return _texture->picture(); }
+
+QImage DicePrintLayer::_paint(const Painter& painter) {
     // Painted as the raster engine paints best, then swapped in place to the
     // layout an upload sends, which then copies nothing.
-    _image.convertTo(QImage::Format_ARGB32_Premultiplied);
-    _image.fill(Qt::transparent);
-    if (_painter) {
-        QPainter p(&_image);
+    QImage image(SIZE, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    if (painter) {
+        QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::TextAntialiasing);
-        _painter(p);
+        painter(p);
     }
-    _image.convertTo(QImage::Format_RGBA8888_Premultiplied);
-    _texture->set_image(_image);
+    image.convertTo(QImage::Format_RGBA8888_Premultiplied);
+    return image;
+}
+
+void DicePrintLayer::refresh() {
+    // The last picture goes first, so two of the felt's size are never held.
+    _texture->set_image(QImage());
+    _texture->set_image(_paint(_painter));
+    // Once uploaded only the device holds it (the size of the felt, the
+    // whole time the table is open); another upload paints it again.
+    _texture->set_repaint([painter = _painter] { return _paint(painter); });
     ++renders;
 }
 

@@ -30,7 +30,9 @@ public:
     void refresh();
     void set_painter(Painter painter) { _painter = std::move(painter); }
 
-    const QImage& image() const { return _image; }
+    // The picture shown: the texture's, or painted again once only the
+    // device holds it.
+    QImage image() const;
     const std::shared_ptr<Texture>& texture() const { return _texture; }
     // The print quad: the table top (10.2 x 6.0) at HEIGHT over the table origin,
     // unlit, alpha-blended, no depth write, casting no shadow. Not attached.
@@ -40,7 +42,8 @@ public:
     int renders = 0;
 
 private:
+    // The painter's picture in the layout an upload sends.
+    static QImage _paint(const Painter& painter);
     Painter _painter;
-    QImage _image;
     std::shared_ptr<Texture> _texture;
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "service_fixture.h"
+#include "uploaded_texture.h"
 
 #include "engine/gl/material.h"
 #include "engine/gl/mesh.h"
@@ -160,19 +161,18 @@ TEST(DicePrintLayer, StaysClearWithoutAPainterAndRepaintsOnlyOnRefresh) {
     EXPECT_EQ(print.texture()->image().pixelColor(768, 448), QColor(Qt::blue));
 }
 
-TEST(DicePrintLayer, RepaintsItsOnePictureInPlaceAndTheTextureShowsIt) {
+// The print is the felt's size and shows the whole time a table is open:
+// once uploaded only the device holds it, and each refresh paints it anew.
+TEST(DicePrintLayer, OnceUploadedOnlyTheDeviceHoldsThePicture) {
     QColor ink = Qt::red;
     DicePrintLayer print([&](QPainter& p) { p.fillRect(QRectF(0, 0, 40, 40), ink); });
-    const uchar* bits = print.image().constBits();
-    ASSERT_EQ(print.texture()->image().constBits(), bits);
+    expect_held_only_by_the_device(print.texture());
     for (QColor next : {QColor(Qt::blue), QColor(Qt::green)}) {
         ink = next;
         print.refresh();
-        // A copy per refresh would hold two pictures of the felt's size at once.
-        EXPECT_EQ(print.image().constBits(), bits);
-        EXPECT_EQ(print.texture()->image().constBits(), bits);
         EXPECT_EQ(print.texture()->image().pixelColor(20, 20), next);
         EXPECT_EQ(qAlpha(print.texture()->image().pixel(100, 100)), 0);
+        expect_held_only_by_the_device(print.texture());
     }
 }
 
