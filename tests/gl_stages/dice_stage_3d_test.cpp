@@ -10,14 +10,17 @@
 #include "engine/gl/texture.h"
 #include "games/bau_cua_ca_cop/bau_bowl.h"
 #include "games/bau_cua_ca_cop/bau_die_mesh.h"
+#include "games/bau_cua_ca_cop/bau_felt_art.h"
 #include "games/bau_cua_ca_cop/bau_roll.h"
 #include "games/bau_cua_ca_cop/bau_stage_3d.h"
 #include "games/dice/meshes/chip_stack_3d.h"
 #include "games/dice/stage/dice_stage_scene.h"
 #include "games/jhandi_munda/jhandi_cup.h"
 #include "games/jhandi_munda/jhandi_die_mesh.h"
+#include "games/jhandi_munda/jhandi_felt_art.h"
 #include "games/jhandi_munda/jhandi_roll.h"
 #include "games/jhandi_munda/jhandi_stage_3d.h"
+#include "games/kit/pieces/process_pictures.h"
 #include "services/fx.h"
 #include "ui/paint_cache.h"
 
@@ -41,13 +44,14 @@ struct StageCase {
     double edge;
     std::function<Mat3(int)> basis_for;
     std::function<int()> layer_paints;
+    std::function<QImage()> felt;  // the felt picture, painted
 };
 
 const StageCase CASES[] = {
     {"bau", [] { return std::make_unique<BauStage3D>(); }, BauRoll::COUNT, BauRoll::DIE,
-     [](int f) { return BauDieMesh::basis_for(f); }, &BauStage3D::layer_paints},
+     [](int f) { return BauDieMesh::basis_for(f); }, &BauStage3D::layer_paints, &BauFeltArt::image},
     {"jhandi", [] { return std::make_unique<JhandiStage3D>(); }, JhandiRoll::COUNT, JhandiRoll::DIE,
-     [](int f) { return JhandiDieMesh::basis_for(f); }, &JhandiStage3D::layer_paints},
+     [](int f) { return JhandiDieMesh::basis_for(f); }, &JhandiStage3D::layer_paints, &JhandiFeltArt::image},
 };
 
 void PrintTo(const StageCase& c, std::ostream* os) { *os << c.name; }
@@ -74,6 +78,8 @@ class DiceStage3DTest : public ::testing::TestWithParam<StageCase> {
 protected:
     Clock clock{Clock::Mode::Manual};
     Fx fx;  // the chip faces' pictures
+    // Each test's stage bakes its own layers: an earlier test's stay kept.
+    bool fresh = (ProcessPictures::let_go_all(), true);
     std::unique_ptr<DiceBowlStage> stage = GetParam().make();
     DiceStageScene& scene = scene_of(*stage);
     OffscreenRenderer& r = scene.renderer();
@@ -282,6 +288,30 @@ TEST_P(DiceStage3DTest, ANewStageShowsTheFeltAndAtlasAnEarlierOnePainted) {
     EXPECT_NE(scene_of(*low).felt_material()->albedo_texture->image().cacheKey(),
               scene.felt_material()->albedo_texture->image().cacheKey());
     fx.quality = Fx::HIGH;
+}
+
+TEST_P(DiceStage3DTest, AStageMadeAfterTheBakeShowsTheKeptTexturesThatOnlyTheDeviceHolds) {
+    clock.advance(4 * Clock::FRAME_MS);
+    ASSERT_TRUE(scene.atlas_baked());
+    const std::shared_ptr<Texture> felt = scene.felt_material()->albedo_texture;
+    const std::shared_ptr<Texture> atlas = scene.die_material()->albedo_texture;
+    // Drawn with: the felt and the atlas are now held by the device alone,
+    // not for as long as the process keeps them.
+    EXPECT_TRUE(felt->image().isNull());
+    EXPECT_TRUE(atlas->image().isNull());
+    const int painted = GetParam().layer_paints();
+    std::unique_ptr<DiceBowlStage> next = GetParam().make();
+    DiceStageScene& again = scene_of(*next);
+    // Shown from its first frame, painted and uploaded by no one.
+    EXPECT_TRUE(again.atlas_baked());
+    EXPECT_EQ(again.felt_material()->albedo_texture, felt);
+    EXPECT_EQ(again.die_material()->albedo_texture, atlas);
+    EXPECT_EQ(again.win_material()->albedo_texture, atlas);
+    EXPECT_EQ(GetParam().layer_paints(), painted);
+    EXPECT_TRUE(felt->image().isNull());
+    // Another upload paints the felt again, the same.
+    const QImage repainted = felt->picture();
+    EXPECT_EQ(repainted, GetParam().felt().convertToFormat(repainted.format()));
 }
 
 TEST_P(DiceStage3DTest, DiceFacesAndShadowsFollowTheDice) {

@@ -19,9 +19,7 @@ DiceStageScene::Setup BauStage3D::_setup() {
     s.die_edge = BauRoll::DIE;
     s.rest_y = BauRoll::REST_Y;
     s.die_mesh = BauDieMesh::mesh();
-    s.atlas = _layer_shelf().picture(QStringLiteral("atlas"), &BauDieAtlas::image);
-    s.felt = _layer_shelf().picture(QStringLiteral("felt"), &BauFeltArt::image);
-    s.shelf = &_layer_shelf();
+    s.layers_from(_layer_shelf(), &BauDieAtlas::image, &BauFeltArt::image);
     s.rail = DiceStageMaterials::rail_lacquer();
     s.apron = QColor(0x240405);
     s.game = DiceZoneFrames::Game::BAU;

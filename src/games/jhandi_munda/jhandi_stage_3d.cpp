@@ -19,9 +19,7 @@ DiceStageScene::Setup JhandiStage3D::_setup() {
     s.die_edge = JhandiRoll::DIE;
     s.rest_y = JhandiRoll::REST_Y;
     s.die_mesh = JhandiDieMesh::mesh();
-    s.atlas = _layer_shelf().picture(QStringLiteral("atlas"), &JhandiDieAtlas::image);
-    s.felt = _layer_shelf().picture(QStringLiteral("felt"), &JhandiFeltArt::image);
-    s.shelf = &_layer_shelf();
+    s.layers_from(_layer_shelf(), &JhandiDieAtlas::image, &JhandiFeltArt::image);
     s.rail = DiceStageMaterials::rail_wood();
     s.apron = QColor(0x3c1208);
     s.game = DiceZoneFrames::Game::JHANDI;

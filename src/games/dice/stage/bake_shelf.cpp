@@ -53,6 +53,17 @@ std::shared_ptr<Texture> BakeShelf::texture(const QString& key, const std::funct
     return e->texture;
 }
 
+std::shared_ptr<Texture> BakeShelf::kept_texture(const QString& key) {
+    if (!ProcessPictures::keeping()) {
+        _shelf.clear();
+        return nullptr;
+    }
+    const auto it = std::find_if(_shelf.begin(), _shelf.end(), [&](const Entry& e) { return e.key == key; });
+    if (it == _shelf.end() || !it->texture) return nullptr;
+    std::rotate(_shelf.begin(), it, it + 1);
+    return _shelf.front().texture;
+}
+
 QImage BakeShelf::picture(const QString& key, const std::function<QImage()>& paint) {
     QImage painted;
     Entry* e = _entry(key, paint, painted);

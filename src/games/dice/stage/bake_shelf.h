@@ -30,6 +30,8 @@ public:
     // once it is uploaded.
     std::shared_ptr<Texture> texture(const QString& key, const std::function<QImage()>& paint,
                                      const std::function<QImage()>& repaint = {});
+    // The texture kept under key, if there is one (none at LOW).
+    std::shared_ptr<Texture> kept_texture(const QString& key);
     // key's picture: the kept one, or paint()'s (kept unless at LOW). For
     // layers a stage uploads itself; it shares the kept picture's pixels.
     QImage picture(const QString& key, const std::function<QImage()>& paint);

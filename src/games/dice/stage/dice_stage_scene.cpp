@@ -53,11 +53,16 @@ DiceStageScene::DiceStageScene(const Setup& setup, DiceBowlStage::PrintPainter p
     Scene3D& scene = *_renderer->scene();
     scene.camera()->set_near_far(NEAR_PLANE, FAR_PLANE);
 
-    // Live (unmipmapped) layers until the bake.
-    _atlas_tex = std::make_shared<Texture>(setup.atlas, false);
-    _felt_tex = std::make_shared<Texture>(setup.felt, false);
-    _die_mat = DiceStageMaterials::die(_atlas_tex);
-    _win_mat = DiceStageMaterials::die(_atlas_tex, DiceStageMaterials::WIN_GLOW);
+    // The baked layers an earlier stage left, or live (unmipmapped) ones
+    // until the bake.
+    const bool kept = setup.kept_atlas && setup.kept_felt;
+    if (!kept) {
+        _atlas_tex = std::make_shared<Texture>(setup.atlas, false);
+        _felt_tex = std::make_shared<Texture>(setup.felt, false);
+    }
+    const std::shared_ptr<Texture>& atlas = kept ? setup.kept_atlas : _atlas_tex;
+    _die_mat = DiceStageMaterials::die(atlas);
+    _win_mat = DiceStageMaterials::die(atlas, DiceStageMaterials::WIN_GLOW);
 
     _key = KEY.add_to(scene);
     _key->shadow_bias = SHADOW_BIAS;
@@ -68,7 +73,7 @@ DiceStageScene::DiceStageScene(const Setup& setup, DiceBowlStage::PrintPainter p
     scene.ambient_color = AMBIENT;
     scene.ambient_energy = AMBIENT_ENERGY;
 
-    _build_table(setup);
+    _build_table(setup, kept ? setup.kept_felt : _felt_tex);
 
     auto shadow_tex = std::make_shared<Texture>(
         DiceZoneFrames::radial({QColor(0, 0, 0, 153), QColor(0, 0, 0, 82), QColor(0, 0, 0, 0)}, {0, 0.45, 1}), true);
@@ -90,13 +95,26 @@ DiceStageScene::DiceStageScene(const Setup& setup, DiceBowlStage::PrintPainter p
     _print_quad = root()->add_child(_print->make_quad());
     _overlays = DiceZoneFrames::build(*root(), setup.game, setup.chip_dx, setup.chip_dz);
     apply_quality(_renderer->quality());
-    _bake();
+    if (!kept) _bake();
 }
 
 DiceStageScene::~DiceStageScene() = default;
 
-void DiceStageScene::_build_table(const Setup& setup) {
-    _felt_mat = DiceStageMaterials::felt(_felt_tex);
+void DiceStageScene::Setup::layers_from(BakeShelf& layer_shelf, std::function<QImage()> atlas_painter,
+                                        std::function<QImage()> felt_painter) {
+    shelf = &layer_shelf;
+    paint_atlas = std::move(atlas_painter);
+    paint_felt = std::move(felt_painter);
+    kept_atlas = shelf->kept_texture(QStringLiteral("atlas"));
+    kept_felt = shelf->kept_texture(QStringLiteral("felt"));
+    if (kept_atlas && kept_felt) return;
+    kept_atlas = kept_felt = nullptr;
+    atlas = shelf->picture(QStringLiteral("atlas"), paint_atlas);
+    felt = shelf->picture(QStringLiteral("felt"), paint_felt);
+}
+
+void DiceStageScene::_build_table(const Setup& setup, const std::shared_ptr<Texture>& felt) {
+    _felt_mat = DiceStageMaterials::felt(felt);
     _felt = root()->make_child<MeshInstance3D>(DiceTableBody::_felt_mesh(), _felt_mat);
     root()->make_child<MeshInstance3D>(DiceTableBody::rail(), setup.rail);
     root()->make_child<MeshInstance3D>(DiceTableBody::trim(), DiceStageMaterials::trim_gold());
@@ -211,8 +229,8 @@ void DiceStageScene::_bake() {
         layers.felt_material = self->_felt_mat;
         if (BakeShelf* shelf = self->_setup.shelf; shelf && !layers.atlas.isNull() && !layers.felt.isNull()) {
             const QImage atlas = layers.atlas, felt = layers.felt;
-            layers.atlas_texture = shelf->texture(QStringLiteral("atlas"), [&] { return atlas; });
-            layers.felt_texture = shelf->texture(QStringLiteral("felt"), [&] { return felt; });
+            layers.atlas_texture = shelf->texture(QStringLiteral("atlas"), [&] { return atlas; }, self->_setup.paint_atlas);
+            layers.felt_texture = shelf->texture(QStringLiteral("felt"), [&] { return felt; }, self->_setup.paint_felt);
         }
         return layers;
     };

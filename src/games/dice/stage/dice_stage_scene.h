@@ -46,6 +46,17 @@ public:
         // Keeps the two pictures (by "atlas" and "felt") and their baked
         // textures for the process, so the next stage bakes nothing anew.
         BakeShelf* shelf = nullptr;
+        // The baked textures an earlier stage left on the shelf: with both
+        // the pictures above are not needed, and nothing is baked.
+        std::shared_ptr<Texture> kept_atlas, kept_felt;
+        // Paint the two pictures again for an upload after the device has
+        // let go of them; with them only the device holds the baked ones.
+        std::function<QImage()> paint_atlas, paint_felt;
+
+        // The layers from shelf: its baked textures when it has both, else
+        // the two pictures (painted when not kept).
+        void layers_from(BakeShelf& layer_shelf, std::function<QImage()> atlas_painter,
+                         std::function<QImage()> felt_painter);
         std::shared_ptr<Material> rail;
         QColor apron;
         DiceZoneFrames::Game game = DiceZoneFrames::Game::BAU;
@@ -110,7 +121,7 @@ public:
     double pulse() const { return _pulse; }
 
 private:
-    void _build_table(const Setup& setup);
+    void _build_table(const Setup& setup, const std::shared_ptr<Texture>& felt);
     void _on_frame(double dt);
     void _bake();
 
