@@ -229,8 +229,9 @@ void DiceStageScene::_bake() {
         layers.felt_material = self->_felt_mat;
         if (BakeShelf* shelf = self->_setup.shelf; shelf && !layers.atlas.isNull() && !layers.felt.isNull()) {
             const QImage atlas = layers.atlas, felt = layers.felt;
-            layers.atlas_texture = shelf->texture(QStringLiteral("atlas"), [&] { return atlas; }, self->_setup.paint_atlas);
-            layers.felt_texture = shelf->texture(QStringLiteral("felt"), [&] { return felt; }, self->_setup.paint_felt);
+            const Setup& s = self->_setup;
+            layers.atlas_texture = shelf->texture(QStringLiteral("atlas"), [&] { return atlas; }, s.paint_atlas);
+            layers.felt_texture = shelf->texture(QStringLiteral("felt"), [&] { return felt; }, s.paint_felt);
         }
         return layers;
     };
