@@ -1,6 +1,7 @@
 #include "ui/paint_cache.h"
 
 #include "engine/gl/offscreen_renderer.h"
+#include "ui/components/art_paint.h"
 
 #include <QPainter>
 
@@ -12,10 +13,6 @@ namespace {
 // Offsets within a device pixel are kept to this fraction of one, so float
 // noise in the transform does not repaint the picture.
 constexpr double SUBPIXEL_STEPS = 256.0;
-// Tall pictures are copied in bands of this many rows: Qt hands a copy of
-// more rows than about this to its pool of painting threads, which costs
-// more in waking them and waiting than the copy itself.
-constexpr int BAND_ROWS = 64;
 
 bool keeping_pictures = true;
 
@@ -125,11 +122,14 @@ void PaintCache::draw_faded(QPainter& p, const QRect& area, const QString& key, 
     p.setWorldTransform(QTransform::fromTranslate(x, y) * device.inverted() * p.worldTransform());
     p.setOpacity(fade);
     const QImage& image = _now.image;
-    if (image.height() <= BAND_ROWS) {
+    // Tall pictures are copied in bands, each short enough for Qt to copy it
+    // itself rather than hand it to its painting threads.
+    if (image.height() <= ArtPaint::BAND_ROWS) {
         p.drawImage(QPoint(0, 0), image);
     } else {
-        for (int y = 0; y < image.height(); y += BAND_ROWS)
-            p.drawImage(QPoint(0, y), image, QRect(0, y, image.width(), std::min(BAND_ROWS, image.height() - y)));
+        const int rows = ArtPaint::BAND_ROWS;
+        for (int y = 0; y < image.height(); y += rows)
+            p.drawImage(QPoint(0, y), image, QRect(0, y, image.width(), std::min(rows, image.height() - y)));
     }
     p.restore();
 }
