@@ -1,5 +1,6 @@
 #include "games/dice/stage/dice_print_layer.h"
 
+#include "engine/apart_image.h"
 #include "engine/gl/material.h"
 #include "engine/gl/mesh.h"
 #include "engine/gl/mesh_instance3d.h"
@@ -18,16 +19,17 @@ QImage DicePrintLayer::image() const { return _texture->picture(); }
 
 QImage DicePrintLayer::_paint(const Painter& painter) {
     // Painted as the raster engine paints best, then swapped in place to the
-    // layout an upload sends, which then copies nothing.
-    QImage image(SIZE, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+    // layout an upload sends, which then copies nothing. Made anew at each
+    // change and let go once uploaded: apart from the heap, which would keep
+    // the hole.
+    QImage image = ApartImage::make(SIZE, QImage::Format_ARGB32_Premultiplied);
     if (painter) {
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::TextAntialiasing);
         painter(p);
     }
-    image.convertTo(QImage::Format_RGBA8888_Premultiplied);
+    ApartImage::to_rgba_in_place(image);
     return image;
 }
 
