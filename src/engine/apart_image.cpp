@@ -34,8 +34,13 @@ QImage ApartImage::make(QSize size, QImage::Format format) {
 #if defined(Q_OS_UNIX)
     const qsizetype bytes_per_line = qsizetype(size.width()) * 4;
     const size_t bytes = size_t(bytes_per_line) * size_t(size.height());
-    // Anonymous pages come zeroed: the picture starts clear.
-    void* at = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    // Anonymous pages come zeroed: the picture starts clear. Every page is
+    // painted or uploaded: made present at once, not one fault at a time.
+    int flags = MAP_PRIVATE | MAP_ANONYMOUS;
+#if defined(MAP_POPULATE)
+    flags |= MAP_POPULATE;
+#endif
+    void* at = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, flags, -1, 0);
     if (at != MAP_FAILED)
         return QImage(static_cast<uchar*>(at), size.width(), size.height(), bytes_per_line, format, &unmap,
                       new Mapping{at, bytes});
@@ -48,15 +53,18 @@ void ApartImage::to_rgba_in_place(QImage& image) {
         image.convertTo(QImage::Format_RGBA8888_Premultiplied);
         return;
     }
+    // 0xAARRGGBB as a word to the bytes R, G, B, A in memory.
+    uchar* bits = image.bits();
+    const qsizetype bytes_per_line = image.bytesPerLine();
+    const int width = image.width();
     for (int y = 0; y < image.height(); ++y) {
-        uchar* row = image.scanLine(y);
-        for (int x = 0; x < image.width(); ++x) {
-            uchar* px = row + 4 * x;
-            const QRgb c = *reinterpret_cast<const QRgb*>(px);
-            px[0] = uchar(qRed(c));
-            px[1] = uchar(qGreen(c));
-            px[2] = uchar(qBlue(c));
-            px[3] = uchar(qAlpha(c));
+        auto* row = reinterpret_cast<quint32*>(bits + y * bytes_per_line);
+        for (int x = 0; x < width; ++x) {
+            const quint32 c = row[x];
+            if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN)
+                row[x] = (c & 0xff00ff00u) | ((c >> 16) & 0xffu) | ((c & 0xffu) << 16);
+            else
+                row[x] = (c << 8) | (c >> 24);
         }
     }
     image.reinterpretAsFormat(QImage::Format_RGBA8888_Premultiplied);
