@@ -86,10 +86,6 @@ KeptPaintCache& kept_bake() {
     return bake;
 }
 
-// Counts rebakes across tables: a rebake asks every table's picture anew,
-// the kept one too.
-int bake_generation = 0;
-
 }  // namespace
 
 AndarBaharTable::AndarBaharTable(QWidget* parent) : QWidget(parent), _bake(kept_bake()) {
@@ -111,7 +107,8 @@ void AndarBaharTable::set_multipliers(const QMap<QString, QString>& m) {
 AndarBaharTable::~AndarBaharTable() { _bake.board_ended(); }
 
 void AndarBaharTable::rebake() {
-    ++bake_generation;
+    // The kept picture goes too: the next paint makes it anew.
+    _bake.clear();
     update();
 }
 
@@ -504,11 +501,10 @@ void AndarBaharTable::paintEvent(QPaintEvent*) {
         const Fx* fx = Fx::instance();
         QStringList pays;
         for (auto it = _multipliers.cbegin(); it != _multipliers.cend(); ++it) pays << it.key() + '=' + it.value();
-        const QString key = QStringLiteral("%1x%2|q%3|g%4|a%5|%6")
+        const QString key = QStringLiteral("%1x%2|q%3|a%4|%5")
                                 .arg(width())
                                 .arg(height())
                                 .arg(fx && fx->simple_shading() ? 0 : 1)
-                                .arg(bake_generation)
                                 .arg(CardAtlas::texture().isNull() ? 0 : 1)
                                 .arg(pays.join(','));
         _bake.draw(p, rect(), key, [this](QPainter& q) {
