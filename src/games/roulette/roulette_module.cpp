@@ -73,9 +73,14 @@ void to_wheel_plane(QPainter& p, QPointF c, double turn) {
 }
 
 // The ball, round whatever the slant, riding its pocket.
-void paint_ball(QPainter& p, QPointF c, double r, double turn) {
+// Where the ball of a wheel at c of radius r, turned by turn, lies.
+QPointF ball_at(QPointF c, double r, double turn) {
     const double a = 0.3 + turn;
-    const QPointF ball = c + QPointF(std::sin(a) * 0.7 * r, -std::cos(a) * 0.7 * r * SLANT);
+    return c + QPointF(std::sin(a) * 0.7 * r, -std::cos(a) * 0.7 * r * SLANT);
+}
+
+void paint_ball(QPainter& p, QPointF c, double r, double turn) {
+    const QPointF ball = ball_at(c, r, turn);
     QRadialGradient g(ball - QPointF(0.04 * r, 0.04 * r), 0.12 * r);
     g.setColorAt(0.0, Qt::white);
     g.setColorAt(1.0, QColor(0x9a9aa4));
@@ -164,8 +169,7 @@ public:
             p.restore();
         }
         // The ball's smoothed edge rows, over a few rows at a time.
-        const double a = 0.3 + turn;
-        const QPointF ball = c + QPointF(std::sin(a) * 0.7 * r, -std::cos(a) * 0.7 * r * SLANT);
+        const QPointF ball = ball_at(c, r, turn);
         ArtPaint::in_bands(p, QRectF(ball.x() - 0.1 * r, ball.y() - 0.1 * r, 0.2 * r, 0.2 * r),
                            [&](QPainter& q) { paint_ball(q, c, r, turn); }, BALL_ROWS);
     }
