@@ -19,14 +19,17 @@ QImage BakeShelf::_painted(const std::function<QImage()>& paint) {
     return painted;
 }
 
+BakeShelf::Entry* BakeShelf::_front(const QString& key) {
+    const auto it = std::find_if(_shelf.begin(), _shelf.end(), [&](const Entry& e) { return e.key == key; });
+    if (it == _shelf.end()) return nullptr;
+    std::rotate(_shelf.begin(), it, it + 1);
+    return &_shelf.front();
+}
+
 BakeShelf::Entry* BakeShelf::_entry(const QString& key, const std::function<QImage()>& paint, QImage& painted) {
     const bool keeping = ProcessPictures::keeping();
     if (!keeping) _shelf.clear();
-    const auto it = std::find_if(_shelf.begin(), _shelf.end(), [&](const Entry& e) { return e.key == key; });
-    if (it != _shelf.end()) {
-        std::rotate(_shelf.begin(), it, it + 1);
-        return &_shelf.front();
-    }
+    if (Entry* e = _front(key)) return e;
     ++_paints;
     painted = _painted(paint);
     if (!keeping) return nullptr;
@@ -58,10 +61,8 @@ std::shared_ptr<Texture> BakeShelf::kept_texture(const QString& key) {
         _shelf.clear();
         return nullptr;
     }
-    const auto it = std::find_if(_shelf.begin(), _shelf.end(), [&](const Entry& e) { return e.key == key; });
-    if (it == _shelf.end() || !it->texture) return nullptr;
-    std::rotate(_shelf.begin(), it, it + 1);
-    return _shelf.front().texture;
+    const Entry* e = _front(key);
+    return e ? e->texture : nullptr;
 }
 
 QImage BakeShelf::picture(const QString& key, const std::function<QImage()>& paint) {

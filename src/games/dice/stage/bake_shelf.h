@@ -48,6 +48,8 @@ private:
     };
     // paint()'s picture in the layout uploads take.
     static QImage _painted(const std::function<QImage()>& paint);
+    // key's entry, moved to the front; null when missing.
+    Entry* _front(const QString& key);
     // key's entry at the front, painted when missing; null when not kept (at LOW).
     Entry* _entry(const QString& key, const std::function<QImage()>& paint, QImage& painted);
     int _capacity;
