@@ -72,13 +72,13 @@ void to_wheel_plane(QPainter& p, QPointF c, double turn) {
     p.rotate(turn * 180.0 / PI);
 }
 
-// The ball, round whatever the slant, riding its pocket.
 // Where the ball of a wheel at c of radius r, turned by turn, lies.
 QPointF ball_at(QPointF c, double r, double turn) {
     const double a = 0.3 + turn;
     return c + QPointF(std::sin(a) * 0.7 * r, -std::cos(a) * 0.7 * r * SLANT);
 }
 
+// The ball, round whatever the slant, riding its pocket.
 void paint_ball(QPainter& p, QPointF c, double r, double turn) {
     const QPointF ball = ball_at(c, r, turn);
     QRadialGradient g(ball - QPointF(0.04 * r, 0.04 * r), 0.12 * r);
